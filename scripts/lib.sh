@@ -1,0 +1,46 @@
+# Shared by scripts/run and scripts/test: Debian packages, ccache and the CMake configure step.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config git
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+    qt6-multimedia-dev qt6-positioning-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6
+    qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+    qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
+    qml6-module-qtmultimedia qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
+    qcoro-qt6-dev qtkeychain-qt6-dev
+    libudev-dev libsqlite3-dev libturbojpeg0-dev libarchive-dev libssl-dev libicu-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+    libgl-dev dbus xvfb xauth fonts-dejavu-core
+)
+
+install_missing_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+setup_ccache() {
+    export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+    export CCACHE_BASEDIR="$ROOT"
+    mkdir -p "$CCACHE_DIR"
+}
+
+# configure BUILD_DIR extra-cmake-args...
+configure() {
+    local dir="$1"; shift
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }

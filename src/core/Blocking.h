@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <type_traits>
+
+namespace korvel {
+
+// Runs blocking work (disk scans, copies, flushes, decoding) on the global thread pool and
+// resumes the awaiting coroutine on its own thread with the result.
+template<typename F>
+auto runBlocking(F work) -> QCoro::Task<std::invoke_result_t<F>>
+{
+    co_return co_await QtConcurrent::run(std::move(work));
+}
+
+} // namespace korvel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace korvel::log {
+
+// Writes one diagnostic line to standard output, unbuffered, so that it shows at once in a pipe
+// or the journal and is not lost when the process is stopped. Thread-safe.
+void line(const QString& text);
+
+// "[<tag>] <text>", for example tagged("HID", "onDisconnect") gives "[HID] onDisconnect".
+inline void tagged(const char* tag, const QString& text)
+{
+    line(QStringLiteral("[%1] %2").arg(QLatin1StringView(tag), text));
+}
+
+// Records every line written while it exists (tests). Captures nest; each sees every line.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    QStringList lines() const;
+    bool contains(const QString& exactLine) const;
+    bool containsPart(const QString& fragment) const;
+    int count(const QString& exactLine) const;
+    void clear();
+
+private:
+    friend void line(const QString&);
+    void append(const QString& l);
+    QStringList m_lines;
+};
+
+// Keeps lines off standard output while it exists (noisy tests); captures still see them.
+class Silence {
+public:
+    Silence();
+    ~Silence();
+};
+
+} // namespace korvel::log
+
+namespace korvel {
+// Diagnostic helpers named after their tag, e.g. logHID("onConnect — opening device").
+inline void logTag(const char* tag, const QString& text) { log::tagged(tag, text); }
+} // namespace korvel
