@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
 
 int main(int argc, char** argv)
 {
@@ -24,6 +27,8 @@ int main(int argc, char** argv)
         korvel::log::tagged("Launch", QStringLiteral("simulated device, firmware %1").arg(options->simulatedFirmware));
 
     QQmlApplicationEngine engine;
+    // Korvel's QML modules are compiled in; their qmldir files live under qrc:/<Uri as path>/.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Korvel/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

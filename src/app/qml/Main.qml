@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Korvel.Dashboard
 
 ApplicationWindow {
     id: window
@@ -8,6 +9,8 @@ ApplicationWindow {
     height: 640
     visible: true
     title: "Korvel"
+
+    Probe {}
 
     Label {
         anchors.centerIn: parent
