@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace korvel {
+
+// Holds the computer awake while Korvel needs it (an import, a firmware operation) or delays a
+// system sleep until the device storage has been handed back. Each inhibit() gives an id that
+// release() ends; 0 means the system refused and nothing is held. Safe to call from any thread.
+class SleepInhibitor {
+public:
+    enum class Kind {
+        IdleBlock,  // no idle sleep while held
+        SleepDelay, // a requested sleep waits until this is released (or the system's limit)
+    };
+    using Id = std::uint32_t;
+
+    virtual ~SleepInhibitor() = default;
+
+    virtual Id inhibit(Kind kind, const QString& why) = 0;
+    virtual void release(Id id) = 0;
+
+    // The system's inhibitor (logind on the system bus), created on first use.
+    static SleepInhibitor& system();
+};
+
+} // namespace korvel
