@@ -1,0 +1,293 @@
+#include "device/usb/USBDeviceManager.h"
+
+#include "core/Blocking.h"
+#include "core/Log.h"
+#include "device/hid/DeviceIds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace korvel {
+
+namespace {
+QString boolText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+} // namespace
+
+USBDeviceManager::USBDeviceManager(std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser,
+    QObject* parent)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_eraser(std::move(eraser))
+    , m_clock(Clock::instance())
+{
+    startScan();
+    scheduleTick();
+}
+
+USBDeviceManager::~USBDeviceManager()
+{
+    if (m_pollTimer)
+        m_clock.cancel(m_pollTimer);
+}
+
+void USBDeviceManager::scheduleTick()
+{
+    m_pollTimer = m_clock.callAfter(pollInterval, [this] {
+        m_pollTimer = 0;
+        startScan();
+        scheduleTick();
+    });
+}
+
+void USBDeviceManager::startScan()
+{
+    if (m_scanRunning)
+        return;
+    m_scanRunning = true;
+    runScan(m_mountPoint, !m_firmwareVersion.has_value());
+}
+
+QCoro::Task<> USBDeviceManager::runScan(std::optional<QString> startMount, bool readFirmware)
+{
+    QPointer<USBDeviceManager> self(this);
+    auto backend = m_backend;
+    // g++ 12 destroys a lambda written inside a co_await operand twice: name it first.
+    auto scan = [backend, startMount, readFirmware] { return UsbScanner(*backend).scanDevice(startMount, readFirmware); };
+    const ScanResult result = co_await runBlocking(std::move(scan));
+    if (!self)
+        co_return;
+    m_scanRunning = false;
+    applyScanResult(result);
+}
+
+void USBDeviceManager::applyScanResult(const ScanResult& result)
+{
+    if (!result.productID) {
+        resetState();
+        Q_EMIT stateRefreshed();
+        return;
+    }
+    // A scan that began before the mount point changed (an erase published a new volume) speaks
+    // of a volume that is gone.
+    if (m_mountPoint != result.startMount)
+        return;
+
+    setMountPoint(result.mountPoint);
+    if (result.accessDenied)
+        setAccessDenied(*result.accessDenied);
+
+    const quint16 pid = *result.productID;
+    const bool present = pid == deviceIds::storageModeProductId || m_mountPoint.has_value() || m_accessDenied;
+    if (present != m_isConnected) {
+        log::tagged("USB",
+            QStringLiteral("isConnected %1 → %2 (PID 0x%3, disks %4)")
+                .arg(boolText(m_isConnected), boolText(present), QString::number(pid, 16),
+                    diskListText(result.wholeDisks)));
+    }
+    if (!present) {
+        resetState();
+        Q_EMIT stateRefreshed();
+        return;
+    }
+    setConnected(true);
+    setDualMode(pid == deviceIds::hidProductId);
+    if (!m_firmwareVersion)
+        setFirmwareVersion(result.firmwareVersion);
+    if (result.volumeProbed && m_mountPoint == result.mountPoint)
+        m_markerPending = m_mountPoint;
+    refreshStorageInfo();
+    writeMarkerIfAllowed();
+    Q_EMIT stateRefreshed();
+}
+
+void USBDeviceManager::resetState()
+{
+    if (m_isConnected)
+        log::tagged("USB", QStringLiteral("isConnected true → false"));
+    setConnected(false);
+    setDualMode(false);
+    setMountPoint(std::nullopt);
+    setFirmwareVersion(std::nullopt);
+    setVolumeAvailable(0);
+    setVolumeTotal(0);
+    setAccessDenied(false);
+}
+
+void USBDeviceManager::refreshStorageInfo()
+{
+    if (!m_mountPoint || m_storageInfoRunning)
+        return;
+    m_storageInfoRunning = true;
+    readCapacity(*m_mountPoint);
+}
+
+QCoro::Task<> USBDeviceManager::readCapacity(QString path)
+{
+    QPointer<USBDeviceManager> self(this);
+    auto backend = m_backend;
+    auto read = [backend, path] { return backend->volumeCapacity(path); };
+    const auto capacity = co_await runBlocking(std::move(read));
+    if (!self)
+        co_return;
+    m_storageInfoRunning = false;
+    if (capacity && m_mountPoint == path) {
+        setVolumeTotal(capacity->total);
+        setVolumeAvailable(capacity->available);
+    }
+}
+
+void USBDeviceManager::setStorageWriteAllowed(bool allowed)
+{
+    m_storageWriteAllowed = allowed;
+    writeMarkerIfAllowed();
+}
+
+void USBDeviceManager::writeMarkerIfAllowed()
+{
+    if (!m_markerPending || m_markerPending != m_mountPoint || !m_isConnected)
+        return;
+    // A dual-mode device may be writing its own storage; the computer writes only while it
+    // holds it.
+    if (m_isDualMode && !m_storageWriteAllowed)
+        return;
+    const QString root = *m_markerPending;
+    m_markerPending.reset();
+    writeMarker(root);
+}
+
+QCoro::Task<> USBDeviceManager::writeMarker(QString root)
+{
+    auto backend = m_backend;
+    auto create = [backend, root] { return backend->createEmptyFileIfMissing(root, neverIndexMarkerName()); };
+    const int error = co_await runBlocking(std::move(create));
+    if (error != 0) {
+        log::tagged("USB",
+            QStringLiteral("could not create %1 on %2: %3")
+                .arg(neverIndexMarkerName(), root, QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+std::expected<QList<QUrl>, std::error_code> USBDeviceManager::listFolder(const QString& name) const
+{
+    if (!m_mountPoint)
+        return QList<QUrl>{};
+    const QString folder = *m_mountPoint + QLatin1Char('/') + name;
+    const QByteArray encoded = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) != 0)
+        return QList<QUrl>{};
+
+    DIR* dir = ::opendir(encoded.constData());
+    if (!dir)
+        return std::unexpected(std::error_code(errno, std::generic_category()));
+    QList<ListedEntry> entries;
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            readError = errno;
+            break;
+        }
+        const QString entryName = QFile::decodeName(entry->d_name);
+        if (entryName.startsWith(QLatin1Char('.')))
+            continue;
+        ListedEntry listed{folder + QLatin1Char('/') + entryName, std::nullopt};
+        struct stat es {};
+        if (::stat(QFile::encodeName(listed.path).constData(), &es) == 0)
+            listed.modifiedNs = qint64(es.st_mtim.tv_sec) * 1'000'000'000 + es.st_mtim.tv_nsec;
+        entries.append(std::move(listed));
+    }
+    ::closedir(dir);
+    if (readError != 0)
+        return std::unexpected(std::error_code(readError, std::generic_category()));
+
+    sortNewestFirst(entries);
+    QList<QUrl> urls;
+    urls.reserve(entries.size());
+    for (const ListedEntry& e : entries)
+        urls.append(QUrl::fromLocalFile(e.path));
+    return urls;
+}
+
+void USBDeviceManager::sortNewestFirst(QList<ListedEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const ListedEntry& a, const ListedEntry& b) {
+        if (!a.modifiedNs)
+            return false;
+        return !b.modifiedNs || *a.modifiedNs > *b.modifiedNs;
+    });
+}
+
+QCoro::Task<std::expected<void, FormatError>> USBDeviceManager::format(int remountAttempts)
+{
+    if (!m_mountPoint)
+        co_return std::unexpected(FormatError::of(FormatError::Code::noDevice));
+    if (m_formatRunning)
+        co_return std::unexpected(FormatError::of(FormatError::Code::alreadyRunning));
+    m_formatRunning = true;
+    QPointer<USBDeviceManager> self(this);
+    auto eraser = m_eraser;
+    const auto newRoot = co_await eraser->eraseAndRemount(*m_mountPoint, remountAttempts);
+    if (self)
+        m_formatRunning = false;
+    if (!newRoot)
+        co_return std::unexpected(newRoot.error());
+    if (self) {
+        setMountPoint(QDir::cleanPath(*newRoot));
+        refreshStorageInfo();
+    }
+    co_return {};
+}
+
+void USBDeviceManager::setConnected(bool v)
+{
+    if (std::exchange(m_isConnected, v) != v)
+        Q_EMIT isConnectedChanged();
+}
+
+void USBDeviceManager::setDualMode(bool v)
+{
+    if (std::exchange(m_isDualMode, v) != v)
+        Q_EMIT isDualModeChanged();
+}
+
+void USBDeviceManager::setMountPoint(std::optional<QString> v)
+{
+    if (std::exchange(m_mountPoint, v) != v)
+        Q_EMIT mountPointChanged();
+}
+
+void USBDeviceManager::setFirmwareVersion(std::optional<QString> v)
+{
+    if (std::exchange(m_firmwareVersion, v) != v)
+        Q_EMIT firmwareVersionChanged();
+}
+
+void USBDeviceManager::setVolumeAvailable(qint64 v)
+{
+    if (std::exchange(m_volumeAvailable, v) != v)
+        Q_EMIT volumeAvailableChanged();
+}
+
+void USBDeviceManager::setVolumeTotal(qint64 v)
+{
+    if (std::exchange(m_volumeTotal, v) != v)
+        Q_EMIT volumeTotalChanged();
+}
+
+void USBDeviceManager::setAccessDenied(bool v)
+{
+    if (std::exchange(m_accessDenied, v) != v)
+        Q_EMIT accessDeniedChanged();
+}
+
+} // namespace korvel
