@@ -1,0 +1,71 @@
+#include "media/edit/QtMediaPlayback.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QMetaObject>
+
+#include <cmath>
+
+namespace korvel {
+
+namespace {
+MediaPlayback::Factory& installedFactory()
+{
+    static MediaPlayback::Factory factory;
+    return factory;
+}
+} // namespace
+
+std::unique_ptr<MediaPlayback> MediaPlayback::create()
+{
+    if (auto& f = installedFactory())
+        return f();
+    return std::make_unique<QtMediaPlayback>();
+}
+
+void MediaPlayback::setFactory(Factory factory) { installedFactory() = std::move(factory); }
+
+QtMediaPlayback::QtMediaPlayback() : m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this))
+{
+    m_player->setAudioOutput(m_audio);
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (ms > 0)
+            Q_EMIT durationLoaded(double(ms) / 1000.0);
+    });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            Q_EMIT endOfMedia();
+    });
+}
+
+QtMediaPlayback::~QtMediaPlayback() { m_player->stop(); }
+
+void QtMediaPlayback::setSource(const QUrl& url) { m_player->setSource(url); }
+
+void QtMediaPlayback::play() { m_player->play(); }
+
+void QtMediaPlayback::pause() { m_player->pause(); }
+
+void QtMediaPlayback::seek(double seconds, std::function<void()> done)
+{
+    if (std::isfinite(seconds))
+        m_player->setPosition(qint64(std::llround(std::max(0.0, seconds) * 1000.0)));
+    if (done)
+        QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
+}
+
+double QtMediaPlayback::currentTime() const
+{
+    if (m_player->source().isEmpty())
+        return std::nan("");
+    return double(m_player->position()) / 1000.0;
+}
+
+bool QtMediaPlayback::isRunning() const
+{
+    return m_player->playbackState() == QMediaPlayer::PlayingState && m_player->playbackRate() > 0;
+}
+
+void QtMediaPlayback::setVideoOutput(QObject* output) { m_player->setVideoOutput(output); }
+
+} // namespace korvel

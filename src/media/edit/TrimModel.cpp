@@ -1,0 +1,90 @@
+#include "media/edit/TrimModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace korvel {
+
+bool TrimModel::hasDuration() const { return std::isfinite(videoDuration) && videoDuration > 0; }
+
+void TrimModel::applyLoadedDuration(
+    double seconds, std::optional<double> initialTrimStart, std::optional<double> initialTrimEnd)
+{
+    videoDuration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    const double start = initialTrimStart && std::isfinite(*initialTrimStart) ? *initialTrimStart : 0;
+    const double end = initialTrimEnd && std::isfinite(*initialTrimEnd) ? *initialTrimEnd : 1;
+    trimStart = std::max(0.0, std::min(start, 1.0));
+    trimEnd = std::max(trimStart, std::min(end, 1.0));
+    videoProgress = trimStart;
+}
+
+FilmstripDrag TrimModel::chooseGrip(double x, double width, double trimStart, double trimEnd)
+{
+    const double tol = width >= 1 ? std::min(gripCatchPoints / width, gripCatchFraction) : gripCatchFraction;
+    if (std::abs(x - trimStart) < tol)
+        return FilmstripDrag::Left;
+    if (std::abs(x - trimEnd) < tol)
+        return FilmstripDrag::Right;
+    return FilmstripDrag::Scrub;
+}
+
+bool TrimModel::handleFilmstripDrag(double locationX, double width)
+{
+    if (!std::isfinite(locationX) || !std::isfinite(width) || width <= 0)
+        return false;
+    const double x = std::max(0.0, std::min(locationX / width, 1.0));
+    if (filmstripDrag == FilmstripDrag::None)
+        filmstripDrag = chooseGrip(x, width, trimStart, trimEnd);
+    switch (filmstripDrag) {
+    case FilmstripDrag::Left:
+        trimStart = std::max(0.0, std::min(x, trimEnd - minimumGap));
+        videoProgress = std::max(trimStart, std::min(videoProgress, trimEnd));
+        break;
+    case FilmstripDrag::Right:
+        trimEnd = std::max(trimStart + minimumGap, std::min(x, 1.0));
+        videoProgress = std::max(trimStart, std::min(videoProgress, trimEnd));
+        break;
+    case FilmstripDrag::Scrub:
+    case FilmstripDrag::None:
+        videoProgress = std::max(trimStart, std::min(x, trimEnd));
+        break;
+    }
+    return true;
+}
+
+void TrimModel::setProgressFromSlider(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    videoProgress = std::max(0.0, std::min(value, 1.0));
+}
+
+TrimModel::Tick TrimModel::playbackTick(double currentTime)
+{
+    if (!hasDuration() || !std::isfinite(currentTime))
+        return Tick::Ignored;
+    videoProgress = std::max(trimStart, std::min(currentTime / videoDuration, trimEnd));
+    return currentTime >= trimEnd * videoDuration - stopLead ? Tick::Stop : Tick::Continue;
+}
+
+std::vector<double> TrimModel::thumbnailTimes(double duration)
+{
+    std::vector<double> times;
+    for (int i = 0; i < thumbnailCount; ++i)
+        times.push_back(double(i) / (thumbnailCount - 1) * duration);
+    return times;
+}
+
+QString TrimModel::formatTime(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        return QStringLiteral("0:00");
+    // Saturate rather than overflow for times beyond the whole-number range.
+    const double whole = std::trunc(seconds);
+    const std::int64_t n = whole >= 9.0e18 ? std::numeric_limits<std::int64_t>::max() : std::int64_t(whole);
+    return QStringLiteral("%1:%2").arg(n / 60).arg(n % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace korvel
