@@ -1,0 +1,166 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "device/hid/HidTransport.h"
+#include "device/protocol/HIDCmd.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace korvel {
+
+// How the USB bus sees the simulated device.
+struct SimulatedUsbState {
+    bool present = false;
+    quint16 productId = 0;
+    quint16 bcdDevice = 0;
+    QString volumePath; // empty while no volume is shown
+
+    friend bool operator==(const SimulatedUsbState&, const SimulatedUsbState&) = default;
+};
+
+// A world-time packet as the device reads it.
+struct ReceivedWorldTimePacket {
+    int number = 0;
+    HIDCmd::CityTimeGroup group; // texts decoded from the bytes below (a cut character shows as U+FFFD)
+    QByteArray locationBytes; // the field without its zero padding
+    QByteArray abbreviationBytes;
+    bool last = false; // carries the end-of-list mark
+};
+
+// One report the device received.
+struct ReceivedHidFrame {
+    HidTransport::Report raw {};
+    std::uint8_t command = 0;
+    Nanos at { 0 }; // Clock::instance().now() when it arrived
+    std::optional<ReceivedWorldTimePacket> worldTime;
+};
+
+// An in-process QRT4410: the device side of the HID protocol, its identity on USB and its storage
+// volume (a folder). Replies leave after a per-command latency on Clock::instance(), never inside
+// the write, so tests drive it with a VirtualClock. The knobs let tests and the "Simulated device"
+// menu reach the paths a real device would take: refusals, silence, stray reports, unplugging,
+// firmware generations.
+//
+// A command whose reply is dropped still takes effect on the device; only the answer is lost.
+class SimulatedDevice : public QObject {
+    Q_OBJECT
+public:
+    static constexpr Millis DefaultLatency { 5 };
+    static inline const QString DefaultFirmwareVersion = QStringLiteral("3.0.0");
+    static inline const QString DefaultProductName = QStringLiteral("QRT4410");
+    static inline const QString DefaultSerialNumber = QStringLiteral("SIM-0001");
+    static inline const QString HidPath = QStringLiteral("simulated:qrt4410");
+
+    // The device starts plugged in. volumePath is the folder that stands in for its volume; it and
+    // the device's media folders are created when missing. Empty: a device without a volume.
+    explicit SimulatedDevice(const QString& volumePath, QObject* parent = nullptr);
+    ~SimulatedDevice() override;
+
+    // --- identity and state
+    HidDeviceInfo hidInfo() const;
+    bool isPluggedIn() const { return m_pluggedIn; }
+    // The HID interface is on the bus (plugged in and not an older device in storage mode).
+    bool hidPresent() const { return m_pluggedIn && !m_storageMode; }
+    // An older device that shows only its volume after Cmd02.
+    bool inStorageMode() const { return m_storageMode; }
+    bool isDualMode() const;
+    QString volumePath() const { return m_volumePath; }
+    QString firmwareVersion() const { return m_firmwareVersion; }
+    int homeType() const { return m_homeType; }
+    // Between an accepted Cmd09 and the next accepted Cmd0A (or the device going away).
+    bool storageGrantedToHost() const { return m_storageGranted; }
+    // Safe to call from any thread (the USB scan runs on the thread pool).
+    SimulatedUsbState usbState() const;
+
+    // --- knobs
+    void setFirmwareVersion(const QString& version);
+    void setHomeType(int type);
+    // Identity reported when the device is next matched; none = the descriptor string is missing.
+    void setProductName(std::optional<QString> name) { m_productName = std::move(name); }
+    void setSerialNumber(std::optional<QString> serial) { m_serialNumber = std::move(serial); }
+    // Status byte of the replies to a command (1 = accepted, the default).
+    void setReplyStatus(std::uint8_t command, std::uint8_t status) { m_status[command] = status; }
+    std::uint8_t replyStatus(std::uint8_t command) const;
+    void setLatency(std::uint8_t command, Nanos latency) { m_latency[command] = latency; }
+    void setLatencyForAll(Nanos latency);
+    Nanos latency(std::uint8_t command) const;
+    // Never answer the command (until switched off again).
+    void setDropReplies(std::uint8_t command, bool drop);
+    // Leave the next `count` answers to the command out.
+    void dropNextReplies(std::uint8_t command, int count) { m_dropNext[command] = count; }
+    // Writes fail with this code (none: writes succeed).
+    void setWriteFailure(std::optional<HidTransport::Result> code) { m_writeFailure = code; }
+    std::optional<HidTransport::Result> writeFailure() const { return m_writeFailure; }
+    // Opening the HID interface fails with this code (none: it opens).
+    void setOpenFailure(std::optional<HidTransport::Result> code) { m_openFailure = code; }
+    std::optional<HidTransport::Result> openFailure() const { return m_openFailure; }
+    // Sends arbitrary bytes as an input report, on the next turn of the clock.
+    void injectReport(const QByteArray& report);
+    void unplug();
+    void plugIn();
+    // The user ends storage mode on an older device: the HID interface comes back.
+    void endStorageMode();
+
+    // --- what the device received
+    const QList<ReceivedHidFrame>& receivedFrames() const { return m_received; }
+    QList<ReceivedHidFrame> receivedFrames(std::uint8_t command) const;
+    QList<std::uint8_t> receivedCommands() const;
+    void clearReceivedFrames() { m_received.clear(); }
+
+    // --- transport side: a report the host wrote over the HID interface.
+    void receiveReport(const HidTransport::Report& report);
+
+Q_SIGNALS:
+    void hidAttached(const korvel::HidDeviceInfo& device);
+    void hidDetached(const korvel::HidDeviceInfo& device);
+    // A report from the device to the host.
+    void reportSent(const QByteArray& report);
+    void frameReceived(const korvel::ReceivedHidFrame& frame);
+    void usbStateChanged();
+    void storageGrantedToHostChanged(bool granted);
+    void homeTypeChanged(int type);
+
+private:
+    void answer(std::uint8_t command, std::uint8_t status, std::uint8_t parameter, bool dropReply);
+    QByteArray replyFor(std::uint8_t command, std::uint8_t status) const;
+    Clock::TimerId schedule(Nanos delay, std::function<void()> fn);
+    void cancelPending();
+    void setStorageGranted(bool granted);
+    void enterStorageMode();
+    void publishUsbState();
+    quint16 bcdDevice() const;
+    bool takeDrop(std::uint8_t command);
+
+    QString m_volumePath;
+    QString m_firmwareVersion = DefaultFirmwareVersion;
+    int m_homeType = 1;
+    std::optional<QString> m_productName = DefaultProductName;
+    std::optional<QString> m_serialNumber = DefaultSerialNumber;
+    bool m_pluggedIn = true;
+    bool m_storageMode = false;
+    bool m_storageGranted = false;
+    std::map<std::uint8_t, std::uint8_t> m_status;
+    std::map<std::uint8_t, Nanos> m_latency;
+    std::set<std::uint8_t> m_dropAlways;
+    std::map<std::uint8_t, int> m_dropNext;
+    std::optional<HidTransport::Result> m_writeFailure;
+    std::optional<HidTransport::Result> m_openFailure;
+    Nanos m_defaultLatency = DefaultLatency;
+    std::set<Clock::TimerId> m_pending;
+    QList<ReceivedHidFrame> m_received;
+
+    mutable QMutex m_usbMutex;
+    SimulatedUsbState m_usb;
+};
+
+} // namespace korvel
+
+Q_DECLARE_METATYPE(korvel::ReceivedHidFrame)
