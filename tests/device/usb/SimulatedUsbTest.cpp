@@ -1,0 +1,142 @@
+#include "core/Log.h"
+#include "device/protocol/HIDCmd.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "device/usb/USBDeviceManager.h"
+#include "support/Coro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SimulatedUsbTest : public ::testing::Test {
+protected:
+    void create(const QString& firmware)
+    {
+        device = std::make_unique<SimulatedDevice>(volumePath);
+        device->setFirmwareVersion(firmware);
+        manager = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+            std::make_shared<SimulatedVolumeEraser>(device.get()));
+        refreshed = std::make_unique<QSignalSpy>(manager.get(), &USBDeviceManager::stateRefreshed);
+        ASSERT_TRUE(test::waitUntil([&] { return refreshed->count() == 1; }));
+    }
+    bool nextScan()
+    {
+        const auto before = refreshed->count();
+        clock.advance(USBDeviceManager::pollInterval);
+        return test::waitUntil([&] { return refreshed->count() > before; });
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        VirtualClock::drainEvents();
+    }
+
+    log::Silence silence;
+    log::Capture capture;
+    VirtualClock clock;
+    ScopedClock scoped{clock};
+    QTemporaryDir dir;
+    QString volumePath = QDir::cleanPath(dir.filePath(QStringLiteral("simulated-device")));
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<USBDeviceManager> manager;
+    std::unique_ptr<QSignalSpy> refreshed;
+};
+
+TEST_F(SimulatedUsbTest, DualModeDeviceIsFoundWithItsVolumeInTheFirstScan)
+{
+    create(QStringLiteral("3.0.0"));
+    EXPECT_TRUE(manager->isConnected());
+    EXPECT_TRUE(manager->isDualMode());
+    EXPECT_EQ(manager->mountPath(), volumePath);
+    EXPECT_EQ(manager->firmwareVersion(), QStringLiteral("V3.0.0"));
+    EXPECT_TRUE(capture.contains(QStringLiteral("[USB] matched volume %1 on simdisk0").arg(volumePath)));
+    ASSERT_TRUE(test::waitUntil([&] { return manager->volumeTotal() > 0; }));
+
+    // The marker waits until the storage is the computer's.
+    const QString marker = volumePath + QStringLiteral("/.metadata_never_index");
+    EXPECT_FALSE(QFile::exists(marker));
+    manager->setStorageWriteAllowed(true);
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(marker); }));
+
+    device->unplug();
+    ASSERT_TRUE(nextScan());
+    EXPECT_FALSE(manager->isConnected());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[USB] isConnected true → false")));
+}
+
+TEST_F(SimulatedUsbTest, OlderDeviceShowsItsVolumeAfterCmd02UntilTheUserEndsStorageMode)
+{
+    create(QStringLiteral("1.4"));
+    EXPECT_FALSE(manager->isConnected());
+
+    device->receiveReport(HIDCmd::toReport(HIDCmd::Cmd02));
+    clock.advance(SimulatedDevice::DefaultLatency);
+    ASSERT_TRUE(device->inStorageMode());
+    ASSERT_TRUE(nextScan());
+    EXPECT_TRUE(manager->isConnected());
+    EXPECT_FALSE(manager->isDualMode());
+    EXPECT_EQ(manager->mountPath(), volumePath);
+    EXPECT_EQ(manager->firmwareVersion(), QStringLiteral("V1.4.0"));
+    EXPECT_TRUE(capture.contains(QStringLiteral("[USB] isConnected false → true (PID 0x8301, disks [\"simdisk0\"])")));
+    // The computer owns an older device's volume in storage mode.
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(volumePath + QStringLiteral("/.metadata_never_index")); }));
+
+    device->endStorageMode();
+    ASSERT_TRUE(nextScan());
+    EXPECT_FALSE(manager->isConnected());
+    EXPECT_TRUE(manager->mountPoint().isEmpty());
+}
+
+TEST_F(SimulatedUsbTest, EraseEmptiesTheVolumeAndLaysOutTheDeviceFolders)
+{
+    create(QStringLiteral("3.0.0"));
+    QFile photo(volumePath + QStringLiteral("/photo/a.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    ASSERT_TRUE(QDir(volumePath).mkpath(QStringLiteral("extra/deeper")));
+    // A link out of the volume is removed, never followed.
+    QTemporaryDir outside;
+    QFile keep(outside.filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    ASSERT_TRUE(QFile::link(outside.path(), volumePath + QStringLiteral("/link")));
+
+    auto run = test::start(manager->format(8));
+    ASSERT_TRUE(test::waitUntil([&] { return run.done(); }));
+    ASSERT_TRUE(run.value().has_value()) << run.value().error().description().toStdString();
+    EXPECT_EQ(manager->mountPath(), volumePath);
+    QStringList left = QDir(volumePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Ani_Ox"), QStringLiteral("Ani_bg"), QStringLiteral("Lang"),
+                        QStringLiteral("photo"), QStringLiteral("video")}));
+    EXPECT_TRUE(QDir(volumePath + QStringLiteral("/photo")).isEmpty());
+    EXPECT_TRUE(QFile::exists(keep.fileName()));
+}
+
+TEST_F(SimulatedUsbTest, EraseRefusesAFolderThatIsNotTheDevicesVolume)
+{
+    create(QStringLiteral("3.0.0"));
+    QTemporaryDir other;
+    QFile precious(other.filePath(QStringLiteral("precious.txt")));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.close();
+    SimulatedVolumeEraser eraser(device.get());
+    auto run = test::start(eraser.eraseAndRemount(other.path(), 8));
+    clock.settle();
+    ASSERT_TRUE(run.done());
+    EXPECT_EQ(run.value(), std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk)));
+    EXPECT_TRUE(QFile::exists(precious.fileName()));
+}
+
+} // namespace
