@@ -1,0 +1,95 @@
+#pragma once
+
+#include "device/storage/DeviceWriteGate.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace korvel {
+
+// Sound for an AVI file: interleaved little-endian PCM cut into one chunk per video frame.
+struct AVIAudio {
+    int channels = 0;
+    double sampleRate = 0;
+    int bitsPerSample = 16;
+    std::vector<QByteArray> chunks;
+};
+
+// Inputs that do not fit the file's header fields (or an fps of 0); refused before any write.
+struct AviLayoutError {
+    QString field;
+    QString description() const;
+};
+
+// A failure of the file system while writing the file.
+struct FileWriteError {
+    int errorNumber = 0;
+    QString path;
+    QString description() const;
+};
+
+using AviWriteError = std::variant<AviLayoutError, DeviceWriteGate::Closed, FileWriteError>;
+QString describe(const AviWriteError& error);
+
+// The frames or sound chunks of a file: the sizes are known before the file is laid out, the
+// bytes are fetched in order while it is written, so they may live on disk instead of in memory.
+class AviChunkSource {
+public:
+    virtual ~AviChunkSource() = default;
+    virtual std::size_t count() const = 0;
+    virtual std::uint64_t size(std::size_t index) const = 0;
+    // The bytes of chunk `index`; `scratch` may be used to hold them.
+    virtual std::expected<std::span<const char>, FileWriteError> bytes(std::size_t index,
+        std::vector<char>& scratch) const
+        = 0;
+};
+
+// Chunks held in memory.
+class AviMemoryChunks final : public AviChunkSource {
+public:
+    explicit AviMemoryChunks(const std::vector<QByteArray>& chunks) : m_chunks(chunks) {}
+    std::size_t count() const override { return m_chunks.size(); }
+    std::uint64_t size(std::size_t i) const override { return static_cast<std::uint64_t>(m_chunks[i].size()); }
+    std::expected<std::span<const char>, FileWriteError> bytes(std::size_t i, std::vector<char>&) const override
+    {
+        return std::span<const char>(m_chunks[i].constData(), static_cast<std::size_t>(m_chunks[i].size()));
+    }
+
+private:
+    const std::vector<QByteArray>& m_chunks;
+};
+
+struct AviAudioFormat {
+    int channels = 0;
+    double sampleRate = 0;
+    int bitsPerSample = 16;
+};
+
+// Everything one AVI file is made of.
+struct AviContent {
+    const AviChunkSource& frames;
+    int fps = 0;
+    int width = 0;
+    int height = 0;
+    std::optional<AviAudioFormat> audio;
+    const AviChunkSource* audioChunks = nullptr; // set together with audio
+};
+
+// Writes an MJPEG AVI file (RIFF, AVI 1.0 with an idx1 index) with one JPEG picture per frame and
+// optional 16-bit PCM sound. The file is laid out and checked first, then written through the
+// device write gate in one bracket: to a hidden temporary file beside the destination, flushed to
+// the medium and renamed over the destination, so that a failure leaves an older file as it was.
+std::expected<void, AviWriteError> writeAVI(const std::vector<QByteArray>& frames, int fps, int width, int height,
+    const std::optional<AVIAudio>& audio, const QString& destination, DeviceWriteGate& gate = DeviceWriteGate::shared());
+
+std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination,
+    DeviceWriteGate& gate = DeviceWriteGate::shared());
+
+} // namespace korvel
