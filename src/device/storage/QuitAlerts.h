@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+namespace korvel {
+
+// The alerts of a quit request, drawn by the application as dialogs in the main window (it shows
+// and raises the window first when it is hidden).
+class QuitAlerts {
+public:
+    virtual ~QuitAlerts() = default;
+
+    // A message with a single "OK" button. Nothing waits for it to be dismissed.
+    virtual void inform(const QString& message) = 0;
+    // A question; resolves with the index of the chosen button, or -1 when the alert went away
+    // without an answer.
+    virtual QCoro::Task<int> ask(QString message, QString informativeText, QStringList buttons) = 0;
+};
+
+} // namespace korvel

@@ -1,0 +1,573 @@
+#include "device/storage/StorageAccessCoordinator.h"
+
+#include "core/Log.h"
+#include "core/Sleep.h"
+#include "device/hid/StorageLockDevice.h"
+#include "device/protocol/FirmwareVersion.h"
+#include "device/storage/DeviceWriteGate.h"
+#include "device/storage/QuitAlerts.h"
+#include "device/storage/StorageDeviceLinks.h"
+#include "device/storage/SystemPowerMonitor.h"
+#include "device/storage/VolumeFlusher.h"
+
+namespace korvel {
+
+namespace {
+
+void logAccess(const QString& text) { log::tagged("StorageAccess", text); }
+
+QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+} // namespace
+
+StorageAccessCoordinator::StorageAction StorageAccessCoordinator::decide(const Decision& d)
+{
+    if (!d.isDualMode || !d.sessionActive || d.isFirmwareOperationActive)
+        return StorageAction::none;
+    const bool wanted = d.onMediaPage && d.windowVisible && !d.isSleeping && !d.isTerminating;
+    switch (d.state) {
+    case State::inactive:
+    case State::acquiring:
+    case State::releasing:
+        return StorageAction::none;
+    case State::unknown:
+        return wanted ? StorageAction::acquire : StorageAction::reset;
+    case State::released:
+        return wanted ? StorageAction::acquire : StorageAction::none;
+    case State::granted:
+        return wanted ? StorageAction::none : StorageAction::release;
+    case State::failed:
+        // A failed acquire waits for the user's retry; leaving the page resets with Cmd0A.
+        return wanted ? StorageAction::none : StorageAction::reset;
+    }
+    return StorageAction::none;
+}
+
+QString StorageAccessCoordinator::stateName(State state)
+{
+    switch (state) {
+    case State::inactive:
+        return QStringLiteral("inactive");
+    case State::unknown:
+        return QStringLiteral("unknown");
+    case State::released:
+        return QStringLiteral("released");
+    case State::acquiring:
+        return QStringLiteral("acquiring");
+    case State::granted:
+        return QStringLiteral("granted");
+    case State::releasing:
+        return QStringLiteral("releasing");
+    case State::failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+StorageAccessCoordinator& StorageAccessCoordinator::shared()
+{
+    static auto* coordinator = new StorageAccessCoordinator(Services {
+        DeviceWriteGate::shared(), SleepInhibitor::system(), SystemPowerMonitor::system(), VolumeFlusher::system() });
+    return *coordinator;
+}
+
+StorageAccessCoordinator::StorageAccessCoordinator(Services services, QObject* parent)
+    : QObject(parent)
+    , m_gate(services.gate)
+    , m_prepareRelease([]() -> QCoro::Task<> { co_return; })
+    , m_inhibitor(services.inhibitor)
+    , m_power(services.power)
+    , m_flusher(services.flusher)
+{
+}
+
+StorageAccessCoordinator::~StorageAccessCoordinator()
+{
+    m_life.cancel();
+    if (m_firmwareOperationSleepAssertion != 0)
+        m_inhibitor.release(m_firmwareOperationSleepAssertion);
+    if (m_sleepDelay != 0)
+        m_inhibitor.release(m_sleepDelay);
+}
+
+void StorageAccessCoordinator::attach(StorageHidLink& hid, StorageVolumeLink& usb)
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    m_hid = &hid;
+    m_usb = &usb;
+    m_device = hid.storageLock();
+    m_prepareRelease = [this] { return flushVolumeBeforeRelease(); };
+
+    m_cancellables << connect(&hid, &StorageHidLink::firmwareVersionChanged, this, [this] { applyDualModeRule(); });
+    applyDualModeRule();
+    m_cancellables << connect(&usb, &StorageVolumeLink::isDualModeChanged, this, [this] { applyDualModeRule(); });
+    applyDualModeRule();
+    m_cancellables << connect(&hid, &StorageHidLink::dualModeSessionChanged, this, [this] { startSession(); });
+    m_cancellables << connect(&hid, &StorageHidLink::isConnectedChanged, this, [this] {
+        if (m_hid && !m_hid->isConnected())
+            resetSession();
+    });
+    if (!hid.isConnected())
+        resetSession();
+
+    // A session that began before the wiring.
+    if (hid.isConnected() && hid.dualModeSession() > 0)
+        startSession();
+
+    registerForSystemPower();
+}
+
+void StorageAccessCoordinator::applyDualModeRule()
+{
+    // Dual mode when the volume shows up under the dual-mode id, or the firmware says so.
+    const bool usbDualMode = m_usb && m_usb->isDualMode();
+    const QString version = m_hid ? m_hid->firmwareVersion() : QString();
+    const bool firmwareDualMode = !version.isEmpty() && firmwareMajorVersion(version) > 2;
+    setDualMode(usbDualMode || firmwareDualMode);
+}
+
+void StorageAccessCoordinator::setDualMode(bool dualMode)
+{
+    if (dualMode == m_isDualMode)
+        return;
+    setIsDualMode(dualMode);
+    logAccess(QStringLiteral("dual mode → %1").arg(boolText(dualMode)));
+    recomputeGate();
+}
+
+void StorageAccessCoordinator::startSession()
+{
+    ++m_sessionToken;
+    m_sessionActive = true;
+    // A release that the new session cut short must not leave the gate open for the next step.
+    m_releaseGateOpen = false;
+    setIsDualMode(true);
+    setState(State::unknown);
+    logAccess(QStringLiteral("session %1 started — mediaPage=%2 windowVisible=%3")
+                  .arg(m_sessionToken)
+                  .arg(boolText(m_onMediaPage), boolText(m_windowVisible)));
+    recomputeGate();
+    startWorkerIfNeeded();
+}
+
+void StorageAccessCoordinator::resetSession()
+{
+    if (!m_sessionActive && m_state == State::inactive)
+        return;
+    ++m_sessionToken;
+    m_sessionActive = false;
+    m_releaseGateOpen = false;
+    setState(State::inactive);
+    logAccess(QStringLiteral("HID disconnected — session reset"));
+    recomputeGate();
+}
+
+void StorageAccessCoordinator::recomputeGate()
+{
+    // Closed whenever a dual-mode device has not granted the volume, except while a release lets
+    // a running import finish its files.
+    bool closed = m_isDualMode && m_state != State::granted;
+    if (m_state == State::releasing && m_releaseGateOpen)
+        closed = false;
+    m_gate.setClosed(closed);
+}
+
+void StorageAccessCoordinator::setState(State state)
+{
+    if (state == m_state)
+        return;
+    const bool wasReady = isStorageReady();
+    m_state = state;
+    Q_EMIT stateChanged();
+    if (wasReady != isStorageReady())
+        Q_EMIT isStorageReadyChanged();
+}
+
+void StorageAccessCoordinator::setIsDualMode(bool dualMode)
+{
+    if (dualMode == m_isDualMode)
+        return;
+    const bool wasReady = isStorageReady();
+    m_isDualMode = dualMode;
+    Q_EMIT isDualModeChanged();
+    if (wasReady != isStorageReady())
+        Q_EMIT isStorageReadyChanged();
+}
+
+void StorageAccessCoordinator::setOnMediaPage(bool onMediaPage)
+{
+    if (onMediaPage == m_onMediaPage)
+        return;
+    m_onMediaPage = onMediaPage;
+    startWorkerIfNeeded();
+}
+
+void StorageAccessCoordinator::setWindowVisible(bool visible)
+{
+    if (visible == m_windowVisible)
+        return;
+    m_windowVisible = visible;
+    startWorkerIfNeeded();
+}
+
+void StorageAccessCoordinator::retryAfterFailure()
+{
+    if (m_state != State::failed)
+        return;
+    setState(State::unknown);
+    startWorkerIfNeeded();
+}
+
+StorageAccessCoordinator::StorageAction StorageAccessCoordinator::nextAction() const
+{
+    return decide(Decision { m_isDualMode, m_sessionActive, m_isFirmwareOperationActive, m_onMediaPage, m_windowVisible,
+        m_isSleeping, m_isTerminating, m_state });
+}
+
+void StorageAccessCoordinator::startWorkerIfNeeded()
+{
+    if (m_worker || nextAction() == StorageAction::none)
+        return;
+    m_worker = true;
+    runWorker();
+}
+
+QCoro::Task<> StorageAccessCoordinator::runWorker()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    for (;;) {
+        if (!self)
+            co_return;
+        const StorageAction action = nextAction();
+        // Without a device every step would return at once and the loop would never end.
+        if (action == StorageAction::none || !m_device)
+            break;
+        co_await perform(action);
+    }
+    m_worker = false;
+}
+
+bool StorageAccessCoordinator::deadlinePassed() const
+{
+    return m_deadline && Clock::instance().now() >= *m_deadline;
+}
+
+QCoro::Task<> StorageAccessCoordinator::perform(StorageAction action)
+{
+    switch (action) {
+    case StorageAction::acquire:
+        co_await acquire();
+        break;
+    case StorageAction::release:
+        co_await release();
+        break;
+    case StorageAction::reset:
+        co_await reset();
+        break;
+    case StorageAction::none:
+        break;
+    }
+}
+
+QCoro::Task<> StorageAccessCoordinator::acquire()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    const qint64 token = m_sessionToken;
+    if (!m_device)
+        co_return;
+    setState(State::acquiring);
+    const auto result = co_await m_device->enterStorageMode();
+    if (!self || tokenChanged(token))
+        co_return;
+    if (result) {
+        setState(State::granted);
+        logAccess(QStringLiteral("Cmd09 granted"));
+    } else {
+        setState(State::failed);
+        logAccess(QStringLiteral("Cmd09 failed: ") + result.error().description());
+    }
+    recomputeGate();
+}
+
+QCoro::Task<> StorageAccessCoordinator::reset()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    const qint64 token = m_sessionToken;
+    if (!m_device)
+        co_return;
+    setState(State::releasing);
+    recomputeGate();
+    const auto result = co_await m_device->leaveStorageMode();
+    if (!self)
+        co_return;
+    if (result)
+        logAccess(QStringLiteral("Cmd0A acknowledged (reset)"));
+    else
+        logAccess(QStringLiteral("Cmd0A (reset) failed: ") + result.error().description());
+    // The device may or may not have taken the volume back; Korvel no longer touches it either way.
+    if (!tokenChanged(token))
+        setState(State::released);
+}
+
+QCoro::Task<> StorageAccessCoordinator::release()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    const CancelToken life = m_life.token();
+    const qint64 token = m_sessionToken;
+    auto now = [] { return Clock::instance().now(); };
+    if (!m_device)
+        co_return;
+
+    // 1. Hand-back begins; the gate stays open so that a running import can finish its files.
+    setState(State::releasing);
+    m_releaseGateOpen = true;
+    recomputeGate();
+
+    // 2. Wait for the import (at most 600 s, or until the quit or sleep deadline).
+    if (!m_abandonImports) {
+        const Nanos importLimit = now() + importWaitLimit;
+        for (;;) {
+            if (!m_gate.importing() || m_abandonImports)
+                break;
+            if (tokenChanged(token) || now() >= importLimit || deadlinePassed()) {
+                logAccess(QStringLiteral("stopped waiting for the import"));
+                break;
+            }
+            if (!co_await sleepFor(m_pollInterval, life) || !self)
+                co_return;
+        }
+    }
+
+    // 3. Close the gate: writes that start from now on are refused.
+    if (tokenChanged(token))
+        co_return;
+    m_releaseGateOpen = false;
+    recomputeGate();
+
+    // 4. Wait for the writes already under way.
+    while (m_gate.inFlight() > 0 && !tokenChanged(token) && !deadlinePassed()) {
+        if (!co_await sleepFor(m_pollInterval, life) || !self)
+            co_return;
+    }
+
+    // 5. Let the volume settle after the last write.
+    if (tokenChanged(token))
+        co_return;
+    const Nanos lastWriteEnd = m_gate.lastWriteEnd();
+    if (lastWriteEnd != Nanos::min()) {
+        const Nanos remaining = m_sidecarSettle - (now() - lastWriteEnd);
+        if (remaining > Nanos(0)) {
+            const Nanos settleEnd = now() + remaining;
+            while (now() < settleEnd && !tokenChanged(token) && !deadlinePassed()) {
+                if (!co_await sleepFor(m_pollInterval, life) || !self)
+                    co_return;
+            }
+        }
+    }
+
+    // 6. Flush the volume to the device.
+    if (tokenChanged(token))
+        co_return;
+    co_await m_prepareRelease();
+    if (!self)
+        co_return;
+
+    // 7. Cmd0A.
+    if (tokenChanged(token))
+        co_return;
+    const auto result = co_await m_device->leaveStorageMode();
+    if (!self)
+        co_return;
+
+    // 8. An unanswered Cmd0A is not repeated: the computer has let go of the volume either way.
+    if (result)
+        logAccess(QStringLiteral("Cmd0A acknowledged"));
+    else
+        logAccess(QStringLiteral("Cmd0A failed: ") + result.error().description());
+    if (!tokenChanged(token))
+        setState(State::released);
+}
+
+QCoro::Task<> StorageAccessCoordinator::flushVolumeBeforeRelease()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    if (!m_usb)
+        co_return;
+    const QString path = m_usb->mountPoint();
+    if (path.isEmpty())
+        co_return;
+    const Nanos started = Clock::instance().now();
+    const auto result = co_await m_flusher.flush(path);
+    if (!self)
+        co_return;
+    if (result)
+        logAccess(QStringLiteral("flushed ") + path + QStringLiteral(" in ")
+            + QString::asprintf("%.1fs", toSeconds(Clock::instance().now() - started)));
+    else
+        logAccess(QStringLiteral("flush of ") + path + QStringLiteral(" failed: ") + flushErrorText(result.error()));
+}
+
+QCoro::Task<> StorageAccessCoordinator::beginFirmwareOperation()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    const CancelToken life = m_life.token();
+    if (m_isFirmwareOperationActive)
+        co_return;
+    m_isFirmwareOperationActive = true;
+    Q_EMIT isFirmwareOperationActiveChanged();
+    logAccess(QStringLiteral("firmware operation started — state=") + stateName(m_state));
+    m_firmwareOperationSleepAssertion
+        = m_inhibitor.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is running a device recovery"));
+
+    // The worker ends after its current step; give it up to 5 s to get there.
+    const Nanos limit = Clock::instance().now() + firmwareWorkerWait;
+    while (m_worker && Clock::instance().now() < limit) {
+        if (!co_await sleepFor(m_pollInterval, life) || !self)
+            co_return;
+    }
+}
+
+void StorageAccessCoordinator::endFirmwareOperation(bool storageReleased, bool cmd0BUnanswered)
+{
+    if (!m_isFirmwareOperationActive)
+        return;
+    m_isFirmwareOperationActive = false;
+    Q_EMIT isFirmwareOperationActiveChanged();
+    if (m_firmwareOperationSleepAssertion != 0) {
+        m_inhibitor.release(m_firmwareOperationSleepAssertion);
+        m_firmwareOperationSleepAssertion = 0;
+    }
+    // With the storage left to the device the coordinator sends no Cmd0A of its own; otherwise
+    // nobody knows who owns it and the decision table picks Cmd09 or Cmd0A.
+    if (m_sessionActive)
+        setState(storageReleased || cmd0BUnanswered ? State::released : State::unknown);
+    logAccess(QStringLiteral("firmware operation ended — storageReleased=") + boolText(storageReleased)
+        + (cmd0BUnanswered ? QStringLiteral(", Cmd0B unanswered — no Cmd0A") : QString())
+        + QStringLiteral(" state=") + stateName(m_state));
+    recomputeGate();
+    startWorkerIfNeeded();
+}
+
+QCoro::Task<StorageAccessCoordinator::TerminationReply> StorageAccessCoordinator::handleTerminationRequest()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    if (m_isFirmwareOperationActive) {
+        if (m_alerts)
+            m_alerts->inform(tr("A device update or recovery is in progress. Please wait until it finishes."));
+        co_return TerminationReply::cancel;
+    }
+    if (!m_isDualMode || !m_sessionActive)
+        co_return TerminationReply::terminateNow;
+    // An earlier request is already handing the storage back; its end brings the quit.
+    if (m_isTerminating)
+        co_return TerminationReply::terminateLater;
+
+    const bool importing = m_gate.importing();
+    if (importing) {
+        int answer = -1;
+        if (m_alerts) {
+            QStringList buttons;
+            buttons << tr("Quit") << tr("Cancel");
+            answer = co_await m_alerts->ask(tr("An import is in progress. Quit anyway?"),
+                tr("If you quit now, the file being imported won't be saved to the device."), buttons);
+        }
+        if (!self || answer != 0)
+            co_return TerminationReply::cancel;
+    }
+
+    finishQuit(importing);
+    co_return TerminationReply::terminateLater;
+}
+
+QCoro::Task<> StorageAccessCoordinator::finishQuit(bool abandonImports)
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    co_await releaseForQuit(abandonImports, quitDeadline);
+    // The quit goes ahead whether the hand-back succeeded, failed or ran out of time.
+    if (self)
+        Q_EMIT terminationReady();
+}
+
+QCoro::Task<> StorageAccessCoordinator::releaseForQuit(bool abandonImports, Nanos timeout)
+{
+    logAccess(QStringLiteral("quitting — releasing storage (abandonImports=%1)").arg(boolText(abandonImports)));
+    m_isTerminating = true;
+    m_abandonImports = abandonImports;
+    m_deadline = Clock::instance().now() + timeout;
+    startWorkerIfNeeded();
+    co_await waitForWorker();
+}
+
+QCoro::Task<> StorageAccessCoordinator::waitForWorker()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    const CancelToken life = m_life.token();
+    while (m_worker) {
+        if (deadlinePassed()) {
+            logAccess(QStringLiteral("gave up waiting (deadline)"));
+            co_return;
+        }
+        if (!co_await sleepFor(m_pollInterval, life) || !self)
+            co_return;
+    }
+}
+
+void StorageAccessCoordinator::registerForSystemPower()
+{
+    connect(&m_power, &SystemPowerMonitor::willSleep, this, [this] { handleWillSleep(); });
+    connect(&m_power, &SystemPowerMonitor::didWake, this, [this] {
+        takeSleepDelay();
+        systemDidWake();
+    });
+    if (!m_power.start()) {
+        disconnect(&m_power, nullptr, this, nullptr);
+        logAccess(QStringLiteral("IORegisterForSystemPower failed"));
+        return;
+    }
+    takeSleepDelay();
+}
+
+void StorageAccessCoordinator::takeSleepDelay()
+{
+    // The system waits for this lock before it sleeps; giving it back allows the sleep.
+    if (m_sleepDelay == 0)
+        m_sleepDelay = m_inhibitor.inhibit(
+            SleepInhibitor::Kind::SleepDelay, QStringLiteral("Korvel hands the device storage back before sleep"));
+}
+
+QCoro::Task<> StorageAccessCoordinator::handleWillSleep()
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    co_await prepareForSleep(sleepDeadline);
+    if (!self)
+        co_return;
+    if (m_sleepDelay != 0) {
+        m_inhibitor.release(m_sleepDelay);
+        m_sleepDelay = 0;
+    }
+}
+
+QCoro::Task<> StorageAccessCoordinator::prepareForSleep(Nanos timeout)
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    logAccess(QStringLiteral("system will sleep — state=") + stateName(m_state));
+    m_isSleeping = true;
+    m_deadline = Clock::instance().now() + timeout;
+    startWorkerIfNeeded();
+    co_await waitForWorker();
+    if (!self)
+        co_return;
+    logAccess(QStringLiteral("ready to sleep — state=") + stateName(m_state));
+}
+
+void StorageAccessCoordinator::systemDidWake()
+{
+    logAccess(QStringLiteral("system woke — state=") + stateName(m_state));
+    m_isSleeping = false;
+    m_deadline.reset();
+    startWorkerIfNeeded();
+}
+
+} // namespace korvel

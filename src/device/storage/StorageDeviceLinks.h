@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace korvel {
+
+class StorageLockDevice;
+
+// What the storage coordinator reads of the HID link: its observable state and its storage
+// commands. An adapter over HIDDeviceManager in the application, a fake in tests. Notifications
+// come on the GUI thread.
+class StorageHidLink : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isConnected() const = 0;
+    // Empty while unknown.
+    virtual QString firmwareVersion() const = 0;
+    virtual qint64 dualModeSession() const = 0;
+    virtual StorageLockDevice* storageLock() = 0;
+
+Q_SIGNALS:
+    void isConnectedChanged();
+    void firmwareVersionChanged();
+    void dualModeSessionChanged();
+};
+
+// What the storage coordinator reads of the USB volume tracker.
+class StorageVolumeLink : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool isDualMode() const = 0;
+    // Empty while no volume is mounted.
+    virtual QString mountPoint() const = 0;
+
+Q_SIGNALS:
+    void isDualModeChanged();
+};
+
+} // namespace korvel

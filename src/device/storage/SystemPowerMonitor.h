@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+namespace korvel {
+
+// System sleep and wake notices, delivered on the GUI thread. A sleep that Korvel must prepare
+// for is held back with a SleepInhibitor::Kind::SleepDelay lock taken beforehand.
+class SystemPowerMonitor : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Subscribes to the notices; false when the system cannot deliver them.
+    virtual bool start() = 0;
+
+    // The system's monitor (logind on the system bus), created on first use.
+    static SystemPowerMonitor& system();
+
+Q_SIGNALS:
+    void willSleep();
+    void didWake();
+};
+
+} // namespace korvel

@@ -1,0 +1,38 @@
+#include "support/Coro.h"
+
+#include "device/storage/VolumeFlusher.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+
+TEST(VolumeFlusher, FlushesAMountedFolderAndReportsPosixErrors)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QString path;
+        int error; // 0: succeeds
+    };
+    const Case cases[] = {
+        { dir.path(), 0 },
+        { dir.filePath(QStringLiteral("missing")), ENOENT },
+    };
+    for (const auto& c : cases) {
+        const auto direct = flushVolume(c.path);
+        auto background = test::start(flushVolumeInBackground(c.path));
+        ASSERT_TRUE(test::waitUntil([&] { return background.done(); }));
+        for (const auto& result : { direct, background.value() }) {
+            if (c.error == 0) {
+                EXPECT_TRUE(result.has_value()) << c.path.toStdString();
+            } else {
+                ASSERT_FALSE(result.has_value()) << c.path.toStdString();
+                EXPECT_EQ(result.error().value(), c.error);
+            }
+        }
+    }
+    EXPECT_EQ(flushErrorText(std::error_code(ENOENT, std::generic_category())),
+        QStringLiteral("No such file or directory (POSIX error 2)"));
+}
