@@ -56,6 +56,21 @@ bool makeClip(const QString& out, const QStringList& inputs, const QStringList& 
     return ok;
 }
 
+bool makeStreamedClip(const QString& out, const QStringList& inputs, const QStringList& codecArgs)
+{
+    QStringList args{"-v", "error", "-nostdin", "-y"};
+    for (const auto& graph : inputs)
+        args << "-f" << "lavfi" << "-i" << graph;
+    args << codecArgs << "-f" << "matroska" << "-";
+    QProcess p;
+    p.setStandardOutputFile(out);
+    p.start(QStringLiteral("ffmpeg"), args);
+    const bool ok = p.waitForStarted() && p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
+        && p.exitCode() == 0;
+    EXPECT_TRUE(ok) << p.readAllStandardError().toStdString();
+    return ok;
+}
+
 bool remuxWithTransform(const QString& in, const QString& out, const VideoTransform& t)
 {
     AVFormatContext* input = nullptr;

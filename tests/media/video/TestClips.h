@@ -19,6 +19,9 @@ QString runFfmpeg(const QStringList& args, bool* ok = nullptr);
 // the output options. Fails the calling test on error.
 bool makeClip(const QString& out, const QStringList& inputs, const QStringList& codecArgs);
 
+// Like makeClip, as Matroska streamed through a pipe: the file does not know its duration.
+bool makeStreamedClip(const QString& out, const QStringList& inputs, const QStringList& codecArgs);
+
 // Copies `in` to `out` (same container, streams copied) with the video stream's display matrix
 // set to `transform`.
 bool remuxWithTransform(const QString& in, const QString& out, const VideoTransform& transform);

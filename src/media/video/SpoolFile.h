@@ -1,0 +1,52 @@
+#pragma once
+
+#include "media/video/AviWriter.h"
+
+#include <QString>
+
+#include <expected>
+#include <vector>
+
+namespace korvel {
+
+// The application's private folder for temporary work (created with mode 0700, owned by the
+// user), under the cache location so that large spools do not land in memory-backed /tmp or
+// $XDG_RUNTIME_DIR.
+std::expected<QString, FileWriteError> privateTempDir();
+
+// A nameless temporary file in the private folder that collects byte chunks one after another
+// and hands them out again; it vanishes when closed, also when the process dies. Its chunks serve
+// directly as the frames or sound of an AVI file.
+class SpoolFile final : public AviChunkSource {
+public:
+    static std::expected<SpoolFile, FileWriteError> create();
+
+    SpoolFile(SpoolFile&& other) noexcept;
+    SpoolFile& operator=(SpoolFile&&) = delete;
+    ~SpoolFile() override;
+
+    // Adds one chunk at the end.
+    std::expected<void, FileWriteError> append(const char* data, std::size_t size);
+    // Adds bytes to the end without making a chunk of them (see cutInto).
+    std::expected<void, FileWriteError> appendRaw(const char* data, std::size_t size);
+    std::uint64_t totalBytes() const { return m_end; }
+    // Replaces the chunks by consecutive pieces of the given sizes from the start of the file.
+    void cutInto(const std::vector<std::uint64_t>& sizes);
+
+    std::size_t count() const override { return m_chunks.size(); }
+    std::uint64_t size(std::size_t i) const override { return m_chunks[i].size; }
+    std::expected<std::span<const char>, FileWriteError> bytes(std::size_t i, std::vector<char>& scratch) const override;
+
+private:
+    SpoolFile(int fd, QString dir) : m_fd(fd), m_dir(std::move(dir)) {}
+    struct Chunk {
+        std::uint64_t offset;
+        std::uint64_t size;
+    };
+    int m_fd = -1;
+    QString m_dir;
+    std::uint64_t m_end = 0;
+    std::vector<Chunk> m_chunks;
+};
+
+} // namespace korvel

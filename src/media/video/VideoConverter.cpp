@@ -1,0 +1,463 @@
+#include "media/video/VideoConverter.h"
+
+#include "core/Blocking.h"
+#include "media/video/FfmpegInput.h"
+#include "media/video/FrameRenderContext.h"
+
+#include <QDir>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
+#include <libswresample/swresample.h>
+}
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace korvel {
+
+int outputFrameRate(double nominal)
+{
+    const double rounded = std::round(nominal);
+    if (!(rounded >= 1))
+        return 1;
+    return rounded > 1000000 ? 1000000 : int(rounded);
+}
+
+std::optional<TrimRange> trimRange(double seconds, double startFraction, double endFraction)
+{
+    if (!(seconds > 0) || !(startFraction > 0 || endFraction < 1))
+        return std::nullopt;
+    const double start = std::max(startFraction * seconds, 0.0);
+    const double end = std::min(endFraction * seconds, seconds);
+    return TrimRange{std::llround(start * TrimRange::timeScale), std::llround(end * TrimRange::timeScale)};
+}
+
+std::vector<std::uint64_t> audioChunkSizes(std::uint64_t pcmBytes, int channels, double sampleRate, int fps,
+    std::int64_t frameCount)
+{
+    if (frameCount < 1 || channels < 1 || fps < 1)
+        return {};
+    const std::uint64_t frameBytes = 2 * std::uint64_t(channels);
+    const std::uint64_t usable = pcmBytes / frameBytes * frameBytes;
+    if (usable == 0)
+        return {};
+    const double perChunk = std::round(sampleRate / fps);
+    const std::uint64_t samplesPerChunk = perChunk >= 1 ? std::uint64_t(perChunk) : 1;
+    const std::uint64_t chunkBytes = samplesPerChunk * frameBytes;
+    std::vector<std::uint64_t> sizes(std::size_t(frameCount), 0);
+    for (std::int64_t i = 0; i < frameCount; ++i) {
+        const std::uint64_t from = std::min(std::uint64_t(i) * chunkBytes, usable);
+        const std::uint64_t to = i + 1 < frameCount ? std::min(from + chunkBytes, usable) : usable;
+        sizes[std::size_t(i)] = to - from;
+    }
+    return sizes;
+}
+
+namespace {
+
+constexpr AVRational trimBase{1, TrimRange::timeScale};
+
+// Media time of a stream timestamp, counted from the start of the file.
+std::int64_t fromFileStart(const AVFormatContext* format, const AVStream* stream, std::int64_t pts)
+{
+    if (format->start_time == AV_NOPTS_VALUE)
+        return pts;
+    return pts - av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+}
+
+void seekToTrimStart(FfmpegInput& input, int streamIndex, const std::optional<TrimRange>& trim)
+{
+    if (!trim || trim->start <= 0)
+        return;
+    AVFormatContext* format = input.format();
+    const AVStream* stream = input.stream(streamIndex);
+    std::int64_t ts = av_rescale_q(trim->start, trimBase, stream->time_base);
+    if (format->start_time != AV_NOPTS_VALUE)
+        ts += av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+    // From the key frame at or before the start; everything before the start is then skipped.
+    // Where the file cannot seek, it is simply read from the beginning.
+    av_seek_frame(format, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+}
+
+QThreadPool& renderPool()
+{
+    // Separate from the global pool that runs the conversion itself, so that waiting for a
+    // picture never holds a thread that the picture needs.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(QThread::idealThreadCount());
+        return p;
+    }();
+    return *pool;
+}
+
+class RenderContexts {
+public:
+    std::unique_ptr<FrameRenderContext> take()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return std::make_unique<FrameRenderContext>();
+        auto c = std::move(m_free.back());
+        m_free.pop_back();
+        return c;
+    }
+    void give(std::unique_ptr<FrameRenderContext> c)
+    {
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(c));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<FrameRenderContext>> m_free;
+};
+
+// Pictures are rendered in parallel and collected in their reading order. At most a few pictures
+// per thread are under way at once, so memory stays flat however long the video is.
+class PictureCollector {
+public:
+    PictureCollector(SpoolFile& spool, ImageOrientation orientation, std::optional<QRectF> crop)
+        : m_spool(spool), m_orientation(orientation), m_crop(crop),
+          m_limit(std::size_t(std::max(2, 2 * renderPool().maxThreadCount())))
+    {
+    }
+    ~PictureCollector() { waitForAll(); }
+
+    // Takes over the picture in `frame`.
+    std::expected<void, FileWriteError> add(AVFrame* frame)
+    {
+        std::shared_ptr<AVFrame> picture(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+        av_frame_move_ref(picture.get(), frame);
+        m_pending.push_back(QtConcurrent::run(&renderPool(),
+            [picture, orientation = m_orientation, crop = m_crop, contexts = &m_contexts] {
+                auto context = contexts->take();
+                auto jpeg = renderJPEGFrame(picture.get(), orientation, crop, *context);
+                contexts->give(std::move(context));
+                return jpeg;
+            }));
+        if (m_pending.size() >= m_limit)
+            return collectOne();
+        return {};
+    }
+
+    std::expected<void, FileWriteError> finish()
+    {
+        while (!m_pending.empty()) {
+            if (auto r = collectOne(); !r)
+                return r;
+        }
+        return {};
+    }
+
+    void waitForAll()
+    {
+        for (auto& f : m_pending)
+            f.waitForFinished();
+        m_pending.clear();
+    }
+
+private:
+    std::expected<void, FileWriteError> collectOne()
+    {
+        auto future = std::move(m_pending.front());
+        m_pending.pop_front();
+        const std::optional<QByteArray> jpeg = future.result();
+        // A picture that could not be drawn or compressed is left out.
+        if (!jpeg)
+            return {};
+        return m_spool.append(jpeg->constData(), std::size_t(jpeg->size()));
+    }
+
+    SpoolFile& m_spool;
+    ImageOrientation m_orientation;
+    std::optional<QRectF> m_crop;
+    std::size_t m_limit;
+    RenderContexts m_contexts;
+    std::deque<QFuture<std::optional<QByteArray>>> m_pending;
+};
+
+// Decodes every picture of the kept range and hands it on. A picture is kept when the time it
+// is shown overlaps the range.
+std::expected<void, ConvertError> readPictures(FfmpegInput& input, AVCodecContext* decoder,
+    const std::optional<TrimRange>& trim, PictureCollector& collector)
+{
+    const int index = input.videoStreamIndex();
+    AVFormatContext* format = input.format();
+    const AVStream* stream = input.stream(index);
+    const AVRational tb = stream->time_base;
+    const double rate = input.nominalFrameRate();
+    const std::int64_t nominalDuration = rate > 0 ? av_rescale_q(1, av_d2q(1 / rate, 1 << 20), tb) : 0;
+    std::int64_t nextPts = 0;
+    bool pastEnd = false;
+    std::optional<ConvertError> failure;
+
+    auto frame = makeFrame();
+    auto packet = makePacket();
+    if (!frame || !packet)
+        return std::unexpected(FfmpegError::fromCode(AVERROR(ENOMEM)));
+    const auto receive = [&]() -> bool {
+        for (;;) {
+            const int r = avcodec_receive_frame(decoder, frame.get());
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+                return true;
+            if (r < 0) {
+                failure = FfmpegError::fromCode(r);
+                return false;
+            }
+            std::int64_t pts = frame->best_effort_timestamp;
+            pts = pts == AV_NOPTS_VALUE ? nextPts : fromFileStart(format, stream, pts);
+            const std::int64_t duration = frame->pkt_duration > 0 ? frame->pkt_duration : nominalDuration;
+            nextPts = pts + duration;
+            bool keep = true;
+            if (trim) {
+                const bool beforeEnd = av_compare_ts(pts, tb, trim->end, trimBase) < 0;
+                const bool afterStart = duration > 0 ? av_compare_ts(pts + duration, tb, trim->start, trimBase) > 0
+                                                     : av_compare_ts(pts, tb, trim->start, trimBase) >= 0;
+                keep = beforeEnd && afterStart;
+                pastEnd = !beforeEnd;
+            }
+            if (keep) {
+                if (auto r = collector.add(frame.get()); !r) {
+                    failure = r.error();
+                    return false;
+                }
+            }
+            av_frame_unref(frame.get());
+        }
+    };
+
+    seekToTrimStart(input, index, trim);
+    while (!pastEnd) {
+        const int read = av_read_frame(format, packet.get());
+        if (read == AVERROR_EOF)
+            break;
+        if (read < 0)
+            return std::unexpected(FfmpegError::fromCode(read));
+        if (packet->stream_index == index) {
+            const int sent = avcodec_send_packet(decoder, packet.get());
+            av_packet_unref(packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                return std::unexpected(FfmpegError::fromCode(sent));
+            if (!receive())
+                return std::unexpected(*failure);
+        } else {
+            av_packet_unref(packet.get());
+        }
+    }
+    if (!pastEnd) {
+        avcodec_send_packet(decoder, nullptr);
+        if (!receive())
+            return std::unexpected(*failure);
+    }
+    if (auto r = collector.finish(); !r)
+        return std::unexpected(r.error());
+    return {};
+}
+
+struct SwrFreer {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+} // namespace
+
+std::optional<ExtractedAudio> extractAudioChunks(const QString& source, double seconds, double startFraction,
+    double endFraction, std::int64_t frameCount, int fps)
+{
+    if (frameCount < 1)
+        return std::nullopt;
+    auto input = FfmpegInput::open(source);
+    if (!input || input->audioStreamIndex() < 0)
+        return std::nullopt;
+    const int index = input->audioStreamIndex();
+    AVFormatContext* format = input->format();
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const AVStream* stream = input->stream(index);
+    const AVCodecParameters* par = stream->codecpar;
+    const int channels = par->ch_layout.nb_channels > 0 ? par->ch_layout.nb_channels : 1;
+    const int sampleRate = par->sample_rate > 0 ? par->sample_rate : 44100;
+    auto decoder = input->openDecoder(index);
+    auto spool = SpoolFile::create();
+    if (!decoder || !spool)
+        return std::nullopt;
+
+    const auto trim = trimRange(seconds, startFraction, endFraction);
+    const AVRational outBase{1, sampleRate};
+    const std::int64_t firstSample = trim ? av_rescale_rnd(trim->start, sampleRate, TrimRange::timeScale, AV_ROUND_UP) : 0;
+    const std::int64_t endSample = trim ? av_rescale_rnd(trim->end, sampleRate, TrimRange::timeScale, AV_ROUND_UP) : 0;
+    std::int64_t position = 0; // of the next converted sample, in samples from the start of the file
+    bool positioned = false;
+    bool pastEnd = false;
+    bool failed = false;
+
+    std::unique_ptr<SwrContext, SwrFreer> swr;
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, channels);
+    std::vector<uint8_t> buffer;
+    auto frame = makeFrame();
+    auto packet = makePacket();
+
+    // Converts `frame` (or, with null, what the converter still holds) and keeps the samples
+    // that fall into the range.
+    const auto convertAndKeep = [&](AVFrame* f) {
+        if (f && !swr) {
+            SwrContext* raw = nullptr;
+            AVChannelLayout* out = f->ch_layout.nb_channels == channels ? &f->ch_layout : &outLayout;
+            if (swr_alloc_set_opts2(&raw, out, AV_SAMPLE_FMT_S16, sampleRate, &f->ch_layout,
+                    AVSampleFormat(f->format), f->sample_rate, 0, nullptr)
+                    < 0
+                || swr_init(raw) < 0) {
+                swr_free(&raw);
+                failed = true;
+                return;
+            }
+            swr.reset(raw);
+        }
+        if (!swr)
+            return;
+        if (f && f->best_effort_timestamp != AV_NOPTS_VALUE && !positioned) {
+            position = av_rescale_q(fromFileStart(format, stream, f->best_effort_timestamp), stream->time_base, outBase);
+            positioned = true;
+        }
+        const int room = swr_get_out_samples(swr.get(), f ? f->nb_samples : 0);
+        if (room < 0) {
+            failed = true;
+            return;
+        }
+        buffer.resize(std::size_t(room) * 2 * channels);
+        uint8_t* out[1] = {buffer.data()};
+        const int got = swr_convert(swr.get(), out, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
+            f ? f->nb_samples : 0);
+        if (got < 0) {
+            failed = true;
+            return;
+        }
+        std::int64_t from = 0, to = got;
+        if (trim) {
+            from = std::clamp<std::int64_t>(firstSample - position, 0, got);
+            to = std::clamp<std::int64_t>(endSample - position, 0, got);
+            pastEnd = position + got >= endSample;
+        }
+        position += got;
+        if (to > from) {
+            const std::size_t bytesPerSample = 2 * std::size_t(channels);
+            if (!spool->appendRaw(reinterpret_cast<const char*>(buffer.data()) + from * bytesPerSample,
+                    std::size_t(to - from) * bytesPerSample))
+                failed = true;
+        }
+    };
+    const auto receive = [&] {
+        while (!failed && avcodec_receive_frame(decoder->get(), frame.get()) == 0) {
+            convertAndKeep(frame.get());
+            av_frame_unref(frame.get());
+        }
+    };
+
+    seekToTrimStart(*input, index, trim);
+    while (!failed && !pastEnd) {
+        const int read = av_read_frame(format, packet.get());
+        if (read == AVERROR_EOF)
+            break;
+        if (read < 0) {
+            failed = true;
+            break;
+        }
+        if (packet->stream_index == index) {
+            const int sent = avcodec_send_packet(decoder->get(), packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                failed = true;
+            else
+                receive();
+        }
+        av_packet_unref(packet.get());
+    }
+    if (!failed && !pastEnd) {
+        avcodec_send_packet(decoder->get(), nullptr);
+        receive();
+        if (!failed)
+            convertAndKeep(nullptr);
+    }
+    av_channel_layout_uninit(&outLayout);
+    if (failed)
+        return std::nullopt;
+    const auto sizes = audioChunkSizes(spool->totalBytes(), channels, sampleRate, fps, frameCount);
+    if (sizes.empty())
+        return std::nullopt;
+    spool->cutInto(sizes);
+    return ExtractedAudio{AviAudioFormat{channels, double(sampleRate), 16}, std::move(*spool)};
+}
+
+std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
+    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, DeviceWriteGate& gate)
+{
+    // The older file of that name is replaced only once the new one is complete (see writeAVI).
+    const QString output = QDir(to).filePath(name + QStringLiteral(".avi"));
+
+    auto input = FfmpegInput::open(source);
+    if (!input)
+        return std::unexpected(input.error());
+    if (input->videoStreamIndex() < 0)
+        return std::unexpected(VideoConversionError::noVideoTrack());
+    const VideoTransform transform = input->videoTransform();
+    const int fps = outputFrameRate(input->nominalFrameRate());
+    const double seconds = input->durationSeconds();
+
+    auto decoder = input->openDecoder(input->videoStreamIndex());
+    if (!decoder) {
+        if (decoder.error().code == AVERROR_DECODER_NOT_FOUND)
+            return std::unexpected(VideoConversionError::setupFailed());
+        return std::unexpected(decoder.error());
+    }
+    const auto trim = trimRange(seconds, startFraction, endFraction);
+    const ImageOrientation orientation = orientationForTransform(transform);
+
+    auto frames = SpoolFile::create();
+    if (!frames)
+        return std::unexpected(frames.error());
+    {
+        PictureCollector collector(*frames, orientation, cropRect);
+        if (auto read = readPictures(*input, decoder->get(), trim, collector); !read)
+            return std::unexpected(read.error());
+    }
+    decoder->reset();
+    if (frames->count() == 0)
+        return std::unexpected(VideoConversionError::failed(QStringLiteral("No frames could be extracted from the video.")));
+
+    auto audio = extractAudioChunks(source, seconds, startFraction, endFraction, std::int64_t(frames->count()), fps);
+
+    const AviContent content{*frames, fps, FrameRenderContext::side, FrameRenderContext::side,
+        audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr};
+    if (auto written = writeAVI(content, output, gate); !written) {
+        return std::unexpected(std::visit([](auto e) -> ConvertError { return e; }, written.error()));
+    }
+    return output;
+}
+
+QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, QString name,
+    std::optional<QRectF> cropRect, double startFraction, double endFraction, DeviceWriteGate& gate)
+{
+    if (!sourceURL.isLocalFile() || !to.isLocalFile())
+        co_return std::unexpected(FfmpegError::fromCode(AVERROR_PROTOCOL_NOT_FOUND));
+    // Named locals, not temporaries inside the co_await expression: g++ 12 destroys such
+    // temporaries twice.
+    DeviceWriteGate* g = &gate;
+    const QString source = sourceURL.toLocalFile();
+    const QString folder = to.toLocalFile();
+    auto work = [source, folder, name, cropRect, startFraction, endFraction, g] {
+        return convertVideo(source, folder, name, cropRect, startFraction, endFraction, *g);
+    };
+    auto result = co_await runBlocking(std::move(work));
+    if (!result)
+        co_return std::unexpected(result.error());
+    co_return QUrl::fromLocalFile(*result);
+}
+
+} // namespace korvel
