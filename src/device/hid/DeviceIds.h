@@ -13,6 +13,6 @@ inline constexpr std::uint16_t hidProductId = 0x880F;
 // An older device while it shows only its storage volume.
 inline constexpr std::uint16_t storageModeProductId = 0x8301;
 
-inline constexpr std::array<std::uint16_t, 2> productIds{hidProductId, storageModeProductId};
+inline constexpr std::array<std::uint16_t, 2> productIds { hidProductId, storageModeProductId };
 
 } // namespace korvel::deviceIds

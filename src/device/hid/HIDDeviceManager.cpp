@@ -11,30 +11,43 @@ namespace korvel {
 
 namespace {
 
-void logHID(const QString& text) { log::tagged("HID", text); }
+void logHID(const QString& text)
+{
+    log::tagged("HID", text);
+}
 
-QString codeText(HidTransport::Result code) { return QString::number(code, 16); }
+QString codeText(HidTransport::Result code)
+{
+    return QString::number(code, 16);
+}
 
-QString hexId(std::uint16_t id) { return QStringLiteral("0x%1").arg(id, 4, 16, QLatin1Char('0')); }
+QString hexId(std::uint16_t id)
+{
+    return QStringLiteral("0x%1").arg(id, 4, 16, QLatin1Char('0'));
+}
 
 } // namespace
 
 HIDDeviceManager::HIDDeviceManager(HidTransport* transport, QObject* parent)
-    : QObject(parent), m_transport(transport)
+    : QObject(parent)
+    , m_transport(transport)
 {
     Q_ASSERT(m_transport);
     // The transport signals on the GUI thread; the work itself runs on a later turn of the event
     // loop, never inside the transport's own call (a write never sees a reply arrive inside it).
     connect(m_transport, &HidTransport::deviceMatched, this, [this](const HidDeviceInfo& device) {
         logHID(QStringLiteral("▶ Device matching callback fired"));
-        QMetaObject::invokeMethod(this, [this, device] { onConnect(device); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, device] { onConnect(device); }, Qt::QueuedConnection);
     });
     connect(m_transport, &HidTransport::deviceRemoved, this, [this](const HidDeviceInfo&) {
         logHID(QStringLiteral("▶ Device removal callback fired"));
-        QMetaObject::invokeMethod(this, [this] { onDisconnect(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { onDisconnect(); }, Qt::QueuedConnection);
     });
     connect(m_transport, &HidTransport::inputReport, this, [this](const QByteArray& report) {
-        QMetaObject::invokeMethod(this, [this, report] { handleInputReport(report); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, report] { handleInputReport(report); }, Qt::QueuedConnection);
     });
     start();
 }
@@ -62,9 +75,15 @@ QVariant HIDDeviceManager::serialNumberValue() const
     return m_serialNumber ? QVariant(*m_serialNumber) : QVariant();
 }
 
-QVariant HIDDeviceManager::homeTypeValue() const { return m_homeType ? QVariant(*m_homeType) : QVariant(); }
+QVariant HIDDeviceManager::homeTypeValue() const
+{
+    return m_homeType ? QVariant(*m_homeType) : QVariant();
+}
 
-void HIDDeviceManager::clearFirmwareVersion() { setFirmwareVersion(std::nullopt); }
+void HIDDeviceManager::clearFirmwareVersion()
+{
+    setFirmwareVersion(std::nullopt);
+}
 
 void HIDDeviceManager::setPairingState(PairingState state)
 {
@@ -156,8 +175,7 @@ void HIDDeviceManager::onConnect(const HidDeviceInfo& device)
     // A failed open is only logged: pairing then fails on its own.
     setDeviceName(device.product.value_or(QStringLiteral("QRT4410")));
     setSerialNumber(device.serialNumber);
-    logHID(QStringLiteral("Device name: %1, SN: %2")
-               .arg(m_deviceName, m_serialNumber.value_or(QStringLiteral("nil"))));
+    logHID(QStringLiteral("Device name: %1, SN: %2").arg(m_deviceName, m_serialNumber.value_or(QStringLiteral("nil"))));
     startPairing();
 }
 
@@ -202,8 +220,8 @@ void HIDDeviceManager::startPostPairingSequence()
     postPairingSequence(QPointer<HIDDeviceManager>(this), m_postPairingTask.restart(), version);
 }
 
-QCoro::Task<> HIDDeviceManager::postPairingSequence(QPointer<HIDDeviceManager> self, CancelToken token,
-                                                    std::optional<QString> version)
+QCoro::Task<> HIDDeviceManager::postPairingSequence(
+    QPointer<HIDDeviceManager> self, CancelToken token, std::optional<QString> version)
 {
     if (!self)
         co_return;
@@ -279,7 +297,7 @@ void HIDDeviceManager::handleInputReport(const QByteArray& report)
             m_awaitingPairingVersion = false;
             startPostPairingSequence();
         } else if (m_firmwareVersion && firmwareMajorVersion(*m_firmwareVersion) >= 2 && m_isConnected
-                   && !isPostPairingRunning()) {
+            && !isPostPairingRunning()) {
             sendRaw(HIDCmd::Cmd07, HIDCmd::label::homeTypeQuery);
         }
         return;
@@ -334,13 +352,13 @@ HidTransport::Result HIDDeviceManager::sendRaw(std::span<const std::uint8_t> fra
 
 HidTransport::Result HIDDeviceManager::sendRaw(const QByteArray& frame, const QString& label)
 {
-    return sendRaw(std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()),
-                             static_cast<std::size_t>(frame.size())),
-                   label);
+    return sendRaw(
+        std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size())),
+        label);
 }
 
-QCoro::Task<bool> HIDDeviceManager::sendAwaitingReply(std::uint8_t code, std::span<const std::uint8_t> frame,
-                                                      QString label)
+QCoro::Task<bool> HIDDeviceManager::sendAwaitingReply(
+    std::uint8_t code, std::span<const std::uint8_t> frame, QString label)
 {
     // Not a coroutine itself: the frame is copied before the caller's bytes can go away.
     return awaitReply(code, HIDCmd::toReport(frame), std::move(label));
@@ -357,8 +375,8 @@ QCoro::Task<bool> HIDDeviceManager::awaitReply(std::uint8_t code, HIDCmd::Frame 
     co_return co_await ticket;
 }
 
-QCoro::Task<> HIDDeviceManager::pairingReplyTimeoutTask(QPointer<HIDDeviceManager> self, CancelToken token,
-                                                        std::uint8_t code, QString label)
+QCoro::Task<> HIDDeviceManager::pairingReplyTimeoutTask(
+    QPointer<HIDDeviceManager> self, CancelToken token, std::uint8_t code, QString label)
 {
     const bool elapsed = co_await sleepFor(replyTimeout, token);
     if (!elapsed || !self || token.isCancelled())
@@ -415,9 +433,8 @@ QCoro::Task<HIDDeviceManager::StorageResult> HIDDeviceManager::sendStorageComman
     return runStorageCommand(code, HIDCmd::toReport(frame), std::move(label), timeoutSeconds);
 }
 
-QCoro::Task<HIDDeviceManager::StorageResult> HIDDeviceManager::runStorageCommand(std::uint8_t code,
-                                                                                 HIDCmd::Frame report,
-                                                                                 QString label, int timeoutSeconds)
+QCoro::Task<HIDDeviceManager::StorageResult> HIDDeviceManager::runStorageCommand(
+    std::uint8_t code, HIDCmd::Frame report, QString label, int timeoutSeconds)
 {
     if (!m_isConnected)
         co_return std::unexpected(StorageCommandError::notConnected());
@@ -427,15 +444,15 @@ QCoro::Task<HIDDeviceManager::StorageResult> HIDDeviceManager::runStorageCommand
     if (sendRaw(report, label) != HidTransport::Success) {
         resolveStorageCommand(code, std::unexpected(StorageCommandError::sendFailed()));
     } else {
-        m_lastStorageCommandSent = SentStorageCommand{code, label, Clock::instance().now()};
-        storageCommandTimeoutTask(QPointer<HIDDeviceManager>(this), m_storageCommandTimeout.restart(), code, label,
-                                  timeoutSeconds);
+        m_lastStorageCommandSent = SentStorageCommand { code, label, Clock::instance().now() };
+        storageCommandTimeoutTask(
+            QPointer<HIDDeviceManager>(this), m_storageCommandTimeout.restart(), code, label, timeoutSeconds);
     }
     co_return co_await ticket;
 }
 
-QCoro::Task<> HIDDeviceManager::storageCommandTimeoutTask(QPointer<HIDDeviceManager> self, CancelToken token,
-                                                          std::uint8_t code, QString label, int seconds)
+QCoro::Task<> HIDDeviceManager::storageCommandTimeoutTask(
+    QPointer<HIDDeviceManager> self, CancelToken token, std::uint8_t code, QString label, int seconds)
 {
     const bool elapsed = co_await sleepFor(std::chrono::seconds(seconds), token);
     if (!elapsed || !self || token.isCancelled())

@@ -62,20 +62,20 @@ public:
         Kind kind = Kind::sendFailed;
         std::uint8_t status = 0;
 
-        static HomeTypeError rejected(std::uint8_t status) { return {Kind::rejected, status}; }
-        static HomeTypeError notConnected() { return {Kind::notConnected, 0}; }
-        static HomeTypeError sendFailed() { return {Kind::sendFailed, 0}; }
-        static HomeTypeError timeout() { return {Kind::timeout, 0}; }
+        static HomeTypeError rejected(std::uint8_t status) { return { Kind::rejected, status }; }
+        static HomeTypeError notConnected() { return { Kind::notConnected, 0 }; }
+        static HomeTypeError sendFailed() { return { Kind::sendFailed, 0 }; }
+        static HomeTypeError timeout() { return { Kind::timeout, 0 }; }
         friend bool operator==(const HomeTypeError&, const HomeTypeError&) = default;
     };
 
     using StorageResult = std::expected<void, StorageCommandError>;
     using HomeTypeResult = std::expected<void, HomeTypeError>;
 
-    static constexpr Millis replyTimeout{2000};
-    static constexpr Millis pairingRetryInterval{1000};
+    static constexpr Millis replyTimeout { 2000 };
+    static constexpr Millis pairingRetryInterval { 1000 };
     static constexpr int pairingAttempts = 6;
-    static constexpr Millis worldTimePacketGap{50};
+    static constexpr Millis worldTimePacketGap { 50 };
 
     explicit HIDDeviceManager(HidTransport* transport, QObject* parent = nullptr);
     ~HIDDeviceManager() override;
@@ -115,8 +115,8 @@ public:
 
     // One storage command at a time; succeeds when the device answers with status 1. Fails at once
     // with busy while another one waits, and with notConnected when the device goes away.
-    QCoro::Task<StorageResult> sendStorageCommand(std::uint8_t code, std::span<const std::uint8_t> frame,
-                                                  QString label, int timeoutSeconds);
+    QCoro::Task<StorageResult> sendStorageCommand(
+        std::uint8_t code, std::span<const std::uint8_t> frame, QString label, int timeoutSeconds);
 
     // Cmd08; on success homeType holds the requested number.
     QCoro::Task<HomeTypeResult> switchHomeType(int requestedType);
@@ -153,7 +153,7 @@ private:
     struct SentStorageCommand {
         std::uint8_t code = 0;
         QString label;
-        Nanos sentAt{0};
+        Nanos sentAt { 0 };
     };
 
     void start();
@@ -163,17 +163,17 @@ private:
     void startPostPairingSequence();
 
     QCoro::Task<bool> awaitReply(std::uint8_t code, HIDCmd::Frame report, QString label);
-    QCoro::Task<StorageResult> runStorageCommand(std::uint8_t code, HIDCmd::Frame report, QString label,
-                                                 int timeoutSeconds);
+    QCoro::Task<StorageResult> runStorageCommand(
+        std::uint8_t code, HIDCmd::Frame report, QString label, int timeoutSeconds);
 
     static QCoro::Task<> pairingLoop(QPointer<HIDDeviceManager> self, CancelToken token);
-    static QCoro::Task<> postPairingSequence(QPointer<HIDDeviceManager> self, CancelToken token,
-                                             std::optional<QString> version);
-    static QCoro::Task<> pairingReplyTimeoutTask(QPointer<HIDDeviceManager> self, CancelToken token,
-                                                 std::uint8_t code, QString label);
+    static QCoro::Task<> postPairingSequence(
+        QPointer<HIDDeviceManager> self, CancelToken token, std::optional<QString> version);
+    static QCoro::Task<> pairingReplyTimeoutTask(
+        QPointer<HIDDeviceManager> self, CancelToken token, std::uint8_t code, QString label);
     static QCoro::Task<> homeTypeSwitchTimeoutTask(QPointer<HIDDeviceManager> self, CancelToken token);
-    static QCoro::Task<> storageCommandTimeoutTask(QPointer<HIDDeviceManager> self, CancelToken token,
-                                                   std::uint8_t code, QString label, int seconds);
+    static QCoro::Task<> storageCommandTimeoutTask(
+        QPointer<HIDDeviceManager> self, CancelToken token, std::uint8_t code, QString label, int seconds);
     static QCoro::Task<> worldTimeWrites(QPointer<HIDDeviceManager> self, QList<HIDCmd::Frame> packets);
 
     void setPairingState(PairingState state);

@@ -87,7 +87,7 @@ QString decodeUdevString(QStringView encoded)
 
 OutputReport outputReport(const HidTransport::Report& report)
 {
-    OutputReport out{};
+    OutputReport out {};
     out[0] = 0x00;
     std::copy(report.begin(), report.end(), out.begin() + 1);
     return out;

@@ -14,13 +14,13 @@ namespace korvel::linuxhid {
 // What udev tells of one hidraw node and the USB device above it, gathered before any decision
 // so that the decisions can be tested without udev or hardware.
 struct HidrawNode {
-    QString devNode;                     // /dev/hidrawN
-    std::optional<QString> usbVendorId;  // "idVendor" attribute of the USB device, e.g. "1b3f"
+    QString devNode; // /dev/hidrawN
+    std::optional<QString> usbVendorId; // "idVendor" attribute of the USB device, e.g. "1b3f"
     std::optional<QString> usbProductId; // "idProduct"
-    std::optional<QString> usbProduct;   // "product": the USB Product string
-    std::optional<QString> usbSerial;    // "serial": the USB SerialNumber string
+    std::optional<QString> usbProduct; // "product": the USB Product string
+    std::optional<QString> usbSerial; // "serial": the USB SerialNumber string
     std::optional<QString> modelEncoded; // udev's ID_MODEL_ENC property
-    std::optional<QString> serialShort;  // udev's ID_SERIAL_SHORT property
+    std::optional<QString> serialShort; // udev's ID_SERIAL_SHORT property
 };
 
 // A USB id as sysfs writes it: one to four hex digits, white space around it ignored.

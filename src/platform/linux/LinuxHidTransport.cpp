@@ -19,9 +19,15 @@ namespace korvel {
 
 namespace {
 
-void logHID(const QString& text) { log::tagged("HID", text); }
+void logHID(const QString& text)
+{
+    log::tagged("HID", text);
+}
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 std::optional<QString> text(const char* value)
 {
@@ -52,7 +58,10 @@ constexpr int maxReportsPerTurn = 256;
 
 } // namespace
 
-LinuxHidTransport::LinuxHidTransport(QObject* parent) : HidTransport(parent) {}
+LinuxHidTransport::LinuxHidTransport(QObject* parent)
+    : HidTransport(parent)
+{
+}
 
 LinuxHidTransport::~LinuxHidTransport()
 {
@@ -85,7 +94,8 @@ HidTransport::Result LinuxHidTransport::start()
     }
 
     // Devices already present are reported on a later turn, never inside start().
-    QMetaObject::invokeMethod(this, [this] { enumerate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { enumerate(); }, Qt::QueuedConnection);
     return Success;
 }
 

@@ -30,7 +30,7 @@ public:
     int closes = 0;
     // Scripted answers: the report sent back (after `latency`) when a command is written.
     std::map<std::uint8_t, QByteArray> answers;
-    Nanos latency{0};
+    Nanos latency { 0 };
 
     Result start() override { return startResult; }
     Result open(const HidDeviceInfo& device) override
@@ -41,7 +41,7 @@ public:
     void close() override { ++closes; }
     Result writeReport(const Report& report) override
     {
-        writes.push_back({report, Clock::instance().now()});
+        writes.push_back({ report, Clock::instance().now() });
         if (writeResult != Success)
             return writeResult;
         if (auto it = answers.find(report[2]); it != answers.end()) {
@@ -73,8 +73,8 @@ public:
 };
 
 // A device reply: 5A, length, command, status, then the payload, padded to `length` bytes.
-inline QByteArray replyReport(std::uint8_t command, std::uint8_t status, const QByteArray& payload = {},
-                              int length = 32)
+inline QByteArray replyReport(
+    std::uint8_t command, std::uint8_t status, const QByteArray& payload = {}, int length = 32)
 {
     QByteArray r(std::max<int>(length, 4 + payload.size()), '\0');
     r[0] = char(0x5A);
@@ -87,7 +87,10 @@ inline QByteArray replyReport(std::uint8_t command, std::uint8_t status, const Q
 }
 
 // The Cmd05 reply carrying a version text in bytes 4 to 19.
-inline QByteArray versionReply(const QByteArray& version) { return replyReport(0x05, 0x01, version.left(16)); }
+inline QByteArray versionReply(const QByteArray& version)
+{
+    return replyReport(0x05, 0x01, version.left(16));
+}
 
 // The Cmd07 reply carrying a home type in byte 5.
 inline QByteArray homeTypeReply(std::uint8_t type, std::uint8_t status = 0x01)

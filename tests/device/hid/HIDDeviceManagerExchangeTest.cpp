@@ -19,9 +19,9 @@ TEST_F(HidLink, RawWritePadsOrCutsToOneReport)
     };
     QByteArray forty(40, '\x11');
     const Case cases[] = {
-        {forty, QByteArray(32, '\x11')},
-        {QByteArray(), QByteArray(32, '\0')},
-        {QByteArray("\x5A\x04\x07\x00", 4), QByteArray("\x5A\x04\x07\x00", 4) + QByteArray(28, '\0')},
+        { forty, QByteArray(32, '\x11') },
+        { QByteArray(), QByteArray(32, '\0') },
+        { QByteArray("\x5A\x04\x07\x00", 4), QByteArray("\x5A\x04\x07\x00", 4) + QByteArray(28, '\0') },
     };
     for (const auto& c : cases) {
         transport.writes.clear();
@@ -34,8 +34,8 @@ TEST_F(HidLink, RawWritePadsOrCutsToOneReport)
 
     transport.writeResult = HidTransport::ErrorGeneric;
     EXPECT_EQ(hid->sendRaw(HIDCmd::Cmd07, QStringLiteral("Cmd07 polling")), HidTransport::ErrorGeneric);
-    EXPECT_TRUE(capture.contains(QStringLiteral("[HID] TX ERR Cmd07 polling: 0xe00002bc  5A 04 07 00")
-                                 + QStringLiteral(" 00").repeated(28)));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[HID] TX ERR Cmd07 polling: 0xe00002bc  5A 04 07 00") + QStringLiteral(" 00").repeated(28)));
 }
 
 TEST_F(HidLink, RawWriteWithoutDeviceLogsAndReportsNoDevice)
@@ -102,11 +102,12 @@ TEST_F(HidLink, StorageCommandOutcomes)
         const char* description;
     };
     const Case cases[] = {
-        {"accepted", replyReport(0x09, 0x01), 2, 100ms, std::nullopt, ""},
-        {"rejected", replyReport(0x09, 0x03), 2, 100ms, StorageCommandError::rejected(3), "device answered status 0x03"},
-        {"rejected AB", replyReport(0x09, 0xAB), 2, 100ms, StorageCommandError::rejected(0xAB),
-         "device answered status 0xAB"},
-        {"silent", {}, 10, 10s, StorageCommandError::timeout(10), "no reply within 10 s"},
+        { "accepted", replyReport(0x09, 0x01), 2, 100ms, std::nullopt, "" },
+        { "rejected", replyReport(0x09, 0x03), 2, 100ms, StorageCommandError::rejected(3),
+            "device answered status 0x03" },
+        { "rejected AB", replyReport(0x09, 0xAB), 2, 100ms, StorageCommandError::rejected(0xAB),
+            "device answered status 0xAB" },
+        { "silent", {}, 10, 10s, StorageCommandError::timeout(10), "no reply within 10 s" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +131,7 @@ TEST_F(HidLink, StorageCommandOutcomes)
             EXPECT_EQ(run.value().error().description(), QString::fromLatin1(c.description));
         }
         EXPECT_EQ(capture.contains(QStringLiteral("[HID] Cmd09 storage enter: no reply within 10 s")),
-                  c.error && c.error->kind == Kind::Timeout);
+            c.error && c.error->kind == Kind::Timeout);
     }
 }
 
@@ -143,7 +144,7 @@ TEST_F(HidLink, SecondStorageCommandIsBusyAndTheFirstStillCompletes)
     ASSERT_TRUE(second.done());
     EXPECT_EQ(second.value().error(), StorageCommandError::busy());
     EXPECT_EQ(second.value().error().description(), QStringLiteral("another storage command is in flight"));
-    EXPECT_EQ(transport.commands(), std::vector<std::uint8_t>{0x09}) << "a busy command is not written";
+    EXPECT_EQ(transport.commands(), std::vector<std::uint8_t> { 0x09 }) << "a busy command is not written";
 
     deliver(replyReport(0x0A, 0x01)); // an answer to another storage command leaves Cmd09 waiting
     EXPECT_FALSE(first.done());
@@ -162,7 +163,8 @@ TEST_F(HidLink, LateStorageReplyIsLoggedAndIgnored)
     EXPECT_TRUE(capture.contains(QStringLiteral("[HID] Cmd09 storage enter: no reply within 2 s")));
     clock.advance(500ms);
     deliver(replyReport(0x09, 0x01));
-    EXPECT_TRUE(capture.contains(QStringLiteral("[HID] late reply to Cmd09 storage enter: 2.5 s after it was sent — ignored")))
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[HID] late reply to Cmd09 storage enter: 2.5 s after it was sent — ignored")))
         << capture.lines().join(u'\n').toStdString();
 
     // Only a reply to the last command written counts as late; it resolves nothing else either.
@@ -226,12 +228,12 @@ TEST_F(HidLink, StorageLockDeviceSendsCmd09AndCmd0A)
         std::uint8_t code;
         const char* label;
     };
-    for (const Case& c : {Case{true, 0x09, "Cmd09 storage enter"}, Case{false, 0x0A, "Cmd0A storage leave"}}) {
+    for (const Case& c : { Case { true, 0x09, "Cmd09 storage enter" }, Case { false, 0x0A, "Cmd0A storage leave" } }) {
         StorageLockDevice& lock = *hid;
         auto run = start(c.enter ? lock.enterStorageMode() : lock.leaveStorageMode());
         EXPECT_EQ(transport.writes.back().command(), c.code);
-        EXPECT_TRUE(capture.containsPart(QStringLiteral("TX OK  %1: 5A 04 %2 00").arg(QLatin1String(c.label),
-                                                                                   HIDCmd::hex(QByteArray(1, char(c.code))))));
+        EXPECT_TRUE(capture.containsPart(QStringLiteral("TX OK  %1: 5A 04 %2 00")
+                                             .arg(QLatin1String(c.label), HIDCmd::hex(QByteArray(1, char(c.code))))));
         clock.advance(2s);
         ASSERT_TRUE(run.done());
         EXPECT_EQ(run.value().error(), StorageCommandError::timeout(2));
@@ -252,9 +254,9 @@ TEST_F(HidLink, HomeTypeSwitchOutcomes)
     };
     using E = HIDDeviceManager::HomeTypeError;
     const Case cases[] = {
-        {"accepted", 3, replyReport(0x08, 0x01), 50ms, std::nullopt, 3},
-        {"rejected", 2, replyReport(0x08, 0x00), 50ms, E::rejected(0), 3},
-        {"silent", 1, {}, 2s, E::timeout(), 3},
+        { "accepted", 3, replyReport(0x08, 0x01), 50ms, std::nullopt, 3 },
+        { "rejected", 2, replyReport(0x08, 0x00), 50ms, E::rejected(0), 3 },
+        { "silent", 1, {}, 2s, E::timeout(), 3 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,7 +266,8 @@ TEST_F(HidLink, HomeTypeSwitchOutcomes)
             transport.answers[0x08] = c.answer;
         transport.latency = 50ms;
         auto run = start(hid->switchHomeType(c.requested));
-        EXPECT_TRUE(capture.containsPart(QStringLiteral("TX OK  Cmd08 switch home type %1: 5A 04 08 0%1").arg(c.requested)));
+        EXPECT_TRUE(
+            capture.containsPart(QStringLiteral("TX OK  Cmd08 switch home type %1: 5A 04 08 0%1").arg(c.requested)));
         clock.advance(c.waited - 1ms);
         EXPECT_FALSE(run.done());
         clock.advance(1ms);
@@ -310,7 +313,7 @@ QList<HIDCmd::CityTimeGroup> cities(int n)
 {
     QList<HIDCmd::CityTimeGroup> out;
     for (int i = 0; i < n; ++i)
-        out.append({i, 0, QStringLiteral("City %1").arg(i), QStringLiteral("C%1").arg(i), 26, 12, 16, 10, 30});
+        out.append({ i, 0, QStringLiteral("City %1").arg(i), QStringLiteral("C%1").arg(i), 26, 12, 16, 10, 30 });
     return out;
 }
 
@@ -323,7 +326,7 @@ TEST_F(HidLink, WorldTimePacketsGoOutFiftyMillisecondsApart)
     EXPECT_FALSE(run.done());
     clock.advance(1ms);
     ASSERT_TRUE(run.done());
-    EXPECT_EQ(transport.timesOf(0x06), (std::vector<Nanos>{0ms, 50ms, 100ms, 150ms, 200ms, 250ms}));
+    EXPECT_EQ(transport.timesOf(0x06), (std::vector<Nanos> { 0ms, 50ms, 100ms, 150ms, 200ms, 250ms }));
     for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(capture.containsPart(QStringLiteral("TX OK  Cmd06 group%1/6: 5A 20 06 0%1").arg(i)));
     EXPECT_EQ(transport.writes.back().report[31], 0xA5);
@@ -336,8 +339,8 @@ TEST_F(HidLink, WorldTimeSendIsSkippedWithoutConnectionOrGroups)
         int groups;
         const char* line;
     };
-    for (const Case& c : {Case{false, 3, "[HID] sendWorldTime: skipped — not connected"},
-                         Case{true, 0, "[HID] sendWorldTime: skipped — no groups"}}) {
+    for (const Case& c : { Case { false, 3, "[HID] sendWorldTime: skipped — not connected" },
+             Case { true, 0, "[HID] sendWorldTime: skipped — no groups" } }) {
         if (c.connected)
             pairReady();
         auto run = start(hid->sendWorldTime(cities(c.groups)));

@@ -15,9 +15,9 @@ TEST(HidDiscovery, StartUpLogsTheTransportsResult)
         const char* line;
     };
     const Case cases[] = {
-        {HidTransport::Success, "[HID] IOHIDManagerOpen: SUCCESS — scanning VID=0x1b3f PID=0x880f"},
-        {HidTransport::ErrorNotPermitted,
-         "[HID] IOHIDManagerOpen: FAILED — 0xe00002e2 (sandbox may be blocking IOHIDLibUserClient)"},
+        { HidTransport::Success, "[HID] IOHIDManagerOpen: SUCCESS — scanning VID=0x1b3f PID=0x880f" },
+        { HidTransport::ErrorNotPermitted,
+            "[HID] IOHIDManagerOpen: FAILED — 0xe00002e2 (sandbox may be blocking IOHIDLibUserClient)" },
     };
     for (const auto& c : cases) {
         log::Silence silence;
@@ -41,17 +41,18 @@ TEST_F(HidLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
         QStringList lines;
     };
     const Case cases[] = {
-        {QStringLiteral("Desk Clock"), QStringLiteral("A1"), HidTransport::Success, QStringLiteral("Desk Clock"),
-         {QStringLiteral("[HID] IOHIDDeviceOpen: SUCCESS"), QStringLiteral("[HID] Device name: Desk Clock, SN: A1")}},
-        {std::nullopt, std::nullopt, HidTransport::ErrorExclusiveAccess, QStringLiteral("QRT4410"),
-         {QStringLiteral("[HID] IOHIDDeviceOpen: FAILED — 0xe00002c5"),
-          QStringLiteral("[HID] Device name: QRT4410, SN: nil")}},
+        { QStringLiteral("Desk Clock"), QStringLiteral("A1"), HidTransport::Success, QStringLiteral("Desk Clock"),
+            { QStringLiteral("[HID] IOHIDDeviceOpen: SUCCESS"),
+                QStringLiteral("[HID] Device name: Desk Clock, SN: A1") } },
+        { std::nullopt, std::nullopt, HidTransport::ErrorExclusiveAccess, QStringLiteral("QRT4410"),
+            { QStringLiteral("[HID] IOHIDDeviceOpen: FAILED — 0xe00002c5"),
+                QStringLiteral("[HID] Device name: QRT4410, SN: nil") } },
     };
     for (const auto& c : cases) {
         capture.clear();
         transport.writes.clear();
         transport.openResult = c.open;
-        const HidDeviceInfo info{QStringLiteral("/dev/hidraw1"), c.product, c.serial};
+        const HidDeviceInfo info { QStringLiteral("/dev/hidraw1"), c.product, c.serial };
         transport.plugIn(info);
         EXPECT_TRUE(capture.contains(QStringLiteral("[HID] ▶ Device matching callback fired")));
         EXPECT_TRUE(transport.writes.empty()) << "the work runs on a later turn, not inside the callback";
@@ -65,7 +66,7 @@ TEST_F(HidLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
         EXPECT_EQ(hid->serialNumber(), c.serial);
         EXPECT_TRUE(hid->hasDevice());
         EXPECT_EQ(hid->pairingState(), PairingState::pairing);
-        EXPECT_EQ(transport.commands(), std::vector<std::uint8_t>{0x01}) << "a failed open still pairs";
+        EXPECT_EQ(transport.commands(), std::vector<std::uint8_t> { 0x01 }) << "a failed open still pairs";
     }
 }
 
@@ -74,7 +75,7 @@ TEST_F(HidLink, UnansweredPairingWritesSixAttemptsOneSecondApartThenFails)
     plugIn();
     EXPECT_TRUE(capture.containsPart(QStringLiteral("TX OK  Cmd01 pairing (attempt 1/6): 5A 04 01 00 00")));
     clock.advance(5s);
-    EXPECT_EQ(transport.timesOf(0x01), (std::vector<Nanos>{0s, 1s, 2s, 3s, 4s, 5s}));
+    EXPECT_EQ(transport.timesOf(0x01), (std::vector<Nanos> { 0s, 1s, 2s, 3s, 4s, 5s }));
     EXPECT_TRUE(capture.containsPart(QStringLiteral("Cmd01 pairing (attempt 6/6)")));
     clock.advance(999ms);
     EXPECT_EQ(hid->pairingState(), PairingState::pairing);
@@ -100,7 +101,7 @@ TEST_F(HidLink, RefusedAckIsRetriedAndAnAcceptedOnePairs)
     // Cmd05 goes out before isConnected turns true.
     std::size_t writesWhenConnected = 0;
     QObject::connect(hid.get(), &HIDDeviceManager::isConnectedChanged, hid.get(),
-                     [&] { writesWhenConnected = transport.writes.size(); });
+        [&] { writesWhenConnected = transport.writes.size(); });
     deliver(replyReport(0x01, 0x01));
     EXPECT_TRUE(capture.contains(QStringLiteral("[HID] Pairing ack received")));
     EXPECT_EQ(hid->pairingState(), PairingState::paired);
@@ -139,7 +140,8 @@ TEST_F(HidLink, RestartWhilePairingCancelsTheRunningLoop)
     hid->startPairing();
     clock.advance(20s);
     // Old loop: 0, 1, 2 s. New loop: 2.5 s onward, six attempts; nothing else.
-    EXPECT_EQ(transport.timesOf(0x01), (std::vector<Nanos>{0s, 1s, 2s, 2500ms, 3500ms, 4500ms, 5500ms, 6500ms, 7500ms}));
+    EXPECT_EQ(
+        transport.timesOf(0x01), (std::vector<Nanos> { 0s, 1s, 2s, 2500ms, 3500ms, 4500ms, 5500ms, 6500ms, 7500ms }));
     EXPECT_EQ(capture.count(QStringLiteral("[HID] Pairing failed — no Cmd01 ack after 6 attempts")), 1);
     EXPECT_EQ(hid->pairingState(), PairingState::failed);
 }
@@ -163,10 +165,10 @@ TEST_F(HidLink, PostPairingDependsOnTheReportedVersion)
         int dualModeSession;
     };
     const Case cases[] = {
-        {"1.4", QStringLiteral("1.4"), {}, 0},
-        {"", std::nullopt, {}, 0},
-        {"2.1", QStringLiteral("2.1"), {0x07}, 0},
-        {"3.0", QStringLiteral("3.0"), {0x07, 0x02}, 1},
+        { "1.4", QStringLiteral("1.4"), {}, 0 },
+        { "", std::nullopt, {}, 0 },
+        { "2.1", QStringLiteral("2.1"), { 0x07 }, 0 },
+        { "3.0", QStringLiteral("3.0"), { 0x07, 0x02 }, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version.toStdString());
@@ -184,16 +186,16 @@ TEST_F(HidLink, PostPairingDependsOnTheReportedVersion)
         transport.deliver(versionReply(c.version));
         clock.settle();
         EXPECT_EQ(hid.firmwareVersion(), c.published);
-        EXPECT_TRUE(capture.contains(QStringLiteral("[HID] Firmware version: %1")
-                                         .arg(c.published.value_or(QStringLiteral("nil")))));
+        EXPECT_TRUE(capture.contains(
+            QStringLiteral("[HID] Firmware version: %1").arg(c.published.value_or(QStringLiteral("nil")))));
         // Every exchange ends as soon as the device answers.
         clock.advance(300ms * static_cast<int>(c.commandsAfterVersion.size()));
         EXPECT_EQ(transport.commands(), c.commandsAfterVersion);
         EXPECT_TRUE(hid.postPairingDone());
         EXPECT_FALSE(hid.isPostPairingRunning());
         EXPECT_EQ(hid.dualModeSession(), c.dualModeSession);
-        EXPECT_EQ(capture.contains(QStringLiteral("[HID] dual-mode pairing complete (session 1)")),
-                  c.dualModeSession == 1);
+        EXPECT_EQ(
+            capture.contains(QStringLiteral("[HID] dual-mode pairing complete (session 1)")), c.dualModeSession == 1);
         if (!c.commandsAfterVersion.empty()) {
             EXPECT_EQ(hid.homeType(), 2);
         }
@@ -223,7 +225,7 @@ TEST_F(HidLink, UnsolicitedVersionReplyPollsTheHomeTypeOnlyFromVersionTwo)
         QByteArray version;
         std::size_t cmd07Writes;
     };
-    for (const Case& c : {Case{"2.5", 1}, Case{"1.9", 0}}) {
+    for (const Case& c : { Case { "2.5", 1 }, Case { "1.9", 0 } }) {
         SCOPED_TRACE(c.version.toStdString());
         pairReady(c.version);
         deliver(versionReply(c.version));
@@ -237,7 +239,7 @@ TEST_F(HidLink, UnsolicitedVersionReplyPollsTheHomeTypeOnlyFromVersionTwo)
 
 TEST_F(HidLink, RemovalDuringAPostPairingWaitEndsItAtOnce)
 {
-    for (const std::uint8_t waitingFor : {std::uint8_t(0x07), std::uint8_t(0x02)}) {
+    for (const std::uint8_t waitingFor : { std::uint8_t(0x07), std::uint8_t(0x02) }) {
         SCOPED_TRACE(int(waitingFor));
         transport.answers.clear();
         if (waitingFor == 0x02)
@@ -313,11 +315,10 @@ TEST_F(HidLink, HomeTypeReplyIsTakenOnlyWhenValidAndNoSwitchWaits)
         std::optional<int> homeType;
     };
     const Case cases[] = {
-        {homeTypeReply(2), 2},
-        {homeTypeReply(3, 0x02), 2},                 // refused
-        {homeTypeReply(3).left(5), 2},               // too short for byte 5
-        {homeTypeReply(200), 200},                   // taken as the device says
-        {homeTypeReply(1).replace(0, 1, "\x5B"), 200}, // no marker
+        { homeTypeReply(2), 2 }, { homeTypeReply(3, 0x02), 2 }, // refused
+        { homeTypeReply(3).left(5), 2 }, // too short for byte 5
+        { homeTypeReply(200), 200 }, // taken as the device says
+        { homeTypeReply(1).replace(0, 1, "\x5B"), 200 }, // no marker
     };
     for (const auto& c : cases) {
         deliver(c.report);
@@ -334,7 +335,8 @@ TEST_F(HidLink, HomeTypeReplyIsTakenOnlyWhenValidAndNoSwitchWaits)
 TEST_F(HidLink, VersionReplyNeedsStatusOneAndTwentyBytes)
 {
     pairReady("3.0.0");
-    const QByteArray cases[] = {versionReply("9.9").left(19), replyReport(0x05, 0x02, "9.9"), QByteArray("\x5A\x04\x05")};
+    const QByteArray cases[]
+        = { versionReply("9.9").left(19), replyReport(0x05, 0x02, "9.9"), QByteArray("\x5A\x04\x05") };
     for (const auto& report : cases) {
         deliver(report);
         EXPECT_EQ(hid->firmwareVersion(), QStringLiteral("3.0.0"));

@@ -30,10 +30,16 @@ struct Snapshot {
     bool hasDevice;
 
     explicit Snapshot(const HIDDeviceManager& m)
-        : pairingState(m.pairingState()), isConnected(m.isConnected()), deviceName(m.deviceName()),
-          firmwareVersion(m.firmwareVersion()), serialNumber(m.serialNumber()), homeType(m.homeType()),
-          dualModeSession(m.dualModeSession()), postPairingDone(m.postPairingDone()),
-          disconnectCount(m.disconnectCount()), hasDevice(m.hasDevice())
+        : pairingState(m.pairingState())
+        , isConnected(m.isConnected())
+        , deviceName(m.deviceName())
+        , firmwareVersion(m.firmwareVersion())
+        , serialNumber(m.serialNumber())
+        , homeType(m.homeType())
+        , dualModeSession(m.dualModeSession())
+        , postPairingDone(m.postPairingDone())
+        , disconnectCount(m.disconnectCount())
+        , hasDevice(m.hasDevice())
     {
     }
 };
@@ -83,7 +89,7 @@ void checkChange(const Snapshot& before, const Snapshot& after, const QByteArray
     }
     if (after.firmwareVersion != before.firmwareVersion) {
         EXPECT_TRUE(cmd == 0x05 && accepted && r.size() >= 20) << why;
-        std::array<std::uint8_t, 16> field{};
+        std::array<std::uint8_t, 16> field {};
         for (int i = 0; i < 16 && 4 + i < r.size(); ++i)
             field[i] = u(4 + i);
         EXPECT_EQ(after.firmwareVersion, HIDCmd::decodeVersionText(field)) << why;
@@ -107,7 +113,7 @@ class HidRandomReports : public ::testing::Test {
 protected:
     log::Silence silence;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     std::unique_ptr<FakeHidTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
 
@@ -123,7 +129,10 @@ protected:
         clock.settle();
     }
 
-    void plugIn() { transport->plugIn({QStringLiteral("/dev/hidraw0"), QStringLiteral("QRT4410"), QStringLiteral("S1")}); }
+    void plugIn()
+    {
+        transport->plugIn({ QStringLiteral("/dev/hidraw0"), QStringLiteral("QRT4410"), QStringLiteral("S1") });
+    }
     void deliver(const QByteArray& r)
     {
         transport->deliver(r);
@@ -163,39 +172,51 @@ constexpr int reportsPerState = 100'000;
 
 TEST_F(HidRandomReports, Idle)
 {
-    fuzz(1, reportsPerState, [] {}, [this] { return hid->pairingState() == PairingState::idle; });
+    fuzz(
+        1, reportsPerState, [] {}, [this] { return hid->pairingState() == PairingState::idle; });
 }
 
 TEST_F(HidRandomReports, Pairing)
 {
-    fuzz(2, reportsPerState, [this] { plugIn(); }, [this] { return hid->pairingState() == PairingState::pairing; });
+    fuzz(
+        2, reportsPerState, [this] { plugIn(); }, [this] { return hid->pairingState() == PairingState::pairing; });
 }
 
 TEST_F(HidRandomReports, Failed)
 {
-    fuzz(3, reportsPerState, [this] {
-        plugIn();
-        clock.settle();
-        clock.advance(std::chrono::seconds(6));
-    }, [this] { return hid->pairingState() == PairingState::failed; });
+    fuzz(
+        3, reportsPerState,
+        [this] {
+            plugIn();
+            clock.settle();
+            clock.advance(std::chrono::seconds(6));
+        },
+        [this] { return hid->pairingState() == PairingState::failed; });
 }
 
 // Paired covers its three phases: version awaited, post-pairing running, ready.
 TEST_F(HidRandomReports, Paired)
 {
     const auto paired = [this] { return hid->pairingState() == PairingState::paired && hid->isConnected(); };
-    fuzz(4, reportsPerState / 3, [this] { ack(); },
-         [this, paired] { return paired() && !hid->isPostPairingRunning() && !hid->postPairingDone(); });
-    fuzz(5, reportsPerState / 3, [this] {
-        ack();
-        deliver(versionReply("3.0"));
-    }, [this, paired] { return paired() && hid->isPostPairingRunning(); });
-    fuzz(6, reportsPerState - 2 * (reportsPerState / 3), [this] {
-        ack();
-        deliver(versionReply("3.0"));
-        deliver(replyReport(0x07, 0x01));
-        deliver(replyReport(0x02, 0x01));
-    }, [this, paired] { return paired() && hid->postPairingDone(); });
+    fuzz(
+        4, reportsPerState / 3, [this] { ack(); },
+        [this, paired] { return paired() && !hid->isPostPairingRunning() && !hid->postPairingDone(); });
+    fuzz(
+        5, reportsPerState / 3,
+        [this] {
+            ack();
+            deliver(versionReply("3.0"));
+        },
+        [this, paired] { return paired() && hid->isPostPairingRunning(); });
+    fuzz(
+        6, reportsPerState - 2 * (reportsPerState / 3),
+        [this] {
+            ack();
+            deliver(versionReply("3.0"));
+            deliver(replyReport(0x07, 0x01));
+            deliver(replyReport(0x02, 0x01));
+        },
+        [this, paired] { return paired() && hid->postPairingDone(); });
 }
 
 } // namespace

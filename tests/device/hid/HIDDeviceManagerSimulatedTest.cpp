@@ -21,9 +21,9 @@ protected:
     log::Silence silence;
     log::Capture capture;
     VirtualClock clock;
-    ScopedClock scoped{clock};
-    SimulatedDevice device{QString()};
-    SimulatedHidTransport transport{&device};
+    ScopedClock scoped { clock };
+    SimulatedDevice device { QString() };
+    SimulatedHidTransport transport { &device };
     std::unique_ptr<HIDDeviceManager> hid;
 
     void create() { hid = std::make_unique<HIDDeviceManager>(&transport); }
@@ -41,7 +41,7 @@ TEST_F(HidWithSimulatedDevice, PairsAtStartUpAndOpensADualModeSession)
     EXPECT_EQ(hid->deviceName(), SimulatedDevice::DefaultProductName);
     EXPECT_EQ(hid->serialNumber(), SimulatedDevice::DefaultSerialNumber);
     EXPECT_EQ(hid->homeType(), 1);
-    EXPECT_EQ(device.receivedCommands(), (QList<std::uint8_t>{0x01, 0x05, 0x07, 0x02}));
+    EXPECT_EQ(device.receivedCommands(), (QList<std::uint8_t> { 0x01, 0x05, 0x07, 0x02 }));
 }
 
 TEST_F(HidWithSimulatedDevice, OlderFirmwarePairsWithoutDualMode)
@@ -52,7 +52,7 @@ TEST_F(HidWithSimulatedDevice, OlderFirmwarePairsWithoutDualMode)
     EXPECT_TRUE(capture.contains(QStringLiteral("[HID] Firmware version: 1.4")));
     EXPECT_FALSE(capture.containsPart(QStringLiteral("dual-mode pairing complete")));
     EXPECT_EQ(hid->dualModeSession(), 0);
-    EXPECT_EQ(device.receivedCommands(), (QList<std::uint8_t>{0x01, 0x05}));
+    EXPECT_EQ(device.receivedCommands(), (QList<std::uint8_t> { 0x01, 0x05 }));
 }
 
 TEST_F(HidWithSimulatedDevice, StorageHandOverAndReplugStartANewSession)
@@ -99,8 +99,8 @@ TEST_F(HidWithSimulatedDevice, HomeTypeSwitchAndWorldTimeReachTheDevice)
     EXPECT_EQ(hid->homeType(), 3);
 
     QList<HIDCmd::CityTimeGroup> groups;
-    groups.append({1, 0, QStringLiteral("Zürich"), QStringLiteral("ZRH"), 26, 12, 16, 9, 5});
-    groups.append({-5, 0, QStringLiteral("New York"), QStringLiteral("NYC"), 26, 12, 16, 3, 5});
+    groups.append({ 1, 0, QStringLiteral("Zürich"), QStringLiteral("ZRH"), 26, 12, 16, 9, 5 });
+    groups.append({ -5, 0, QStringLiteral("New York"), QStringLiteral("NYC"), 26, 12, 16, 3, 5 });
     auto send = start(hid->sendWorldTime(groups));
     clock.advance(50ms);
     ASSERT_TRUE(send.done());

@@ -21,13 +21,13 @@ protected:
     log::Silence silence;
     log::Capture capture;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     FakeHidTransport transport;
     std::unique_ptr<HIDDeviceManager> hid = std::make_unique<HIDDeviceManager>(&transport);
 
     static HidDeviceInfo device(const char* path = "/dev/hidraw3")
     {
-        return {QString::fromLatin1(path), QStringLiteral("QRT4410 Desk"), QStringLiteral("SN-0042")};
+        return { QString::fromLatin1(path), QStringLiteral("QRT4410 Desk"), QStringLiteral("SN-0042") };
     }
 
     void plugIn(const HidDeviceInfo& info = device())

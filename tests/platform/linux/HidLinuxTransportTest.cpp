@@ -27,7 +27,7 @@ protected:
     QTemporaryDir dir;
     LinuxHidTransport transport;
 
-    HidDeviceInfo node(const QString& name) { return {dir.filePath(name), std::nullopt, std::nullopt}; }
+    HidDeviceInfo node(const QString& name) { return { dir.filePath(name), std::nullopt, std::nullopt }; }
 
     HidDeviceInfo regularFile(const QString& name)
     {
@@ -66,7 +66,7 @@ TEST_F(HidLinuxTransport, NodeLockedElsewhereIsExclusiveAccess)
 
 TEST_F(HidLinuxTransport, WriteSendsReportIdZeroAndThirtyTwoBytes)
 {
-    HidTransport::Report report{};
+    HidTransport::Report report {};
     report[0] = 0x5A;
     report[1] = 0x04;
     report[2] = 0x01;

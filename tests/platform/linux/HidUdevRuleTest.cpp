@@ -20,10 +20,15 @@ QString rulePath()
     const QString data = qEnvironmentVariable("KORVEL_TEST_DATA");
     if (!data.isEmpty())
         return QDir(data).filePath(QStringLiteral("../../resources/linux/70-korvel.rules"));
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../../resources/linux/70-korvel.rules"));
+    return QFileInfo(QStringLiteral(__FILE__))
+        .dir()
+        .filePath(QStringLiteral("../../../resources/linux/70-korvel.rules"));
 }
 
-QString hex4(std::uint16_t id) { return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')); }
+QString hex4(std::uint16_t id)
+{
+    return QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0'));
+}
 
 struct Rule {
     QString subsystem;
@@ -44,7 +49,7 @@ TEST(HidUdevRule, CarriesExactlyTheDeviceIdsInLowerCaseAndGrantsSeatAccessOnly)
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        Rule rule{subsystemRe.match(line).captured(1), {}, {}, line};
+        Rule rule { subsystemRe.match(line).captured(1), {}, {}, line };
         for (auto it = idRe.globalMatch(line); it.hasNext();) {
             const auto m = it.next();
             (m.captured(1) == QStringLiteral("Vendor") ? rule.vendor : rule.product) = m.captured(2);
@@ -64,10 +69,10 @@ TEST(HidUdevRule, CarriesExactlyTheDeviceIdsInLowerCaseAndGrantsSeatAccessOnly)
         products.insert(r.product);
         (r.subsystem == QStringLiteral("hidraw") ? hidrawProducts : usbProducts).insert(r.product);
     }
-    const std::set<QString> expectedProducts{hex4(deviceIds::productIds[0]), hex4(deviceIds::productIds[1])};
-    EXPECT_EQ(vendors, std::set<QString>{hex4(deviceIds::vendorId)});
+    const std::set<QString> expectedProducts { hex4(deviceIds::productIds[0]), hex4(deviceIds::productIds[1]) };
+    EXPECT_EQ(vendors, std::set<QString> { hex4(deviceIds::vendorId) });
     EXPECT_EQ(products, expectedProducts);
-    EXPECT_EQ(hidrawProducts, std::set<QString>{hex4(deviceIds::hidProductId)});
+    EXPECT_EQ(hidrawProducts, std::set<QString> { hex4(deviceIds::hidProductId) });
     EXPECT_EQ(usbProducts, expectedProducts);
 }
 
