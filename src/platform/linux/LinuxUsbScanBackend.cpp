@@ -1,0 +1,72 @@
+#include "platform/linux/LinuxUsbScanBackend.h"
+
+#include "device/hid/DeviceIds.h"
+#include "device/usb/VolumeFiles.h"
+
+#include <QDir>
+
+#include <sys/sysmacros.h>
+
+namespace korvel {
+
+std::optional<UsbDeviceMatch> LinuxUsbScanBackend::findDevice()
+{
+    // A device in storage mode wins over a dual-mode one.
+    for (const quint16 productId : {deviceIds::storageModeProductId, deviceIds::hidProductId}) {
+        if (const auto node = LinuxUsbUdev::findUsbDevice(deviceIds::vendorId, productId))
+            return UsbDeviceMatch{productId, LinuxUsbUdev::wholeDisksBelow(node->syspath)};
+    }
+    return std::nullopt;
+}
+
+std::optional<quint16> LinuxUsbScanBackend::bcdDevice(quint16 productId)
+{
+    if (const auto node = LinuxUsbUdev::findUsbDevice(deviceIds::vendorId, productId))
+        return node->bcdDevice;
+    return std::nullopt;
+}
+
+std::optional<QList<MountedVolume>> LinuxUsbScanBackend::mountedVolumes()
+{
+    const auto table = MountinfoTable::readOwn();
+    if (!table)
+        return std::nullopt;
+    return volumesFrom(*table, [](unsigned major, unsigned minor) {
+        return LinuxUsbUdev::blockDisk(makedev(major, minor));
+    });
+}
+
+QList<MountedVolume> LinuxUsbScanBackend::volumesFrom(const QList<MountinfoEntry>& table, const BlockLookup& lookup)
+{
+    QList<MountedVolume> volumes;
+    for (const MountinfoEntry& m : MountinfoTable::reachable(table)) {
+        // A bind mount of a folder inside a file system is not a volume root.
+        if (m.root != QLatin1String("/"))
+            continue;
+        MountedVolume v{QDir::cleanPath(m.mountPoint), std::nullopt, std::nullopt, false};
+        // Major 0 is the kernel's number for file systems without a block device.
+        if (m.major != 0) {
+            if (const auto disk = lookup(m.major, m.minor)) {
+                v.wholeDisk = disk->wholeDisk;
+                v.removable = disk->removable;
+                v.onDevice = isDeviceDisk(*disk);
+            }
+        }
+        volumes.append(std::move(v));
+    }
+    return volumes;
+}
+
+int LinuxUsbScanBackend::probeDirectory(const QString& path) { return VolumeFiles::probeDirectory(path); }
+
+int LinuxUsbScanBackend::createEmptyFileIfMissing(const QString& folder, const QString& name)
+{
+    return VolumeFiles::createEmptyFileIfMissing(folder, name);
+}
+
+std::optional<VolumeCapacity> LinuxUsbScanBackend::volumeCapacity(const QString& path)
+{
+    return VolumeFiles::capacity(path);
+}
+
+} // namespace korvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "device/usb/UsbScanBackend.h"
+#include "platform/linux/LinuxUsbUdev.h"
+#include "platform/linux/MountinfoTable.h"
+
+#include <functional>
+
+namespace korvel {
+
+// The volume tracker's view of a Linux system: the device through udev (by vendor and product
+// id, its whole disks below its USB node), mounts from /proc/self/mountinfo, sizes from statvfs.
+class LinuxUsbScanBackend final : public UsbScanBackend {
+public:
+    std::optional<UsbDeviceMatch> findDevice() override;
+    std::optional<quint16> bcdDevice(quint16 productId) override;
+    std::optional<QList<MountedVolume>> mountedVolumes() override;
+    int probeDirectory(const QString& path) override;
+    int createEmptyFileIfMissing(const QString& folder, const QString& name) override;
+    std::optional<VolumeCapacity> volumeCapacity(const QString& path) override;
+
+    using BlockLookup = std::function<std::optional<LinuxBlockDisk>(unsigned major, unsigned minor)>;
+    // The volumes of a mount table: mounts of a whole file system that a path still reaches, in
+    // table order, each with the disk that carries it when it is a block device.
+    static QList<MountedVolume> volumesFrom(const QList<MountinfoEntry>& table, const BlockLookup& lookup);
+};
+
+} // namespace korvel
