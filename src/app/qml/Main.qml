@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Korvel.Dashboard
 
 ApplicationWindow {
     id: window
@@ -9,8 +8,6 @@ ApplicationWindow {
     height: 640
     visible: true
     title: "Korvel"
-
-    Probe {}
 
     Label {
         anchors.centerIn: parent

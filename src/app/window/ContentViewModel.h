@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/window/PropertyWatch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace korvel {
+
+class AppErrorPresenter;
+class AuthManager;
+
+// What the root view shows: the dashboard or the sign-in screen, and above them, from bottom to
+// top, the pairing-failed dialog, the error dialog and the forced-update screen. The view draws
+// the layers these properties ask for and calls the actions of their buttons.
+class ContentViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the main window.")
+    Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
+    Q_PROPERTY(bool showsPairingFailed READ showsPairingFailed NOTIFY layersChanged)
+    Q_PROPERTY(bool showsError READ showsError NOTIFY layersChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY layersChanged)
+    Q_PROPERTY(bool showsForceUpdate READ showsForceUpdate NOTIFY layersChanged)
+    Q_PROPERTY(QString forceUpdateVersion READ forceUpdateVersionText NOTIFY layersChanged)
+    Q_PROPERTY(bool isPairingFailedDismissed READ isPairingFailedDismissed NOTIFY layersChanged)
+
+public:
+    // hid is the HID link, read through what it publishes (pairingState, hasDevice) and the
+    // startPairing() it offers; updates is the application's update manager, read through
+    // requiredVersion (empty while none is required) and isDeviceOperationInProgress. None of the
+    // arguments is owned.
+    ContentViewModel(AuthManager& auth, QObject* hid, QObject* updates, AppErrorPresenter& errors,
+                     QObject* parent = nullptr);
+
+    bool isAuthenticated() const;
+    bool showsPairingFailed() const;
+    bool showsError() const;
+    QString errorMessage() const;
+    // None while a device operation runs; otherwise the required version, if any.
+    std::optional<QString> forceUpdateVersion() const;
+    bool showsForceUpdate() const { return forceUpdateVersion().has_value(); }
+    QString forceUpdateVersionText() const { return forceUpdateVersion().value_or(QString()); }
+    bool isPairingFailedDismissed() const { return m_isPairingFailedDismissed; }
+
+    // "Close" of the pairing-failed dialog.
+    Q_INVOKABLE void closePairingFailed();
+    // "Retry": pairs again when a device is attached and pairing is still failed; the dialog goes
+    // away because pairing leaves the failed state.
+    Q_INVOKABLE void retryPairing();
+    // "OK" of the error dialog: clears the presenter's message.
+    Q_INVOKABLE void closeError();
+
+Q_SIGNALS:
+    void isAuthenticatedChanged();
+    void layersChanged();
+
+private:
+    bool isPairingFailed() const;
+
+    AuthManager& m_auth;
+    QPointer<QObject> m_hid;
+    QPointer<QObject> m_updates;
+    AppErrorPresenter& m_errors;
+    bool m_isPairingFailedDismissed = false;
+};
+
+} // namespace korvel

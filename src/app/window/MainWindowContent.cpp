@@ -1,0 +1,142 @@
+#include "app/window/MainWindowContent.h"
+
+#include "app/window/WindowHost.h"
+#include "core/Log.h"
+
+namespace korvel {
+
+namespace {
+void logWindow(const QString& text) { log::tagged("AppWindow", text); }
+QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+} // namespace
+
+MainWindowContent::MainWindowContent(WindowHost& host, QObject* hid, QObject* usb, bool launchedAtLogin,
+                                     Hooks hooks, QObject* parent)
+    : QObject(parent), m_host(host), m_hid(hid), m_usb(usb), m_launchedAtLogin(launchedAtLogin),
+      m_hooks(std::move(hooks)), m_clock(Clock::instance())
+{
+}
+
+MainWindowContent::~MainWindowContent() { stopHeartbeat(); }
+
+void MainWindowContent::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    if (m_hooks.attachStorage)
+        m_hooks.attachStorage();
+    const bool hidConnected = isConnected(m_hid);
+    const bool usbConnected = isConnected(m_usb);
+    logWindow(QStringLiteral("MainWindowContent.task: hid=%1 usb=%2").arg(yesNo(hidConnected), yesNo(usbConnected)));
+    if (hidConnected || usbConnected) {
+        showMainWindow(QStringLiteral("task-already-connected"));
+    } else if (m_launchedAtLogin) {
+        logWindow(QStringLiteral("launched at login — hiding main window"));
+        m_host.orderOutMainWindow();
+    }
+    installMainWindowObserver();
+
+    // The reactions to the device links follow changes from here on, not the values found now.
+    m_watches.append(new PropertyWatch(m_hid, "isConnected", [this](const QVariant& value) {
+        logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(yesNo(value.toBool())));
+        if (value.toBool())
+            showMainWindow(QStringLiteral("hid-connected"));
+    }, this));
+    m_watches.append(new PropertyWatch(m_usb, "isConnected", [this](const QVariant& value) {
+        logWindow(QStringLiteral("MainWindowContent: usbManager.isConnected → %1").arg(yesNo(value.toBool())));
+        if (value.toBool())
+            showMainWindow(QStringLiteral("usb-connected"));
+    }, this));
+    m_watches.append(new PropertyWatch(m_hid, "pairingState", [this](const QVariant& value) {
+        if (published::hasEnumKey(value, "failed"))
+            showMainWindow(QStringLiteral("pairing-failed"));
+    }, this));
+}
+
+void MainWindowContent::showMainWindow(const QString& reason)
+{
+    QStringList items;
+    for (const auto& window : m_host.windows()) {
+        const QString id = window.identifier.isEmpty() ? QStringLiteral("nil") : window.identifier;
+        items.append(QStringLiteral("\"%1 visible=%2\"").arg(id, yesNo(window.visible)));
+    }
+    logWindow(QStringLiteral("showMainWindow(%1) windows=[%2]").arg(reason, items.join(QStringLiteral(", "))));
+    if (m_host.hasMainWindow()) {
+        logWindow(QStringLiteral("found window, isVisible=%1 — calling makeKeyAndOrderFront")
+                      .arg(yesNo(m_host.isMainWindowVisible())));
+        m_host.bringMainWindowToFront();
+    } else {
+        logWindow(QStringLiteral("no window found — calling openWindow(id: main)"));
+        m_host.openMainWindow();
+    }
+    m_host.activateApplication();
+}
+
+void MainWindowContent::installMainWindowObserver()
+{
+    if (m_observingVisibility || !m_host.hasMainWindow())
+        return;
+    m_observingVisibility = true;
+    mainWindowVisibilityChanged(m_host.isMainWindowVisible());
+    connect(&m_host, &WindowHost::mainWindowVisibleChanged, this, &MainWindowContent::mainWindowVisibilityChanged);
+}
+
+void MainWindowContent::mainWindowVisibilityChanged(bool visible)
+{
+    updateActivationPolicy(visible);
+    if (m_hooks.setWindowVisible)
+        m_hooks.setWindowVisible(visible);
+    if (visible) {
+        if (m_hooks.launchUpdateChecks)
+            m_hooks.launchUpdateChecks(firmwareVersion());
+        scheduleHeartbeat();
+    } else {
+        stopHeartbeat();
+    }
+}
+
+void MainWindowContent::updateActivationPolicy(bool windowVisible)
+{
+    const ActivationPolicy target = windowVisible ? ActivationPolicy::regular : ActivationPolicy::accessory;
+    if (target == m_policy)
+        return;
+    logWindow(QStringLiteral("main window isVisible=%1 — setting activationPolicy to %2")
+                  .arg(yesNo(windowVisible),
+                       target == ActivationPolicy::regular ? QStringLiteral("regular") : QStringLiteral("accessory")));
+    m_policy = target;
+}
+
+void MainWindowContent::scheduleHeartbeat()
+{
+    stopHeartbeat();
+    m_heartbeat = m_clock.callAfter(updateHeartbeatPeriod, [self = QPointer(this)] {
+        if (!self)
+            return;
+        self->m_heartbeat = 0;
+        if (self->m_hooks.launchUpdateChecks)
+            self->m_hooks.launchUpdateChecks(self->firmwareVersion());
+        self->scheduleHeartbeat();
+    });
+}
+
+void MainWindowContent::stopHeartbeat()
+{
+    if (m_heartbeat != 0) {
+        m_clock.cancel(m_heartbeat);
+        m_heartbeat = 0;
+    }
+}
+
+std::optional<QString> MainWindowContent::firmwareVersion() const
+{
+    return m_hid ? published::optionalText(m_hid->property("firmwareVersion")) : std::nullopt;
+}
+
+bool MainWindowContent::isConnected(QObject* link) const
+{
+    return link && link->property("isConnected").toBool();
+}
+
+} // namespace korvel

@@ -1,0 +1,124 @@
+#include "app/window/XdgAutostartLoginItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace korvel {
+
+QString describe(LoginItemError error)
+{
+    switch (error) {
+    case LoginItemError::executableUnknown:
+        return QStringLiteral("The program's location is unknown.");
+    case LoginItemError::writeFailed:
+        return QStringLiteral("The autostart entry could not be written.");
+    case LoginItemError::removeFailed:
+        return QStringLiteral("The autostart entry could not be removed.");
+    }
+    return {};
+}
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(QString executable, QString autostartFolder)
+    : m_executable(std::move(executable)), m_folder(std::move(autostartFolder))
+{
+}
+
+QString XdgAutostartLoginItem::entryPath() const
+{
+    QString folder = m_folder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    return folder + u'/' + QLatin1StringView(entryName);
+}
+
+QString XdgAutostartLoginItem::execValue(const QString& executable)
+{
+    // Inside a quoted argument the format reserves ", `, $ and \ (escaped with a backslash); the
+    // value as a whole then escapes every backslash once more. A % starts a field code and is
+    // written %%.
+    QString quoted;
+    for (const QChar c : executable) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    quoted.replace(u'%', QStringLiteral("%%"));
+    return u'"' + quoted + QStringLiteral("\" ") + QLatin1StringView(loginArgument);
+}
+
+QString XdgAutostartLoginItem::entryText(const QString& executable)
+{
+    // A line break in the path would end the value early and start a line of its own.
+    if (executable.isEmpty() || executable.contains(u'\n') || executable.contains(u'\r'))
+        return {};
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Korvel\n"
+                          "Exec=%1\n"
+                          "Icon=korvel\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(execValue(executable));
+}
+
+std::expected<void, LoginItemError> XdgAutostartLoginItem::registerApp()
+{
+    if (m_executable.isEmpty() || !QFileInfo(m_executable).isAbsolute())
+        return std::unexpected(LoginItemError::executableUnknown);
+    const QString text = entryText(m_executable);
+    if (text.isEmpty())
+        return std::unexpected(LoginItemError::executableUnknown);
+    const QString path = entryPath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return std::unexpected(LoginItemError::writeFailed);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(LoginItemError::writeFailed);
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return std::unexpected(LoginItemError::writeFailed);
+    return {};
+}
+
+std::expected<void, LoginItemError> XdgAutostartLoginItem::unregisterApp()
+{
+    const QString path = entryPath();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {};
+    if (!QFile::remove(path))
+        return std::unexpected(LoginItemError::removeFailed);
+    return {};
+}
+
+LoginItemStatus XdgAutostartLoginItem::status() const
+{
+    if (m_executable.isEmpty())
+        return LoginItemStatus::notFound;
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return LoginItemStatus::notRegistered;
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == u"[Desktop Entry]";
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if ((key == u"Hidden" && value == u"true") || (key == u"X-GNOME-Autostart-enabled" && value == u"false"))
+            return LoginItemStatus::notRegistered;
+    }
+    return LoginItemStatus::enabled;
+}
+
+} // namespace korvel

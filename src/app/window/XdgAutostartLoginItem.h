@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/window/LoginItemService.h"
+
+#include <QString>
+
+namespace korvel {
+
+// The login item of a freedesktop session: the autostart entry korvel.desktop in the user's
+// autostart folder ($XDG_CONFIG_HOME/autostart), starting the program with --launched-at-login.
+// An entry that the session has been told to skip (Hidden=true, or turned off in the desktop's
+// startup settings) counts as not registered.
+class XdgAutostartLoginItem final : public LoginItemService {
+public:
+    // executable: the absolute path of the program to start. The folder is looked up at every call
+    // unless given.
+    explicit XdgAutostartLoginItem(QString executable, QString autostartFolder = {});
+
+    std::expected<void, LoginItemError> registerApp() override;
+    std::expected<void, LoginItemError> unregisterApp() override;
+    LoginItemStatus status() const override;
+
+    QString entryPath() const;
+
+    static constexpr const char* entryName = "korvel.desktop";
+    static constexpr const char* loginArgument = "--launched-at-login";
+
+    // The entry's text for an executable; empty when the path cannot be written into an entry.
+    static QString entryText(const QString& executable);
+    // The Exec= value: the path quoted as the desktop-entry format wants, then the login argument.
+    static QString execValue(const QString& executable);
+
+private:
+    QString m_executable;
+    QString m_folder;
+};
+
+} // namespace korvel

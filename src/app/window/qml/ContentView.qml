@@ -1,0 +1,89 @@
+import QtQuick
+import Korvel.Dashboard
+import Korvel.Window
+
+// The root view: the dashboard or the sign-in screen, and the layers above them. Which layer shows
+// is decided by the model; this file only draws it and forwards the buttons.
+Item {
+    id: root
+
+    required property ContentViewModel model
+
+    implicitWidth: base.implicitWidth
+    implicitHeight: base.implicitHeight
+
+    WarningGradient {
+        id: warningGradient
+    }
+
+    Loader {
+        id: base
+        objectName: "base"
+        anchors.fill: parent
+        sourceComponent: root.model.isAuthenticated ? dashboard : signIn
+    }
+
+    Component {
+        id: dashboard
+        MainDashboardView {}
+    }
+
+    Component {
+        id: signIn
+        SignInPlaceholder {}
+    }
+
+    DialogLayer {
+        objectName: "pairingFailedLayer"
+        anchors.fill: parent
+        z: 300
+        shown: root.model.showsPairingFailed
+
+        PairingFailedDialog {
+            anchors.fill: parent
+            warningGradient: warningGradient
+            onClose: root.model.closePairingFailed()
+            onRetry: root.model.retryPairing()
+        }
+    }
+
+    DialogLayer {
+        id: errorLayer
+        objectName: "errorLayer"
+        anchors.fill: parent
+        z: 350
+        shown: root.model.showsError
+
+        // Keeps the text while the dialog fades out after its message was cleared.
+        property string message
+        Connections {
+            target: root.model
+            function onLayersChanged() {
+                if (root.model.showsError)
+                    errorLayer.message = root.model.errorMessage
+            }
+        }
+        Component.onCompleted: message = root.model.errorMessage
+
+        AppErrorDialog {
+            anchors.fill: parent
+            message: errorLayer.message
+            warningGradient: warningGradient
+            onClose: root.model.closeError()
+        }
+    }
+
+    DialogLayer {
+        id: forceUpdateLayer
+        objectName: "forceUpdateLayer"
+        anchors.fill: parent
+        z: 400
+        scales: false
+        shown: root.model.showsForceUpdate
+
+        ForceUpdatePlaceholder {
+            anchors.fill: parent
+            requiredVersion: root.model.forceUpdateVersion
+        }
+    }
+}

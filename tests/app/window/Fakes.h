@@ -1,0 +1,193 @@
+#pragma once
+
+#include "app/window/LoginItemService.h"
+#include "app/window/WindowHost.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <optional>
+
+namespace korvel::test {
+
+// Publishes what the window reads of the HID link, under the same names and with the same
+// enumeration as HIDDeviceManager.
+class FakeHidLink : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(PairingState pairingState READ pairingState NOTIFY pairingStateChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+    Q_PROPERTY(QVariant firmwareVersion READ firmwareVersion NOTIFY firmwareVersionChanged)
+    Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY hasDeviceChanged)
+
+public:
+    enum class PairingState { idle, pairing, paired, failed };
+    Q_ENUM(PairingState)
+
+    PairingState pairingState() const { return m_pairingState; }
+    bool isConnected() const { return m_isConnected; }
+    QVariant firmwareVersion() const { return m_firmwareVersion ? QVariant(*m_firmwareVersion) : QVariant(); }
+    bool hasDevice() const { return m_hasDevice; }
+
+    void setPairingState(PairingState s)
+    {
+        if (s == m_pairingState)
+            return;
+        m_pairingState = s;
+        Q_EMIT pairingStateChanged();
+    }
+    void setConnected(bool c)
+    {
+        if (c == m_isConnected)
+            return;
+        m_isConnected = c;
+        Q_EMIT isConnectedChanged();
+    }
+    void setFirmwareVersion(std::optional<QString> v)
+    {
+        m_firmwareVersion = std::move(v);
+        Q_EMIT firmwareVersionChanged();
+    }
+    void setHasDevice(bool d)
+    {
+        m_hasDevice = d;
+        Q_EMIT hasDeviceChanged();
+    }
+
+    // What HIDDeviceManager::startPairing does to the published state.
+    Q_INVOKABLE void startPairing()
+    {
+        ++startPairingCalls;
+        setPairingState(PairingState::pairing);
+    }
+    int startPairingCalls = 0;
+
+Q_SIGNALS:
+    void pairingStateChanged();
+    void isConnectedChanged();
+    void firmwareVersionChanged();
+    void hasDeviceChanged();
+
+private:
+    PairingState m_pairingState = PairingState::idle;
+    bool m_isConnected = false;
+    std::optional<QString> m_firmwareVersion;
+    bool m_hasDevice = false;
+};
+
+class FakeVolumeLink : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
+
+public:
+    bool isConnected() const { return m_isConnected; }
+    void setConnected(bool c)
+    {
+        if (c == m_isConnected)
+            return;
+        m_isConnected = c;
+        Q_EMIT isConnectedChanged();
+    }
+
+Q_SIGNALS:
+    void isConnectedChanged();
+
+private:
+    bool m_isConnected = false;
+};
+
+// The application update manager as the root view reads it, with a required version that tests
+// can set.
+class FakeUpdates : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString requiredVersion MEMBER requiredVersion NOTIFY requiredVersionChanged)
+    Q_PROPERTY(bool isDeviceOperationInProgress MEMBER isDeviceOperationInProgress NOTIFY
+                   isDeviceOperationInProgressChanged)
+
+public:
+    QString requiredVersion;
+    bool isDeviceOperationInProgress = false;
+
+Q_SIGNALS:
+    void requiredVersionChanged();
+    void isDeviceOperationInProgressChanged();
+};
+
+// Windows that only record what was done to them.
+class FakeWindowHost : public WindowHost {
+    Q_OBJECT
+
+public:
+    QList<WindowInfo> windows() const override
+    {
+        QList<WindowInfo> list{{QString(), false}};
+        if (mainExists)
+            list.append({QStringLiteral("main"), mainVisible});
+        return list;
+    }
+    bool hasMainWindow() const override { return mainExists; }
+    bool isMainWindowVisible() const override { return mainExists && mainVisible; }
+    void bringMainWindowToFront() override
+    {
+        ++broughtToFront;
+        setVisible(true);
+    }
+    void orderOutMainWindow() override
+    {
+        ++orderedOut;
+        setVisible(false);
+    }
+    void openMainWindow() override
+    {
+        ++opened;
+        mainExists = true;
+        setVisible(true);
+    }
+    void activateApplication() override { ++activations; }
+
+    // The user (or the dashboard) hides or shows the window.
+    void setVisible(bool visible)
+    {
+        if (!mainExists || visible == mainVisible)
+            return;
+        mainVisible = visible;
+        Q_EMIT mainWindowVisibleChanged(visible);
+    }
+
+    bool mainExists = true;
+    bool mainVisible = true;
+    int broughtToFront = 0;
+    int orderedOut = 0;
+    int opened = 0;
+    int activations = 0;
+};
+
+// A login item whose answers the test sets, counting the requests made of it.
+class FakeLoginItemService : public LoginItemService {
+public:
+    std::expected<void, LoginItemError> registerApp() override
+    {
+        ++registerCalls;
+        if (failRegister)
+            return std::unexpected(LoginItemError::writeFailed);
+        currentStatus = statusAfterRegister;
+        return {};
+    }
+    std::expected<void, LoginItemError> unregisterApp() override
+    {
+        ++unregisterCalls;
+        if (failUnregister)
+            return std::unexpected(LoginItemError::removeFailed);
+        currentStatus = LoginItemStatus::notRegistered;
+        return {};
+    }
+    LoginItemStatus status() const override { return currentStatus; }
+
+    LoginItemStatus currentStatus = LoginItemStatus::notRegistered;
+    LoginItemStatus statusAfterRegister = LoginItemStatus::enabled;
+    bool failRegister = false;
+    bool failUnregister = false;
+    int registerCalls = 0;
+    int unregisterCalls = 0;
+};
+
+} // namespace korvel::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "support/QmlLoad.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace korvel::test {
+
+// Shows a piece of QML in an offscreen window, so that a test can click and type at it the way a
+// user would, and collects every warning the engine reports.
+class QuickHarness {
+public:
+    explicit QuickHarness(QSize size = {900, 700})
+    {
+        window.resize(size);
+    }
+
+    // Creates the item of source (a QML document) in the window, filling it, and shows the window.
+    QQuickItem* show(const QByteArray& source, const QVariantMap& properties = {})
+    {
+        QQmlComponent component(&qml.engine);
+        component.setData(source, QUrl(QStringLiteral("qrc:/tests/Harness.qml")));
+        if (component.isError()) {
+            for (const auto& e : component.errors())
+                qml.warnings.append(e.toString());
+            return nullptr;
+        }
+        QObject* obj = component.createWithInitialProperties(properties);
+        for (const auto& e : component.errors())
+            qml.warnings.append(e.toString());
+        root.reset(qobject_cast<QQuickItem*>(obj));
+        if (!root)
+            return nullptr;
+        root->setParentItem(window.contentItem());
+        root->setSize(window.size());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        return root.get();
+    }
+
+    template<typename T = QObject>
+    T* find(const QString& objectName) const
+    {
+        return root ? root->findChild<T*>(objectName) : nullptr;
+    }
+
+    // Clicks the centre of the named item.
+    bool clickItem(const QString& objectName)
+    {
+        auto* item = find<QQuickItem>(objectName);
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+
+    void clickAt(QPoint point) { QTest::mouseClick(&window, Qt::LeftButton, {}, point); }
+    void key(Qt::Key key) { QTest::keyClick(&window, key); }
+
+    QmlLoad qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+} // namespace korvel::test
