@@ -5,9 +5,11 @@
 #include "device/hid/StorageLockDevice.h"
 #include "device/protocol/FirmwareVersion.h"
 #include "device/storage/DeviceWriteGate.h"
+#include "device/storage/HIDDeviceStorageLink.h"
 #include "device/storage/QuitAlerts.h"
 #include "device/storage/StorageDeviceLinks.h"
 #include "device/storage/SystemPowerMonitor.h"
+#include "device/storage/USBDeviceStorageLink.h"
 #include "device/storage/VolumeFlusher.h"
 
 namespace korvel {
@@ -119,6 +121,14 @@ void StorageAccessCoordinator::attach(StorageHidLink& hid, StorageVolumeLink& us
     registerForSystemPower();
 }
 
+void StorageAccessCoordinator::attach(HIDDeviceManager& hid, USBDeviceManager& usb)
+{
+    if (m_attached)
+        return;
+    // The links live as long as the coordinator; the managers live for the whole run.
+    attach(*new HIDDeviceStorageLink(hid, this), *new USBDeviceStorageLink(usb, this));
+}
+
 void StorageAccessCoordinator::applyDualModeRule()
 {
     // Dual mode when the volume shows up under the dual-mode id, or the firmware says so.
@@ -172,6 +182,8 @@ void StorageAccessCoordinator::recomputeGate()
     if (m_state == State::releasing && m_releaseGateOpen)
         closed = false;
     m_gate.setClosed(closed);
+    if (m_usb)
+        m_usb->setStorageWriteAllowed(!closed);
 }
 
 void StorageAccessCoordinator::setState(State state)

@@ -16,6 +16,8 @@
 namespace korvel {
 
 class DeviceWriteGate;
+class HIDDeviceManager;
+class USBDeviceManager;
 class QuitAlerts;
 class StorageHidLink;
 class StorageLockDevice;
@@ -81,6 +83,7 @@ public:
     // Wires the coordinator to the HID link and the volume tracker (called once by the main
     // window when it is first shown; later calls do nothing). The links must outlive it.
     void attach(StorageHidLink& hid, StorageVolumeLink& usb);
+    void attach(HIDDeviceManager& hid, USBDeviceManager& usb);
     // The dialogs of a quit request; without them a question counts as answered "Cancel".
     void setQuitAlerts(QuitAlerts* alerts) { m_alerts = alerts; }
 

@@ -12,6 +12,8 @@
 #include "device/storage/SystemPowerMonitor.h"
 #include "device/storage/VolumeFlusher.h"
 
+#include <QFile>
+
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -202,13 +204,19 @@ private:
 // read and moved at the same time.
 class HeldWrite {
 public:
-    explicit HeldWrite(DeviceWriteGate& gate)
+    // With a path, the write ends by writing that file.
+    explicit HeldWrite(DeviceWriteGate& gate, QString path = {})
     {
-        m_thread = std::thread([this, &gate] {
-            m_result = gate.performWrite([this] {
+        m_thread = std::thread([this, &gate, path] {
+            m_result = gate.performWrite([this, &path] {
                 m_started.store(true);
                 while (!m_release.load())
                     std::this_thread::yield();
+                if (!path.isEmpty()) {
+                    QFile file(path);
+                    if (file.open(QIODevice::WriteOnly))
+                        file.write("held");
+                }
             }).has_value();
             m_done.store(true);
         });

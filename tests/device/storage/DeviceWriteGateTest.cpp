@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "FakeSleepInhibitor.h"
 
 #include "core/Log.h"

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "support/Coro.h"
 
 #include "device/storage/VolumeFlusher.h"

@@ -1,0 +1,24 @@
+#include "device/storage/HIDDeviceStorageLink.h"
+
+#include "device/hid/HIDDeviceManager.h"
+
+namespace korvel {
+
+HIDDeviceStorageLink::HIDDeviceStorageLink(HIDDeviceManager& hid, QObject* parent)
+    : StorageHidLink(parent)
+    , m_hid(hid)
+{
+    connect(&hid, &HIDDeviceManager::isConnectedChanged, this, &StorageHidLink::isConnectedChanged);
+    connect(&hid, &HIDDeviceManager::firmwareVersionChanged, this, &StorageHidLink::firmwareVersionChanged);
+    connect(&hid, &HIDDeviceManager::dualModeSessionChanged, this, &StorageHidLink::dualModeSessionChanged);
+}
+
+bool HIDDeviceStorageLink::isConnected() const { return m_hid.isConnected(); }
+
+QString HIDDeviceStorageLink::firmwareVersion() const { return m_hid.firmwareVersion().value_or(QString()); }
+
+qint64 HIDDeviceStorageLink::dualModeSession() const { return m_hid.dualModeSession(); }
+
+StorageLockDevice* HIDDeviceStorageLink::storageLock() { return &m_hid; }
+
+} // namespace korvel

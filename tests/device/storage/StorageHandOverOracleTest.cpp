@@ -1,0 +1,237 @@
+#include "CoordinatorFakes.h"
+#include "FakeSleepInhibitor.h"
+#include "QtPrinters.h"
+#include "support/Coro.h"
+
+#include "core/VirtualClock.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "device/sim/VolumeWriteOracle.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace korvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+using State = StorageAccessCoordinator::State;
+
+// The whole hand-over against the simulated device: the HID link and the volume tracker as the
+// application runs them, the coordinator wired to both, writes from several threads through the
+// gate, and an oracle on the device's volume folder that flags every change the host makes while
+// the device owns its storage.
+class StorageHandOverOracleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        device = std::make_unique<SimulatedDevice>(volumePath);
+        oracle = std::make_unique<VolumeWriteOracle>(*device, volumePath);
+        ASSERT_TRUE(oracle->isWatching());
+        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+            std::make_shared<SimulatedVolumeEraser>(device.get()));
+        coordinator = std::make_unique<StorageAccessCoordinator>(
+            StorageAccessCoordinator::Services { gate, inhibitor, power, VolumeFlusher::system() });
+    }
+
+    void TearDown() override
+    {
+        coordinator.reset();
+        usb.reset();
+        hid.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        VirtualClock::drainEvents();
+    }
+
+    // One turn: background work (scans, flushes) finishes and is delivered, then 10 ms pass.
+    void step()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        VirtualClock::drainEvents();
+        clock.advance(10ms);
+    }
+    bool runUntil(const std::function<bool()>& pred, Nanos limit = 10s)
+    {
+        const Nanos end = clock.now() + limit;
+        while (!pred()) {
+            if (clock.now() >= end)
+                return false;
+            step();
+        }
+        return true;
+    }
+    void runFor(Nanos d)
+    {
+        const Nanos end = clock.now() + d;
+        while (clock.now() < end)
+            step();
+    }
+
+    // Writes from `threads` threads at once, each `perThread` new files in photo/; the clock stands
+    // still meanwhile. Returns how many were written and how many the gate refused.
+    std::pair<int, int> burst(int threads = 4, int perThread = 5)
+    {
+        std::atomic<int> written { 0 };
+        std::atomic<int> refused { 0 };
+        const int round = ++m_round;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    const QString path = QStringLiteral("%1/photo/r%2_t%3_%4.jpg").arg(volumePath).arg(round).arg(t).arg(i);
+                    auto result = gate.performWrite([&] {
+                        QFile file(path);
+                        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(2048, 'x')) == 2048;
+                    });
+                    (result && *result ? written : refused).fetch_add(1);
+                }
+            });
+        }
+        for (auto& w : workers)
+            w.join();
+        m_written += written.load();
+        return { written.load(), refused.load() };
+    }
+
+    State state() const { return coordinator->state(); }
+
+    log::Silence silence;
+    log::Capture capture;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    QTemporaryDir dir;
+    QString volumePath = QDir::cleanPath(dir.filePath(QStringLiteral("simulated-device")));
+    test::FakeSleepInhibitor inhibitor;
+    test::FakePowerMonitor power;
+    DeviceWriteGate gate { inhibitor };
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<VolumeWriteOracle> oracle;
+    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<HIDDeviceManager> hid;
+    std::unique_ptr<USBDeviceManager> usb;
+    std::unique_ptr<StorageAccessCoordinator> coordinator;
+
+    int m_written = 0;
+
+private:
+    int m_round = 0;
+};
+
+TEST_F(StorageHandOverOracleTest, NoHostChangeOutsideAGrantedWindow)
+{
+    // Start-up: the device pairs, the volume is found, the main window shows and wires the
+    // coordinator. No media page: the session's unknown ownership is reset to the device.
+    ASSERT_TRUE(runUntil([&] { return hid->postPairingDone() && usb->mountPath().has_value(); }));
+    coordinator->attach(*hid, *usb);
+    coordinator->setWindowVisible(true);
+    coordinator->setOnMediaPage(false);
+    ASSERT_TRUE(runUntil([&] { return state() == State::released; }));
+    EXPECT_EQ(burst().first, 0) << "the device owns its storage";
+
+    // A media page is shown: Cmd09, then writes from several threads.
+    coordinator->setOnMediaPage(true);
+    ASSERT_TRUE(runUntil([&] { return state() == State::granted; }));
+    EXPECT_TRUE(device->storageGrantedToHost());
+    EXPECT_EQ(burst(), std::make_pair(20, 0));
+
+    // An import is running when the page is left: its writes go on until it ends, one write is
+    // still under way when the gate closes, and the volume is handed back after all of it.
+    gate.setImporting(true);
+    coordinator->setOnMediaPage(false);
+    runFor(1s);
+    EXPECT_EQ(state(), State::releasing);
+    EXPECT_EQ(burst(2, 3), std::make_pair(6, 0));
+    auto held = std::make_unique<test::HeldWrite>(gate, volumePath + QStringLiteral("/photo/held.jpg"));
+    ASSERT_TRUE(held->waitStartedOrRefused());
+    gate.setImporting(false);
+    runFor(2500ms); // longer than the settle time after the last write
+    EXPECT_TRUE(gate.isClosed());
+    EXPECT_TRUE(device->storageGrantedToHost()) << "the write under way holds the hand-back";
+    EXPECT_EQ(burst(2, 2), std::make_pair(0, 4));
+    EXPECT_TRUE(held->finish());
+    held.reset();
+    ++m_written;
+    ASSERT_TRUE(runUntil([&] { return state() == State::released; }));
+    EXPECT_FALSE(device->storageGrantedToHost());
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[StorageAccess] flushed ") + volumePath));
+
+    // The window is hidden while a media page is shown, and shown again.
+    coordinator->setOnMediaPage(true);
+    ASSERT_TRUE(runUntil([&] { return state() == State::granted; }));
+    EXPECT_EQ(burst().first, 20);
+    coordinator->setWindowVisible(false);
+    ASSERT_TRUE(runUntil([&] { return state() == State::released; }));
+    EXPECT_EQ(burst().first, 0);
+    coordinator->setWindowVisible(true);
+    ASSERT_TRUE(runUntil([&] { return state() == State::granted; }));
+    EXPECT_EQ(burst().first, 20);
+
+    // The device goes away while Cmd09 waits for its slow answer, then comes back.
+    coordinator->setOnMediaPage(false);
+    ASSERT_TRUE(runUntil([&] { return state() == State::released; }));
+    device->setLatency(0x09, 1500ms);
+    const int grantsBefore = capture.count(QStringLiteral("[StorageAccess] Cmd09 granted"));
+    coordinator->setOnMediaPage(true);
+    runFor(500ms);
+    ASSERT_EQ(state(), State::acquiring);
+    device->unplug();
+    runFor(100ms);
+    EXPECT_EQ(state(), State::inactive);
+    EXPECT_EQ(burst().first, 0);
+    runFor(3s);
+    EXPECT_EQ(state(), State::inactive);
+    EXPECT_EQ(capture.count(QStringLiteral("[StorageAccess] Cmd09 granted")), grantsBefore);
+
+    device->setLatency(0x09, 5ms);
+    device->plugIn();
+    ASSERT_TRUE(runUntil([&] { return state() == State::granted; }));
+    EXPECT_TRUE(capture.contains(QStringLiteral("[StorageAccess] session 3 started — mediaPage=true windowVisible=true")));
+    EXPECT_EQ(burst().first, 20);
+
+    // The page is left for good: the storage is handed back.
+    coordinator->setOnMediaPage(false);
+    ASSERT_TRUE(runUntil([&] { return state() == State::released; }));
+    EXPECT_FALSE(device->storageGrantedToHost());
+    EXPECT_EQ(burst().first, 0);
+
+    oracle->poll();
+    const auto changes = oracle->changes();
+    EXPECT_GE(changes.size(), 100);
+    QStringList flagged;
+    for (const auto& c : oracle->flagged())
+        flagged << c.event + QLatin1Char(' ') + c.path;
+    EXPECT_EQ(flagged, QStringList());
+    EXPECT_EQ(QDir(volumePath + QStringLiteral("/photo")).entryList(QDir::Files).size(), m_written);
+}
+
+// The oracle itself: a change made while the device owns its storage is flagged.
+TEST_F(StorageHandOverOracleTest, OracleFlagsAWriteWhileTheDeviceOwnsTheStorage)
+{
+    QFile early(volumePath + QStringLiteral("/photo/early.jpg"));
+    ASSERT_TRUE(early.open(QIODevice::WriteOnly));
+    early.write("x");
+    early.close();
+    oracle->poll();
+    QStringList flagged;
+    for (const auto& c : oracle->flagged())
+        flagged << c.path;
+    EXPECT_TRUE(flagged.contains(QStringLiteral("photo/early.jpg")));
+}
+
+} // namespace
