@@ -30,7 +30,7 @@ std::optional<UsbDeviceMatch> SimulatedUsbScanBackend::findDevice()
     const auto s = state();
     if (!s.present)
         return std::nullopt;
-    return UsbDeviceMatch{s.productId, {DiskName}};
+    return UsbDeviceMatch { s.productId, { DiskName } };
 }
 
 std::optional<quint16> SimulatedUsbScanBackend::bcdDevice(quint16 productId)
@@ -46,11 +46,14 @@ std::optional<QList<MountedVolume>> SimulatedUsbScanBackend::mountedVolumes()
     const auto s = state();
     QList<MountedVolume> volumes;
     if (s.present && !s.volumePath.isEmpty())
-        volumes.append(MountedVolume{s.volumePath, DiskName, true, true});
+        volumes.append(MountedVolume { s.volumePath, DiskName, true, true });
     return volumes;
 }
 
-int SimulatedUsbScanBackend::probeDirectory(const QString& path) { return VolumeFiles::probeDirectory(path); }
+int SimulatedUsbScanBackend::probeDirectory(const QString& path)
+{
+    return VolumeFiles::probeDirectory(path);
+}
 
 int SimulatedUsbScanBackend::createEmptyFileIfMissing(const QString& folder, const QString& name)
 {

@@ -17,7 +17,7 @@ QString emptyAndLayOut(const QString& root)
     const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                                  : QFile::remove(entry.filePath());
+                                                                 : QFile::remove(entry.filePath());
         if (!removed)
             return QStringLiteral("Could not remove %1.").arg(entry.filePath());
     }
@@ -32,8 +32,8 @@ QString emptyAndLayOut(const QString& root)
 
 const QStringList& SimulatedVolumeEraser::deviceFolders()
 {
-    static const QStringList folders{QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg"),
-        QStringLiteral("Ani_Ox"), QStringLiteral("Lang")};
+    static const QStringList folders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg"),
+        QStringLiteral("Ani_Ox"), QStringLiteral("Lang") };
     return folders;
 }
 
@@ -44,7 +44,7 @@ QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> SimulatedVolumeEra
     const SimulatedUsbState usb = m_device->usbState();
     if (!usb.present || usb.volumePath.isEmpty() || QDir::cleanPath(mountPoint) != usb.volumePath)
         co_return std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk));
-    co_return Target{usb.volumePath, usb.volumePath};
+    co_return Target { usb.volumePath, usb.volumePath };
 }
 
 QCoro::Task<std::expected<QString, FormatError>> SimulatedVolumeEraser::eraseDisk(Target target)

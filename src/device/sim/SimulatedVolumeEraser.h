@@ -12,7 +12,10 @@ namespace korvel {
 // touched.
 class SimulatedVolumeEraser final : public VolumeEraser {
 public:
-    explicit SimulatedVolumeEraser(SimulatedDevice* device) : m_device(device) {}
+    explicit SimulatedVolumeEraser(SimulatedDevice* device)
+        : m_device(device)
+    {
+    }
 
     // The folders the device keeps on its volume.
     static const QStringList& deviceFolders();

@@ -16,7 +16,8 @@ QString FormatError::description() const
     case Code::remountFailed:
         return QCoreApplication::translate("USBDeviceManager", "Device did not remount after formatting.");
     case Code::notDeviceDisk:
-        return QCoreApplication::translate("USBDeviceManager", "The disk is not the device's storage; it was not erased.");
+        return QCoreApplication::translate(
+            "USBDeviceManager", "The disk is not the device's storage; it was not erased.");
     case Code::alreadyRunning:
         return QCoreApplication::translate("USBDeviceManager", "An erase of the device storage is already running.");
     }

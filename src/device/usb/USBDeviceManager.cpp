@@ -18,11 +18,14 @@
 namespace korvel {
 
 namespace {
-QString boolText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
 } // namespace
 
-USBDeviceManager::USBDeviceManager(std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser,
-    QObject* parent)
+USBDeviceManager::USBDeviceManager(
+    std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent)
     : QObject(parent)
     , m_backend(std::move(backend))
     , m_eraser(std::move(eraser))
@@ -60,7 +63,8 @@ QCoro::Task<> USBDeviceManager::runScan(std::optional<QString> startMount, bool 
     QPointer<USBDeviceManager> self(this);
     auto backend = m_backend;
     // g++ 12 destroys a lambda written inside a co_await operand twice: name it first.
-    auto scan = [backend, startMount, readFirmware] { return UsbScanner(*backend).scanDevice(startMount, readFirmware); };
+    auto scan
+        = [backend, startMount, readFirmware] { return UsbScanner(*backend).scanDevice(startMount, readFirmware); };
     const ScanResult result = co_await runBlocking(std::move(scan));
     if (!self)
         co_return;
@@ -178,12 +182,12 @@ QCoro::Task<> USBDeviceManager::writeMarker(QString root)
 std::expected<QList<QUrl>, std::error_code> USBDeviceManager::listFolder(const QString& name) const
 {
     if (!m_mountPoint)
-        return QList<QUrl>{};
+        return QList<QUrl> {};
     const QString folder = *m_mountPoint + QLatin1Char('/') + name;
     const QByteArray encoded = QFile::encodeName(folder);
-    struct stat st {};
+    struct stat st { };
     if (::stat(encoded.constData(), &st) != 0)
-        return QList<QUrl>{};
+        return QList<QUrl> {};
 
     DIR* dir = ::opendir(encoded.constData());
     if (!dir)
@@ -200,8 +204,8 @@ std::expected<QList<QUrl>, std::error_code> USBDeviceManager::listFolder(const Q
         const QString entryName = QFile::decodeName(entry->d_name);
         if (entryName.startsWith(QLatin1Char('.')))
             continue;
-        ListedEntry listed{folder + QLatin1Char('/') + entryName, std::nullopt};
-        struct stat es {};
+        ListedEntry listed { folder + QLatin1Char('/') + entryName, std::nullopt };
+        struct stat es { };
         if (::stat(QFile::encodeName(listed.path).constData(), &es) == 0)
             listed.modifiedNs = qint64(es.st_mtim.tv_sec) * 1'000'000'000 + es.st_mtim.tv_nsec;
         entries.append(std::move(listed));

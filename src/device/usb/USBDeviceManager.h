@@ -36,11 +36,11 @@ class USBDeviceManager : public QObject {
 
 public:
     using ScanResult = UsbScanResult;
-    static constexpr Millis pollInterval{2000};
+    static constexpr Millis pollInterval { 2000 };
 
     // Starts the first scan at once and polls for the manager's whole life.
-    USBDeviceManager(std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser,
-        QObject* parent = nullptr);
+    USBDeviceManager(
+        std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent = nullptr);
     ~USBDeviceManager() override;
 
     bool isConnected() const { return m_isConnected; }

@@ -18,9 +18,9 @@ struct UsbDeviceMatch {
 
 // One mounted file system as the backend sees it.
 struct MountedVolume {
-    QString path;                    // mount point, clean absolute path
+    QString path; // mount point, clean absolute path
     std::optional<QString> wholeDisk; // whole disk that carries it; none for non-disk mounts
-    std::optional<bool> removable;   // none when it cannot be read
+    std::optional<bool> removable; // none when it cannot be read
     // The disk descends from the USB node of a device with the device's vendor and one of its
     // product ids. Nothing is ever written to a volume for which this is false.
     bool onDevice = false;

@@ -10,7 +10,10 @@
 namespace korvel {
 
 namespace {
-bool isDeniedErrno(int error) { return error == EACCES || error == EPERM; }
+bool isDeniedErrno(int error)
+{
+    return error == EACCES || error == EPERM;
+}
 } // namespace
 
 QString firmwareVersionText(quint16 bcd)
@@ -89,10 +92,10 @@ VolumeProbeResult UsbScanner::probeVolume(const QStringList& wholeDisks, bool st
             const int error = m_backend.probeDirectory(v.path);
             if (error == 0) {
                 log::tagged("USB", QStringLiteral("matched volume %1 on %2").arg(v.path, *v.wholeDisk));
-                return {VolumeProbeResult::Kind::found, v.path};
+                return { VolumeProbeResult::Kind::found, v.path };
             }
             if (isDeniedErrno(error))
-                return {VolumeProbeResult::Kind::accessDenied, {}};
+                return { VolumeProbeResult::Kind::accessDenied, {} };
         }
         return {};
     }
@@ -110,11 +113,11 @@ VolumeProbeResult UsbScanner::probeVolume(const QStringList& wholeDisks, bool st
         for (const QString& folder : deviceMediaFolders()) {
             const int error = m_backend.probeDirectory(v.path + QLatin1Char('/') + folder);
             if (error == 0)
-                return {VolumeProbeResult::Kind::found, v.path};
+                return { VolumeProbeResult::Kind::found, v.path };
             denied = denied || isDeniedErrno(error);
         }
     }
-    return {denied ? VolumeProbeResult::Kind::accessDenied : VolumeProbeResult::Kind::notFound, {}};
+    return { denied ? VolumeProbeResult::Kind::accessDenied : VolumeProbeResult::Kind::notFound, {} };
 }
 
 std::optional<QString> UsbScanner::readFirmwareVersion(quint16 productID)

@@ -12,13 +12,13 @@ namespace korvel {
 
 // What one scan hands back to the GUI thread.
 struct UsbScanResult {
-    std::optional<quint16> productID;     // none: no device matched
-    QStringList wholeDisks;               // below the matched device, sorted
-    std::optional<QString> startMount;    // the tracker's mount point when the scan started
-    std::optional<QString> mountPoint;    // the volume found, or the known one that was kept
-    std::optional<bool> accessDenied;     // none when the volumes were not probed
+    std::optional<quint16> productID; // none: no device matched
+    QStringList wholeDisks; // below the matched device, sorted
+    std::optional<QString> startMount; // the tracker's mount point when the scan started
+    std::optional<QString> mountPoint; // the volume found, or the known one that was kept
+    std::optional<bool> accessDenied; // none when the volumes were not probed
     std::optional<QString> firmwareVersion; // only when asked for
-    bool volumeProbed = false;            // mountPoint was found by this scan's probe
+    bool volumeProbed = false; // mountPoint was found by this scan's probe
 };
 
 // Outcome of the volume probe.
@@ -31,7 +31,10 @@ struct VolumeProbeResult {
 // The scan steps of the volume tracker over a backend. Runs on the thread pool.
 class UsbScanner {
 public:
-    explicit UsbScanner(UsbScanBackend& backend) : m_backend(backend) {}
+    explicit UsbScanner(UsbScanBackend& backend)
+        : m_backend(backend)
+    {
+    }
 
     UsbScanResult scanDevice(const std::optional<QString>& startMount, bool readFirmwareVersion);
     VolumeProbeResult probeVolume(const QStringList& wholeDisks, bool storageOnly);
@@ -44,13 +47,16 @@ private:
 // The folders that mark the device's volume when its disk is not known, in the order tried.
 inline const QStringList& deviceMediaFolders()
 {
-    static const QStringList folders{QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg"),
-        QStringLiteral("Ani_Ox")};
+    static const QStringList folders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg"),
+        QStringLiteral("Ani_Ox") };
     return folders;
 }
 
 // The empty file at the volume root that keeps desktop indexers off the device.
-inline QString neverIndexMarkerName() { return QStringLiteral(".metadata_never_index"); }
+inline QString neverIndexMarkerName()
+{
+    return QStringLiteral(".metadata_never_index");
+}
 
 // "V<major>.<minor>.<patch>" from a USB bcdDevice: 0x0312 gives V3.1.2, 0x1234 gives V18.3.4.
 QString firmwareVersionText(quint16 bcdDevice);

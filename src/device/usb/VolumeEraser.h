@@ -17,7 +17,7 @@ class VolumeEraser {
 public:
     // What the erase works on, in the backend's own terms (for udisks2: object paths).
     struct Target {
-        QString disk;   // the whole disk to erase
+        QString disk; // the whole disk to erase
         QString volume; // the file system mounted at the mount point
     };
 

@@ -33,7 +33,7 @@ int VolumeFiles::createEmptyFileIfMissing(const QString& folder, const QString& 
 
 std::optional<VolumeCapacity> VolumeFiles::capacity(const QString& path)
 {
-    struct statvfs st {};
+    struct statvfs st { };
     if (::statvfs(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return capacityFrom(st);
@@ -42,7 +42,7 @@ std::optional<VolumeCapacity> VolumeFiles::capacity(const QString& path)
 VolumeCapacity VolumeFiles::capacityFrom(const struct statvfs& st)
 {
     const auto unit = static_cast<qint64>(st.f_frsize);
-    return {static_cast<qint64>(st.f_blocks) * unit, static_cast<qint64>(st.f_bavail) * unit};
+    return { static_cast<qint64>(st.f_blocks) * unit, static_cast<qint64>(st.f_bavail) * unit };
 }
 
 } // namespace korvel

@@ -12,9 +12,9 @@ namespace korvel {
 std::optional<UsbDeviceMatch> LinuxUsbScanBackend::findDevice()
 {
     // A device in storage mode wins over a dual-mode one.
-    for (const quint16 productId : {deviceIds::storageModeProductId, deviceIds::hidProductId}) {
+    for (const quint16 productId : { deviceIds::storageModeProductId, deviceIds::hidProductId }) {
         if (const auto node = LinuxUsbUdev::findUsbDevice(deviceIds::vendorId, productId))
-            return UsbDeviceMatch{productId, LinuxUsbUdev::wholeDisksBelow(node->syspath)};
+            return UsbDeviceMatch { productId, LinuxUsbUdev::wholeDisksBelow(node->syspath) };
     }
     return std::nullopt;
 }
@@ -31,9 +31,8 @@ std::optional<QList<MountedVolume>> LinuxUsbScanBackend::mountedVolumes()
     const auto table = MountinfoTable::readOwn();
     if (!table)
         return std::nullopt;
-    return volumesFrom(*table, [](unsigned major, unsigned minor) {
-        return LinuxUsbUdev::blockDisk(makedev(major, minor));
-    });
+    return volumesFrom(
+        *table, [](unsigned major, unsigned minor) { return LinuxUsbUdev::blockDisk(makedev(major, minor)); });
 }
 
 QList<MountedVolume> LinuxUsbScanBackend::volumesFrom(const QList<MountinfoEntry>& table, const BlockLookup& lookup)
@@ -43,7 +42,7 @@ QList<MountedVolume> LinuxUsbScanBackend::volumesFrom(const QList<MountinfoEntry
         // A bind mount of a folder inside a file system is not a volume root.
         if (m.root != QLatin1String("/"))
             continue;
-        MountedVolume v{QDir::cleanPath(m.mountPoint), std::nullopt, std::nullopt, false};
+        MountedVolume v { QDir::cleanPath(m.mountPoint), std::nullopt, std::nullopt, false };
         // Major 0 is the kernel's number for file systems without a block device.
         if (m.major != 0) {
             if (const auto disk = lookup(m.major, m.minor)) {
@@ -57,7 +56,10 @@ QList<MountedVolume> LinuxUsbScanBackend::volumesFrom(const QList<MountinfoEntry
     return volumes;
 }
 
-int LinuxUsbScanBackend::probeDirectory(const QString& path) { return VolumeFiles::probeDirectory(path); }
+int LinuxUsbScanBackend::probeDirectory(const QString& path)
+{
+    return VolumeFiles::probeDirectory(path);
+}
 
 int LinuxUsbScanBackend::createEmptyFileIfMissing(const QString& folder, const QString& name)
 {

@@ -25,7 +25,10 @@ using Udev = std::unique_ptr<udev, UdevDeleter>;
 using UdevDevice = std::unique_ptr<udev_device, UdevDeleter>;
 using UdevEnumerate = std::unique_ptr<udev_enumerate, UdevDeleter>;
 
-QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+QString text(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
 
 std::optional<quint16> hexAttribute(udev_device* device, const char* name)
 {
@@ -40,7 +43,7 @@ std::optional<LinuxUsbNode> usbNode(udev_device* usb)
     const auto product = hexAttribute(usb, "idProduct");
     if (!vendor || !product)
         return std::nullopt;
-    return LinuxUsbNode{text(udev_device_get_syspath(usb)), *vendor, *product, hexAttribute(usb, "bcdDevice")};
+    return LinuxUsbNode { text(udev_device_get_syspath(usb)), *vendor, *product, hexAttribute(usb, "bcdDevice") };
 }
 
 std::optional<LinuxBlockDisk> describe(udev_device* block)

@@ -19,11 +19,11 @@ struct LinuxUsbNode {
 
 // A block device (a partition or a whole disk) and the disk that carries it.
 struct LinuxBlockDisk {
-    QString wholeDisk;     // kernel name of the whole disk, e.g. sdb
+    QString wholeDisk; // kernel name of the whole disk, e.g. sdb
     QString wholeDiskNode; // /dev/sdb
-    QString deviceNode;    // the block device itself: /dev/sdb1, or /dev/sdb for an unpartitioned disk
-    bool removable = false;                 // removable media, or a disk that sits on USB
-    std::optional<LinuxUsbNode> usbDevice;  // the closest USB device above the disk
+    QString deviceNode; // the block device itself: /dev/sdb1, or /dev/sdb for an unpartitioned disk
+    bool removable = false; // removable media, or a disk that sits on USB
+    std::optional<LinuxUsbNode> usbDevice; // the closest USB device above the disk
 };
 
 // The udev queries of the volume tracker. Every call opens its own udev context, so calls may run

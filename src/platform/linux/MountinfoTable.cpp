@@ -7,9 +7,15 @@ namespace korvel {
 
 namespace {
 
-bool isOctal(char c) { return c >= '0' && c <= '7'; }
+bool isOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
 
-QString pathField(QByteArrayView field) { return QFile::decodeName(MountinfoTable::unescape(field)); }
+QString pathField(QByteArrayView field)
+{
+    return QFile::decodeName(MountinfoTable::unescape(field));
+}
 
 } // namespace
 

@@ -15,7 +15,7 @@ struct MountinfoEntry {
     int parentId = 0;
     unsigned major = 0;
     unsigned minor = 0;
-    QString root;       // the folder of the file system that is mounted ("/" for the whole of it)
+    QString root; // the folder of the file system that is mounted ("/" for the whole of it)
     QString mountPoint; // where it is mounted
     QString fsType;
     QString source;

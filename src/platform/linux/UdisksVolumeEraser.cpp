@@ -36,9 +36,15 @@ QDBusMessage methodCall(const QString& path, const QString& iface, const QString
     return m;
 }
 
-bool failed(const QDBusMessage& reply) { return reply.type() != QDBusMessage::ReplyMessage; }
+bool failed(const QDBusMessage& reply)
+{
+    return reply.type() != QDBusMessage::ReplyMessage;
+}
 
-FormatError commandFailed(const QDBusMessage& reply) { return FormatError::commandFailed(reply.errorMessage()); }
+FormatError commandFailed(const QDBusMessage& reply)
+{
+    return FormatError::commandFailed(reply.errorMessage());
+}
 
 // udisks2 writes mount points as NUL-terminated byte strings ("aay").
 QStringList mountPoints(const QVariant& value)
@@ -85,7 +91,7 @@ QCoro::Task<std::expected<QVariant, FormatError>> UdisksVolumeEraser::property(
 {
     QDBusMessage request = QDBusMessage::createMethodCall(
         Service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    request.setArguments({interface, name});
+    request.setArguments({ interface, name });
     const QDBusMessage reply = co_await send(request, promptTimeoutMs);
     if (failed(reply))
         co_return std::unexpected(commandFailed(reply));
@@ -96,7 +102,8 @@ QCoro::Task<std::expected<QString, FormatError>> UdisksVolumeEraser::resolve(QSt
 {
     QVariantMap spec;
     spec.insert(QStringLiteral("path"), deviceNode);
-    const QDBusMessage request = methodCall(managerPath, managerIface, QStringLiteral("ResolveDevice"), {spec, QVariantMap()});
+    const QDBusMessage request
+        = methodCall(managerPath, managerIface, QStringLiteral("ResolveDevice"), { spec, QVariantMap() });
     const QDBusMessage reply = co_await send(request, promptTimeoutMs);
     if (failed(reply))
         co_return std::unexpected(commandFailed(reply));
@@ -113,7 +120,8 @@ QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> UdisksVolumeEraser
     if (!disk)
         co_return std::unexpected(FormatError::of(FormatError::Code::diskInfoFailed));
     if (!isDeviceDisk(*disk)) {
-        log::tagged("USB", QStringLiteral("refusing to erase %1: it is not the device's disk").arg(disk->wholeDiskNode));
+        log::tagged(
+            "USB", QStringLiteral("refusing to erase %1: it is not the device's disk").arg(disk->wholeDiskNode));
         co_return std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk));
     }
 
@@ -139,18 +147,19 @@ QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> UdisksVolumeEraser
         log::tagged("USB", QStringLiteral("refusing to erase %1: the drive is not removable").arg(disk->wholeDiskNode));
         co_return std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk));
     }
-    co_return Target{*diskObject, *volumeObject};
+    co_return Target { *diskObject, *volumeObject };
 }
 
 QCoro::Task<std::expected<QString, FormatError>> UdisksVolumeEraser::eraseDisk(Target target)
 {
-    const QDBusMessage unmount = methodCall(target.volume, filesystemIface, QStringLiteral("Unmount"), {QVariantMap()});
+    const QDBusMessage unmount
+        = methodCall(target.volume, filesystemIface, QStringLiteral("Unmount"), { QVariantMap() });
     const QDBusMessage unmounted = co_await send(unmount, promptTimeoutMs);
     if (failed(unmounted) && unmounted.errorName() != notMounted)
         co_return std::unexpected(commandFailed(unmounted));
 
     const QDBusMessage format
-        = methodCall(target.disk, blockIface, QStringLiteral("Format"), {QStringLiteral("dos"), QVariantMap()});
+        = methodCall(target.disk, blockIface, QStringLiteral("Format"), { QStringLiteral("dos"), QVariantMap() });
     const QDBusMessage formatted = co_await send(format, formatTimeoutMs);
     if (failed(formatted))
         co_return std::unexpected(commandFailed(formatted));
@@ -159,8 +168,8 @@ QCoro::Task<std::expected<QString, FormatError>> UdisksVolumeEraser::eraseDisk(T
     filesystemOptions.insert(QStringLiteral("label"), QString::fromLatin1(volumeLabel));
     // 0x0c: FAT32 with LBA, what the device expects on its one partition.
     const QDBusMessage create = methodCall(target.disk, tableIface, QStringLiteral("CreatePartitionAndFormat"),
-        {QVariant::fromValue(quint64(0)), QVariant::fromValue(quint64(0)), QStringLiteral("0x0c"), QString(),
-            QVariantMap(), QStringLiteral("vfat"), filesystemOptions});
+        { QVariant::fromValue(quint64(0)), QVariant::fromValue(quint64(0)), QStringLiteral("0x0c"), QString(),
+            QVariantMap(), QStringLiteral("vfat"), filesystemOptions });
     const QDBusMessage created = co_await send(create, formatTimeoutMs);
     if (failed(created))
         co_return std::unexpected(commandFailed(created));
@@ -178,7 +187,7 @@ QCoro::Task<std::optional<QString>> UdisksVolumeEraser::mountedRoot(QString volu
             co_return paths.first();
     }
     // Nothing mounts a new volume by itself on every desktop: ask for it.
-    const QDBusMessage mount = methodCall(volume, filesystemIface, QStringLiteral("Mount"), {QVariantMap()});
+    const QDBusMessage mount = methodCall(volume, filesystemIface, QStringLiteral("Mount"), { QVariantMap() });
     const QDBusMessage mounted = co_await send(mount, promptTimeoutMs);
     if (failed(mounted))
         co_return std::nullopt;

@@ -22,8 +22,8 @@ public:
 
     static inline const QString Service = QStringLiteral("org.freedesktop.UDisks2");
 
-    explicit UdisksVolumeEraser(QDBusConnection bus = QDBusConnection::systemBus(),
-        Locator locator = &LinuxUsbUdev::blockDiskOfMount);
+    explicit UdisksVolumeEraser(
+        QDBusConnection bus = QDBusConnection::systemBus(), Locator locator = &LinuxUsbUdev::blockDiskOfMount);
 
 protected:
     QCoro::Task<std::expected<Target, FormatError>> diskOfVolume(QString mountPoint) override;

@@ -144,7 +144,7 @@ private:
     mutable std::mutex m;
     std::condition_variable cv;
     std::optional<UsbDeviceMatch> device;
-    std::optional<QList<MountedVolume>> volumes = QList<MountedVolume>{};
+    std::optional<QList<MountedVolume>> volumes = QList<MountedVolume> {};
     std::optional<quint16> bcd;
     QMap<QString, int> dirResults;
     std::optional<VolumeCapacity> capacity;

@@ -13,11 +13,11 @@ namespace korvel::test {
 // An eraser whose steps answer from a script; each step can be held open on the clock.
 class FakeVolumeEraser final : public VolumeEraser {
 public:
-    std::expected<Target, FormatError> disk = Target{QStringLiteral("disk"), QStringLiteral("volume")};
+    std::expected<Target, FormatError> disk = Target { QStringLiteral("disk"), QStringLiteral("volume") };
     std::expected<QString, FormatError> erased = QStringLiteral("new-volume");
     // Answers of the successive looks for the new volume; none once the script runs out.
     std::deque<std::optional<QString>> looks;
-    Nanos eraseTakes{0};
+    Nanos eraseTakes { 0 };
 
     QStringList calls;
 

@@ -46,7 +46,7 @@ protected:
     log::Silence silence;
     log::Capture capture;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     QTemporaryDir dir;
     QString volumePath = QDir::cleanPath(dir.filePath(QStringLiteral("simulated-device")));
     std::unique_ptr<SimulatedDevice> device;
@@ -118,8 +118,9 @@ TEST_F(SimulatedUsbTest, EraseEmptiesTheVolumeAndLaysOutTheDeviceFolders)
     ASSERT_TRUE(run.value().has_value()) << run.value().error().description().toStdString();
     EXPECT_EQ(manager->mountPath(), volumePath);
     QStringList left = QDir(volumePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, (QStringList{QStringLiteral("Ani_Ox"), QStringLiteral("Ani_bg"), QStringLiteral("Lang"),
-                        QStringLiteral("photo"), QStringLiteral("video")}));
+    EXPECT_EQ(left,
+        (QStringList { QStringLiteral("Ani_Ox"), QStringLiteral("Ani_bg"), QStringLiteral("Lang"),
+            QStringLiteral("photo"), QStringLiteral("video") }));
     EXPECT_TRUE(QDir(volumePath + QStringLiteral("/photo")).isEmpty());
     EXPECT_TRUE(QFile::exists(keep.fileName()));
 }

@@ -1,7 +1,7 @@
-#include "core/Log.h"
 #include "device/usb/USBDeviceManager.h"
 #include "FakeUsbBackend.h"
 #include "FakeVolumeEraser.h"
+#include "core/Log.h"
 #include "support/Coro.h"
 
 #include <QDir>
@@ -28,15 +28,18 @@ constexpr quint16 storagePid = 0x8301;
 constexpr quint16 dualPid = 0x880F;
 const QString volA = QStringLiteral("/media/u/DEVICE");
 
-MountedVolume deviceVolume(const QString& path) { return {path, QStringLiteral("sdb"), true, true}; }
-UsbDeviceMatch device(quint16 pid) { return {pid, {QStringLiteral("sdb")}}; }
+MountedVolume deviceVolume(const QString& path)
+{
+    return { path, QStringLiteral("sdb"), true, true };
+}
+UsbDeviceMatch device(quint16 pid)
+{
+    return { pid, { QStringLiteral("sdb") } };
+}
 
 class USBDeviceManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        backend->setCapacity(VolumeCapacity{8'000'000'000, 5'000'000'000});
-    }
+    void SetUp() override { backend->setCapacity(VolumeCapacity { 8'000'000'000, 5'000'000'000 }); }
     void TearDown() override
     {
         backend->releaseScans();
@@ -53,7 +56,10 @@ protected:
         refreshed = std::make_unique<QSignalSpy>(manager.get(), &USBDeviceManager::stateRefreshed);
     }
     // Waits for the scan started at creation.
-    bool firstScan() { return test::waitUntil([&] { return refreshed->count() >= 1; }); }
+    bool firstScan()
+    {
+        return test::waitUntil([&] { return refreshed->count() >= 1; });
+    }
     // Lets the next tick run and waits until its result is applied.
     bool nextScan()
     {
@@ -69,7 +75,7 @@ protected:
     log::Silence silence;
     log::Capture capture;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     std::shared_ptr<FakeUsbBackend> backend = std::make_shared<FakeUsbBackend>();
     std::shared_ptr<FakeVolumeEraser> eraser = std::make_shared<FakeVolumeEraser>();
     std::unique_ptr<USBDeviceManager> manager;
@@ -103,7 +109,7 @@ TEST_F(USBDeviceManagerTest, StorageOnlyDeviceIsConnectedBeforeItsVolumeMounts)
     EXPECT_EQ(manager->firmwareVersion(), QStringLiteral("V1.0.4"));
     EXPECT_TRUE(capture.contains(QStringLiteral("[USB] isConnected false → true (PID 0x8301, disks [\"sdb\"])")));
 
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     ASSERT_TRUE(nextScan());
     EXPECT_EQ(manager->mountPoint(), QUrl::fromLocalFile(volA));
     EXPECT_TRUE(capture.contains(QStringLiteral("[USB] matched volume /media/u/DEVICE on sdb")));
@@ -111,7 +117,7 @@ TEST_F(USBDeviceManagerTest, StorageOnlyDeviceIsConnectedBeforeItsVolumeMounts)
     EXPECT_EQ(manager->volumeAvailable(), 5'000'000'000);
     // The computer owns a storage-only device's volume: the marker is written once.
     ASSERT_TRUE(test::waitUntil([&] { return backend->markers().size() == 1; }));
-    EXPECT_EQ(backend->markers(), QStringList{volA + QStringLiteral("/.metadata_never_index")});
+    EXPECT_EQ(backend->markers(), QStringList { volA + QStringLiteral("/.metadata_never_index") });
     ASSERT_TRUE(nextScan());
     EXPECT_EQ(backend->markers().size(), 1);
 }
@@ -127,7 +133,7 @@ TEST_F(USBDeviceManagerTest, DualModeDeviceCountsOnlyWithItsVolumeOrRefusedAcces
     EXPECT_TRUE(manager->firmwareVersion().isEmpty());
 
     QSignalSpy connected(manager.get(), &USBDeviceManager::isConnectedChanged);
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     ASSERT_TRUE(nextScan());
     EXPECT_TRUE(manager->isConnected());
     EXPECT_TRUE(manager->isDualMode());
@@ -137,19 +143,19 @@ TEST_F(USBDeviceManagerTest, DualModeDeviceCountsOnlyWithItsVolumeOrRefusedAcces
 
     // Unmounted: the line, a new probe, both isConnected lines and the absent state.
     capture.clear();
-    backend->setVolumes(QList<MountedVolume>{});
+    backend->setVolumes(QList<MountedVolume> {});
     ASSERT_TRUE(nextScan());
     EXPECT_EQ(capture.lines(),
-        (QStringList{QStringLiteral("[USB] dual-mode volume /media/u/DEVICE is no longer mounted"),
+        (QStringList { QStringLiteral("[USB] dual-mode volume /media/u/DEVICE is no longer mounted"),
             QStringLiteral("[USB] isConnected true → false (PID 0x880f, disks [\"sdb\"])"),
-            QStringLiteral("[USB] isConnected true → false")}));
+            QStringLiteral("[USB] isConnected true → false") }));
     EXPECT_FALSE(manager->isConnected());
     EXPECT_FALSE(manager->isDualMode());
     EXPECT_TRUE(manager->mountPoint().isEmpty());
     EXPECT_EQ(manager->volumeTotal(), 0);
 
     // A volume the system refuses to open: present, no mount point.
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     backend->setDirResult(volA, EACCES);
     ASSERT_TRUE(nextScan());
     EXPECT_TRUE(manager->isConnected());
@@ -161,7 +167,7 @@ TEST_F(USBDeviceManagerTest, DualModeDeviceCountsOnlyWithItsVolumeOrRefusedAcces
 TEST_F(USBDeviceManagerTest, DualModeMarkerWaitsUntilTheStorageIsTheComputers)
 {
     backend->setDevice(device(dualPid));
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     backend->setMarkerError(EROFS);
     create();
     ASSERT_TRUE(firstScan());
@@ -171,7 +177,7 @@ TEST_F(USBDeviceManagerTest, DualModeMarkerWaitsUntilTheStorageIsTheComputers)
 
     manager->setStorageWriteAllowed(true);
     ASSERT_TRUE(test::waitUntil([&] { return capture.containsPart(QStringLiteral("could not create")); }));
-    EXPECT_EQ(backend->markers(), QStringList{volA + QStringLiteral("/.metadata_never_index")});
+    EXPECT_EQ(backend->markers(), QStringList { volA + QStringLiteral("/.metadata_never_index") });
     // A failed marker is harmless: the device stays connected and the marker is not retried.
     ASSERT_TRUE(nextScan());
     EXPECT_TRUE(manager->isConnected());
@@ -198,7 +204,7 @@ TEST_F(USBDeviceManagerTest, FirmwareVersionIsReadOncePerPresence)
     backend->setDevice(std::nullopt);
     capture.clear();
     ASSERT_TRUE(nextScan());
-    EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("[USB] isConnected true → false")});
+    EXPECT_EQ(capture.lines(), QStringList { QStringLiteral("[USB] isConnected true → false") });
     EXPECT_TRUE(manager->firmwareVersion().isEmpty());
     backend->setDevice(device(storagePid));
     ASSERT_TRUE(nextScan());
@@ -222,7 +228,7 @@ TEST_F(USBDeviceManagerTest, StateIsRefreshedOnEveryScanWhileAbsent)
 TEST_F(USBDeviceManagerTest, CapacityReadForAVolumeThatChangedMeanwhilePublishesNothing)
 {
     backend->setDevice(device(storagePid));
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     backend->holdCapacity();
     create();
     ASSERT_TRUE(firstScan());
@@ -260,10 +266,10 @@ TEST_F(USBDeviceManagerTest, EraseRefusesWithoutVolumeAndWhileAnotherRuns)
     EXPECT_EQ(none.value(), std::unexpected(FormatError::of(FormatError::Code::noDevice)));
     EXPECT_TRUE(eraser->calls.isEmpty());
 
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     ASSERT_TRUE(nextScan());
     eraser->eraseTakes = 5s;
-    eraser->looks = {QStringLiteral("/media/u/DEVICE1")};
+    eraser->looks = { QStringLiteral("/media/u/DEVICE1") };
     auto first = test::start(manager->format(8));
     auto second = test::start(manager->format(8));
     ASSERT_TRUE(second.done());
@@ -277,19 +283,19 @@ TEST_F(USBDeviceManagerTest, EraseRefusesWithoutVolumeAndWhileAnotherRuns)
 TEST_F(USBDeviceManagerTest, ErasePublishesTheNewVolumeAndDropsTheScanThatBeganBefore)
 {
     backend->setDevice(device(storagePid));
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     create();
     ASSERT_TRUE(firstScan());
     ASSERT_TRUE(capacityPublished(8'000'000'000));
 
     const QString volB = QStringLiteral("/media/u/DEVICE1");
-    backend->setVolumes(QList{deviceVolume(volB)});
-    backend->setCapacity(VolumeCapacity{7'900'000'000, 7'800'000'000});
+    backend->setVolumes(QList { deviceVolume(volB) });
+    backend->setCapacity(VolumeCapacity { 7'900'000'000, 7'800'000'000 });
     backend->holdScans();
     clock.advance(USBDeviceManager::pollInterval); // a scan starts for the old volume
     ASSERT_TRUE(test::waitUntil([&] { return backend->findCalls() == 2; }));
 
-    eraser->looks = {volB};
+    eraser->looks = { volB };
     auto erase = test::start(manager->format(8));
     clock.settle();
     ASSERT_TRUE(erase.done());
@@ -313,7 +319,7 @@ TEST_F(USBDeviceManagerTest, ErasePublishesTheNewVolumeAndDropsTheScanThatBeganB
 TEST_F(USBDeviceManagerTest, EraseErrorsReachTheCallerAndLeaveTheVolume)
 {
     backend->setDevice(device(storagePid));
-    backend->setVolumes(QList{deviceVolume(volA)});
+    backend->setVolumes(QList { deviceVolume(volA) });
     create();
     ASSERT_TRUE(firstScan());
     const auto refused = FormatError::commandFailed(QStringLiteral("Error erasing: device busy"));
@@ -325,7 +331,7 @@ TEST_F(USBDeviceManagerTest, EraseErrorsReachTheCallerAndLeaveTheVolume)
     EXPECT_EQ(manager->mountPoint(), QUrl::fromLocalFile(volA));
     // The next erase is allowed again.
     eraser->erased = QStringLiteral("new-volume");
-    eraser->looks = {volA};
+    eraser->looks = { volA };
     auto again = test::start(manager->format(1));
     clock.settle();
     ASSERT_TRUE(again.done());
@@ -335,8 +341,8 @@ TEST_F(USBDeviceManagerTest, EraseErrorsReachTheCallerAndLeaveTheVolume)
 TEST(USBDeviceManagerListing, NewestFirstStableWithUndatedLast)
 {
     using E = USBDeviceManager::ListedEntry;
-    QList<E> entries{{QStringLiteral("a"), 10}, {QStringLiteral("b"), std::nullopt}, {QStringLiteral("c"), 30},
-        {QStringLiteral("d"), 10}, {QStringLiteral("e"), std::nullopt}, {QStringLiteral("f"), 20}};
+    QList<E> entries { { QStringLiteral("a"), 10 }, { QStringLiteral("b"), std::nullopt }, { QStringLiteral("c"), 30 },
+        { QStringLiteral("d"), 10 }, { QStringLiteral("e"), std::nullopt }, { QStringLiteral("f"), 20 } };
     USBDeviceManager::sortNewestFirst(entries);
     QStringList order;
     for (const E& e : entries)
@@ -370,7 +376,7 @@ TEST_F(USBDeviceManagerTest, ListFolderOfTheVolume)
     EXPECT_TRUE(manager->listFolder(QStringLiteral("photo"))->isEmpty()); // no mount point yet
 
     backend->setDevice(device(storagePid));
-    backend->setVolumes(QList{deviceVolume(root.path())});
+    backend->setVolumes(QList { deviceVolume(root.path()) });
     ASSERT_TRUE(nextScan());
     ASSERT_EQ(manager->mountPath(), root.path());
 
@@ -379,8 +385,9 @@ TEST_F(USBDeviceManagerTest, ListFolderOfTheVolume)
     QStringList names;
     for (const QUrl& u : *listed)
         names << u.fileName();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("new.jpg"), QStringLiteral("mid.avi"), QStringLiteral("old.jpg"),
-                         QStringLiteral("dangling.jpg")}));
+    EXPECT_EQ(names,
+        (QStringList { QStringLiteral("new.jpg"), QStringLiteral("mid.avi"), QStringLiteral("old.jpg"),
+            QStringLiteral("dangling.jpg") }));
     EXPECT_EQ(listed->first(), QUrl::fromLocalFile(photo + QStringLiteral("/new.jpg")));
 
     EXPECT_TRUE(manager->listFolder(QStringLiteral("Ani_bg"))->isEmpty()); // missing folder
@@ -395,7 +402,7 @@ TEST(USBDeviceManagerResponsiveness, ScanningNeverBlocksTheGuiThread)
 {
     class SlowBackend final : public UsbScanBackend {
     public:
-        std::atomic<int> finished{0};
+        std::atomic<int> finished { 0 };
         std::optional<UsbDeviceMatch> findDevice() override
         {
             QThread::msleep(1000);

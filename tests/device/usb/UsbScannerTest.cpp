@@ -1,6 +1,6 @@
-#include "core/Log.h"
 #include "device/usb/UsbScanner.h"
 #include "FakeUsbBackend.h"
+#include "core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@ constexpr quint16 dualPid = 0x880F;
 
 MountedVolume onDisk(const QString& path, const QString& disk, bool onDevice = true)
 {
-    return {path, disk, true, onDevice};
+    return { path, disk, true, onDevice };
 }
 
 TEST(UsbScanner, VolumeProbe)
 {
-    const QStringList deviceDisks{QStringLiteral("sdb")};
+    const QStringList deviceDisks { QStringLiteral("sdb") };
     struct Case {
         const char* name;
         QStringList wholeDisks;
@@ -31,46 +31,45 @@ TEST(UsbScanner, VolumeProbe)
         QString logLine; // empty: no "matched volume" line
     };
     const QString a = QStringLiteral("/media/u/A"), b = QStringLiteral("/media/u/B");
-    const std::vector<Case> cases{
-        {"first volume of the disk that opens wins", deviceDisks, false,
-            QList{onDisk(QStringLiteral("/"), QStringLiteral("sda")), onDisk(a, QStringLiteral("sdb")),
-                onDisk(b, QStringLiteral("sdb"))},
-            {}, VolumeProbeResult::Kind::found, a, QStringLiteral("[USB] matched volume /media/u/A on sdb")},
-        {"another failure skips the volume", deviceDisks, true,
-            QList{onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb"))}, {{a, EIO}},
-            VolumeProbeResult::Kind::found, b, QStringLiteral("[USB] matched volume /media/u/B on sdb")},
-        {"refused access ends the probe at once", deviceDisks, false,
-            QList{onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb"))}, {{a, EACCES}},
-            VolumeProbeResult::Kind::accessDenied, {}, {}},
-        {"EPERM counts as refused", deviceDisks, false, QList{onDisk(a, QStringLiteral("sdb"))}, {{a, EPERM}},
-            VolumeProbeResult::Kind::accessDenied, {}, {}},
-        {"volumes of other disks are not the device's", deviceDisks, true,
-            QList{onDisk(a, QStringLiteral("sdc")), MountedVolume{b, std::nullopt, true, false}}, {},
-            VolumeProbeResult::Kind::notFound, {}, {}},
-        {"known disks: the folder route is not tried", deviceDisks, true,
-            QList{onDisk(a, QStringLiteral("sdc"))}, {{a + QStringLiteral("/photo"), 0}},
-            VolumeProbeResult::Kind::notFound, {}, {}},
-        {"folder route: a removable volume below the device with a media folder", {}, true,
-            QList{onDisk(a, QStringLiteral("sdb"))}, {{a + QStringLiteral("/Ani_bg"), 0}},
-            VolumeProbeResult::Kind::found, a, {}},
-        {"folder route: a volume that is not below the device is never taken", {}, true,
-            QList{onDisk(a, QStringLiteral("sdc"), false)}, {{a + QStringLiteral("/photo"), 0}},
-            VolumeProbeResult::Kind::notFound, {}, {}},
-        {"folder route: a fixed volume is skipped", {}, true,
-            QList{MountedVolume{a, QStringLiteral("sdb"), false, true}}, {{a + QStringLiteral("/photo"), 0}},
-            VolumeProbeResult::Kind::notFound, {}, {}},
-        {"folder route: a volume without the folders is never chosen", {}, true,
-            QList{onDisk(a, QStringLiteral("sdb"))}, {}, VolumeProbeResult::Kind::notFound, {}, {}},
-        {"folder route: refusals across volumes give accessDenied", {}, true,
-            QList{onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb"))},
-            {{a + QStringLiteral("/video"), EACCES}}, VolumeProbeResult::Kind::accessDenied, {}, {}},
-        {"folder route: a later volume with a folder still wins over a refusal", {}, true,
-            QList{onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb"))},
-            {{a + QStringLiteral("/photo"), EPERM}, {b + QStringLiteral("/Ani_Ox"), 0}},
-            VolumeProbeResult::Kind::found, b, {}},
-        {"dual mode without disks finds nothing", {}, false, QList{onDisk(a, QStringLiteral("sdb"))},
-            {{a + QStringLiteral("/photo"), 0}}, VolumeProbeResult::Kind::notFound, {}, {}},
-        {"no mount table", deviceDisks, true, std::nullopt, {}, VolumeProbeResult::Kind::notFound, {}, {}},
+    const std::vector<Case> cases {
+        { "first volume of the disk that opens wins", deviceDisks, false,
+            QList { onDisk(QStringLiteral("/"), QStringLiteral("sda")), onDisk(a, QStringLiteral("sdb")),
+                onDisk(b, QStringLiteral("sdb")) },
+            {}, VolumeProbeResult::Kind::found, a, QStringLiteral("[USB] matched volume /media/u/A on sdb") },
+        { "another failure skips the volume", deviceDisks, true,
+            QList { onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb")) }, { { a, EIO } },
+            VolumeProbeResult::Kind::found, b, QStringLiteral("[USB] matched volume /media/u/B on sdb") },
+        { "refused access ends the probe at once", deviceDisks, false,
+            QList { onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb")) }, { { a, EACCES } },
+            VolumeProbeResult::Kind::accessDenied, {}, {} },
+        { "EPERM counts as refused", deviceDisks, false, QList { onDisk(a, QStringLiteral("sdb")) }, { { a, EPERM } },
+            VolumeProbeResult::Kind::accessDenied, {}, {} },
+        { "volumes of other disks are not the device's", deviceDisks, true,
+            QList { onDisk(a, QStringLiteral("sdc")), MountedVolume { b, std::nullopt, true, false } }, {},
+            VolumeProbeResult::Kind::notFound, {}, {} },
+        { "known disks: the folder route is not tried", deviceDisks, true, QList { onDisk(a, QStringLiteral("sdc")) },
+            { { a + QStringLiteral("/photo"), 0 } }, VolumeProbeResult::Kind::notFound, {}, {} },
+        { "folder route: a removable volume below the device with a media folder", {}, true,
+            QList { onDisk(a, QStringLiteral("sdb")) }, { { a + QStringLiteral("/Ani_bg"), 0 } },
+            VolumeProbeResult::Kind::found, a, {} },
+        { "folder route: a volume that is not below the device is never taken", {}, true,
+            QList { onDisk(a, QStringLiteral("sdc"), false) }, { { a + QStringLiteral("/photo"), 0 } },
+            VolumeProbeResult::Kind::notFound, {}, {} },
+        { "folder route: a fixed volume is skipped", {}, true,
+            QList { MountedVolume { a, QStringLiteral("sdb"), false, true } }, { { a + QStringLiteral("/photo"), 0 } },
+            VolumeProbeResult::Kind::notFound, {}, {} },
+        { "folder route: a volume without the folders is never chosen", {}, true,
+            QList { onDisk(a, QStringLiteral("sdb")) }, {}, VolumeProbeResult::Kind::notFound, {}, {} },
+        { "folder route: refusals across volumes give accessDenied", {}, true,
+            QList { onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb")) },
+            { { a + QStringLiteral("/video"), EACCES } }, VolumeProbeResult::Kind::accessDenied, {}, {} },
+        { "folder route: a later volume with a folder still wins over a refusal", {}, true,
+            QList { onDisk(a, QStringLiteral("sdb")), onDisk(b, QStringLiteral("sdb")) },
+            { { a + QStringLiteral("/photo"), EPERM }, { b + QStringLiteral("/Ani_Ox"), 0 } },
+            VolumeProbeResult::Kind::found, b, {} },
+        { "dual mode without disks finds nothing", {}, false, QList { onDisk(a, QStringLiteral("sdb")) },
+            { { a + QStringLiteral("/photo"), 0 } }, VolumeProbeResult::Kind::notFound, {}, {} },
+        { "no mount table", deviceDisks, true, std::nullopt, {}, VolumeProbeResult::Kind::notFound, {}, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,14 +85,14 @@ TEST(UsbScanner, VolumeProbe)
         if (c.logLine.isEmpty())
             EXPECT_FALSE(capture.containsPart(QStringLiteral("matched volume")));
         else
-            EXPECT_EQ(capture.lines(), QStringList{c.logLine});
+            EXPECT_EQ(capture.lines(), QStringList { c.logLine });
     }
 }
 
 TEST(UsbScanner, FirmwareVersionText)
 {
-    const std::vector<std::pair<quint16, const char*>> cases{
-        {0x0312, "V3.1.2"}, {0x1234, "V18.3.4"}, {0x0100, "V1.0.0"}, {0xFFFF, "V255.15.15"}};
+    const std::vector<std::pair<quint16, const char*>> cases { { 0x0312, "V3.1.2" }, { 0x1234, "V18.3.4" },
+        { 0x0100, "V1.0.0" }, { 0xFFFF, "V255.15.15" } };
     for (const auto& [bcd, text] : cases)
         EXPECT_EQ(firmwareVersionText(bcd), QLatin1String(text)) << bcd;
 }
@@ -101,15 +100,15 @@ TEST(UsbScanner, FirmwareVersionText)
 TEST(UsbScanner, DiskListText)
 {
     EXPECT_EQ(diskListText({}), QStringLiteral("[]"));
-    EXPECT_EQ(diskListText({QStringLiteral("sdb"), QStringLiteral("sdc")}), QStringLiteral("[\"sdb\", \"sdc\"]"));
+    EXPECT_EQ(diskListText({ QStringLiteral("sdb"), QStringLiteral("sdc") }), QStringLiteral("[\"sdb\", \"sdc\"]"));
 }
 
 TEST(UsbScanner, KnownMountPointOfADualModeDeviceIsCheckedAndProbedAgainWhenGone)
 {
     const QString a = QStringLiteral("/media/u/A");
     FakeUsbBackend backend;
-    backend.setDevice(UsbDeviceMatch{dualPid, {QStringLiteral("sdb")}});
-    backend.setVolumes(QList{onDisk(a, QStringLiteral("sdb"))});
+    backend.setDevice(UsbDeviceMatch { dualPid, { QStringLiteral("sdb") } });
+    backend.setVolumes(QList { onDisk(a, QStringLiteral("sdb")) });
     log::Silence silence;
     log::Capture capture;
 
@@ -122,7 +121,7 @@ TEST(UsbScanner, KnownMountPointOfADualModeDeviceIsCheckedAndProbedAgainWhenGone
 
     // Unmounted and mounted elsewhere: the line, then a new probe finds the new place.
     const QString moved = QStringLiteral("/media/u/A1");
-    backend.setVolumes(QList{onDisk(moved, QStringLiteral("sdb"))});
+    backend.setVolumes(QList { onDisk(moved, QStringLiteral("sdb")) });
     auto found = UsbScanner(backend).scanDevice(a, false);
     EXPECT_TRUE(capture.contains(QStringLiteral("[USB] dual-mode volume /media/u/A is no longer mounted")));
     EXPECT_EQ(found.mountPoint, moved);
@@ -134,8 +133,8 @@ TEST(UsbScanner, KnownMountPointOfADualModeDeviceIsCheckedAndProbedAgainWhenGone
 TEST(UsbScanner, KnownMountPointOfAStorageOnlyDeviceIsKeptUnchecked)
 {
     FakeUsbBackend backend;
-    backend.setDevice(UsbDeviceMatch{storagePid, {QStringLiteral("sdb")}});
-    backend.setVolumes(QList<MountedVolume>{});
+    backend.setDevice(UsbDeviceMatch { storagePid, { QStringLiteral("sdb") } });
+    backend.setVolumes(QList<MountedVolume> {});
     backend.setBcd(0x0104);
     const auto result = UsbScanner(backend).scanDevice(QStringLiteral("/media/u/A"), true);
     EXPECT_EQ(result.productID, storagePid);

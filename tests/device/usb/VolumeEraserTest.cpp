@@ -12,7 +12,7 @@ namespace {
 class VolumeEraserTest : public ::testing::Test {
 protected:
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
 };
 
 TEST_F(VolumeEraserTest, RemountLooksAreOneSecondApartAndCountedAsAsked)
@@ -25,14 +25,14 @@ TEST_F(VolumeEraserTest, RemountLooksAreOneSecondApartAndCountedAsAsked)
         int expectedLooks;
         std::optional<QString> expectedRoot; // none: remountFailed
     };
-    const std::vector<Case> cases{
-        {"0 attempts: one look right after the erase", 0, {}, 1, std::nullopt},
-        {"1 attempt: one look", 1, {}, 1, std::nullopt},
-        {"8 attempts: eight looks, seven waits", 8, {}, 8, std::nullopt},
-        {"30 attempts", 30, {}, 30, std::nullopt},
-        {"an empty mount point and a failed look count as not mounted", 8,
-            {std::nullopt, QString(), root}, 3, root},
-        {"found at the first look", 8, {root}, 1, root},
+    const std::vector<Case> cases {
+        { "0 attempts: one look right after the erase", 0, {}, 1, std::nullopt },
+        { "1 attempt: one look", 1, {}, 1, std::nullopt },
+        { "8 attempts: eight looks, seven waits", 8, {}, 8, std::nullopt },
+        { "30 attempts", 30, {}, 30, std::nullopt },
+        { "an empty mount point and a failed look count as not mounted", 8, { std::nullopt, QString(), root }, 3,
+            root },
+        { "found at the first look", 8, { root }, 1, root },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,7 +50,7 @@ TEST_F(VolumeEraserTest, RemountLooksAreOneSecondApartAndCountedAsAsked)
         ASSERT_TRUE(run.done());
         EXPECT_EQ(eraser.calls.count(QStringLiteral("look new-volume")), c.expectedLooks);
         EXPECT_EQ(eraser.calls.mid(0, 2),
-            (QStringList{QStringLiteral("disk /media/u/OLD"), QStringLiteral("erase disk")}));
+            (QStringList { QStringLiteral("disk /media/u/OLD"), QStringLiteral("erase disk") }));
         if (c.expectedRoot)
             EXPECT_EQ(run.value(), *c.expectedRoot);
         else
@@ -71,7 +71,7 @@ TEST_F(VolumeEraserTest, FailuresBeforeTheRemountStopTheErase)
         clock.settle();
         ASSERT_TRUE(run.done());
         EXPECT_EQ(run.value(), std::unexpected(infoFailed));
-        EXPECT_EQ(eraser.calls, QStringList{QStringLiteral("disk /m")});
+        EXPECT_EQ(eraser.calls, QStringList { QStringLiteral("disk /m") });
     }
     {
         FakeVolumeEraser eraser;
@@ -96,12 +96,12 @@ TEST_F(VolumeEraserTest, FailuresBeforeTheRemountStopTheErase)
 TEST(FormatErrorTest, Descriptions)
 {
     using C = FormatError::Code;
-    const std::vector<std::pair<FormatError, const char*>> cases{
-        {FormatError::commandFailed(QStringLiteral("  Error wiping device: busy\n")), "Error wiping device: busy"},
-        {FormatError::commandFailed(QStringLiteral(" \n")), "Format command failed."},
-        {FormatError::of(C::noDevice), "No device connected."},
-        {FormatError::of(C::diskInfoFailed), "Could not read disk information."},
-        {FormatError::of(C::remountFailed), "Device did not remount after formatting."},
+    const std::vector<std::pair<FormatError, const char*>> cases {
+        { FormatError::commandFailed(QStringLiteral("  Error wiping device: busy\n")), "Error wiping device: busy" },
+        { FormatError::commandFailed(QStringLiteral(" \n")), "Format command failed." },
+        { FormatError::of(C::noDevice), "No device connected." },
+        { FormatError::of(C::diskInfoFailed), "Could not read disk information." },
+        { FormatError::of(C::remountFailed), "Device did not remount after formatting." },
     };
     for (const auto& [error, text] : cases)
         EXPECT_EQ(error.description(), QString::fromUtf8(text));

@@ -8,14 +8,14 @@ namespace {
 
 TEST(MountinfoTable, Unescape)
 {
-    const std::vector<std::pair<const char*, const char*>> cases{
-        {R"(/media/u/MY\040DEVICE)", "/media/u/MY DEVICE"},
-        {R"(/a\011b\012c)", "/a\tb\nc"},
-        {R"(/back\134slash)", "/back\\slash"},
-        {R"(/caf\303\251)", "/caf\xc3\xa9"},
-        {R"(/not\04escape)", R"(/not\04escape)"},
-        {R"(/trailing\)", R"(/trailing\)"},
-        {R"(/\1234)", "/S4"},
+    const std::vector<std::pair<const char*, const char*>> cases {
+        { R"(/media/u/MY\040DEVICE)", "/media/u/MY DEVICE" },
+        { R"(/a\011b\012c)", "/a\tb\nc" },
+        { R"(/back\134slash)", "/back\\slash" },
+        { R"(/caf\303\251)", "/caf\xc3\xa9" },
+        { R"(/not\04escape)", R"(/not\04escape)" },
+        { R"(/trailing\)", R"(/trailing\)" },
+        { R"(/\1234)", "/S4" },
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(MountinfoTable::unescape(QByteArrayView(in)), QByteArray(out)) << in;
@@ -28,23 +28,22 @@ TEST(MountinfoTable, ParseLines)
         const char* line;
         std::optional<MountinfoEntry> entry; // none: the line is skipped
     };
-    const std::vector<Case> cases{
-        {"plain vfat volume",
+    const std::vector<Case> cases {
+        { "plain vfat volume",
             "101 29 8:17 / /media/u/DEVICE rw,nosuid,nodev,relatime shared:55 - vfat /dev/sdb1 rw,fmask=0022",
-            MountinfoEntry{101, 29, 8, 17, "/", "/media/u/DEVICE", "vfat", "/dev/sdb1"}},
-        {"escaped space in the mount point, no optional fields",
+            MountinfoEntry { 101, 29, 8, 17, "/", "/media/u/DEVICE", "vfat", "/dev/sdb1" } },
+        { "escaped space in the mount point, no optional fields",
             R"(102 29 8:33 / /media/u/MY\040DEVICE rw - vfat /dev/sdc1 rw)",
-            MountinfoEntry{102, 29, 8, 33, "/", "/media/u/MY DEVICE", "vfat", "/dev/sdc1"}},
-        {"several optional fields",
+            MountinfoEntry { 102, 29, 8, 33, "/", "/media/u/MY DEVICE", "vfat", "/dev/sdc1" } },
+        { "several optional fields",
             "103 29 259:3 / /home rw shared:1 master:2 propagate_from:3 - ext4 /dev/nvme0n1p3 rw",
-            MountinfoEntry{103, 29, 259, 3, "/", "/home", "ext4", "/dev/nvme0n1p3"}},
-        {"bind mount of a folder keeps its root",
-            R"(104 29 8:17 /photo /mnt/photo\040bind rw - vfat /dev/sdb1 rw)",
-            MountinfoEntry{104, 29, 8, 17, "/photo", "/mnt/photo bind", "vfat", "/dev/sdb1"}},
-        {"too few fields", "105 29 8:17 / /media/u/X", std::nullopt},
-        {"no separator", "106 29 8:17 / /media/u/X rw shared:1 vfat /dev/sdb1 rw", std::nullopt},
-        {"bad device number", "107 29 8-17 / /media/u/X rw - vfat /dev/sdb1 rw", std::nullopt},
-        {"nothing after the separator", "108 29 8:17 / /media/u/X rw -", std::nullopt},
+            MountinfoEntry { 103, 29, 259, 3, "/", "/home", "ext4", "/dev/nvme0n1p3" } },
+        { "bind mount of a folder keeps its root", R"(104 29 8:17 /photo /mnt/photo\040bind rw - vfat /dev/sdb1 rw)",
+            MountinfoEntry { 104, 29, 8, 17, "/photo", "/mnt/photo bind", "vfat", "/dev/sdb1" } },
+        { "too few fields", "105 29 8:17 / /media/u/X", std::nullopt },
+        { "no separator", "106 29 8:17 / /media/u/X rw shared:1 vfat /dev/sdb1 rw", std::nullopt },
+        { "bad device number", "107 29 8-17 / /media/u/X rw - vfat /dev/sdb1 rw", std::nullopt },
+        { "nothing after the separator", "108 29 8:17 / /media/u/X rw -", std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +70,7 @@ TEST(MountinfoTable, CoveredMountsAreNotReachable)
     QList<int> ids;
     for (const auto& e : reachable)
         ids << e.mountId;
-    EXPECT_EQ(ids, (QList<int>{1, 21, 22}));
+    EXPECT_EQ(ids, (QList<int> { 1, 21, 22 }));
 }
 
 TEST(MountinfoTable, ReadsThisProcesssTable)

@@ -32,7 +32,7 @@ QVariant mountPointsValue(const QStringList& paths)
 PrivateDBus::PrivateDBus()
 {
     m_daemon.start(QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+        { QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork") });
     if (!m_daemon.waitForStarted(5000))
         return;
     while (m_daemon.waitForReadyRead(5000)) {
@@ -60,7 +60,8 @@ QDBusConnection PrivateDBus::connect(const QString& name)
     return QDBusConnection::connectToBus(m_address, unique);
 }
 
-UdisksFakeService::UdisksFakeService(QDBusConnection connection) : m_connection(std::move(connection))
+UdisksFakeService::UdisksFakeService(QDBusConnection connection)
+    : m_connection(std::move(connection))
 {
     qDBusRegisterMetaType<QByteArrayList>();
     m_connection.registerVirtualObject(Root, this, QDBusConnection::SubPath);
@@ -80,19 +81,22 @@ void UdisksFakeService::addDisk(const QString& name, bool removable, const QStri
     const QString drive = Root + QStringLiteral("/drives/drive_") + name;
     m_devices[QStringLiteral("/dev/") + name] = disk;
     m_devices[QStringLiteral("/dev/") + name + QLatin1Char('1')] = part;
-    m_objects[disk][blockIface] = {{QStringLiteral("Drive"), QVariant::fromValue(QDBusObjectPath(drive))}};
+    m_objects[disk][blockIface] = { { QStringLiteral("Drive"), QVariant::fromValue(QDBusObjectPath(drive)) } };
     m_objects[disk][tableIface] = {};
-    m_objects[part][blockIface] = {{QStringLiteral("Drive"), QVariant::fromValue(QDBusObjectPath(drive))}};
-    m_objects[part][fsIface] = {{QStringLiteral("MountPoints"), mountPointsValue({mountPoint})}};
-    m_objects[drive][driveIface] = {{QStringLiteral("Removable"), removable}};
+    m_objects[part][blockIface] = { { QStringLiteral("Drive"), QVariant::fromValue(QDBusObjectPath(drive)) } };
+    m_objects[part][fsIface] = { { QStringLiteral("MountPoints"), mountPointsValue({ mountPoint }) } };
+    m_objects[drive][driveIface] = { { QStringLiteral("Removable"), removable } };
 }
 
 void UdisksFakeService::failMethod(const QString& method, const QString& errorName, const QString& message)
 {
-    m_failures[method] = {errorName, message};
+    m_failures[method] = { errorName, message };
 }
 
-QString UdisksFakeService::introspect(const QString&) const { return {}; }
+QString UdisksFakeService::introspect(const QString&) const
+{
+    return {};
+}
 
 bool UdisksFakeService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
@@ -111,11 +115,12 @@ QDBusMessage UdisksFakeService::answer(const QDBusMessage& m)
         const QString name = args.value(1).toString();
         calls << QStringLiteral("Get %1 %2").arg(path.section(QLatin1Char('/'), -1), name);
         if (!m_objects.value(path).contains(iface) || !m_objects[path][iface].contains(name))
-            return m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), QStringLiteral("No such property"));
+            return m.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), QStringLiteral("No such property"));
         return m.createReply(QVariant::fromValue(QDBusVariant(m_objects[path][iface].value(name))));
     }
 
-    QStringList shown{method, path.section(QLatin1Char('/'), -1)};
+    QStringList shown { method, path.section(QLatin1Char('/'), -1) };
     for (const QVariant& a : args) {
         if (a.canConvert<QDBusArgument>()) {
             const QVariantMap map = asMap(a);
@@ -144,7 +149,8 @@ QDBusMessage UdisksFakeService::answer(const QDBusMessage& m)
     if (method == QLatin1String("Unmount")) {
         auto& fs = m_objects[path][fsIface];
         if (mountPointsValue({}) == fs.value(QStringLiteral("MountPoints")))
-            return m.createErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted"), QStringLiteral("not mounted"));
+            return m.createErrorReply(
+                QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted"), QStringLiteral("not mounted"));
         fs[QStringLiteral("MountPoints")] = mountPointsValue({});
         return m.createReply();
     }
@@ -160,15 +166,17 @@ QDBusMessage UdisksFakeService::answer(const QDBusMessage& m)
     }
     if (method == QLatin1String("CreatePartitionAndFormat")) {
         const QString part = path + QLatin1Char('1');
-        m_objects[part][fsIface] = {{QStringLiteral("MountPoints"), mountPointsValue(automount ? QStringList{newMountPoint} : QStringList{})}};
+        m_objects[part][fsIface] = { { QStringLiteral("MountPoints"),
+            mountPointsValue(automount ? QStringList { newMountPoint } : QStringList {}) } };
         return m.createReply(QVariant::fromValue(QDBusObjectPath(part)));
     }
     if (method == QLatin1String("Mount")) {
         if (mountFailures > 0) {
             --mountFailures;
-            return m.createErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.Failed"), QStringLiteral("not ready"));
+            return m.createErrorReply(
+                QStringLiteral("org.freedesktop.UDisks2.Error.Failed"), QStringLiteral("not ready"));
         }
-        m_objects[path][fsIface][QStringLiteral("MountPoints")] = mountPointsValue({newMountPoint});
+        m_objects[path][fsIface][QStringLiteral("MountPoints")] = mountPointsValue({ newMountPoint });
         return m.createReply(newMountPoint);
     }
     return m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), method);

@@ -58,7 +58,7 @@ private:
     QDBusMessage answer(const QDBusMessage& message);
 
     QDBusConnection m_connection;
-    QMap<QString, QString> m_devices;                   // /dev/sdb -> object path
+    QMap<QString, QString> m_devices; // /dev/sdb -> object path
     QMap<QString, QMap<QString, QVariantMap>> m_objects; // path -> interface -> properties
     QMap<QString, std::pair<QString, QString>> m_failures;
 };

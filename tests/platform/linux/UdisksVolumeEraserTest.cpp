@@ -1,7 +1,7 @@
-#include "core/Log.h"
 #include "platform/linux/UdisksVolumeEraser.h"
-#include "support/Coro.h"
 #include "UdisksFakeService.h"
+#include "core/Log.h"
+#include "support/Coro.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -18,9 +18,12 @@ const QString oldMount = QStringLiteral("/media/u/OLD");
 
 LinuxBlockDisk diskOn(std::optional<LinuxUsbNode> usb)
 {
-    return {QStringLiteral("sdb"), QStringLiteral("/dev/sdb"), QStringLiteral("/dev/sdb1"), true, std::move(usb)};
+    return { QStringLiteral("sdb"), QStringLiteral("/dev/sdb"), QStringLiteral("/dev/sdb1"), true, std::move(usb) };
 }
-LinuxUsbNode usbNode(quint16 vendor, quint16 product) { return {QStringLiteral("/sys/devices/x"), vendor, product, 0x0300}; }
+LinuxUsbNode usbNode(quint16 vendor, quint16 product)
+{
+    return { QStringLiteral("/sys/devices/x"), vendor, product, 0x0300 };
+}
 
 class UdisksVolumeEraserTest : public ::testing::Test {
 protected:
@@ -69,16 +72,19 @@ protected:
         return started.done() ? started.value() : std::unexpected(FormatError::of(FormatError::Code::noDevice));
     }
 
-    QStringList callsOf(const QString& method) const { return service->calls.filter(QRegularExpression(QLatin1Char('^') + method + QLatin1Char(' '))); }
+    QStringList callsOf(const QString& method) const
+    {
+        return service->calls.filter(QRegularExpression(QLatin1Char('^') + method + QLatin1Char(' ')));
+    }
 
     static inline test::PrivateDBus* bus = nullptr;
     static inline int round = 0;
     log::Silence silence;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     std::unique_ptr<UdisksFakeService> service;
-    QDBusConnection client{QString()};
-    Nanos waited{0};
+    QDBusConnection client { QString() };
+    Nanos waited { 0 };
 };
 
 TEST_F(UdisksVolumeEraserTest, ErasesTheDevicesDiskAsOneFatVolumeAndMountsIt)
@@ -88,12 +94,12 @@ TEST_F(UdisksVolumeEraserTest, ErasesTheDevicesDiskAsOneFatVolumeAndMountsIt)
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
     EXPECT_EQ(*result, QStringLiteral("/media/u/DEVICE"));
     EXPECT_EQ(service->calls,
-        (QStringList{QStringLiteral("ResolveDevice Manager {path=/dev/sdb} {}"),
+        (QStringList { QStringLiteral("ResolveDevice Manager {path=/dev/sdb} {}"),
             QStringLiteral("ResolveDevice Manager {path=/dev/sdb1} {}"), QStringLiteral("Get sdb Drive"),
             QStringLiteral("Get drive_sdb Removable"), QStringLiteral("Unmount sdb1 {}"),
             QStringLiteral("Format sdb dos {}"),
             QStringLiteral("CreatePartitionAndFormat sdb 0 0 0x0c  {} vfat {label=DEVICE}"),
-            QStringLiteral("Get sdb1 MountPoints"), QStringLiteral("Mount sdb1 {}")}));
+            QStringLiteral("Get sdb1 MountPoints"), QStringLiteral("Mount sdb1 {}") }));
     EXPECT_EQ(waited, Nanos(0));
 }
 
@@ -105,13 +111,13 @@ TEST_F(UdisksVolumeEraserTest, RefusesADiskThatIsNotTheDevicesBeforeWritingAnyth
         bool driveRemovable;
         FormatError::Code code;
     };
-    const std::vector<Case> cases{
-        {"a memory card reader", diskOn(usbNode(0x0BDA, 0x0129)), true, FormatError::Code::notDeviceDisk},
-        {"the vendor's other product", diskOn(usbNode(0x1B3F, 0x1234)), true, FormatError::Code::notDeviceDisk},
-        {"a disk that is not on USB", diskOn(std::nullopt), true, FormatError::Code::notDeviceDisk},
-        {"the device, but udisks2 calls the drive fixed", diskOn(usbNode(0x1B3F, 0x8301)), false,
-            FormatError::Code::notDeviceDisk},
-        {"no block device at the mount point", std::nullopt, true, FormatError::Code::diskInfoFailed},
+    const std::vector<Case> cases {
+        { "a memory card reader", diskOn(usbNode(0x0BDA, 0x0129)), true, FormatError::Code::notDeviceDisk },
+        { "the vendor's other product", diskOn(usbNode(0x1B3F, 0x1234)), true, FormatError::Code::notDeviceDisk },
+        { "a disk that is not on USB", diskOn(std::nullopt), true, FormatError::Code::notDeviceDisk },
+        { "the device, but udisks2 calls the drive fixed", diskOn(usbNode(0x1B3F, 0x8301)), false,
+            FormatError::Code::notDeviceDisk },
+        { "no block device at the mount point", std::nullopt, true, FormatError::Code::diskInfoFailed },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,22 +141,23 @@ TEST_F(UdisksVolumeEraserTest, ServiceErrorsBecomeFormatErrors)
         QString description;
         bool formatted; // Format was called
     };
-    const std::vector<Case> cases{
-        {"refused format", "Format", "org.freedesktop.UDisks2.Error.Failed", "Error wiping device: busy\n",
-            QStringLiteral("Error wiping device: busy"), true},
-        {"format without words", "Format", "org.freedesktop.UDisks2.Error.Failed", "  ",
-            QStringLiteral("Format command failed."), true},
-        {"not authorised", "CreatePartitionAndFormat", "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain",
-            "Not authorized to perform operation", QStringLiteral("Not authorized to perform operation"), true},
-        {"volume busy", "Unmount", "org.freedesktop.UDisks2.Error.DeviceBusy", "target is busy",
-            QStringLiteral("target is busy"), false},
-        {"resolve fails", "ResolveDevice", "org.freedesktop.UDisks2.Error.Failed", "no such device",
-            QStringLiteral("no such device"), false},
+    const std::vector<Case> cases {
+        { "refused format", "Format", "org.freedesktop.UDisks2.Error.Failed", "Error wiping device: busy\n",
+            QStringLiteral("Error wiping device: busy"), true },
+        { "format without words", "Format", "org.freedesktop.UDisks2.Error.Failed", "  ",
+            QStringLiteral("Format command failed."), true },
+        { "not authorised", "CreatePartitionAndFormat", "org.freedesktop.UDisks2.Error.NotAuthorizedCanObtain",
+            "Not authorized to perform operation", QStringLiteral("Not authorized to perform operation"), true },
+        { "volume busy", "Unmount", "org.freedesktop.UDisks2.Error.DeviceBusy", "target is busy",
+            QStringLiteral("target is busy"), false },
+        { "resolve fails", "ResolveDevice", "org.freedesktop.UDisks2.Error.Failed", "no such device",
+            QStringLiteral("no such device"), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshService(true, oldMount);
-        service->failMethod(QString::fromLatin1(c.method), QString::fromLatin1(c.errorName), QString::fromUtf8(c.message));
+        service->failMethod(
+            QString::fromLatin1(c.method), QString::fromLatin1(c.errorName), QString::fromUtf8(c.message));
         auto e = eraser();
         const auto result = run(*e, 8);
         ASSERT_FALSE(result.has_value());
@@ -180,12 +187,12 @@ TEST_F(UdisksVolumeEraserTest, RemountLooksOnTheClock)
         int expectedLooks;
         bool ok;
     };
-    const std::vector<Case> cases{
-        {"mounted at the fourth look", 8, 3, false, 4, true},
-        {"two looks are not enough", 2, 5, false, 2, false},
-        {"0 attempts: one look", 0, 5, false, 1, false},
-        {"eight looks, then it gives up", 8, 100, false, 8, false},
-        {"an automounter was first: no Mount call", 8, 0, true, 1, true},
+    const std::vector<Case> cases {
+        { "mounted at the fourth look", 8, 3, false, 4, true },
+        { "two looks are not enough", 2, 5, false, 2, false },
+        { "0 attempts: one look", 0, 5, false, 1, false },
+        { "eight looks, then it gives up", 8, 100, false, 8, false },
+        { "an automounter was first: no Mount call", 8, 0, true, 1, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,10 @@ using namespace korvel;
 
 namespace {
 
-LinuxUsbNode usb(quint16 vendor, quint16 product) { return {QStringLiteral("/sys/devices/usb1/1-1"), vendor, product, 0x0300}; }
+LinuxUsbNode usb(quint16 vendor, quint16 product)
+{
+    return { QStringLiteral("/sys/devices/usb1/1-1"), vendor, product, 0x0300 };
+}
 
 TEST(UsbLinuxScanBackend, MountsMappedToTheirDisks)
 {
@@ -26,15 +29,23 @@ TEST(UsbLinuxScanBackend, MountsMappedToTheirDisks)
                        "6 1 8:33 / /media/u/CARD rw - vfat /dev/sdc1 rw\n"
                        "7 1 8:49 / /media/u/OTHER rw - vfat /dev/sdd1 rw\n"
                        "8 1 8:65 / /media/u/GONE rw - vfat /dev/sde1 rw\n";
-    const std::map<std::pair<unsigned, unsigned>, LinuxBlockDisk> disks{
-        {{259, 2}, {QStringLiteral("nvme0n1"), QStringLiteral("/dev/nvme0n1"), QStringLiteral("/dev/nvme0n1p2"), false, std::nullopt}},
-        {{8, 17}, {QStringLiteral("sdb"), QStringLiteral("/dev/sdb"), QStringLiteral("/dev/sdb1"), true, usb(0x1B3F, 0x880F)}},
-        {{8, 33}, {QStringLiteral("sdc"), QStringLiteral("/dev/sdc"), QStringLiteral("/dev/sdc1"), true, usb(0x0BDA, 0x0129)}},
-        {{8, 49}, {QStringLiteral("sdd"), QStringLiteral("/dev/sdd"), QStringLiteral("/dev/sdd1"), true, usb(0x1B3F, 0x1234)}},
+    const std::map<std::pair<unsigned, unsigned>, LinuxBlockDisk> disks {
+        { { 259, 2 },
+            { QStringLiteral("nvme0n1"), QStringLiteral("/dev/nvme0n1"), QStringLiteral("/dev/nvme0n1p2"), false,
+                std::nullopt } },
+        { { 8, 17 },
+            { QStringLiteral("sdb"), QStringLiteral("/dev/sdb"), QStringLiteral("/dev/sdb1"), true,
+                usb(0x1B3F, 0x880F) } },
+        { { 8, 33 },
+            { QStringLiteral("sdc"), QStringLiteral("/dev/sdc"), QStringLiteral("/dev/sdc1"), true,
+                usb(0x0BDA, 0x0129) } },
+        { { 8, 49 },
+            { QStringLiteral("sdd"), QStringLiteral("/dev/sdd"), QStringLiteral("/dev/sdd1"), true,
+                usb(0x1B3F, 0x1234) } },
     };
     const auto volumes = LinuxUsbScanBackend::volumesFrom(MountinfoTable::parse(QByteArrayView(text)),
         [&](unsigned major, unsigned minor) -> std::optional<LinuxBlockDisk> {
-            const auto it = disks.find({major, minor});
+            const auto it = disks.find({ major, minor });
             return it == disks.end() ? std::nullopt : std::optional(it->second);
         });
 
@@ -44,15 +55,15 @@ TEST(UsbLinuxScanBackend, MountsMappedToTheirDisks)
         std::optional<bool> removable;
         bool onDevice;
     };
-    const std::vector<Expected> expected{
-        {"/", std::nullopt, std::nullopt, false},
-        {"/boot", QStringLiteral("nvme0n1"), false, false},
-        {"/media/u/DEVICE", QStringLiteral("sdb"), true, true},
+    const std::vector<Expected> expected {
+        { "/", std::nullopt, std::nullopt, false },
+        { "/boot", QStringLiteral("nvme0n1"), false, false },
+        { "/media/u/DEVICE", QStringLiteral("sdb"), true, true },
         // the bind mount of /photo is left out; a second mount of the whole volume is kept
-        {"/mnt/DEVICE copy", QStringLiteral("sdb"), true, true},
-        {"/media/u/CARD", QStringLiteral("sdc"), true, false},
-        {"/media/u/OTHER", QStringLiteral("sdd"), true, false}, // the vendor's, but not the device
-        {"/media/u/GONE", std::nullopt, std::nullopt, false},
+        { "/mnt/DEVICE copy", QStringLiteral("sdb"), true, true },
+        { "/media/u/CARD", QStringLiteral("sdc"), true, false },
+        { "/media/u/OTHER", QStringLiteral("sdd"), true, false }, // the vendor's, but not the device
+        { "/media/u/GONE", std::nullopt, std::nullopt, false },
     };
     ASSERT_EQ(volumes.size(), qsizetype(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -71,19 +82,19 @@ TEST(UsbLinuxScanBackend, CapacityCountsFragmentsNotBlocks)
         fsblkcnt_t blocks, bavail, bfree;
         qint64 total, available;
     };
-    const std::vector<Case> cases{
-        {32768, 4096, 1'000'000, 250'000, 300'000, 4'096'000'000, 1'024'000'000},
-        {4096, 512, 15'000'000, 14'000'000, 14'000'000, 7'680'000'000, 7'168'000'000},
-        {4096, 4096, 0, 0, 0, 0, 0},
+    const std::vector<Case> cases {
+        { 32768, 4096, 1'000'000, 250'000, 300'000, 4'096'000'000, 1'024'000'000 },
+        { 4096, 512, 15'000'000, 14'000'000, 14'000'000, 7'680'000'000, 7'168'000'000 },
+        { 4096, 4096, 0, 0, 0, 0, 0 },
     };
     for (const Case& c : cases) {
-        struct statvfs st {};
+        struct statvfs st { };
         st.f_bsize = c.bsize;
         st.f_frsize = c.frsize;
         st.f_blocks = c.blocks;
         st.f_bavail = c.bavail;
         st.f_bfree = c.bfree;
-        EXPECT_EQ(VolumeFiles::capacityFrom(st), (VolumeCapacity{c.total, c.available})) << c.frsize;
+        EXPECT_EQ(VolumeFiles::capacityFrom(st), (VolumeCapacity { c.total, c.available })) << c.frsize;
     }
 }
 
