@@ -117,6 +117,13 @@ protected:
     std::unique_ptr<FakeHidTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
 
+    // Tasks cancelled by the destruction resume on the event loop; let them end before the next test.
+    void TearDown() override
+    {
+        hid.reset();
+        clock.settle();
+    }
+
     // Builds a fresh link and drives it into the state under test.
     void build(const std::function<void()>& drive)
     {

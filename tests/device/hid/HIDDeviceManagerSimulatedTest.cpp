@@ -26,6 +26,13 @@ protected:
     SimulatedHidTransport transport { &device };
     std::unique_ptr<HIDDeviceManager> hid;
 
+    // Tasks cancelled by the destruction resume on the event loop; let them end before the next test.
+    void TearDown() override
+    {
+        hid.reset();
+        clock.settle();
+    }
+
     void create() { hid = std::make_unique<HIDDeviceManager>(&transport); }
     bool ready() const { return hid->postPairingDone(); }
 };

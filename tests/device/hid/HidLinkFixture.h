@@ -25,6 +25,13 @@ protected:
     FakeHidTransport transport;
     std::unique_ptr<HIDDeviceManager> hid = std::make_unique<HIDDeviceManager>(&transport);
 
+    // Tasks cancelled by the destruction resume on the event loop; let them end before the next test.
+    void TearDown() override
+    {
+        hid.reset();
+        clock.settle();
+    }
+
     static HidDeviceInfo device(const char* path = "/dev/hidraw3")
     {
         return { QString::fromLatin1(path), QStringLiteral("QRT4410 Desk"), QStringLiteral("SN-0042") };
