@@ -11,6 +11,9 @@
 
 namespace korvel {
 
+// g++ 12 miscompiles a co_await inside a short-circuit condition (`a || co_await x`): take the
+// result into a variable first (`const bool slept = co_await sleepFor(...);`).
+//
 // Awaitable wait on the application clock. co_await yields true when the full time passed and
 // false when the token was cancelled first (the wait then ends at once, on the next turn).
 class SleepAwaiter {
