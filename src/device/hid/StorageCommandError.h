@@ -13,7 +13,7 @@ struct StorageCommandError {
     enum class Kind { Timeout, Rejected, NotConnected, Busy, SendFailed };
 
     Kind kind = Kind::SendFailed;
-    int seconds = 0;         // Timeout: the time-out that ran out
+    int seconds = 0; // Timeout: the time-out that ran out
     std::uint8_t status = 0; // Rejected: the status byte of the reply
 
     static StorageCommandError timeout(int seconds) { return { Kind::Timeout, seconds, 0 }; }

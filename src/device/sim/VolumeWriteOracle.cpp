@@ -70,7 +70,10 @@ void VolumeWriteOracle::addWatches(const QString& path)
         m_watches[wd] = path;
 }
 
-void VolumeWriteOracle::poll() { read(); }
+void VolumeWriteOracle::poll()
+{
+    read();
+}
 
 void VolumeWriteOracle::read()
 {

@@ -21,9 +21,9 @@ class VolumeWriteOracle : public QObject {
     Q_OBJECT
 public:
     struct Change {
-        QString path;      // relative to the volume folder
-        QString event;     // "create", "modify", "write", "delete", "move", "attrib"
-        bool granted;      // the device had granted its storage when it happened
+        QString path; // relative to the volume folder
+        QString event; // "create", "modify", "write", "delete", "move", "attrib"
+        bool granted; // the device had granted its storage when it happened
     };
 
     VolumeWriteOracle(SimulatedDevice& device, const QString& volumePath, QObject* parent = nullptr);

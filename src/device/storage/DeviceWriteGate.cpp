@@ -8,7 +8,8 @@ namespace korvel {
 
 QString DeviceWriteGate::Closed::description() const
 {
-    return QCoreApplication::translate("DeviceWriteGate", "The device storage isn't available right now. Please try again.");
+    return QCoreApplication::translate(
+        "DeviceWriteGate", "The device storage isn't available right now. Please try again.");
 }
 
 DeviceWriteGate& DeviceWriteGate::shared()
@@ -17,7 +18,10 @@ DeviceWriteGate& DeviceWriteGate::shared()
     return *gate;
 }
 
-DeviceWriteGate::DeviceWriteGate(SleepInhibitor& inhibitor) : m_inhibitor(inhibitor) {}
+DeviceWriteGate::DeviceWriteGate(SleepInhibitor& inhibitor)
+    : m_inhibitor(inhibitor)
+{
+}
 
 void DeviceWriteGate::setClosed(bool closed)
 {
@@ -39,8 +43,8 @@ void DeviceWriteGate::setImporting(bool importing)
         m_sleepAssertion = 0;
     }
     if (importing)
-        m_sleepAssertion
-            = m_inhibitor.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
+        m_sleepAssertion = m_inhibitor.inhibit(
+            SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
 }
 
 bool DeviceWriteGate::isClosed() const

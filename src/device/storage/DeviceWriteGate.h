@@ -40,19 +40,18 @@ public:
 
     // Runs operation unless the gate is closed. Once it has started it runs to its end even if
     // the gate closes meanwhile; the coordinator waits for it through inFlight().
-    template<typename F>
-    auto performWrite(F&& operation) -> std::expected<std::invoke_result_t<F&>, Closed>
+    template <typename F> auto performWrite(F&& operation) -> std::expected<std::invoke_result_t<F&>, Closed>
     {
         using R = std::invoke_result_t<F&>;
         static_assert(!std::is_reference_v<R>, "return a value from a gated write");
         if (!enter()) {
             logRefusal();
-            return std::unexpected(Closed{});
+            return std::unexpected(Closed {});
         }
         struct Exit {
             DeviceWriteGate* gate;
             ~Exit() { gate->leave(); }
-        } exit{this};
+        } exit { this };
         if constexpr (std::is_void_v<R>) {
             std::invoke(operation);
             return {};

@@ -13,12 +13,24 @@ HIDDeviceStorageLink::HIDDeviceStorageLink(HIDDeviceManager& hid, QObject* paren
     connect(&hid, &HIDDeviceManager::dualModeSessionChanged, this, &StorageHidLink::dualModeSessionChanged);
 }
 
-bool HIDDeviceStorageLink::isConnected() const { return m_hid.isConnected(); }
+bool HIDDeviceStorageLink::isConnected() const
+{
+    return m_hid.isConnected();
+}
 
-QString HIDDeviceStorageLink::firmwareVersion() const { return m_hid.firmwareVersion().value_or(QString()); }
+QString HIDDeviceStorageLink::firmwareVersion() const
+{
+    return m_hid.firmwareVersion().value_or(QString());
+}
 
-qint64 HIDDeviceStorageLink::dualModeSession() const { return m_hid.dualModeSession(); }
+qint64 HIDDeviceStorageLink::dualModeSession() const
+{
+    return m_hid.dualModeSession();
+}
 
-StorageLockDevice* HIDDeviceStorageLink::storageLock() { return &m_hid; }
+StorageLockDevice* HIDDeviceStorageLink::storageLock()
+{
+    return &m_hid;
+}
 
 } // namespace korvel

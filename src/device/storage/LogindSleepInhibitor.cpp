@@ -10,7 +10,10 @@ namespace {
 constexpr int CallTimeoutMs = 2000;
 }
 
-LogindSleepInhibitor::LogindSleepInhibitor(QDBusConnection bus) : m_bus(std::move(bus)) {}
+LogindSleepInhibitor::LogindSleepInhibitor(QDBusConnection bus)
+    : m_bus(std::move(bus))
+{
+}
 
 SleepInhibitor::Id LogindSleepInhibitor::inhibit(Kind kind, const QString& why)
 {

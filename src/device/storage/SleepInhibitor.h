@@ -12,7 +12,7 @@ namespace korvel {
 class SleepInhibitor {
 public:
     enum class Kind {
-        IdleBlock,  // no idle sleep while held
+        IdleBlock, // no idle sleep while held
         SleepDelay, // a requested sleep waits until this is released (or the system's limit)
     };
     using Id = std::uint32_t;

@@ -16,9 +16,15 @@ namespace korvel {
 
 namespace {
 
-void logAccess(const QString& text) { log::tagged("StorageAccess", text); }
+void logAccess(const QString& text)
+{
+    log::tagged("StorageAccess", text);
+}
 
-QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 } // namespace
 
@@ -456,8 +462,8 @@ void StorageAccessCoordinator::endFirmwareOperation(bool storageReleased, bool c
     if (m_sessionActive)
         setState(storageReleased || cmd0BUnanswered ? State::released : State::unknown);
     logAccess(QStringLiteral("firmware operation ended — storageReleased=") + boolText(storageReleased)
-        + (cmd0BUnanswered ? QStringLiteral(", Cmd0B unanswered — no Cmd0A") : QString())
-        + QStringLiteral(" state=") + stateName(m_state));
+        + (cmd0BUnanswered ? QStringLiteral(", Cmd0B unanswered — no Cmd0A") : QString()) + QStringLiteral(" state=")
+        + stateName(m_state));
     recomputeGate();
     startWorkerIfNeeded();
 }

@@ -37,7 +37,7 @@ public:
     // Empty while no volume is mounted.
     virtual QString mountPoint() const = 0;
     // Whether the computer may write to the volume now (the tracker's own marker file waits for it).
-    virtual void setStorageWriteAllowed(bool) {}
+    virtual void setStorageWriteAllowed(bool) { }
 
 Q_SIGNALS:
     void isDualModeChanged();

@@ -11,10 +11,19 @@ USBDeviceStorageLink::USBDeviceStorageLink(USBDeviceManager& usb, QObject* paren
     connect(&usb, &USBDeviceManager::isDualModeChanged, this, &StorageVolumeLink::isDualModeChanged);
 }
 
-bool USBDeviceStorageLink::isDualMode() const { return m_usb.isDualMode(); }
+bool USBDeviceStorageLink::isDualMode() const
+{
+    return m_usb.isDualMode();
+}
 
-QString USBDeviceStorageLink::mountPoint() const { return m_usb.mountPath().value_or(QString()); }
+QString USBDeviceStorageLink::mountPoint() const
+{
+    return m_usb.mountPath().value_or(QString());
+}
 
-void USBDeviceStorageLink::setStorageWriteAllowed(bool allowed) { m_usb.setStorageWriteAllowed(allowed); }
+void USBDeviceStorageLink::setStorageWriteAllowed(bool allowed)
+{
+    m_usb.setStorageWriteAllowed(allowed);
+}
 
 } // namespace korvel

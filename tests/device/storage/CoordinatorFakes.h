@@ -148,7 +148,7 @@ private:
 // Records each flush; it takes `duration` of clock time and ends with `result`.
 class FakeFlusher final : public VolumeFlusher {
 public:
-    Nanos duration{ 0 };
+    Nanos duration { 0 };
     std::expected<void, std::error_code> result = {};
     std::vector<Nanos> times;
 
@@ -209,15 +209,16 @@ public:
     {
         m_thread = std::thread([this, &gate, path] {
             m_result = gate.performWrite([this, &path] {
-                m_started.store(true);
-                while (!m_release.load())
-                    std::this_thread::yield();
-                if (!path.isEmpty()) {
-                    QFile file(path);
-                    if (file.open(QIODevice::WriteOnly))
-                        file.write("held");
-                }
-            }).has_value();
+                               m_started.store(true);
+                               while (!m_release.load())
+                                   std::this_thread::yield();
+                               if (!path.isEmpty()) {
+                                   QFile file(path);
+                                   if (file.open(QIODevice::WriteOnly))
+                                       file.write("held");
+                               }
+                           })
+                           .has_value();
             m_done.store(true);
         });
     }
@@ -239,9 +240,9 @@ public:
     }
 
 private:
-    std::atomic<bool> m_started{ false };
-    std::atomic<bool> m_release{ false };
-    std::atomic<bool> m_done{ false };
+    std::atomic<bool> m_started { false };
+    std::atomic<bool> m_release { false };
+    std::atomic<bool> m_done { false };
     bool m_result = false;
     std::thread m_thread;
 };

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "FakeSleepInhibitor.h"
+#include "QtPrinters.h"
 
 #include "core/Log.h"
 #include "core/VirtualClock.h"
@@ -21,9 +21,9 @@ const QString Refused = QStringLiteral("[StorageAccess] write refused — storag
 
 struct GateFixture : ::testing::Test {
     VirtualClock clock;
-    ScopedClock scoped{ clock };
+    ScopedClock scoped { clock };
     test::FakeSleepInhibitor inhibitor;
-    DeviceWriteGate gate{ inhibitor };
+    DeviceWriteGate gate { inhibitor };
     log::Silence quiet;
     log::Capture capture;
 };
@@ -75,8 +75,9 @@ TEST_F(GateFixture, ClosedGateRunsNothingAndChangesNothing)
     bool ran = false;
     auto result = gate.performWrite([&] { ran = true; });
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), DeviceWriteGate::Closed{});
-    EXPECT_EQ(result.error().description(), QStringLiteral("The device storage isn't available right now. Please try again."));
+    EXPECT_EQ(result.error(), DeviceWriteGate::Closed {});
+    EXPECT_EQ(result.error().description(),
+        QStringLiteral("The device storage isn't available right now. Please try again."));
     EXPECT_FALSE(ran);
     EXPECT_EQ(gate.inFlight(), 0);
     EXPECT_EQ(gate.lastWriteEnd(), before);
@@ -107,7 +108,8 @@ TEST_F(GateFixture, ClosingAndOpeningLogOnlyChanges)
     gate.setClosed(true);
     gate.setClosed(false);
     EXPECT_EQ(capture.lines(),
-        QStringList({ QStringLiteral("[StorageAccess] write gate closed"), QStringLiteral("[StorageAccess] write gate open") }));
+        QStringList({ QStringLiteral("[StorageAccess] write gate closed"),
+            QStringLiteral("[StorageAccess] write gate open") }));
 }
 
 TEST_F(GateFixture, ImportHoldsOneIdleInhibitor)
@@ -147,13 +149,13 @@ TEST(DeviceWriteGateThreads, NoWriteStartsAfterCloseAndRunningOnesAreAwaited)
     log::Silence quiet;
     test::FakeSleepInhibitor inhibitor;
     for (int round = 0; round < 20; ++round) {
-        DeviceWriteGate gate{ inhibitor };
-        std::atomic<bool> deviceOwns{ false };
-        std::atomic<bool> stop{ false };
-        std::atomic<int> running{ 0 };
-        std::atomic<int> started{ 0 };
-        std::atomic<int> violations{ 0 };
-        std::atomic<int> refusals{ 0 };
+        DeviceWriteGate gate { inhibitor };
+        std::atomic<bool> deviceOwns { false };
+        std::atomic<bool> stop { false };
+        std::atomic<int> running { 0 };
+        std::atomic<int> started { 0 };
+        std::atomic<int> violations { 0 };
+        std::atomic<int> refusals { 0 };
 
         std::vector<std::thread> writers;
         for (int t = 0; t < 8; ++t) {

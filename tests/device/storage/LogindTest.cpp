@@ -88,7 +88,8 @@ struct LogindTest : ::testing::Test {
         logind->moveToThread(&serviceThread);
         serviceThread.start();
         ASSERT_TRUE(service->registerService(QStringLiteral("org.freedesktop.login1")));
-        ASSERT_TRUE(service->registerObject(QStringLiteral("/org/freedesktop/login1"), logind, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service->registerObject(
+            QStringLiteral("/org/freedesktop/login1"), logind, QDBusConnection::ExportAllSlots));
     }
     void TearDown() override
     {
@@ -103,7 +104,8 @@ struct LogindTest : ::testing::Test {
 TEST_F(LogindTest, InhibitorLocksAreHeldUntilReleased)
 {
     LogindSleepInhibitor inhibitor(bus.connect(QStringLiteral("korvel")));
-    const auto idle = inhibitor.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
+    const auto idle
+        = inhibitor.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
     const auto delay = inhibitor.inhibit(SleepInhibitor::Kind::SleepDelay, QStringLiteral("hand-back"));
     ASSERT_NE(idle, 0u);
     ASSERT_NE(delay, 0u);
@@ -111,10 +113,11 @@ TEST_F(LogindTest, InhibitorLocksAreHeldUntilReleased)
     const auto locks = logind->locks();
     ASSERT_EQ(locks.size(), 2u);
     EXPECT_EQ(locks[0].args,
-        QStringList({ QStringLiteral("idle"), QStringLiteral("Korvel"), QStringLiteral("Korvel is importing media to the device"),
-            QStringLiteral("block") }));
+        QStringList({ QStringLiteral("idle"), QStringLiteral("Korvel"),
+            QStringLiteral("Korvel is importing media to the device"), QStringLiteral("block") }));
     EXPECT_EQ(locks[1].args,
-        QStringList({ QStringLiteral("sleep"), QStringLiteral("Korvel"), QStringLiteral("hand-back"), QStringLiteral("delay") }));
+        QStringList({ QStringLiteral("sleep"), QStringLiteral("Korvel"), QStringLiteral("hand-back"),
+            QStringLiteral("delay") }));
 
     // Give the bus a moment to drop its own copies, then check that only Korvel's remain.
     ASSERT_TRUE(test::waitUntil([&] { return inhibitor.heldCount() == 2; }));
@@ -154,7 +157,8 @@ TEST(LogindWithoutBus, SaysSoOnceAndHoldsNothing)
     EXPECT_EQ(inhibitor.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("a")), 0u);
     EXPECT_EQ(inhibitor.inhibit(SleepInhibitor::Kind::SleepDelay, QStringLiteral("b")), 0u);
     inhibitor.release(0);
-    EXPECT_EQ(capture.lines(), QStringList { QString::fromUtf8("[Power] no system bus — sleep inhibitors unavailable") });
+    EXPECT_EQ(
+        capture.lines(), QStringList { QString::fromUtf8("[Power] no system bus — sleep inhibitors unavailable") });
     LogindPowerMonitor monitor(QDBusConnection(QStringLiteral("korvel-no-bus")));
     EXPECT_FALSE(monitor.start());
 }

@@ -24,7 +24,8 @@ public:
                 QStringLiteral("--print-pid=1") });
         if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0)
             return;
-        const QStringList lines = QString::fromLocal8Bit(daemon.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines
+            = QString::fromLocal8Bit(daemon.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (lines.size() < 2)
             return;
         m_address = lines[0].trimmed();

@@ -19,24 +19,27 @@ using State = StorageAccessCoordinator::State;
 using Action = StorageAccessCoordinator::StorageAction;
 using Reply = StorageAccessCoordinator::TerminationReply;
 
-QString L(const char* text) { return QString::fromUtf8(text); }
+QString L(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 const QString Mount = QStringLiteral("/media/user/DEVICE");
 
 struct CoordinatorTest : ::testing::Test {
     VirtualClock clock;
-    ScopedClock scoped{ clock };
+    ScopedClock scoped { clock };
     log::Silence quiet;
     log::Capture capture;
     test::FakeSleepInhibitor inhibitor;
-    DeviceWriteGate gate{ inhibitor };
+    DeviceWriteGate gate { inhibitor };
     test::FakeHidLink hid;
     test::FakeVolumeLink usb;
     test::FakeFlusher flusher;
     test::FakePowerMonitor power;
     test::FakeQuitAlerts alerts;
-    std::unique_ptr<StorageAccessCoordinator> coordinator
-        = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
+    std::unique_ptr<StorageAccessCoordinator> coordinator = std::make_unique<StorageAccessCoordinator>(
+        StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
 
     ~CoordinatorTest() override
     {
@@ -84,7 +87,8 @@ struct CoordinatorTest : ::testing::Test {
     StorageAccessCoordinator::TerminationReply quit(bool* finished = nullptr)
     {
         if (finished)
-            QObject::connect(coordinator.get(), &StorageAccessCoordinator::terminationReady, [finished] { *finished = true; });
+            QObject::connect(
+                coordinator.get(), &StorageAccessCoordinator::terminationReady, [finished] { *finished = true; });
         auto request = test::start(coordinator->handleTerminationRequest());
         clock.settle();
         EXPECT_TRUE(request.done());
@@ -134,7 +138,11 @@ TEST(StorageDecision, NextActionTable)
             EXPECT_EQ(StorageAccessCoordinator::decide(u), c.notWanted) << name << " unwanted #" << i;
         }
         for (std::size_t i = 0; i < nothing.size(); ++i) {
-            for (const D& base : { d, [&] { D u = d; u.onMediaPage = false; return u; }() }) {
+            for (const D& base : { d, [&] {
+                                      D u = d;
+                                      u.onMediaPage = false;
+                                      return u;
+                                  }() }) {
                 D n = base;
                 nothing[i](n);
                 EXPECT_EQ(StorageAccessCoordinator::decide(n), Action::none) << name << " gated #" << i;
@@ -470,7 +478,8 @@ TEST_F(CoordinatorTest, LeavingThePageWhileCmd09IsOutFinishesItFirst)
     };
     const Case cases[] = {
         { "granted", {}, L("[StorageAccess] Cmd0A acknowledged") },
-        { "failed", std::unexpected(StorageCommandError::rejected(0)), L("[StorageAccess] Cmd0A acknowledged (reset)") },
+        { "failed", std::unexpected(StorageCommandError::rejected(0)),
+            L("[StorageAccess] Cmd0A acknowledged (reset)") },
     };
     for (const auto& c : cases) {
         test::FakeHidLink link;

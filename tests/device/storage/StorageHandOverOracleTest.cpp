@@ -94,7 +94,8 @@ protected:
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&, t] {
                 for (int i = 0; i < perThread; ++i) {
-                    const QString path = QStringLiteral("%1/photo/r%2_t%3_%4.jpg").arg(volumePath).arg(round).arg(t).arg(i);
+                    const QString path
+                        = QStringLiteral("%1/photo/r%2_t%3_%4.jpg").arg(volumePath).arg(round).arg(t).arg(i);
                     auto result = gate.performWrite([&] {
                         QFile file(path);
                         return file.open(QIODevice::WriteOnly) && file.write(QByteArray(2048, 'x')) == 2048;
@@ -201,7 +202,8 @@ TEST_F(StorageHandOverOracleTest, NoHostChangeOutsideAGrantedWindow)
     device->setLatency(0x09, 5ms);
     device->plugIn();
     ASSERT_TRUE(runUntil([&] { return state() == State::granted; }));
-    EXPECT_TRUE(capture.contains(QStringLiteral("[StorageAccess] session 3 started — mediaPage=true windowVisible=true")));
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[StorageAccess] session 3 started — mediaPage=true windowVisible=true")));
     EXPECT_EQ(burst().first, 20);
 
     // The page is left for good: the storage is handed back.
