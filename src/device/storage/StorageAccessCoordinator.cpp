@@ -353,7 +353,8 @@ QCoro::Task<> StorageAccessCoordinator::release()
                 logAccess(QStringLiteral("stopped waiting for the import"));
                 break;
             }
-            if (!co_await sleepFor(m_pollInterval, life) || !self)
+            const bool slept = co_await sleepFor(m_pollInterval, life);
+            if (!slept || !self)
                 co_return;
         }
     }
@@ -366,7 +367,8 @@ QCoro::Task<> StorageAccessCoordinator::release()
 
     // 4. Wait for the writes already under way.
     while (m_gate.inFlight() > 0 && !tokenChanged(token) && !deadlinePassed()) {
-        if (!co_await sleepFor(m_pollInterval, life) || !self)
+        const bool slept = co_await sleepFor(m_pollInterval, life);
+        if (!slept || !self)
             co_return;
     }
 
@@ -379,7 +381,8 @@ QCoro::Task<> StorageAccessCoordinator::release()
         if (remaining > Nanos(0)) {
             const Nanos settleEnd = now() + remaining;
             while (now() < settleEnd && !tokenChanged(token) && !deadlinePassed()) {
-                if (!co_await sleepFor(m_pollInterval, life) || !self)
+                const bool slept = co_await sleepFor(m_pollInterval, life);
+                if (!slept || !self)
                     co_return;
             }
         }
@@ -442,7 +445,8 @@ QCoro::Task<> StorageAccessCoordinator::beginFirmwareOperation()
     // The worker ends after its current step; give it up to 5 s to get there.
     const Nanos limit = Clock::instance().now() + firmwareWorkerWait;
     while (m_worker && Clock::instance().now() < limit) {
-        if (!co_await sleepFor(m_pollInterval, life) || !self)
+        const bool slept = co_await sleepFor(m_pollInterval, life);
+        if (!slept || !self)
             co_return;
     }
 }
@@ -527,7 +531,8 @@ QCoro::Task<> StorageAccessCoordinator::waitForWorker()
             logAccess(QStringLiteral("gave up waiting (deadline)"));
             co_return;
         }
-        if (!co_await sleepFor(m_pollInterval, life) || !self)
+        const bool slept = co_await sleepFor(m_pollInterval, life);
+        if (!slept || !self)
             co_return;
     }
 }
