@@ -7,7 +7,6 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include <thread>
 
 namespace korvel {
 
@@ -40,6 +39,7 @@ std::expected<FfmpegInput, FfmpegError> FfmpegInput::open(const QString& path)
     }
     FfmpegInput input;
     input.m_format.reset(raw);
+    input.m_path = path;
     if (const int r = avformat_find_stream_info(raw, nullptr); r < 0)
         return std::unexpected(FfmpegError::fromCode(r));
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
@@ -104,7 +104,7 @@ std::expected<CodecContextPtr, FfmpegError> FfmpegInput::openDecoder(int streamI
         return std::unexpected(FfmpegError::fromCode(r));
     ctx->pkt_timebase = s->time_base;
     if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        ctx->thread_count = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        ctx->thread_count = std::max(threads, 0);
         ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     } else {
         ctx->thread_count = 1;

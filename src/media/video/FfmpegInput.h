@@ -56,6 +56,7 @@ public:
     static std::expected<FfmpegInput, FfmpegError> open(const QString& path);
 
     AVFormatContext* format() const { return m_format.get(); }
+    const QString& path() const { return m_path; }
 
     // The first video stream (cover pictures do not count), or -1.
     int videoStreamIndex() const { return m_video; }
@@ -70,7 +71,7 @@ public:
     // The file's duration in seconds, 0 when it is not known.
     double durationSeconds() const;
 
-    // A decoder for one stream, using every core when `threads` is 0.
+    // A decoder for one stream; with `threads` 0 FFmpeg picks the count for the machine.
     std::expected<CodecContextPtr, FfmpegError> openDecoder(int streamIndex, int threads = 0) const;
 
     // Decodes the next picture or sound frame of `streamIndex` through `decoder` (opened for that
@@ -83,6 +84,7 @@ public:
 
 private:
     FormatContextPtr m_format;
+    QString m_path;
     PacketPtr m_packet;
     int m_video = -1;
     int m_audio = -1;

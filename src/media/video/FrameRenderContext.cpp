@@ -151,8 +151,10 @@ SwsContext* FrameRenderContext::scaler(const ScalerKey& key)
         return m_scaler;
     sws_freeContext(m_scaler);
     m_key = key;
+    // swscale's bilinear filter widens with the reduction, so every source pixel still counts when
+    // shrinking; bicubic costs half as much again for no visible gain at this size.
     m_scaler = sws_getContext(key.srcW, key.srcH, AVPixelFormat(key.srcFormat), key.dstW, key.dstH, AV_PIX_FMT_RGB24,
-        SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+        SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (m_scaler) {
         sws_setColorspaceDetails(m_scaler, sws_getCoefficients(key.colorspace), key.fullRange,
             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);

@@ -72,18 +72,17 @@ std::int64_t fromFileStart(const AVFormatContext* format, const AVStream* stream
     return pts - av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
 }
 
-void seekToTrimStart(FfmpegInput& input, int streamIndex, const std::optional<TrimRange>& trim)
+// Moves to the key frame at or before `ticks` (1/600 s from the start of the file) of a stream.
+bool seekTo(FfmpegInput& input, int streamIndex, std::int64_t ticks)
 {
-    if (!trim || trim->start <= 0)
-        return;
     AVFormatContext* format = input.format();
     const AVStream* stream = input.stream(streamIndex);
-    std::int64_t ts = av_rescale_q(trim->start, trimBase, stream->time_base);
+    std::int64_t ts = av_rescale_q(ticks, trimBase, stream->time_base);
     if (format->start_time != AV_NOPTS_VALUE)
         ts += av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
-    // From the key frame at or before the start; everything before the start is then skipped.
-    // Where the file cannot seek, it is simply read from the beginning.
-    av_seek_frame(format, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    else if (ticks == 0 && stream->start_time != AV_NOPTS_VALUE)
+        ts = stream->start_time;
+    return av_seek_frame(format, streamIndex, ts, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
 QThreadPool& renderPool()
@@ -234,7 +233,10 @@ std::expected<void, ConvertError> readPictures(FfmpegInput& input, AVCodecContex
         }
     };
 
-    seekToTrimStart(input, index, trim);
+    // From the key frame before the start; everything before the start is then skipped. Where the
+    // file cannot seek, it is read from the beginning.
+    if (trim && trim->start > 0)
+        seekTo(input, index, trim->start);
     while (!pastEnd) {
         const int read = av_read_frame(format, packet.get());
         if (read == AVERROR_EOF)
@@ -268,15 +270,24 @@ struct SwrFreer {
 
 } // namespace
 
-std::optional<ExtractedAudio> extractAudioChunks(const QString& source, double seconds, double startFraction,
+std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seconds, double startFraction,
     double endFraction, std::int64_t frameCount, int fps)
 {
-    if (frameCount < 1)
+    if (frameCount < 1 || asset.audioStreamIndex() < 0)
         return std::nullopt;
-    auto input = FfmpegInput::open(source);
-    if (!input || input->audioStreamIndex() < 0)
-        return std::nullopt;
-    const int index = input->audioStreamIndex();
+    const auto trim = trimRange(seconds, startFraction, endFraction);
+    const int index = asset.audioStreamIndex();
+    // The same file is read again for its sound alone; one that cannot seek is opened afresh.
+    std::optional<FfmpegInput> reopened;
+    if (!seekTo(asset, index, trim ? trim->start : 0)) {
+        auto fresh = FfmpegInput::open(asset.path());
+        if (!fresh || fresh->audioStreamIndex() != index)
+            return std::nullopt;
+        reopened.emplace(std::move(*fresh));
+        if (trim && trim->start > 0)
+            seekTo(*reopened, index, trim->start);
+    }
+    FfmpegInput* input = reopened ? &*reopened : &asset;
     AVFormatContext* format = input->format();
     for (unsigned i = 0; i < format->nb_streams; ++i)
         format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
@@ -289,7 +300,6 @@ std::optional<ExtractedAudio> extractAudioChunks(const QString& source, double s
     if (!decoder || !spool)
         return std::nullopt;
 
-    const auto trim = trimRange(seconds, startFraction, endFraction);
     const AVRational outBase{1, sampleRate};
     const std::int64_t firstSample = trim ? av_rescale_rnd(trim->start, sampleRate, TrimRange::timeScale, AV_ROUND_UP) : 0;
     const std::int64_t endSample = trim ? av_rescale_rnd(trim->end, sampleRate, TrimRange::timeScale, AV_ROUND_UP) : 0;
@@ -361,7 +371,6 @@ std::optional<ExtractedAudio> extractAudioChunks(const QString& source, double s
         }
     };
 
-    seekToTrimStart(*input, index, trim);
     while (!failed && !pastEnd) {
         const int read = av_read_frame(format, packet.get());
         if (read == AVERROR_EOF)
@@ -431,7 +440,7 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
     if (frames->count() == 0)
         return std::unexpected(VideoConversionError::failed(QStringLiteral("No frames could be extracted from the video.")));
 
-    auto audio = extractAudioChunks(source, seconds, startFraction, endFraction, std::int64_t(frames->count()), fps);
+    auto audio = extractAudioChunks(*input, seconds, startFraction, endFraction, std::int64_t(frames->count()), fps);
 
     const AviContent content{*frames, fps, FrameRenderContext::side, FrameRenderContext::side,
         audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr};

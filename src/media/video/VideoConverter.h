@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/storage/DeviceWriteGate.h"
+#include "media/video/FfmpegInput.h"
 #include "media/video/SpoolFile.h"
 #include "media/video/VideoConversionError.h"
 
@@ -50,12 +51,13 @@ std::vector<std::uint64_t> audioChunkSizes(std::uint64_t pcmBytes, int channels,
     std::int64_t frameCount);
 
 // The sound of the kept range as 16-bit PCM in the track's own rate and channel count, cut into
-// `frameCount` chunks; nothing when the file has no sound or it cannot be read.
+// `frameCount` chunks; nothing when the file has no sound or it cannot be read. Reads `asset`
+// again from the start of the range, whatever was read from it before.
 struct ExtractedAudio {
     AviAudioFormat format;
     SpoolFile chunks;
 };
-std::optional<ExtractedAudio> extractAudioChunks(const QString& source, double seconds, double startFraction,
+std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seconds, double startFraction,
     double endFraction, std::int64_t frameCount, int fps);
 
 } // namespace korvel
