@@ -21,7 +21,7 @@ public:
     double duration() const override { return m_duration; }
     std::optional<QImage> frameAt(double seconds, double tolerance, QSize maxSize, CancelToken token) override;
 
-    ImageOrientation orientation() const { return m_orientation; }
+    ImageOrientation orientation() const override { return m_orientation; }
 
 private:
     explicit FfmpegFrameGrabber(FfmpegInput input);

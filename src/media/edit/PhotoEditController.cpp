@@ -126,7 +126,10 @@ void PhotoEditController::setDisplayedImage(const QImage& image)
 
 void PhotoEditController::geometryChangedBy(ZoomAnimation animation)
 {
-    m_zoomAnimation = animation;
+    if (m_zoomAnimation != animation) {
+        m_zoomAnimation = animation;
+        Q_EMIT zoomAnimationChanged();
+    }
     Q_EMIT geometryChanged();
 }
 
@@ -181,6 +184,21 @@ void PhotoEditController::resetZoom()
 }
 
 void PhotoEditController::cancel() { Q_EMIT cancelled(); }
+
+int PhotoEditController::playerRotation() const
+{
+    switch (m_imageGenerator ? m_imageGenerator->orientation() : ImageOrientation::up) {
+    case ImageOrientation::right:
+        return 90;
+    case ImageOrientation::left:
+        return 270;
+    case ImageOrientation::down:
+        return 180;
+    case ImageOrientation::up:
+        break;
+    }
+    return 0;
+}
 
 void PhotoEditController::confirmCrop()
 {

@@ -40,13 +40,16 @@ class PhotoEditController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QUrl displayedImageSource READ displayedImageSource NOTIFY displayedImageChanged)
     Q_PROPERTY(QRectF pictureRect READ pictureRect NOTIFY geometryChanged)
     Q_PROPERTY(QRectF circleRect READ circleRect NOTIFY geometryChanged)
-    Q_PROPERTY(int zoomAnimation READ zoomAnimation NOTIFY geometryChanged)
+    Q_PROPERTY(int zoomAnimation READ zoomAnimation NOTIFY zoomAnimationChanged)
 
     Q_PROPERTY(bool isVideo READ isVideo NOTIFY videoUrlChanged)
     Q_PROPERTY(bool isLoadingFrame READ isLoadingFrame NOTIFY videoStateChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY videoStateChanged)
     Q_PROPERTY(bool showsPlayer READ showsPlayer NOTIFY videoStateChanged)
     Q_PROPERTY(bool showsLoadingIndicator READ showsLoadingIndicator NOTIFY videoStateChanged)
+    // Clockwise degrees for the player's VideoOutput: Qt Multimedia 6.4 shows the stored picture
+    // and ignores the track's display matrix, so the view turns it as the frames are turned.
+    Q_PROPERTY(int playerRotation READ playerRotation NOTIFY videoStateChanged)
     Q_PROPERTY(double videoDuration READ videoDuration NOTIFY trimChanged)
     Q_PROPERTY(double videoProgress READ videoProgress NOTIFY trimChanged)
     Q_PROPERTY(double trimStart READ trimStart NOTIFY trimChanged)
@@ -95,6 +98,7 @@ public:
     bool isPlaying() const { return m_isPlaying; }
     bool showsPlayer() const { return m_isPlaying && m_player; }
     bool showsLoadingIndicator() const { return m_isLoadingFrame && !m_isPlaying; }
+    int playerRotation() const;
     double videoDuration() const { return m_trim.videoDuration; }
     double videoProgress() const { return m_trim.videoProgress; }
     double trimStart() const { return m_trim.trimStart; }
@@ -143,6 +147,8 @@ Q_SIGNALS:
     void initialChanged();
     void displayedImageChanged();
     void geometryChanged();
+    // Emitted before the geometry change it applies to, so that views choose the animation first.
+    void zoomAnimationChanged();
     void videoStateChanged();
     void trimChanged();
     void thumbnailsChanged();

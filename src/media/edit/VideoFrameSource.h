@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Cancellation.h"
+#include "media/video/VideoOrientation.h"
 
 #include <QImage>
 #include <QSize>
@@ -22,6 +23,8 @@ public:
 
     // The duration in seconds; not a number when the file does not tell.
     virtual double duration() const = 0;
+    // How the stored pictures are turned to stand upright.
+    virtual ImageOrientation orientation() const { return ImageOrientation::up; }
     // The picture at `seconds`, turned upright as the converter turns it. Any frame within
     // `tolerance` seconds of the time will do. A non-empty maxSize bounds the result (aspect
     // kept). Returns nothing when no frame could be decoded, or when the token was cancelled

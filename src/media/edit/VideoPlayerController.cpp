@@ -44,9 +44,10 @@ void VideoPlayerController::scheduleTimeObserver()
 
 void VideoPlayerController::load(const QUrl& url)
 {
-    m_player->setSource(url);
+    // Reset first: a player may learn the new item's duration while it takes the item.
     setCurrentTime(0);
     setDuration(0);
+    m_player->setSource(url);
     m_player->play();
     setPlaying(true);
 }

@@ -22,6 +22,8 @@ public:
     QStringList calls;
     std::vector<std::function<void()>> pendingSeeks;
     bool finishSeeksAtOnce = false;
+    // Some players know the duration as soon as they take the item.
+    double durationOnSource = 0;
 
     void setSource(const QUrl& url) override
     {
@@ -29,6 +31,8 @@ public:
         source = url;
         position = 0;
         running = false;
+        if (durationOnSource > 0)
+            Q_EMIT durationLoaded(durationOnSource);
     }
     void play() override
     {

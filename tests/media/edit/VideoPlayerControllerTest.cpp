@@ -63,6 +63,14 @@ TEST_F(VideoPreview, OpensTheChosenFilePlayingAndPublishesItsTime)
     EXPECT_FALSE(ctrl.isPlaying());
 }
 
+TEST_F(VideoPreview, DurationKnownWhileTheItemIsTakenIsKept)
+{
+    player.durationOnSource = 42;
+    open(file("a.mp4"), {file("a.mp4")});
+    EXPECT_DOUBLE_EQ(ctrl.duration(), 42);
+    EXPECT_EQ(model.durationText(), QStringLiteral("0:42"));
+}
+
 TEST_F(VideoPreview, UrlOutsideTheListStillPlaysWithTheFirstFileNamed)
 {
     struct Case {

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Shapes
+import Korvel.Edit
+
+// The trim filmstrip: thumbnails, the dimmed cut-off parts, the kept range in yellow, the
+// playhead and the two grips. Every drag event goes to the editor with the strip's width.
+Item {
+    id: strip
+    required property PhotoEditController controller
+    readonly property real w: width
+    implicitHeight: 56
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        visible: strip.controller.thumbnails.length === 0
+        color: Qt.rgba(0.15, 0.15, 0.15, 1)
+    }
+    Row {
+        anchors.fill: parent
+        Repeater {
+            model: strip.controller.thumbnails
+            Image {
+                required property url modelData
+                width: strip.w / strip.controller.thumbnails.length
+                height: strip.height
+                source: modelData
+                fillMode: Image.PreserveAspectCrop
+                clip: true
+                cache: false
+            }
+        }
+    }
+    Rectangle {
+        visible: strip.controller.trimStart > 0
+        width: strip.controller.trimStart * strip.w
+        height: strip.height
+        color: Qt.rgba(0, 0, 0, 0.6)
+    }
+    Rectangle {
+        visible: strip.controller.trimEnd < 1
+        x: strip.controller.trimEnd * strip.w
+        width: (1 - strip.controller.trimEnd) * strip.w
+        height: strip.height
+        color: Qt.rgba(0, 0, 0, 0.6)
+    }
+    Rectangle {
+        x: strip.controller.trimStart * strip.w
+        width: Math.max(0, (strip.controller.trimEnd - strip.controller.trimStart) * strip.w)
+        height: strip.height
+        color: "transparent"
+        border.color: "yellow"
+        border.width: 2
+    }
+    Rectangle {
+        x: strip.controller.videoProgress * strip.w - 1
+        width: 2
+        height: strip.height
+        color: Qt.rgba(1, 1, 1, 0.85)
+    }
+    Repeater {
+        model: [strip.controller.trimStart, strip.controller.trimEnd]
+        Rectangle {
+            required property real modelData
+            x: modelData * strip.w - 3
+            width: 6
+            height: strip.height
+            radius: 2
+            color: "yellow"
+        }
+    }
+    // Rounds the strip's corners against the editor's black background.
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            fillColor: "black"
+            strokeColor: "transparent"
+            fillRule: ShapePath.OddEvenFill
+            startX: 0; startY: 0
+            PathLine { x: strip.w; y: 0 }
+            PathLine { x: strip.w; y: strip.height }
+            PathLine { x: 0; y: strip.height }
+            PathLine { x: 0; y: 0 }
+            PathMove { x: 4; y: 0 }
+            PathLine { x: strip.w - 4; y: 0 }
+            PathArc { x: strip.w; y: 4; radiusX: 4; radiusY: 4 }
+            PathLine { x: strip.w; y: strip.height - 4 }
+            PathArc { x: strip.w - 4; y: strip.height; radiusX: 4; radiusY: 4 }
+            PathLine { x: 4; y: strip.height }
+            PathArc { x: 0; y: strip.height - 4; radiusX: 4; radiusY: 4 }
+            PathLine { x: 0; y: 4 }
+            PathArc { x: 4; y: 0; radiusX: 4; radiusY: 4 }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        preventStealing: true
+        onPressed: (mouse) => strip.controller.filmstripDragChanged(mouse.x, strip.w)
+        onPositionChanged: (mouse) => strip.controller.filmstripDragChanged(mouse.x, strip.w)
+        onReleased: strip.controller.filmstripDragEnded()
+        onCanceled: strip.controller.filmstripDragEnded()
+    }
+}

@@ -1,0 +1,248 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtMultimedia
+import Korvel.Edit
+
+// The full-window crop editor for a picture or, with a videoUrl, a video: the picture under a
+// fixed circle, zoomed and moved by the user; for a video also the time row, the filmstrip and
+// playback. The result comes back through confirmed(); the caller removes the editor.
+Rectangle {
+    id: view
+    property var image
+    property string title
+    property url videoUrl
+    property var initialCropRect
+    property var initialTrimStart
+    property var initialTrimEnd
+    signal cancelled()
+    signal confirmed(rect rect, real trimStart, real trimEnd)
+
+    readonly property color orange: "#ff9500"
+    readonly property alias controller: ctrl
+    readonly property bool springing: ctrl.zoomAnimation === PhotoEditController.SpringAnimation
+    color: "black"
+
+    PhotoEditController {
+        id: ctrl
+        image: view.image
+        title: view.title
+        videoUrl: view.videoUrl
+        initialCropRect: view.initialCropRect
+        initialTrimStart: view.initialTrimStart
+        initialTrimEnd: view.initialTrimEnd
+        onCancelled: view.cancelled()
+        onConfirmed: (rect, trimStart, trimEnd) => view.confirmed(rect, trimStart, trimEnd)
+    }
+    Component.onCompleted: {
+        ctrl.setVideoOutput(player)
+        ctrl.start()
+    }
+    Component.onDestruction: ctrl.tearDown()
+
+    Column {
+        anchors.fill: parent
+
+        Item {
+            id: header
+            width: parent.width
+            height: headerRow.implicitHeight + 32
+            Row {
+                id: headerRow
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 28
+                anchors.rightMargin: 28
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Text {
+                    id: titleText
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: ctrl.title
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 16
+                    font.bold: true
+                    font.letterSpacing: 2
+                }
+                Item {
+                    width: headerRow.width - titleText.width - cancelButton.width - confirmButton.width
+                        - 3 * headerRow.spacing
+                    height: 1
+                }
+                CapsuleTextButton {
+                    id: cancelButton
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Cancel")
+                    onClicked: ctrl.cancel()
+                }
+                CapsuleTextButton {
+                    id: confirmButton
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Confirm")
+                    accent: true
+                    onClicked: ctrl.confirmCrop()
+                }
+            }
+        }
+
+        Item {
+            id: cropArea
+            width: parent.width
+            height: parent.height - header.height - bottom.height
+            clip: true
+            onWidthChanged: ctrl.setViewSize(width, height)
+            onHeightChanged: ctrl.setViewSize(width, height)
+
+            Image {
+                x: ctrl.pictureRect.x
+                y: ctrl.pictureRect.y
+                width: ctrl.pictureRect.width
+                height: ctrl.pictureRect.height
+                visible: !ctrl.showsPlayer
+                source: ctrl.displayedImageSource
+                fillMode: Image.Stretch
+                cache: false
+                smooth: true
+                Behavior on x { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
+                Behavior on y { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
+                Behavior on width { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
+                Behavior on height { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
+            }
+            VideoOutput {
+                id: player
+                x: ctrl.pictureRect.x
+                y: ctrl.pictureRect.y
+                width: ctrl.pictureRect.width
+                height: ctrl.pictureRect.height
+                visible: ctrl.showsPlayer
+                fillMode: VideoOutput.Stretch
+                orientation: ctrl.playerRotation
+            }
+            CropCircleOverlay {
+                anchors.fill: parent
+                diameter: ctrl.circleRect.width
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: ctrl.showsLoadingIndicator
+                running: visible
+                scale: 1.2
+                palette.dark: "white"
+            }
+            DragHandler {
+                target: null
+                onTranslationChanged: if (active) ctrl.dragChanged(translation.x, translation.y)
+                onActiveChanged: if (!active) ctrl.dragEnded()
+            }
+            PinchHandler {
+                target: null
+                onActiveScaleChanged: if (active) ctrl.pinchChanged(activeScale)
+                onActiveChanged: if (!active) ctrl.pinchEnded(activeScale)
+            }
+        }
+
+        Column {
+            id: bottom
+            width: parent.width
+
+            Row {
+                id: timeRow
+                visible: ctrl.isVideo
+                x: 40
+                width: parent.width - 80
+                spacing: 10
+                Text {
+                    width: 38
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignRight
+                    text: ctrl.playheadText
+                    color: Qt.rgba(0.55, 0.55, 0.55, 1)
+                    font.pixelSize: 11
+                    font.family: "monospace"
+                }
+                Slider {
+                    id: slider
+                    width: timeRow.width - 2 * 38 - 2 * timeRow.spacing
+                    from: 0
+                    to: 1
+                    value: ctrl.videoProgress
+                    onMoved: ctrl.setSliderProgress(value)
+                    background: Rectangle {
+                        x: slider.leftPadding
+                        y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                        width: slider.availableWidth
+                        height: 4
+                        radius: 2
+                        color: Qt.rgba(1, 1, 1, 0.25)
+                        Rectangle {
+                            width: slider.visualPosition * parent.width
+                            height: parent.height
+                            radius: 2
+                            color: view.orange
+                        }
+                    }
+                    handle: Rectangle {
+                        x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+                        y: slider.topPadding + slider.availableHeight / 2 - height / 2
+                        width: 16
+                        height: 16
+                        radius: 8
+                        color: "white"
+                    }
+                }
+                Text {
+                    width: 38
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignLeft
+                    text: ctrl.durationText
+                    color: Qt.rgba(0.55, 0.55, 0.55, 1)
+                    font.pixelSize: 11
+                    font.family: "monospace"
+                }
+            }
+
+            Item {
+                visible: ctrl.isVideo
+                width: parent.width
+                height: visible ? 14 + 56 + 24 : 0
+                Row {
+                    id: filmRow
+                    x: 40
+                    y: 14
+                    width: parent.width - 80
+                    spacing: 12
+                    IconButton {
+                        width: 28
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconSize: 20
+                        icon: ctrl.isPlaying ? "pause.svg" : "play.svg"
+                        onClicked: ctrl.togglePlayback()
+                    }
+                    Filmstrip {
+                        controller: ctrl
+                        width: filmRow.width - 28 - filmRow.spacing
+                        height: 56
+                    }
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: 22 + 8 + 36
+                Row {
+                    x: 40
+                    y: 18
+                    spacing: 28
+                    IconButton { icon: "zoom-in.svg"; onClicked: ctrl.zoomIn() }
+                    IconButton { icon: "zoom-out.svg"; onClicked: ctrl.zoomOut() }
+                }
+                IconButton {
+                    x: parent.width - 40 - width
+                    y: 18
+                    icon: "reset.svg"
+                    onClicked: ctrl.resetZoom()
+                }
+            }
+        }
+    }
+}
