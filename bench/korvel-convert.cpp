@@ -18,7 +18,7 @@ namespace {
 class NoSleepInhibitor final : public SleepInhibitor {
 public:
     Id inhibit(Kind, const QString&) override { return 0; }
-    void release(Id) override {}
+    void release(Id) override { }
 };
 
 int usage()
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     timer.start();
     const auto result = convertVideo(files[0], out.absolutePath(), out.completeBaseName(), crop, start, end, gate);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     if (!result) {
         std::fprintf(stderr, "korvel-convert: %s\n", qPrintable(describe(result.error())));

@@ -41,8 +41,14 @@ void renderCase(benchmark::State& state, ImageOrientation orientation, std::opti
     av_frame_free(&frame);
 }
 
-void BM_CentreSquare1080p(benchmark::State& s) { renderCase(s, ImageOrientation::up, std::nullopt); }
-void BM_Crop1080pTurned(benchmark::State& s) { renderCase(s, ImageOrientation::right, QRectF(100, 400, 900, 900)); }
+void BM_CentreSquare1080p(benchmark::State& s)
+{
+    renderCase(s, ImageOrientation::up, std::nullopt);
+}
+void BM_Crop1080pTurned(benchmark::State& s)
+{
+    renderCase(s, ImageOrientation::right, QRectF(100, 400, 900, 900));
+}
 
 } // namespace
 

@@ -46,7 +46,10 @@ void put32(QByteArray& b, qsizetype offset, std::uint64_t v)
     qToLittleEndian<quint32>(static_cast<quint32>(v), b.data() + offset);
 }
 
-QByteArray fourCC(const char* code) { return QByteArray(code, 4); }
+QByteArray fourCC(const char* code)
+{
+    return QByteArray(code, 4);
+}
 
 QByteArray u32(std::uint64_t v)
 {
@@ -68,7 +71,10 @@ QByteArray riffList(const char* type, const QByteArray& content)
     return fourCC("LIST") + u32(4 + static_cast<std::uint64_t>(content.size())) + fourCC(type) + content;
 }
 
-std::uint64_t padded(std::uint64_t n) { return n + (n & 1); }
+std::uint64_t padded(std::uint64_t n)
+{
+    return n + (n & 1);
+}
 
 // The file without the movi payloads: everything up to the first "00dc", and the index.
 struct Layout {
@@ -78,7 +84,8 @@ struct Layout {
 
 std::expected<Layout, AviLayoutError> layOut(const AviContent& c)
 {
-    const auto refuse = [](const char* field) { return std::unexpected(AviLayoutError{QString::fromLatin1(field)}); };
+    const auto refuse
+        = [](const char* field) { return std::unexpected(AviLayoutError { QString::fromLatin1(field) }); };
     const std::size_t n = c.frames.count();
     if (c.fps < 1)
         return refuse("frame rate");
@@ -212,7 +219,12 @@ std::expected<Layout, AviLayoutError> layOut(const AviContent& c)
 // Sequential writes to a file descriptor through one large buffer.
 class FdWriter {
 public:
-    FdWriter(int fd, QString path) : m_fd(fd), m_path(std::move(path)) { m_buffer.reserve(writeBufferSize); }
+    FdWriter(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {
+        m_buffer.reserve(writeBufferSize);
+    }
 
     std::expected<void, FileWriteError> write(std::span<const char> bytes)
     {
@@ -244,7 +256,7 @@ private:
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
-                return std::unexpected(FileWriteError{errno, m_path});
+                return std::unexpected(FileWriteError { errno, m_path });
             }
             bytes = bytes.subspan(static_cast<std::size_t>(w));
         }
@@ -256,18 +268,19 @@ private:
     std::vector<char> m_buffer;
 };
 
-std::expected<void, FileWriteError> writeBody(FdWriter& out, const AviContent& c, const Layout& layout, const QString& path)
+std::expected<void, FileWriteError> writeBody(
+    FdWriter& out, const AviContent& c, const Layout& layout, const QString& path)
 {
     static const char zero = 0;
     std::vector<char> scratch;
-    const auto writeChunk = [&](const char* id, const AviChunkSource& source, std::size_t i)
-        -> std::expected<void, FileWriteError> {
+    const auto writeChunk
+        = [&](const char* id, const AviChunkSource& source, std::size_t i) -> std::expected<void, FileWriteError> {
         auto bytes = source.bytes(i, scratch);
         if (!bytes)
             return std::unexpected(bytes.error());
         // The layout was made from the announced sizes; anything else would corrupt the file.
         if (bytes->size() != source.size(i))
-            return std::unexpected(FileWriteError{EIO, path});
+            return std::unexpected(FileWriteError { EIO, path });
         if (auto r = out.write(fourCC(id) + u32(bytes->size())); !r)
             return r;
         if (auto r = out.write(*bytes); !r)
@@ -309,16 +322,16 @@ std::expected<void, FileWriteError> replaceFile(const AviContent& c, const Layou
             break;
     }
     if (fd < 0)
-        return std::unexpected(FileWriteError{errno, destination});
+        return std::unexpected(FileWriteError { errno, destination });
 
     FdWriter out(fd, destination);
     auto result = writeBody(out, c, layout, destination);
     if (result && ::fsync(fd) != 0)
-        result = std::unexpected(FileWriteError{errno, destination});
+        result = std::unexpected(FileWriteError { errno, destination });
     if (::close(fd) != 0 && result)
-        result = std::unexpected(FileWriteError{errno, destination});
+        result = std::unexpected(FileWriteError { errno, destination });
     if (result && ::rename(temp.constData(), target.constData()) != 0)
-        result = std::unexpected(FileWriteError{errno, destination});
+        result = std::unexpected(FileWriteError { errno, destination });
     if (!result) {
         ::unlink(temp.constData());
         return result;
@@ -334,8 +347,8 @@ std::expected<void, FileWriteError> replaceFile(const AviContent& c, const Layou
 
 } // namespace
 
-std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination,
-    DeviceWriteGate& gate)
+std::expected<void, AviWriteError> writeAVI(
+    const AviContent& content, const QString& destination, DeviceWriteGate& gate)
 {
     auto layout = layOut(content);
     if (!layout)
@@ -356,10 +369,10 @@ std::expected<void, AviWriteError> writeAVI(const std::vector<QByteArray>& frame
     std::optional<AviAudioFormat> format;
     if (audio) {
         audioChunks.emplace(audio->chunks);
-        format = AviAudioFormat{audio->channels, audio->sampleRate, audio->bitsPerSample};
+        format = AviAudioFormat { audio->channels, audio->sampleRate, audio->bitsPerSample };
     }
-    return writeAVI(
-        AviContent{frameChunks, fps, width, height, format, audioChunks ? &*audioChunks : nullptr}, destination, gate);
+    return writeAVI(AviContent { frameChunks, fps, width, height, format, audioChunks ? &*audioChunks : nullptr },
+        destination, gate);
 }
 
 } // namespace korvel

@@ -46,15 +46,17 @@ public:
     virtual std::size_t count() const = 0;
     virtual std::uint64_t size(std::size_t index) const = 0;
     // The bytes of chunk `index`; `scratch` may be used to hold them.
-    virtual std::expected<std::span<const char>, FileWriteError> bytes(std::size_t index,
-        std::vector<char>& scratch) const
-        = 0;
+    virtual std::expected<std::span<const char>, FileWriteError> bytes(
+        std::size_t index, std::vector<char>& scratch) const = 0;
 };
 
 // Chunks held in memory.
 class AviMemoryChunks final : public AviChunkSource {
 public:
-    explicit AviMemoryChunks(const std::vector<QByteArray>& chunks) : m_chunks(chunks) {}
+    explicit AviMemoryChunks(const std::vector<QByteArray>& chunks)
+        : m_chunks(chunks)
+    {
+    }
     std::size_t count() const override { return m_chunks.size(); }
     std::uint64_t size(std::size_t i) const override { return static_cast<std::uint64_t>(m_chunks[i].size()); }
     std::expected<std::span<const char>, FileWriteError> bytes(std::size_t i, std::vector<char>&) const override
@@ -87,9 +89,10 @@ struct AviContent {
 // device write gate in one bracket: to a hidden temporary file beside the destination, flushed to
 // the medium and renamed over the destination, so that a failure leaves an older file as it was.
 std::expected<void, AviWriteError> writeAVI(const std::vector<QByteArray>& frames, int fps, int width, int height,
-    const std::optional<AVIAudio>& audio, const QString& destination, DeviceWriteGate& gate = DeviceWriteGate::shared());
-
-std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination,
+    const std::optional<AVIAudio>& audio, const QString& destination,
     DeviceWriteGate& gate = DeviceWriteGate::shared());
+
+std::expected<void, AviWriteError> writeAVI(
+    const AviContent& content, const QString& destination, DeviceWriteGate& gate = DeviceWriteGate::shared());
 
 } // namespace korvel

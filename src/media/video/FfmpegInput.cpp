@@ -7,7 +7,6 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-
 namespace korvel {
 
 const char* const FfmpegInput::containerWhitelist = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf,ogg";
@@ -16,7 +15,7 @@ FfmpegError FfmpegError::fromCode(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
-    return {code, QString::fromUtf8(text)};
+    return { code, QString::fromUtf8(text) };
 }
 
 std::expected<FfmpegInput, FfmpegError> FfmpegInput::open(const QString& path)
@@ -34,7 +33,7 @@ std::expected<FfmpegInput, FfmpegError> FfmpegInput::open(const QString& path)
     if (opened < 0) {
         // avformat_open_input frees the context on failure.
         if (opened == AVERROR(EINVAL))
-            return std::unexpected(FfmpegError{opened, QStringLiteral("The file is not a supported video file.")});
+            return std::unexpected(FfmpegError { opened, QStringLiteral("The file is not a supported video file.") });
         return std::unexpected(FfmpegError::fromCode(opened));
     }
     FfmpegInput input;
@@ -62,8 +61,8 @@ VideoTransform FfmpegInput::videoTransform() const
     if (!s)
         return {};
     size_t size = 0;
-    const auto* matrix = reinterpret_cast<const std::int32_t*>(
-        av_stream_get_side_data(s, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    const auto* matrix
+        = reinterpret_cast<const std::int32_t*>(av_stream_get_side_data(s, AV_PKT_DATA_DISPLAYMATRIX, &size));
     if (!matrix || size < 9 * sizeof(std::int32_t))
         return {};
     return transformFromDisplayMatrix(matrix);
@@ -74,7 +73,7 @@ double FfmpegInput::nominalFrameRate() const
     const AVStream* s = stream(m_video);
     if (!s)
         return 0;
-    for (const AVRational r : {s->avg_frame_rate, s->r_frame_rate}) {
+    for (const AVRational r : { s->avg_frame_rate, s->r_frame_rate }) {
         if (r.num > 0 && r.den > 0)
             return av_q2d(r);
     }

@@ -36,7 +36,10 @@ AVPixelFormat withoutJ(AVPixelFormat f)
     }
 }
 
-bool isJ(AVPixelFormat f) { return withoutJ(f) != f; }
+bool isJ(AVPixelFormat f)
+{
+    return withoutJ(f) != f;
+}
 
 int swsColorspace(const AVFrame* f)
 {
@@ -162,8 +165,8 @@ SwsContext* FrameRenderContext::scaler(const ScalerKey& key)
     return m_scaler;
 }
 
-std::optional<QByteArray> renderJPEGFrame(const AVFrame* frame, ImageOrientation orientation,
-    const std::optional<QRectF>& cropRect, FrameRenderContext& ctx)
+std::optional<QByteArray> renderJPEGFrame(
+    const AVFrame* frame, ImageOrientation orientation, const std::optional<QRectF>& cropRect, FrameRenderContext& ctx)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0 || !ctx.m_jpeg)
         return std::nullopt;
@@ -185,7 +188,11 @@ std::optional<QByteArray> renderJPEGFrame(const AVFrame* frame, ImageOrientation
         ry = (up.height() - side) / 2;
     }
     const double s = S / side;
-    const auto clampTo = [](double v, int hi) { return std::clamp(int(std::lround(v)), 0, hi); };
+    const auto clampTo = [](double v, int hi) {
+        if (!(v > 0)) // also NaN
+            return 0;
+        return v >= hi ? hi : int(std::lround(v));
+    };
     const int x0 = clampTo(rx, up.width()), x1 = clampTo(rx + side, up.width());
     const int y0 = clampTo(ry, up.height()), y1 = clampTo(ry + side, up.height());
     const int ox0 = clampTo((x0 - rx) * s, S), ox1 = clampTo((x1 - rx) * s, S);
@@ -227,8 +234,9 @@ std::optional<QByteArray> renderJPEGFrame(const AVFrame* frame, ImageOrientation
         const int ow = ox1 - ox0, oh = oy1 - oy0;
         const int dw = turned ? oh : ow, dh = turned ? ow : oh;
         const bool rgbSource = av_pix_fmt_desc_get(format)->flags & AV_PIX_FMT_FLAG_RGB;
-        const FrameRenderContext::ScalerKey key{region.width(), region.height(), withoutJ(format), dw, dh,
-            rgbSource ? SWS_CS_DEFAULT : swsColorspace(source), source->color_range == AVCOL_RANGE_JPEG || isJ(format) ? 1 : 0};
+        const FrameRenderContext::ScalerKey key { region.width(), region.height(), withoutJ(format), dw, dh,
+            rgbSource ? SWS_CS_DEFAULT : swsColorspace(source),
+            source->color_range == AVCOL_RANGE_JPEG || isJ(format) ? 1 : 0 };
         SwsContext* sws = ctx.scaler(key);
         if (!sws)
             return std::nullopt;
@@ -240,8 +248,8 @@ std::optional<QByteArray> renderJPEGFrame(const AVFrame* frame, ImageOrientation
             target = ctx.m_scaled.data();
             targetStride = dw * 3;
         }
-        uint8_t* dst[4] = {target, nullptr, nullptr, nullptr};
-        int dstStride[4] = {targetStride, 0, 0, 0};
+        uint8_t* dst[4] = { target, nullptr, nullptr, nullptr };
+        int dstStride[4] = { targetStride, 0, 0, 0 };
         if (sws_scale(sws, planes, strides, 0, region.height(), dst, dstStride) <= 0)
             return std::nullopt;
         if (!direct)

@@ -29,8 +29,8 @@ public:
     FrameRenderContext& operator=(const FrameRenderContext&) = delete;
 
 private:
-    friend std::optional<QByteArray> renderJPEGFrame(const AVFrame*, ImageOrientation, const std::optional<QRectF>&,
-        FrameRenderContext&);
+    friend std::optional<QByteArray> renderJPEGFrame(
+        const AVFrame*, ImageOrientation, const std::optional<QRectF>&, FrameRenderContext&);
 
     struct ScalerKey {
         int srcW = 0, srcH = 0, srcFormat = -1, dstW = 0, dstH = 0;

@@ -17,18 +17,18 @@ std::expected<QString, FileWriteError> privateTempDir()
     const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString dir = base + QStringLiteral("/tmp");
     if (!QDir().mkpath(base))
-        return std::unexpected(FileWriteError{EACCES, dir});
+        return std::unexpected(FileWriteError { EACCES, dir });
     const QByteArray path = QFile::encodeName(dir);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return std::unexpected(FileWriteError{errno, dir});
+        return std::unexpected(FileWriteError { errno, dir });
     // An existing entry must be our own real folder, closed to everybody else.
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.constData(), &st) != 0)
-        return std::unexpected(FileWriteError{errno, dir});
+        return std::unexpected(FileWriteError { errno, dir });
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return std::unexpected(FileWriteError{EPERM, dir});
+        return std::unexpected(FileWriteError { EPERM, dir });
     if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
-        return std::unexpected(FileWriteError{errno, dir});
+        return std::unexpected(FileWriteError { errno, dir });
     return dir;
 }
 
@@ -47,12 +47,15 @@ std::expected<SpoolFile, FileWriteError> SpoolFile::create()
             ::unlink(name.constData());
     }
     if (fd < 0)
-        return std::unexpected(FileWriteError{errno, *dir});
+        return std::unexpected(FileWriteError { errno, *dir });
     return SpoolFile(fd, *dir);
 }
 
 SpoolFile::SpoolFile(SpoolFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_dir(std::move(other.m_dir)), m_end(other.m_end), m_chunks(std::move(other.m_chunks))
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_dir(std::move(other.m_dir))
+    , m_end(other.m_end)
+    , m_chunks(std::move(other.m_chunks))
 {
 }
 
@@ -69,7 +72,7 @@ std::expected<void, FileWriteError> SpoolFile::appendRaw(const char* data, std::
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            return std::unexpected(FileWriteError{errno, m_dir});
+            return std::unexpected(FileWriteError { errno, m_dir });
         }
         data += w;
         size -= static_cast<std::size_t>(w);
@@ -83,7 +86,7 @@ std::expected<void, FileWriteError> SpoolFile::append(const char* data, std::siz
     const std::uint64_t offset = m_end;
     if (auto r = appendRaw(data, size); !r)
         return r;
-    m_chunks.push_back({offset, size});
+    m_chunks.push_back({ offset, size });
     return {};
 }
 
@@ -92,7 +95,7 @@ void SpoolFile::cutInto(const std::vector<std::uint64_t>& sizes)
     m_chunks.clear();
     std::uint64_t offset = 0;
     for (const auto size : sizes) {
-        m_chunks.push_back({offset, size});
+        m_chunks.push_back({ offset, size });
         offset += size;
     }
 }
@@ -107,7 +110,7 @@ std::expected<std::span<const char>, FileWriteError> SpoolFile::bytes(std::size_
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
-            return std::unexpected(FileWriteError{r < 0 ? errno : EIO, m_dir});
+            return std::unexpected(FileWriteError { r < 0 ? errno : EIO, m_dir });
         done += static_cast<std::size_t>(r);
     }
     return std::span<const char>(scratch.data(), c.size);

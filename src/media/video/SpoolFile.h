@@ -35,10 +35,15 @@ public:
 
     std::size_t count() const override { return m_chunks.size(); }
     std::uint64_t size(std::size_t i) const override { return m_chunks[i].size; }
-    std::expected<std::span<const char>, FileWriteError> bytes(std::size_t i, std::vector<char>& scratch) const override;
+    std::expected<std::span<const char>, FileWriteError> bytes(
+        std::size_t i, std::vector<char>& scratch) const override;
 
 private:
-    SpoolFile(int fd, QString dir) : m_fd(fd), m_dir(std::move(dir)) {}
+    SpoolFile(int fd, QString dir)
+        : m_fd(fd)
+        , m_dir(std::move(dir))
+    {
+    }
     struct Chunk {
         std::uint64_t offset;
         std::uint64_t size;

@@ -20,9 +20,9 @@ struct VideoConversionError {
     Kind kind = Kind::failed;
     QString message;
 
-    static VideoConversionError failed(QString message) { return {Kind::failed, std::move(message)}; }
-    static VideoConversionError noVideoTrack() { return {Kind::noVideoTrack, {}}; }
-    static VideoConversionError setupFailed() { return {Kind::setupFailed, {}}; }
+    static VideoConversionError failed(QString message) { return { Kind::failed, std::move(message) }; }
+    static VideoConversionError noVideoTrack() { return { Kind::noVideoTrack, {} }; }
+    static VideoConversionError setupFailed() { return { Kind::setupFailed, {} }; }
 
     QString description() const;
     bool operator==(const VideoConversionError&) const = default;
@@ -30,7 +30,8 @@ struct VideoConversionError {
 
 // Whatever ends a conversion: the converter's own failures, the reader's, the write gate's
 // refusal, a write that failed, or a video that does not fit the file format.
-using ConvertError = std::variant<VideoConversionError, FfmpegError, DeviceWriteGate::Closed, FileWriteError, AviLayoutError>;
+using ConvertError
+    = std::variant<VideoConversionError, FfmpegError, DeviceWriteGate::Closed, FileWriteError, AviLayoutError>;
 
 QString describe(const ConvertError& error);
 

@@ -36,11 +36,11 @@ std::optional<TrimRange> trimRange(double seconds, double startFraction, double 
         return std::nullopt;
     const double start = std::max(startFraction * seconds, 0.0);
     const double end = std::min(endFraction * seconds, seconds);
-    return TrimRange{std::llround(start * TrimRange::timeScale), std::llround(end * TrimRange::timeScale)};
+    return TrimRange { std::llround(start * TrimRange::timeScale), std::llround(end * TrimRange::timeScale) };
 }
 
-std::vector<std::uint64_t> audioChunkSizes(std::uint64_t pcmBytes, int channels, double sampleRate, int fps,
-    std::int64_t frameCount)
+std::vector<std::uint64_t> audioChunkSizes(
+    std::uint64_t pcmBytes, int channels, double sampleRate, int fps, std::int64_t frameCount)
 {
     if (frameCount < 1 || channels < 1 || fps < 1)
         return {};
@@ -62,7 +62,7 @@ std::vector<std::uint64_t> audioChunkSizes(std::uint64_t pcmBytes, int channels,
 
 namespace {
 
-constexpr AVRational trimBase{1, TrimRange::timeScale};
+constexpr AVRational trimBase { 1, TrimRange::timeScale };
 
 // Media time of a stream timestamp, counted from the start of the file.
 std::int64_t fromFileStart(const AVFormatContext* format, const AVStream* stream, std::int64_t pts)
@@ -124,8 +124,10 @@ private:
 class PictureCollector {
 public:
     PictureCollector(SpoolFile& spool, ImageOrientation orientation, std::optional<QRectF> crop)
-        : m_spool(spool), m_orientation(orientation), m_crop(crop),
-          m_limit(std::size_t(std::max(2, 2 * renderPool().maxThreadCount())))
+        : m_spool(spool)
+        , m_orientation(orientation)
+        , m_crop(crop)
+        , m_limit(std::size_t(std::max(2, 2 * renderPool().maxThreadCount())))
     {
     }
     ~PictureCollector() { waitForAll(); }
@@ -135,8 +137,8 @@ public:
     {
         std::shared_ptr<AVFrame> picture(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
         av_frame_move_ref(picture.get(), frame);
-        m_pending.push_back(QtConcurrent::run(&renderPool(),
-            [picture, orientation = m_orientation, crop = m_crop, contexts = &m_contexts] {
+        m_pending.push_back(QtConcurrent::run(
+            &renderPool(), [picture, orientation = m_orientation, crop = m_crop, contexts = &m_contexts] {
                 auto context = contexts->take();
                 auto jpeg = renderJPEGFrame(picture.get(), orientation, crop, *context);
                 contexts->give(std::move(context));
@@ -185,8 +187,8 @@ private:
 
 // Decodes every picture of the kept range and hands it on. A picture is kept when the time it
 // is shown overlaps the range.
-std::expected<void, ConvertError> readPictures(FfmpegInput& input, AVCodecContext* decoder,
-    const std::optional<TrimRange>& trim, PictureCollector& collector)
+std::expected<void, ConvertError> readPictures(
+    FfmpegInput& input, AVCodecContext* decoder, const std::optional<TrimRange>& trim, PictureCollector& collector)
 {
     const int index = input.videoStreamIndex();
     AVFormatContext* format = input.format();
@@ -270,8 +272,8 @@ struct SwrFreer {
 
 } // namespace
 
-std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seconds, double startFraction,
-    double endFraction, std::int64_t frameCount, int fps)
+std::optional<ExtractedAudio> extractAudioChunks(
+    FfmpegInput& asset, double seconds, double startFraction, double endFraction, std::int64_t frameCount, int fps)
 {
     if (frameCount < 1 || asset.audioStreamIndex() < 0)
         return std::nullopt;
@@ -300,8 +302,9 @@ std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seco
     if (!decoder || !spool)
         return std::nullopt;
 
-    const AVRational outBase{1, sampleRate};
-    const std::int64_t firstSample = trim ? av_rescale_rnd(trim->start, sampleRate, TrimRange::timeScale, AV_ROUND_UP) : 0;
+    const AVRational outBase { 1, sampleRate };
+    const std::int64_t firstSample
+        = trim ? av_rescale_rnd(trim->start, sampleRate, TrimRange::timeScale, AV_ROUND_UP) : 0;
     const std::int64_t endSample = trim ? av_rescale_rnd(trim->end, sampleRate, TrimRange::timeScale, AV_ROUND_UP) : 0;
     std::int64_t position = 0; // of the next converted sample, in samples from the start of the file
     bool positioned = false;
@@ -309,7 +312,7 @@ std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seco
     bool failed = false;
 
     std::unique_ptr<SwrContext, SwrFreer> swr;
-    AVChannelLayout outLayout{};
+    AVChannelLayout outLayout {};
     av_channel_layout_default(&outLayout, channels);
     std::vector<uint8_t> buffer;
     auto frame = makeFrame();
@@ -321,8 +324,8 @@ std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seco
         if (f && !swr) {
             SwrContext* raw = nullptr;
             AVChannelLayout* out = f->ch_layout.nb_channels == channels ? &f->ch_layout : &outLayout;
-            if (swr_alloc_set_opts2(&raw, out, AV_SAMPLE_FMT_S16, sampleRate, &f->ch_layout,
-                    AVSampleFormat(f->format), f->sample_rate, 0, nullptr)
+            if (swr_alloc_set_opts2(&raw, out, AV_SAMPLE_FMT_S16, sampleRate, &f->ch_layout, AVSampleFormat(f->format),
+                    f->sample_rate, 0, nullptr)
                     < 0
                 || swr_init(raw) < 0) {
                 swr_free(&raw);
@@ -334,7 +337,8 @@ std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seco
         if (!swr)
             return;
         if (f && f->best_effort_timestamp != AV_NOPTS_VALUE && !positioned) {
-            position = av_rescale_q(fromFileStart(format, stream, f->best_effort_timestamp), stream->time_base, outBase);
+            position
+                = av_rescale_q(fromFileStart(format, stream, f->best_effort_timestamp), stream->time_base, outBase);
             positioned = true;
         }
         const int room = swr_get_out_samples(swr.get(), f ? f->nb_samples : 0);
@@ -343,9 +347,9 @@ std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seco
             return;
         }
         buffer.resize(std::size_t(room) * 2 * channels);
-        uint8_t* out[1] = {buffer.data()};
-        const int got = swr_convert(swr.get(), out, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
-            f ? f->nb_samples : 0);
+        uint8_t* out[1] = { buffer.data() };
+        const int got = swr_convert(
+            swr.get(), out, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr, f ? f->nb_samples : 0);
         if (got < 0) {
             failed = true;
             return;
@@ -401,7 +405,7 @@ std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seco
     if (sizes.empty())
         return std::nullopt;
     spool->cutInto(sizes);
-    return ExtractedAudio{AviAudioFormat{channels, double(sampleRate), 16}, std::move(*spool)};
+    return ExtractedAudio { AviAudioFormat { channels, double(sampleRate), 16 }, std::move(*spool) };
 }
 
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
@@ -438,12 +442,13 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
     }
     decoder->reset();
     if (frames->count() == 0)
-        return std::unexpected(VideoConversionError::failed(QStringLiteral("No frames could be extracted from the video.")));
+        return std::unexpected(
+            VideoConversionError::failed(QStringLiteral("No frames could be extracted from the video.")));
 
     auto audio = extractAudioChunks(*input, seconds, startFraction, endFraction, std::int64_t(frames->count()), fps);
 
-    const AviContent content{*frames, fps, FrameRenderContext::side, FrameRenderContext::side,
-        audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr};
+    const AviContent content { *frames, fps, FrameRenderContext::side, FrameRenderContext::side,
+        audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr };
     if (auto written = writeAVI(content, output, gate); !written) {
         return std::unexpected(std::visit([](auto e) -> ConvertError { return e; }, written.error()));
     }

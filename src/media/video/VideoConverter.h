@@ -47,8 +47,8 @@ std::optional<TrimRange> trimRange(double seconds, double startFraction, double 
 // Sizes of the sound chunks that go with `frameCount` frames, cut from `pcmBytes` of interleaved
 // 16-bit sound: whole sample frames only, one chunk of sampleRate / fps samples per picture, the
 // rest in the last one, empty chunks where the sound ran out. Empty when there is no usable sound.
-std::vector<std::uint64_t> audioChunkSizes(std::uint64_t pcmBytes, int channels, double sampleRate, int fps,
-    std::int64_t frameCount);
+std::vector<std::uint64_t> audioChunkSizes(
+    std::uint64_t pcmBytes, int channels, double sampleRate, int fps, std::int64_t frameCount);
 
 // The sound of the kept range as 16-bit PCM in the track's own rate and channel count, cut into
 // `frameCount` chunks; nothing when the file has no sound or it cannot be read. Reads `asset`
@@ -57,7 +57,7 @@ struct ExtractedAudio {
     AviAudioFormat format;
     SpoolFile chunks;
 };
-std::optional<ExtractedAudio> extractAudioChunks(FfmpegInput& asset, double seconds, double startFraction,
-    double endFraction, std::int64_t frameCount, int fps);
+std::optional<ExtractedAudio> extractAudioChunks(
+    FfmpegInput& asset, double seconds, double startFraction, double endFraction, std::int64_t frameCount, int fps);
 
 } // namespace korvel

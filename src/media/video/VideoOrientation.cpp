@@ -18,7 +18,7 @@ ImageOrientation orientationForTransform(const VideoTransform& t)
 VideoTransform transformFromDisplayMatrix(const std::int32_t matrix[9])
 {
     constexpr double one = 65536.0;
-    return {matrix[0] / one, matrix[1] / one, matrix[3] / one, matrix[4] / one};
+    return { matrix[0] / one, matrix[1] / one, matrix[3] / one, matrix[4] / one };
 }
 
 QSize uprightSize(QSize stored, ImageOrientation orientation)
@@ -42,13 +42,13 @@ QRect storedRect(const QRect& r, QSize stored, ImageOrientation orientation)
     case ImageOrientation::up:
         return r;
     case ImageOrientation::down:
-        return {w - r.x() - r.width(), h - r.y() - r.height(), r.width(), r.height()};
+        return { w - r.x() - r.width(), h - r.y() - r.height(), r.width(), r.height() };
     case ImageOrientation::right:
         // Upright column u comes from stored row h-1-u, upright row v from stored column v.
-        return {r.y(), h - r.x() - r.width(), r.height(), r.width()};
+        return { r.y(), h - r.x() - r.width(), r.height(), r.width() };
     case ImageOrientation::left:
         // Upright column u comes from stored row u, upright row v from stored column w-1-v.
-        return {w - r.y() - r.height(), r.x(), r.height(), r.width()};
+        return { w - r.y() - r.height(), r.x(), r.height(), r.width() };
     }
     return r;
 }

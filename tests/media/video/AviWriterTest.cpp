@@ -19,7 +19,7 @@ namespace {
 class NoSleepInhibitor final : public SleepInhibitor {
 public:
     Id inhibit(Kind, const QString&) override { return 1; }
-    void release(Id) override {}
+    void release(Id) override { }
 };
 
 // The file format written out by hand, field by field, independent of the writer's code.
@@ -51,14 +51,20 @@ struct Bytes {
     }
 };
 
-quint32 at32(const QByteArray& f, qsizetype offset) { return qFromLittleEndian<quint32>(f.constData() + offset); }
+quint32 at32(const QByteArray& f, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(f.constData() + offset);
+}
 
-QByteArray jpegOf(int size, char fill = 'j') { return QByteArray(size, fill); }
+QByteArray jpegOf(int size, char fill = 'j')
+{
+    return QByteArray(size, fill);
+}
 
 struct Folder {
     QTemporaryDir dir;
     NoSleepInhibitor inhibitor;
-    DeviceWriteGate gate{inhibitor};
+    DeviceWriteGate gate { inhibitor };
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 };
@@ -70,8 +76,8 @@ TEST(AviWriter, WritesTheLayoutByteForByteWithAudio)
     Folder folder;
     // An odd frame (padded), an even one; a 4-byte stereo chunk for the first frame, an empty one
     // for the second (no "01wb" and no index entry for it).
-    const std::vector<QByteArray> frames{"abc", "de"};
-    AVIAudio audio{2, 44100, 16, {QByteArray("\x01\x02\x03\x04", 4), QByteArray()}};
+    const std::vector<QByteArray> frames { "abc", "de" };
+    AVIAudio audio { 2, 44100, 16, { QByteArray("\x01\x02\x03\x04", 4), QByteArray() } };
     ASSERT_TRUE(writeAVI(frames, 25, 360, 360, audio, folder.path("a.avi"), folder.gate));
 
     Bytes avih;
@@ -110,13 +116,13 @@ TEST(AviWriter, WritesTheLayoutByteForByteWithAudio)
     const QByteArray body = hdrl.b + movi.b + idx1.b;
     file.id("RIFF").u32(4 + body.size()).id("AVI ").raw(body);
     EXPECT_EQ(test::readAll(folder.path("a.avi")), file.b);
-    EXPECT_EQ(folder.entries(), QStringList{"a.avi"});
+    EXPECT_EQ(folder.entries(), QStringList { "a.avi" });
 }
 
 TEST(AviWriter, BackgroundAnimationMatchesWorkedSizes)
 {
     Folder folder;
-    for (const int j : {1000, 999}) {
+    for (const int j : { 1000, 999 }) {
         const std::vector<QByteArray> frames(30, jpegOf(j));
         ASSERT_TRUE(writeAVI(frames, 10, 360, 360, std::nullopt, folder.path("bg.avi"), folder.gate));
         const QByteArray f = test::readAll(folder.path("bg.avi"));
@@ -125,7 +131,7 @@ TEST(AviWriter, BackgroundAnimationMatchesWorkedSizes)
         EXPECT_EQ(f.mid(212, 4), "LIST");
         EXPECT_EQ(f.mid(220, 4), "movi");
         // avih payload: µs per frame, max bytes/s, granularity, flags, frames, initial, streams, buffer.
-        const quint32 avih[] = {100000, quint32(10 * j), 0, 0x910, 30, 0, 1, quint32(j), 360, 360};
+        const quint32 avih[] = { 100000, quint32(10 * j), 0, 0x910, 30, 0, 1, quint32(j), 360, 360 };
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(at32(f, 32 + 4 * i), avih[i]) << "avih field " << i;
         const qsizetype idx1 = 224 + 30 * (8 + padded);
@@ -154,12 +160,12 @@ TEST(AviWriter, EdgeLayouts)
     EXPECT_EQ(at32(empty, 228), 0u);
 
     // Fewer chunks than frames, a fractional sample rate, 8-bit mono (block align 1).
-    const std::vector<QByteArray> frames{jpegOf(10), jpegOf(10), jpegOf(10)};
-    AVIAudio audio{1, 22050.5, 8, {QByteArray(7, 'a')}};
+    const std::vector<QByteArray> frames { jpegOf(10), jpegOf(10), jpegOf(10) };
+    AVIAudio audio { 1, 22050.5, 8, { QByteArray(7, 'a') } };
     ASSERT_TRUE(writeAVI(frames, 30, 360, 360, audio, folder.path("short.avi"), folder.gate));
     const QByteArray f = test::readAll(folder.path("short.avi"));
     EXPECT_EQ(at32(f, 32 + 24), 2u); // streams
-    EXPECT_EQ(test::aviChunks(f, "01wb"), QList<QByteArray>{QByteArray(7, 'a')});
+    EXPECT_EQ(test::aviChunks(f, "01wb"), QList<QByteArray> { QByteArray(7, 'a') });
     EXPECT_EQ(test::aviChunks(f, "00dc").size(), 3);
     const qsizetype audioStrh = 232; // payload of the audio strh
     EXPECT_EQ(f.mid(audioStrh, 4), "auds");
@@ -169,7 +175,7 @@ TEST(AviWriter, EdgeLayouts)
     EXPECT_EQ(at32(f, 32 + 4), 10u * 30 + 22050u); // max bytes per second
 
     // 4-bit mono: block align 0 is written as it is, the length divides by 1.
-    AVIAudio nibbles{1, 8000, 4, {QByteArray(6, 'n'), QByteArray(6, 'n'), QByteArray(6, 'n')}};
+    AVIAudio nibbles { 1, 8000, 4, { QByteArray(6, 'n'), QByteArray(6, 'n'), QByteArray(6, 'n') } };
     ASSERT_TRUE(writeAVI(frames, 30, 360, 360, nibbles, folder.path("nib.avi"), folder.gate));
     const QByteArray g = test::readAll(folder.path("nib.avi"));
     EXPECT_EQ(at32(g, audioStrh + 20), 0u); // scale
@@ -180,13 +186,17 @@ namespace {
 // Chunk sizes without bytes behind them: layouts too large to hold in a test's memory.
 class SizedChunks final : public AviChunkSource {
 public:
-    SizedChunks(std::size_t count, std::uint64_t size) : m_count(count), m_size(size) {}
+    SizedChunks(std::size_t count, std::uint64_t size)
+        : m_count(count)
+        , m_size(size)
+    {
+    }
     std::size_t count() const override { return m_count; }
     std::uint64_t size(std::size_t) const override { return m_size; }
     std::expected<std::span<const char>, FileWriteError> bytes(std::size_t, std::vector<char>&) const override
     {
         ADD_FAILURE() << "bytes read for a layout that should have been refused";
-        return std::unexpected(FileWriteError{EIO, {}});
+        return std::unexpected(FileWriteError { EIO, {} });
     }
 
 private:
@@ -199,7 +209,7 @@ TEST(AviWriter, RefusesValuesThatDoNotFitBeforeWriting)
 {
     Folder folder;
     const SizedChunks one(1, 100);
-    const AviAudioFormat stereo{2, 44100, 16};
+    const AviAudioFormat stereo { 2, 44100, 16 };
     struct Case {
         const char* what;
         AviContent content;
@@ -210,23 +220,23 @@ TEST(AviWriter, RefusesValuesThatDoNotFitBeforeWriting)
     const SizedChunks fastFrames(1, 0x1000'0000); // × 30 fps overflows max bytes per second
     const SizedChunks hugeChunk(1, 0x1'0000'0000);
     const Case cases[] = {
-        {"fps 0", {one, 0, 360, 360}},
-        {"negative fps", {one, -5, 360, 360}},
-        {"width", {one, 30, 65536, 360}},
-        {"height", {one, 30, 360, -1}},
-        {"frame size", {hugeFrame, 30, 360, 360}},
-        {"frame count", {manyFrames, 30, 360, 360}},
-        {"file size", {bigFrames, 1, 360, 360}},
-        {"data rate", {fastFrames, 30, 360, 360}},
-        {"channels", {one, 30, 360, 360, AviAudioFormat{70000, 44100, 16}, &one}},
-        {"no channels", {one, 30, 360, 360, AviAudioFormat{0, 44100, 16}, &one}},
-        {"bits", {one, 30, 360, 360, AviAudioFormat{1, 44100, 65536}, &one}},
-        {"block align", {one, 30, 360, 360, AviAudioFormat{65535, 44100, 16}, &one}},
-        {"NaN rate", {one, 30, 360, 360, AviAudioFormat{2, std::nan(""), 16}, &one}},
-        {"negative rate", {one, 30, 360, 360, AviAudioFormat{2, -1, 16}, &one}},
-        {"rate beyond 32 bits", {one, 30, 360, 360, AviAudioFormat{1, 4294967296.0, 16}, &one}},
-        {"byte rate", {one, 30, 360, 360, AviAudioFormat{8, 300000000, 16}, &one}},
-        {"audio chunk", {one, 30, 360, 360, stereo, &hugeChunk}},
+        { "fps 0", { one, 0, 360, 360 } },
+        { "negative fps", { one, -5, 360, 360 } },
+        { "width", { one, 30, 65536, 360 } },
+        { "height", { one, 30, 360, -1 } },
+        { "frame size", { hugeFrame, 30, 360, 360 } },
+        { "frame count", { manyFrames, 30, 360, 360 } },
+        { "file size", { bigFrames, 1, 360, 360 } },
+        { "data rate", { fastFrames, 30, 360, 360 } },
+        { "channels", { one, 30, 360, 360, AviAudioFormat { 70000, 44100, 16 }, &one } },
+        { "no channels", { one, 30, 360, 360, AviAudioFormat { 0, 44100, 16 }, &one } },
+        { "bits", { one, 30, 360, 360, AviAudioFormat { 1, 44100, 65536 }, &one } },
+        { "block align", { one, 30, 360, 360, AviAudioFormat { 65535, 44100, 16 }, &one } },
+        { "NaN rate", { one, 30, 360, 360, AviAudioFormat { 2, std::nan(""), 16 }, &one } },
+        { "negative rate", { one, 30, 360, 360, AviAudioFormat { 2, -1, 16 }, &one } },
+        { "rate beyond 32 bits", { one, 30, 360, 360, AviAudioFormat { 1, 4294967296.0, 16 }, &one } },
+        { "byte rate", { one, 30, 360, 360, AviAudioFormat { 8, 300000000, 16 }, &one } },
+        { "audio chunk", { one, 30, 360, 360, stereo, &hugeChunk } },
     };
     const QString dest = folder.path("out.avi");
     for (const auto& c : cases) {
@@ -248,7 +258,7 @@ public:
     std::expected<std::span<const char>, FileWriteError> bytes(std::size_t i, std::vector<char>& scratch) const override
     {
         if (i == 2)
-            return std::unexpected(FileWriteError{EIO, {}});
+            return std::unexpected(FileWriteError { EIO, {} });
         scratch.assign(100, 'x');
         return std::span<const char>(scratch);
     }
@@ -268,32 +278,32 @@ TEST(AviWriter, FailedOrRefusedWriteKeepsTheOlderFile)
     }
     // A failure half-way through the bytes.
     const FailingChunks failing;
-    auto r = writeAVI(AviContent{failing, 30, 360, 360}, dest, folder.gate);
+    auto r = writeAVI(AviContent { failing, 30, 360, 360 }, dest, folder.gate);
     ASSERT_FALSE(r);
     EXPECT_TRUE(std::holds_alternative<FileWriteError>(r.error()));
     EXPECT_EQ(test::readAll(dest), "older file");
-    EXPECT_EQ(folder.entries(), QStringList{"clip.avi"});
+    EXPECT_EQ(folder.entries(), QStringList { "clip.avi" });
     EXPECT_EQ(folder.gate.inFlight(), 0);
     EXPECT_NE(folder.gate.lastWriteEnd(), Nanos::min());
 
     // The gate closed: refused once with its line, nothing touched.
     folder.gate.setClosed(true);
     capture.clear();
-    r = writeAVI({jpegOf(10)}, 30, 360, 360, std::nullopt, dest, folder.gate);
+    r = writeAVI({ jpegOf(10) }, 30, 360, 360, std::nullopt, dest, folder.gate);
     ASSERT_FALSE(r);
     EXPECT_TRUE(std::holds_alternative<DeviceWriteGate::Closed>(r.error()));
     EXPECT_EQ(capture.count("[StorageAccess] write refused — storage handed back to the device"), 1);
     EXPECT_EQ(test::readAll(dest), "older file");
-    EXPECT_EQ(folder.entries(), QStringList{"clip.avi"});
+    EXPECT_EQ(folder.entries(), QStringList { "clip.avi" });
 
     // A folder that does not exist.
     folder.gate.setClosed(false);
-    r = writeAVI({jpegOf(10)}, 30, 360, 360, std::nullopt, folder.path("missing/clip.avi"), folder.gate);
+    r = writeAVI({ jpegOf(10) }, 30, 360, 360, std::nullopt, folder.path("missing/clip.avi"), folder.gate);
     ASSERT_FALSE(r);
     EXPECT_EQ(std::get<FileWriteError>(r.error()).errorNumber, ENOENT);
 
     // Open again: the new file replaces the older one.
-    ASSERT_TRUE(writeAVI({jpegOf(10)}, 30, 360, 360, std::nullopt, dest, folder.gate));
+    ASSERT_TRUE(writeAVI({ jpegOf(10) }, 30, 360, 360, std::nullopt, dest, folder.gate));
     EXPECT_EQ(test::readAll(dest).size(), 212 + 12 + (8 + 10) + 8 + 16);
-    EXPECT_EQ(folder.entries(), QStringList{"clip.avi"});
+    EXPECT_EQ(folder.entries(), QStringList { "clip.avi" });
 }

@@ -22,10 +22,11 @@ TEST(FfmpegInput, OpensClipAndReadsItsStreams)
 {
     QTemporaryDir dir;
     const QString clip = dir.filePath("clip.mp4");
-    ASSERT_TRUE(test::makeClip(clip, {"testsrc=size=64x48:rate=30000/1001:duration=1", "sine=frequency=440:duration=1"},
-        {"-c:v", "mpeg4", "-c:a", "aac", "-shortest"}));
+    ASSERT_TRUE(
+        test::makeClip(clip, { "testsrc=size=64x48:rate=30000/1001:duration=1", "sine=frequency=440:duration=1" },
+            { "-c:v", "mpeg4", "-c:a", "aac", "-shortest" }));
     const QString rotated = dir.filePath("rotated.mp4");
-    ASSERT_TRUE(test::remuxWithTransform(clip, rotated, {0, 1, -1, 0}));
+    ASSERT_TRUE(test::remuxWithTransform(clip, rotated, { 0, 1, -1, 0 }));
 
     auto input = FfmpegInput::open(rotated);
     ASSERT_TRUE(input) << input.error().description().toStdString();
@@ -33,7 +34,7 @@ TEST(FfmpegInput, OpensClipAndReadsItsStreams)
     EXPECT_GE(input->audioStreamIndex(), 0);
     EXPECT_NEAR(input->nominalFrameRate(), 29.97, 0.01);
     EXPECT_NEAR(input->durationSeconds(), 1.0, 0.1);
-    EXPECT_EQ(input->videoTransform(), (VideoTransform{0, 1, -1, 0}));
+    EXPECT_EQ(input->videoTransform(), (VideoTransform { 0, 1, -1, 0 }));
 
     auto decoder = input->openDecoder(input->videoStreamIndex());
     ASSERT_TRUE(decoder);
@@ -55,15 +56,15 @@ TEST(FfmpegInput, RefusesWhatIsNotAPlainLocalVideoFile)
 {
     QTemporaryDir dir;
     const QString clip = dir.filePath("clip.ts");
-    ASSERT_TRUE(test::makeClip(clip, {"testsrc=size=64x48:rate=10:duration=1"}, {"-c:v", "mpeg2video"}));
+    ASSERT_TRUE(test::makeClip(clip, { "testsrc=size=64x48:rate=10:duration=1" }, { "-c:v", "mpeg2video" }));
     const QString sound = dir.filePath("sound.wav");
-    ASSERT_TRUE(test::makeClip(sound, {"sine=duration=0.2"}, {}));
+    ASSERT_TRUE(test::makeClip(sound, { "sine=duration=0.2" }, {}));
     writeText(dir.filePath("notes.txt"), "just some text\n");
     // Lists that would make the reader open other files on the file's behalf.
     writeText(dir.filePath("list.m3u8"),
         "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + clip.toUtf8() + "\n#EXT-X-ENDLIST\n");
     writeText(dir.filePath("list.ffconcat"), "ffconcat version 1.0\nfile '" + clip.toUtf8() + "'\n");
-    for (const char* name : {"notes.txt", "sound.wav", "list.m3u8", "list.ffconcat", "missing.mp4"}) {
+    for (const char* name : { "notes.txt", "sound.wav", "list.m3u8", "list.ffconcat", "missing.mp4" }) {
         auto input = FfmpegInput::open(dir.filePath(name));
         EXPECT_FALSE(input) << name;
         if (!input) {

@@ -38,7 +38,7 @@ Run run(const QString& program, const QStringList& args)
 
 QString runFfmpeg(const QStringList& args, bool* ok)
 {
-    const Run r = run(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-nostdin", "-y"} + args);
+    const Run r = run(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-nostdin", "-y" } + args);
     if (ok)
         *ok = r.ok;
     return QString::fromUtf8(r.err);
@@ -48,7 +48,9 @@ bool makeClip(const QString& out, const QStringList& inputs, const QStringList& 
 {
     QStringList args;
     for (const auto& graph : inputs)
-        args << "-f" << "lavfi" << "-i" << graph;
+        args << "-f"
+             << "lavfi"
+             << "-i" << graph;
     args << codecArgs << out;
     bool ok = false;
     const QString err = runFfmpeg(args, &ok);
@@ -58,15 +60,19 @@ bool makeClip(const QString& out, const QStringList& inputs, const QStringList& 
 
 bool makeStreamedClip(const QString& out, const QStringList& inputs, const QStringList& codecArgs)
 {
-    QStringList args{"-v", "error", "-nostdin", "-y"};
+    QStringList args { "-v", "error", "-nostdin", "-y" };
     for (const auto& graph : inputs)
-        args << "-f" << "lavfi" << "-i" << graph;
-    args << codecArgs << "-f" << "matroska" << "-";
+        args << "-f"
+             << "lavfi"
+             << "-i" << graph;
+    args << codecArgs << "-f"
+         << "matroska"
+         << "-";
     QProcess p;
     p.setStandardOutputFile(out);
     p.start(QStringLiteral("ffmpeg"), args);
-    const bool ok = p.waitForStarted() && p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
-        && p.exitCode() == 0;
+    const bool ok
+        = p.waitForStarted() && p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     EXPECT_TRUE(ok) << p.readAllStandardError().toStdString();
     return ok;
 }
@@ -89,7 +95,7 @@ bool remuxWithTransform(const QString& in, const QString& out, const VideoTransf
             auto* m = reinterpret_cast<int32_t*>(
                 av_stream_new_side_data(s, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
             const auto fixed = [](double v) { return static_cast<int32_t>(v * 65536); };
-            const int32_t values[9] = {fixed(t.a), fixed(t.b), 0, fixed(t.c), fixed(t.d), 0, 0, 0, 1 << 30};
+            const int32_t values[9] = { fixed(t.a), fixed(t.b), 0, fixed(t.c), fixed(t.d), 0, 0, 0, 1 << 30 };
             std::copy(std::begin(values), std::end(values), m);
         }
     }
@@ -97,8 +103,8 @@ bool remuxWithTransform(const QString& in, const QString& out, const VideoTransf
         && avformat_write_header(output, nullptr) >= 0;
     AVPacket* pkt = av_packet_alloc();
     while (ok && av_read_frame(input, pkt) >= 0) {
-        av_packet_rescale_ts(pkt, input->streams[pkt->stream_index]->time_base,
-            output->streams[pkt->stream_index]->time_base);
+        av_packet_rescale_ts(
+            pkt, input->streams[pkt->stream_index]->time_base, output->streams[pkt->stream_index]->time_base);
         pkt->pos = -1;
         ok = av_interleaved_write_frame(output, pkt) >= 0;
         av_packet_unref(pkt);
@@ -116,8 +122,8 @@ bool remuxWithTransform(const QString& in, const QString& out, const VideoTransf
 
 QList<QJsonObject> probeStreams(const QString& path)
 {
-    const Run r = run(QStringLiteral("ffprobe"),
-        {"-v", "error", "-count_frames", "-show_streams", "-of", "json", path});
+    const Run r
+        = run(QStringLiteral("ffprobe"), { "-v", "error", "-count_frames", "-show_streams", "-of", "json", path });
     QList<QJsonObject> streams;
     for (const auto& v : QJsonDocument::fromJson(r.out).object().value(QStringLiteral("streams")).toArray())
         streams.append(v.toObject());
@@ -126,7 +132,7 @@ QList<QJsonObject> probeStreams(const QString& path)
 
 QString decodeErrors(const QString& path)
 {
-    const Run r = run(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-i", path, "-f", "null", "-"});
+    const Run r = run(QStringLiteral("ffmpeg"), { "-v", "error", "-nostdin", "-i", path, "-f", "null", "-" });
     return QString::fromUtf8(r.out + r.err) + (r.ok ? QString() : QStringLiteral("(ffmpeg failed)"));
 }
 

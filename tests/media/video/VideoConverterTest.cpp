@@ -20,8 +20,8 @@ using namespace korvel;
 
 TEST(VideoConverterRules, FrameRateIsRoundedHalfAwayFromZeroAtLeastOne)
 {
-    const std::pair<double, int> cases[] = {
-        {29.97, 30}, {23.976, 24}, {59.94, 60}, {25, 25}, {2.5, 3}, {0.4, 1}, {0, 1}, {std::nan(""), 1}};
+    const std::pair<double, int> cases[] = { { 29.97, 30 }, { 23.976, 24 }, { 59.94, 60 }, { 25, 25 }, { 2.5, 3 },
+        { 0.4, 1 }, { 0, 1 }, { std::nan(""), 1 } };
     for (const auto& [nominal, fps] : cases)
         EXPECT_EQ(outputFrameRate(nominal), fps) << nominal;
 }
@@ -33,12 +33,11 @@ TEST(VideoConverterRules, TrimOnlyWhenDurationKnownAndFractionsCut)
         std::optional<TrimRange> expected;
     };
     const Case cases[] = {
-        {10, 0, 1, std::nullopt}, // nothing cut
-        {0, 0.25, 0.5, std::nullopt}, // duration unknown
-        {10, 0.25, 0.5, TrimRange{1500, 3000}},
-        {10, 0, 0.5, TrimRange{0, 3000}},
-        {10, 0.1, 2, TrimRange{600, 6000}}, // end limited to the duration
-        {1.001, 0.5, 1, TrimRange{300, 601}}, // media times at 1/600 s, rounded
+        { 10, 0, 1, std::nullopt }, // nothing cut
+        { 0, 0.25, 0.5, std::nullopt }, // duration unknown
+        { 10, 0.25, 0.5, TrimRange { 1500, 3000 } }, { 10, 0, 0.5, TrimRange { 0, 3000 } },
+        { 10, 0.1, 2, TrimRange { 600, 6000 } }, // end limited to the duration
+        { 1.001, 0.5, 1, TrimRange { 300, 601 } }, // media times at 1/600 s, rounded
     };
     for (const auto& c : cases)
         EXPECT_EQ(trimRange(c.seconds, c.start, c.end), c.expected) << c.seconds << ' ' << c.start << ' ' << c.end;
@@ -62,16 +61,15 @@ TEST(VideoConverterRules, AudioChunksFollowTheFrames)
     };
     // Mono at 500 Hz and 10 fps: chunks of 50 samples, 100 bytes.
     const Case cases[] = {
-        {950, 1, 500, 10, 10, repeat(9, 100, {50})}, // shorter: the last chunk is short
-        {1200, 1, 500, 10, 10, repeat(9, 100, {300})}, // longer: the last chunk holds the rest
-        {500, 1, 500, 10, 10, repeat(5, 100, repeat(5, 0))}, // much shorter: empty chunks
-        {951, 1, 500, 10, 10, repeat(9, 100, {50})}, // a torn sample frame is dropped
-        {44100 * 4, 2, 44100, 30, 30, repeat(30, 1470 * 4)}, // stereo at 44100 Hz, 30 fps
-        {1000, 1, 45, 10, 2, {10, 990}}, // 4.5 samples per chunk round to 5
-        {1000, 1, 4, 10, 2, {2, 998}}, // at least one sample per chunk
-        {1, 1, 500, 10, 10, {}}, // no whole sample frame
-        {0, 2, 44100, 30, 30, {}},
-        {1000, 1, 500, 10, 0, {}}, // no frames
+        { 950, 1, 500, 10, 10, repeat(9, 100, { 50 }) }, // shorter: the last chunk is short
+        { 1200, 1, 500, 10, 10, repeat(9, 100, { 300 }) }, // longer: the last chunk holds the rest
+        { 500, 1, 500, 10, 10, repeat(5, 100, repeat(5, 0)) }, // much shorter: empty chunks
+        { 951, 1, 500, 10, 10, repeat(9, 100, { 50 }) }, // a torn sample frame is dropped
+        { 44100 * 4, 2, 44100, 30, 30, repeat(30, 1470 * 4) }, // stereo at 44100 Hz, 30 fps
+        { 1000, 1, 45, 10, 2, { 10, 990 } }, // 4.5 samples per chunk round to 5
+        { 1000, 1, 4, 10, 2, { 2, 998 } }, // at least one sample per chunk
+        { 1, 1, 500, 10, 10, {} }, // no whole sample frame
+        { 0, 2, 44100, 30, 30, {} }, { 1000, 1, 500, 10, 0, {} }, // no frames
     };
     for (const auto& c : cases)
         EXPECT_EQ(audioChunkSizes(c.bytes, c.channels, c.rate, c.fps, c.frames), c.expected) << c.bytes;
@@ -82,7 +80,7 @@ namespace {
 class NoSleepInhibitor final : public SleepInhibitor {
 public:
     Id inhibit(Kind, const QString&) override { return 1; }
-    void release(Id) override {}
+    void release(Id) override { }
 };
 
 struct Rgb {
@@ -98,13 +96,14 @@ struct Rgb {
                                          << ") is not (" << want.r << ',' << want.g << ',' << want.b << ')';
 }
 
-constexpr Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0}, white{255, 255, 255};
+constexpr Rgb red { 255, 0, 0 }, green { 0, 255, 0 }, blue { 0, 0, 255 }, yellow { 255, 255, 0 },
+    white { 255, 255, 255 };
 
 class VideoConverterTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     NoSleepInhibitor inhibitor;
-    DeviceWriteGate gate{inhibitor};
+    DeviceWriteGate gate { inhibitor };
     log::Silence quiet;
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -113,13 +112,10 @@ protected:
         QDir(dir.path()).mkpath(QStringLiteral("video"));
         return dir.filePath(QStringLiteral("video"));
     }
-    QStringList deviceFiles() const
-    {
-        return QDir(device()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    }
+    QStringList deviceFiles() const { return QDir(device()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
-    std::expected<QString, ConvertError> run(const QString& source, std::optional<QRectF> crop = std::nullopt,
-        double start = 0, double end = 1)
+    std::expected<QString, ConvertError> run(
+        const QString& source, std::optional<QRectF> crop = std::nullopt, double start = 0, double end = 1)
     {
         return convertVideo(source, device(), QStringLiteral("clip"), crop, start, end, gate);
     }
@@ -156,13 +152,13 @@ TEST_F(VideoConverterTest, WholeClipWithStereoSoundAt2997Fps)
 {
     const QString src = path("src.mp4");
     ASSERT_TRUE(test::makeClip(src,
-        {"testsrc2=size=320x240:rate=30000/1001:duration=1",
-            "sine=frequency=440:sample_rate=44100:duration=1,aformat=channel_layouts=stereo"},
-        {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"}));
+        { "testsrc2=size=320x240:rate=30000/1001:duration=1",
+            "sine=frequency=440:sample_rate=44100:duration=1,aformat=channel_layouts=stereo" },
+        { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest" }));
     const auto out = run(src);
     ASSERT_TRUE(out) << describe(out.error()).toStdString();
     EXPECT_EQ(*out, QDir(device()).filePath("clip.avi"));
-    EXPECT_EQ(deviceFiles(), QStringList{"clip.avi"});
+    EXPECT_EQ(deviceFiles(), QStringList { "clip.avi" });
     // One output frame per source picture; 29.97 becomes 30.
     expectPlayable(*out, 30, 30, 2);
     const auto sound = test::aviChunks(test::readAll(*out), "01wb");
@@ -175,9 +171,9 @@ TEST_F(VideoConverterTest, TrimKeepsPicturesAndSoundOfTheRange)
 {
     const QString src = path("src.mp4");
     ASSERT_TRUE(test::makeClip(src,
-        {"testsrc2=size=160x120:rate=30:duration=2",
-            "sine=frequency=440:sample_rate=44100:duration=2,aformat=channel_layouts=stereo"},
-        {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}));
+        { "testsrc2=size=160x120:rate=30:duration=2",
+            "sine=frequency=440:sample_rate=44100:duration=2,aformat=channel_layouts=stereo" },
+        { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac" }));
     const auto out = run(src, std::nullopt, 0.25, 0.75);
     ASSERT_TRUE(out) << describe(out.error()).toStdString();
     // 0.5 s to 1.5 s: 30 pictures and 44100 samples, 1470 per picture.
@@ -191,12 +187,18 @@ TEST_F(VideoConverterTest, TrimKeepsPicturesAndSoundOfTheRange)
 TEST_F(VideoConverterTest, UnknownDurationConvertsEverythingDespiteFractions)
 {
     const QString src = path("streamed.mkv");
-    ASSERT_TRUE(test::makeStreamedClip(src, {"testsrc2=size=160x120:rate=30:duration=1"},
-        {"-c:v", "libx264", "-preset", "ultrafast"}));
+    ASSERT_TRUE(test::makeStreamedClip(src,
+        { "testsrc2=size=160x120:rate=30:duration=1", "sine=frequency=440:sample_rate=44100:duration=1" },
+        { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "pcm_s16le" }));
     ASSERT_EQ(FfmpegInput::open(src)->durationSeconds(), 0);
     const auto out = run(src, std::nullopt, 0.25, 0.5);
     ASSERT_TRUE(out) << describe(out.error()).toStdString();
-    expectPlayable(*out, 30, 30, std::nullopt);
+    // Pictures and sound alike: all of them.
+    expectPlayable(*out, 30, 30, 1);
+    qsizetype sound = 0;
+    for (const auto& chunk : test::aviChunks(test::readAll(*out), "01wb"))
+        sound += chunk.size();
+    EXPECT_EQ(sound, 44100 * 2);
 }
 
 TEST_F(VideoConverterTest, CentreSquareOfAWidePicture)
@@ -204,15 +206,15 @@ TEST_F(VideoConverterTest, CentreSquareOfAWidePicture)
     // 720×480: red margins of 120 pixels, green and blue halves in the middle 480×480.
     const QString src = path("wide.mp4");
     ASSERT_TRUE(test::makeClip(src,
-        {"color=c=red:size=720x480:rate=30:duration=0.1,"
-         "drawbox=x=120:y=0:w=240:h=480:c=0x00FF00:t=fill,drawbox=x=360:y=0:w=240:h=480:c=0x0000FF:t=fill"},
-        {"-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p"}));
+        { "color=c=red:size=720x480:rate=30:duration=0.1,"
+          "drawbox=x=120:y=0:w=240:h=480:c=0x00FF00:t=fill,drawbox=x=360:y=0:w=240:h=480:c=0x0000FF:t=fill" },
+        { "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p" }));
     const auto out = run(src);
     ASSERT_TRUE(out) << describe(out.error()).toStdString();
     expectPlayable(*out, 3, 30, std::nullopt);
     const QImage frame = firstFrame(*out);
     ASSERT_EQ(frame.size(), QSize(360, 360));
-    for (int y : {3, 180, 356}) {
+    for (int y : { 3, 180, 356 }) {
         EXPECT_TRUE(near(frame.pixel(3, y), green));
         EXPECT_TRUE(near(frame.pixel(170, y), green));
         EXPECT_TRUE(near(frame.pixel(190, y), blue));
@@ -223,26 +225,42 @@ TEST_F(VideoConverterTest, CentreSquareOfAWidePicture)
 TEST_F(VideoConverterTest, CropRectangleScalesAndCutsByItsWidth)
 {
     // Red everywhere except the 300×300 square at (200, 100), whose quarters are green, blue,
-    // yellow and white.
-    const QString src = path("quads.mp4");
-    ASSERT_TRUE(test::makeClip(src,
-        {"color=c=red:size=720x480:rate=30:duration=0.1,"
-         "drawbox=x=200:y=100:w=150:h=150:c=0x00FF00:t=fill,drawbox=x=350:y=100:w=150:h=150:c=0x0000FF:t=fill,"
-         "drawbox=x=200:y=250:w=150:h=150:c=0xFFFF00:t=fill,drawbox=x=350:y=250:w=150:h=150:c=0xFFFFFF:t=fill"},
-        {"-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p"}));
-    const auto out = run(src, QRectF(200, 100, 300, 300));
-    ASSERT_TRUE(out) << describe(out.error()).toStdString();
-    expectPlayable(*out, 3, 30, std::nullopt);
-    const QImage f = firstFrame(*out);
-    ASSERT_EQ(f.size(), QSize(360, 360));
+    // yellow and white; in the pixel layouts decoders hand out.
+    const QString picture = QStringLiteral(
+        "color=c=red:size=720x480:rate=25:duration=0.04,"
+        "drawbox=x=200:y=100:w=150:h=150:c=0x00FF00:t=fill,drawbox=x=350:y=100:w=150:h=150:c=0x0000FF:t=fill,"
+        "drawbox=x=200:y=250:w=150:h=150:c=0xFFFF00:t=fill,drawbox=x=350:y=250:w=150:h=150:c=0xFFFFFF:t=fill");
+    struct Layout {
+        const char* file;
+        QStringList codec;
+    };
+    const Layout layouts[] = {
+        { "yuv444.mp4", { "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p" } },
+        { "yuv420p10.mp4", { "-c:v", "libx264", "-pix_fmt", "yuv420p10le" } },
+        { "yuyv.avi", { "-c:v", "rawvideo", "-pix_fmt", "yuyv422" } },
+        { "nv12.mkv", { "-c:v", "rawvideo", "-pix_fmt", "nv12" } },
+        { "palette.avi", { "-c:v", "rawvideo", "-pix_fmt", "pal8" } },
+    };
     struct Probe {
         int x, y;
         Rgb colour;
     };
-    const Probe probes[] = {{3, 3, green}, {176, 176, green}, {184, 3, blue}, {356, 176, blue}, {3, 184, yellow},
-        {176, 356, yellow}, {184, 184, white}, {356, 356, white}, {90, 90, green}, {270, 270, white}};
-    for (const auto& p : probes)
-        EXPECT_TRUE(near(f.pixel(p.x, p.y), p.colour)) << p.x << ',' << p.y;
+    const Probe probes[]
+        = { { 3, 3, green }, { 176, 176, green }, { 184, 3, blue }, { 356, 176, blue }, { 3, 184, yellow },
+              { 176, 356, yellow }, { 184, 184, white }, { 356, 356, white }, { 90, 90, green }, { 270, 270, white } };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.file);
+        const QString src = path(QString::fromLatin1(layout.file));
+        ASSERT_TRUE(test::makeClip(src, { picture }, layout.codec));
+        const auto out = run(src, QRectF(200, 100, 300, 300));
+        ASSERT_TRUE(out) << describe(out.error()).toStdString();
+        if (&layout == layouts)
+            expectPlayable(*out, 1, 25, std::nullopt);
+        const QImage f = firstFrame(*out);
+        ASSERT_EQ(f.size(), QSize(360, 360));
+        for (const auto& p : probes)
+            EXPECT_TRUE(near(f.pixel(p.x, p.y), p.colour)) << p.x << ',' << p.y;
+    }
 }
 
 TEST_F(VideoConverterTest, TrackTransformTurnsPicturesUpright)
@@ -250,18 +268,17 @@ TEST_F(VideoConverterTest, TrackTransformTurnsPicturesUpright)
     // Stored 320×240, red left half, blue right half.
     const QString plain = path("plain.mp4");
     ASSERT_TRUE(test::makeClip(plain,
-        {"color=c=blue:size=320x240:rate=30:duration=0.1,drawbox=x=0:y=0:w=160:h=240:c=0xFF0000:t=fill"},
-        {"-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p"}));
+        { "color=c=blue:size=320x240:rate=30:duration=0.1,drawbox=x=0:y=0:w=160:h=240:c=0xFF0000:t=fill" },
+        { "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p" }));
     struct Case {
         const char* name;
         VideoTransform transform;
         Rgb top, bottom, left, right;
     };
     const Case cases[] = {
-        {"portrait", {0, 1, -1, 0}, red, blue, {}, {}}, // turned clockwise: the left half goes up
-        {"left", {0, -1, 1, 0}, blue, red, {}, {}},
-        {"down", {-1, 0, 0, -1}, {}, {}, blue, red},
-        {"mirrored", {-1, 0, 0, 1}, {}, {}, red, blue}, // not corrected
+        { "portrait", { 0, 1, -1, 0 }, red, blue, {}, {} }, // turned clockwise: the left half goes up
+        { "left", { 0, -1, 1, 0 }, blue, red, {}, {} }, { "down", { -1, 0, 0, -1 }, {}, {}, blue, red },
+        { "mirrored", { -1, 0, 0, 1 }, {}, {}, red, blue }, // not corrected
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,8 +308,8 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
         f.write("older file");
     }
     const QString good = path("good.mp4");
-    ASSERT_TRUE(test::makeClip(good, {"testsrc2=size=320x240:rate=30:duration=2"},
-        {"-c:v", "libx264", "-preset", "ultrafast", "-movflags", "+faststart"}));
+    ASSERT_TRUE(test::makeClip(good, { "testsrc2=size=320x240:rate=30:duration=2" },
+        { "-c:v", "libx264", "-preset", "ultrafast", "-movflags", "+faststart" }));
     // Cut off in the middle of a picture: reading fails part-way through.
     const QString broken = path("broken.mp4");
     {
@@ -308,7 +325,7 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
         f.write("not a video at all\n");
     }
     const QString sound = path("sound.m4a");
-    ASSERT_TRUE(test::makeClip(sound, {"sine=duration=0.5"}, {"-c:a", "aac"}));
+    ASSERT_TRUE(test::makeClip(sound, { "sine=duration=0.5" }, { "-c:a", "aac" }));
     const QString playlist = path("list.m3u8");
     {
         QFile f(playlist);
@@ -326,11 +343,11 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
         std::function<bool(const ConvertError&)> expected;
     };
     const Case cases[] = {
-        {broken, isReaderError},
-        {text, isReaderError},
-        {path("missing.mp4"), isReaderError},
-        {playlist, isReaderError},
-        {sound, isNoVideo},
+        { broken, isReaderError },
+        { text, isReaderError },
+        { path("missing.mp4"), isReaderError },
+        { playlist, isReaderError },
+        { sound, isNoVideo },
     };
     for (const auto& c : cases) {
         const auto out = run(c.source);
@@ -338,7 +355,7 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
         EXPECT_TRUE(c.expected(out.error())) << c.source.toStdString() << ": " << describe(out.error()).toStdString();
         EXPECT_FALSE(describe(out.error()).isEmpty());
         EXPECT_EQ(test::readAll(older), "older file");
-        EXPECT_EQ(deviceFiles(), QStringList{"clip.avi"});
+        EXPECT_EQ(deviceFiles(), QStringList { "clip.avi" });
     }
     EXPECT_EQ(VideoConversionError::noVideoTrack().description(), "The selected file has no video track.");
 
@@ -349,7 +366,7 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
     EXPECT_TRUE(std::holds_alternative<DeviceWriteGate::Closed>(refused.error()));
     EXPECT_EQ(capture.count("[StorageAccess] write refused — storage handed back to the device"), 1);
     EXPECT_EQ(test::readAll(older), "older file");
-    EXPECT_EQ(deviceFiles(), QStringList{"clip.avi"});
+    EXPECT_EQ(deviceFiles(), QStringList { "clip.avi" });
 
     // Open again: the new file replaces the older one.
     gate.setClosed(false);
@@ -360,9 +377,9 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
 TEST_F(VideoConverterTest, ConvertRunsOffTheGuiThreadAndAnswersThere)
 {
     const QString src = path("src.mp4");
-    ASSERT_TRUE(test::makeClip(src, {"testsrc2=size=160x120:rate=10:duration=1"}, {"-c:v", "libx264"}));
-    auto task = test::start(convert(QUrl::fromLocalFile(src), QUrl::fromLocalFile(device()), QStringLiteral("bg"),
-        std::nullopt, 0, 1, gate));
+    ASSERT_TRUE(test::makeClip(src, { "testsrc2=size=160x120:rate=10:duration=1" }, { "-c:v", "libx264" }));
+    auto task = test::start(convert(
+        QUrl::fromLocalFile(src), QUrl::fromLocalFile(device()), QStringLiteral("bg"), std::nullopt, 0, 1, gate));
     EXPECT_FALSE(task.done()); // the work is on a worker thread
     ASSERT_TRUE(test::waitUntil([&] { return task.done(); }));
     ASSERT_TRUE(task.value()) << describe(task.value().error()).toStdString();

@@ -11,14 +11,13 @@ TEST(VideoOrientation, TransformTableFirstExactMatchWins)
         ImageOrientation expected;
     };
     const Case cases[] = {
-        {{1, 0, 0, 1}, ImageOrientation::up},
-        {{0, 1, -1, 0}, ImageOrientation::right}, // portrait phone recording
-        {{0, -1, 1, 0}, ImageOrientation::left},
-        {{-1, 0, 0, -1}, ImageOrientation::down},
-        {{-1, 1, -1, -1}, ImageOrientation::right}, // matches two rows: the first one holds
-        {{-1, 0, 0, 1}, ImageOrientation::up}, // mirrored: left as it is
-        {{0, 1, 1, 0}, ImageOrientation::up}, // transposed: left as it is
-        {{0, 0.99998, -1, 0}, ImageOrientation::up}, // compared exactly
+        { { 1, 0, 0, 1 }, ImageOrientation::up },
+        { { 0, 1, -1, 0 }, ImageOrientation::right }, // portrait phone recording
+        { { 0, -1, 1, 0 }, ImageOrientation::left }, { { -1, 0, 0, -1 }, ImageOrientation::down },
+        { { -1, 1, -1, -1 }, ImageOrientation::right }, // matches two rows: the first one holds
+        { { -1, 0, 0, 1 }, ImageOrientation::up }, // mirrored: left as it is
+        { { 0, 1, 1, 0 }, ImageOrientation::up }, // transposed: left as it is
+        { { 0, 0.99998, -1, 0 }, ImageOrientation::up }, // compared exactly
     };
     for (const auto& c : cases)
         EXPECT_EQ(orientationForTransform(c.t), c.expected) << c.t.a << ' ' << c.t.b << ' ' << c.t.c << ' ' << c.t.d;
@@ -26,8 +25,8 @@ TEST(VideoOrientation, TransformTableFirstExactMatchWins)
 
 TEST(VideoOrientation, DisplayMatrixIsReadAsTrackMatrix)
 {
-    const std::int32_t portrait[9] = {0, 65536, 0, -65536, 0, 0, 0, 0, 1 << 30};
-    EXPECT_EQ(transformFromDisplayMatrix(portrait), (VideoTransform{0, 1, -1, 0}));
+    const std::int32_t portrait[9] = { 0, 65536, 0, -65536, 0, 0, 0, 0, 1 << 30 };
+    EXPECT_EQ(transformFromDisplayMatrix(portrait), (VideoTransform { 0, 1, -1, 0 }));
 }
 
 namespace {
@@ -46,7 +45,7 @@ TEST(VideoOrientation, TurnsAndRectanglesAgreeWithEachOther)
 {
     const QSize stored(7, 4);
     const QImage source = labelled(stored.width(), stored.height());
-    for (auto o : {ImageOrientation::up, ImageOrientation::down, ImageOrientation::right, ImageOrientation::left}) {
+    for (auto o : { ImageOrientation::up, ImageOrientation::down, ImageOrientation::right, ImageOrientation::left }) {
         const QImage upright = orientedUpright(source, o);
         ASSERT_EQ(upright.size(), uprightSize(stored, o));
         const QRect r(1, 2, 2, 1);
