@@ -223,7 +223,7 @@ std::expected<void, ConvertError> readPictures(
                 const bool afterStart = duration > 0 ? av_compare_ts(pts + duration, tb, trim->start, trimBase) > 0
                                                      : av_compare_ts(pts, tb, trim->start, trimBase) >= 0;
                 keep = beforeEnd && afterStart;
-                pastEnd = !beforeEnd;
+                pastEnd = pastEnd || !beforeEnd;
             }
             if (keep) {
                 if (auto r = collector.add(frame.get()); !r) {
@@ -235,6 +235,9 @@ std::expected<void, ConvertError> readPictures(
         }
     };
 
+    // The sound is read in a pass of its own; the demuxer need not even load it now.
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     // From the key frame before the start; everything before the start is then skipped. Where the
     // file cannot seek, it is read from the beginning.
     if (trim && trim->start > 0)
