@@ -11,6 +11,21 @@
 
 namespace korvel::test {
 
+// The first item named objectName in the visual tree under root (items a Repeater creates are
+// found too, which QObject::findChild misses).
+inline QQuickItem* findItem(QQuickItem* root, const QString& objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 // Shows a piece of QML in an offscreen window, so that a test can click and type at it the way a
 // user would, and collects every warning the engine reports.
 class QuickHarness {
@@ -53,7 +68,7 @@ public:
     // Clicks the centre of the named item.
     bool clickItem(const QString& objectName)
     {
-        auto* item = find<QQuickItem>(objectName);
+        QQuickItem* item = findItem(root.get(), objectName);
         if (!item || !item->isVisible())
             return false;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

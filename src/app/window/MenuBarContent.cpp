@@ -4,7 +4,6 @@
 #include "app/window/WindowHost.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -50,16 +49,6 @@ void MenuBarContent::show(const QIcon& icon)
     m_tray->setToolTip(QStringLiteral("Korvel"));
     m_tray->setContextMenu(m_menu.get());
     m_tray->show();
-}
-
-QIcon MenuBarContent::labelIcon(const QString& appIconPath)
-{
-    if (!appIconPath.isEmpty() && QFileInfo::exists(appIconPath)) {
-        QIcon icon;
-        icon.addFile(appIconPath, QSize(18, 18));
-        return icon;
-    }
-    return QIcon::fromTheme(QStringLiteral("video-display"));
 }
 
 void MenuBarContent::openWindow()

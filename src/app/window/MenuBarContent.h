@@ -38,9 +38,6 @@ public:
     void show(const QIcon& icon);
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
-    // The tray label: the AppIcon image at 18 × 18, else the theme's display symbol, else nothing.
-    static QIcon labelIcon(const QString& appIconPath);
-
 private:
     void openWindow();
 

@@ -7,6 +7,8 @@ Window {
     id: window
 
     required property ContentViewModel contentModel
+    // The application's alerts (message, informativeText, buttons, isPresented, answer(index)).
+    required property QtObject alerts
 
     objectName: "main"
     title: qsTr("Korvel")
@@ -20,5 +22,20 @@ Window {
         id: content
         anchors.fill: parent
         model: window.contentModel
+    }
+
+    DialogLayer {
+        objectName: "alertLayer"
+        anchors.fill: parent
+        z: 500
+        shown: window.alerts !== null && window.alerts.isPresented
+
+        AlertDialog {
+            anchors.fill: parent
+            message: window.alerts ? window.alerts.message : ""
+            informativeText: window.alerts ? window.alerts.informativeText : ""
+            buttons: window.alerts ? window.alerts.buttons : []
+            onAnswer: (index) => window.alerts.answer(index)
+        }
     }
 }

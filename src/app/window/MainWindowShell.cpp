@@ -1,0 +1,114 @@
+#include "app/window/MainWindowShell.h"
+
+#include "app/window/AppTranslations.h"
+#include "app/window/ContentViewModel.h"
+#include "app/window/MenuBarContent.h"
+#include "app/window/QuickWindowHost.h"
+#include "app/window/SimulatedDeviceMenu.h"
+#include "core/Log.h"
+#include "dashboard/AppErrorPresenter.h"
+#include "dashboard/AppLanguage.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "update/AppUpdateManager.h"
+#include "update/UpdateChecks.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+namespace korvel {
+
+MainWindowShell::MainWindowShell(Environment environment, QObject* parent)
+    : QObject(parent), m_env(std::move(environment))
+{
+    Q_ASSERT(m_env.auth && m_env.loginItem && m_env.updateManager && m_env.firmwareUpdateManager);
+    if (!m_env.errors)
+        m_env.errors = &AppErrorPresenter::shared();
+}
+
+MainWindowShell::~MainWindowShell()
+{
+    m_menuBar.reset();
+    m_content.reset();
+    m_host.reset();
+    delete m_window;
+}
+
+WindowHost* MainWindowShell::windows() const { return m_host.get(); }
+
+bool MainWindowShell::load()
+{
+    // Closing the window leaves Korvel running in the tray.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    AppTranslations::install(AppLanguage::current());
+
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_model = new ContentViewModel(*m_env.auth, m_env.hidManager, m_env.updateManager,
+                                   *m_env.errors, this);
+
+    if (!createWindow())
+        return false;
+    m_host = std::make_unique<QuickWindowHost>([this] { return createWindow(); });
+    MainWindowContent::Hooks hooks{
+        .attachStorage = m_env.attachStorage,
+        .setWindowVisible = m_env.setWindowVisible,
+        .launchUpdateChecks =
+            [updates = QPointer(m_env.updateManager), firmware = QPointer(m_env.firmwareUpdateManager)](
+                const std::optional<QString>& version) {
+                if (updates && firmware)
+                    launchUpdateChecks(*updates, *firmware, version);
+            },
+    };
+    m_content = std::make_unique<MainWindowContent>(*m_host, m_env.hidManager, m_env.usbManager,
+                                                    m_env.launchedAtLogin, std::move(hooks));
+
+    m_menuBar = std::make_unique<MenuBarContent>(*m_env.loginItem, *m_host, m_env.quit);
+    if (m_env.simulatedDevice)
+        m_menuBar->addSubmenu(new SimulatedDeviceMenu(*m_env.simulatedDevice, m_menuBar->menu()));
+    m_menuBar->show(m_env.trayIcon);
+
+    // Started at login the window stays hidden until there is something to show; otherwise it
+    // shows now, and the start task runs once it is up, as it would for any shown content.
+    if (!m_env.launchedAtLogin)
+        m_window->show();
+    QMetaObject::invokeMethod(this, [self = QPointer(this)] {
+        if (self && self->m_content)
+            self->m_content->start();
+    }, Qt::QueuedConnection);
+    return true;
+}
+
+QWindow* MainWindowShell::createWindow()
+{
+    if (m_window)
+        return m_window;
+    QQmlComponent component(m_engine.get(), windowUrl);
+    if (component.isError()) {
+        for (const auto& error : component.errors())
+            log::tagged("AppWindow", QStringLiteral("main window failed to load: %1").arg(error.toString()));
+        return nullptr;
+    }
+    QObject* object = component.createWithInitialProperties({
+        {QStringLiteral("contentModel"), QVariant::fromValue(m_model)},
+        {QStringLiteral("alerts"), QVariant::fromValue(m_env.alerts)},
+    });
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+        for (const auto& error : component.errors())
+            log::tagged("AppWindow", QStringLiteral("main window failed to load: %1").arg(error.toString()));
+        delete object;
+        return nullptr;
+    }
+    m_window = window;
+    return window;
+}
+
+void MainWindowShell::showMainWindow(const QString& reason)
+{
+    if (m_content)
+        m_content->showMainWindow(reason);
+}
+
+} // namespace korvel

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/window/MainWindowContent.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace korvel {
+
+class AppErrorPresenter;
+class AppUpdateManager;
+class AuthManager;
+class ContentViewModel;
+class FirmwareUpdateManager;
+class LoginItemManager;
+class MenuBarContent;
+class QuickWindowHost;
+class SimulatedDevice;
+
+// Korvel's user interface for the whole run: the one main window with its content, and the tray
+// menu. The application object builds it once, with the long-lived state objects it owns:
+//
+//     MainWindowShell::Environment env{.auth = &authManager(), ...};
+//     m_shell = new MainWindowShell(env, this);
+//     m_shell->load();
+class MainWindowShell : public QObject {
+    Q_OBJECT
+
+public:
+    struct Environment {
+        AuthManager* auth = nullptr;
+        QObject* usbManager = nullptr; // USBDeviceManager
+        QObject* hidManager = nullptr; // HIDDeviceManager
+        AppUpdateManager* updateManager = nullptr;
+        FirmwareUpdateManager* firmwareUpdateManager = nullptr;
+        LoginItemManager* loginItem = nullptr;
+        // StorageAccessCoordinator::attach with the two device links, and its window flag.
+        std::function<void()> attachStorage;
+        std::function<void(bool visible)> setWindowVisible;
+        // The application's alerts (AppAlerts), drawn above the window's content.
+        QObject* alerts = nullptr;
+        // The application's quit path, for the tray's "Quit".
+        std::function<void()> quit;
+        bool launchedAtLogin = false;
+        // With --simulated-device: the tray offers the device's knobs.
+        SimulatedDevice* simulatedDevice = nullptr;
+        QIcon trayIcon;
+        AppErrorPresenter* errors = nullptr; // AppErrorPresenter::shared() when not given
+    };
+
+    static inline const QUrl windowUrl{QStringLiteral("qrc:/Korvel/Window/MainWindow.qml")};
+
+    explicit MainWindowShell(Environment environment, QObject* parent = nullptr);
+    ~MainWindowShell() override;
+
+    // Installs the interface language, creates the window and the tray, shows the window (unless
+    // Korvel was started at login) and runs the window's start task on the next turn of the event
+    // loop. False when the window could not be created.
+    bool load();
+
+    QQuickWindow* window() const { return m_window; }
+    MainWindowContent* content() const { return m_content.get(); }
+    ContentViewModel* contentModel() const { return m_model; }
+    MenuBarContent* menuBar() const { return m_menuBar.get(); }
+    WindowHost* windows() const;
+
+    // Brings the window forward for the given reason ("second-instance" for a second copy).
+    void showMainWindow(const QString& reason);
+
+private:
+    QWindow* createWindow();
+
+    Environment m_env;
+    std::unique_ptr<QQmlEngine> m_engine;
+    ContentViewModel* m_model = nullptr;
+    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QuickWindowHost> m_host;
+    std::unique_ptr<MainWindowContent> m_content;
+    std::unique_ptr<MenuBarContent> m_menuBar;
+};
+
+} // namespace korvel

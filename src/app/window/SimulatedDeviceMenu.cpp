@@ -1,0 +1,50 @@
+#include "app/window/SimulatedDeviceMenu.h"
+
+#include "device/sim/SimulatedDevice.h"
+
+namespace korvel {
+
+SimulatedDeviceMenu::SimulatedDeviceMenu(SimulatedDevice& device, QWidget* parent)
+    : QMenu(QStringLiteral("Simulated device"), parent), m_device(&device)
+{
+    m_plug = addAction(QString());
+    connect(m_plug, &QAction::triggered, this, [this] {
+        if (!m_device)
+            return;
+        if (m_device->isPluggedIn())
+            m_device->unplug();
+        else
+            m_device->plugIn();
+        refresh();
+    });
+
+    // An older device leaves its storage mode only when the user ends it on the device itself.
+    m_endStorageMode = addAction(QStringLiteral("End storage mode"));
+    connect(m_endStorageMode, &QAction::triggered, this, [this] {
+        if (m_device)
+            m_device->endStorageMode();
+        refresh();
+    });
+
+    // A tap on the device's home screen moves on to its next home theme.
+    m_tap = addAction(QStringLiteral("Tap the screen"));
+    connect(m_tap, &QAction::triggered, this, [this] {
+        if (m_device)
+            m_device->setHomeType(m_device->homeType() % 3 + 1);
+    });
+
+    connect(this, &QMenu::aboutToShow, this, &SimulatedDeviceMenu::refresh);
+    connect(&device, &SimulatedDevice::usbStateChanged, this, &SimulatedDeviceMenu::refresh);
+    refresh();
+}
+
+void SimulatedDeviceMenu::refresh()
+{
+    if (!m_device)
+        return;
+    m_plug->setText(m_device->isPluggedIn() ? QStringLiteral("Unplug") : QStringLiteral("Plug in"));
+    m_endStorageMode->setEnabled(m_device->inStorageMode());
+    m_tap->setEnabled(m_device->hidPresent());
+}
+
+} // namespace korvel

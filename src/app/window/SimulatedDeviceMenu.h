@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+
+namespace korvel {
+
+class SimulatedDevice;
+
+// The tray's "Simulated device" submenu, present only with --simulated-device: the things a person
+// would do with the real device, so that every path the device drives can be tried without it.
+class SimulatedDeviceMenu : public QMenu {
+    Q_OBJECT
+
+public:
+    explicit SimulatedDeviceMenu(SimulatedDevice& device, QWidget* parent = nullptr);
+
+    QAction* plugAction() const { return m_plug; }
+    QAction* endStorageModeAction() const { return m_endStorageMode; }
+    QAction* tapAction() const { return m_tap; }
+
+    // Brings the items' texts and availability up to date with the device.
+    void refresh();
+
+private:
+    QPointer<SimulatedDevice> m_device;
+    QAction* m_plug = nullptr;
+    QAction* m_endStorageMode = nullptr;
+    QAction* m_tap = nullptr;
+};
+
+} // namespace korvel

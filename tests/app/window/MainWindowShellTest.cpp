@@ -1,0 +1,223 @@
+#include "Fakes.h"
+
+#include "account/AuthManager.h"
+#include "app/window/ContentViewModel.h"
+#include "app/window/LoginItemManager.h"
+#include "app/window/MainWindowShell.h"
+#include "app/window/MenuBarContent.h"
+#include "app/window/SimulatedDeviceMenu.h"
+#include "core/Log.h"
+#include "dashboard/AppErrorPresenter.h"
+#include "device/sim/SimulatedDevice.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "dashboard/QuickHarness.h"
+#include "support/Coro.h"
+#include "update/AppUpdateManager.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QQuickItem>
+#include <QTest>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using korvel::test::FakeAlerts;
+using korvel::test::FakeHidLink;
+using korvel::test::FakeLoginItemService;
+using korvel::test::FakeVolumeLink;
+
+namespace {
+
+// Collects every warning Qt reports (QML warnings included) while it exists.
+struct WarningCollector {
+    static inline QStringList* sink = nullptr;
+    QStringList warnings;
+    QtMessageHandler previous;
+    WarningCollector()
+    {
+        sink = &warnings;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg && sink)
+                sink->append(text);
+        });
+    }
+    ~WarningCollector()
+    {
+        qInstallMessageHandler(previous);
+        sink = nullptr;
+    }
+};
+
+struct Shell {
+    log::Silence quiet;
+    log::Capture capture;
+    WarningCollector collector;
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    AuthManager auth;
+    FakeHidLink hid;
+    FakeVolumeLink usb;
+    AppUpdateManager updates;
+    FirmwareUpdateManager firmwareUpdates;
+    FakeLoginItemService loginService;
+    std::unique_ptr<LoginItemManager> loginItem;
+    FakeAlerts alerts;
+    int attachCalls = 0;
+    QList<bool> windowFlags;
+    int quitCalls = 0;
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<MainWindowShell> shell;
+
+    bool load(bool atLogin, bool simulated = false)
+    {
+        loginItem = std::make_unique<LoginItemManager>(loginService, settings);
+        if (simulated)
+            device = std::make_unique<SimulatedDevice>(dir.filePath(QStringLiteral("volume")));
+        MainWindowShell::Environment env{
+            .auth = &auth,
+            .usbManager = &usb,
+            .hidManager = &hid,
+            .updateManager = &updates,
+            .firmwareUpdateManager = &firmwareUpdates,
+            .loginItem = loginItem.get(),
+            .attachStorage = [this] { ++attachCalls; },
+            .setWindowVisible = [this](bool v) { windowFlags.append(v); },
+            .alerts = &alerts,
+            .quit = [this] { ++quitCalls; },
+            .launchedAtLogin = atLogin,
+            .simulatedDevice = device.get(),
+        };
+        shell = std::make_unique<MainWindowShell>(env);
+        if (!shell->load()) {
+            ADD_FAILURE() << capture.lines().join(u'\n').toStdString();
+            return false;
+        }
+        return test::waitUntil([&] { return attachCalls == 1; }, 5000);
+    }
+    QStringList menuTexts() const
+    {
+        QStringList texts;
+        for (QAction* a : shell->menuBar()->menu()->actions())
+            texts.append(a->isSeparator() ? QStringLiteral("—") : a->text());
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST(MainWindowShell, TheWindowComesUpWithItsContentAndStartTask)
+{
+    Shell s;
+    ASSERT_TRUE(s.load(false));
+    QQuickWindow* window = s.shell->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window->title(), QStringLiteral("Korvel"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_GE(window->minimumWidth(), 1200);
+    EXPECT_GE(window->minimumHeight(), 620);
+    EXPECT_TRUE(s.capture.contains(QStringLiteral("[AppWindow] MainWindowContent.task: hid=false usb=false")));
+    EXPECT_EQ(s.windowFlags, QList<bool>{true});
+    EXPECT_EQ(s.updates.checkCalls(), 1);
+    EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
+
+    // Closing the window leaves Korvel running; the window is hidden and can come back.
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(s.windowFlags.back(), false);
+    s.hid.setConnected(true);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(s.shell->window(), window);
+}
+
+TEST(MainWindowShell, StartedAtLoginWithoutADeviceTheWindowStaysHidden)
+{
+    Shell s;
+    ASSERT_TRUE(s.load(true));
+    EXPECT_FALSE(s.shell->window()->isVisible());
+    EXPECT_TRUE(s.capture.contains(QStringLiteral("[AppWindow] launched at login — hiding main window")));
+    EXPECT_EQ(s.windowFlags, QList<bool>{false});
+    EXPECT_EQ(s.updates.checkCalls(), 0);
+
+    s.usb.setConnected(true);
+    EXPECT_TRUE(s.shell->window()->isVisible());
+    EXPECT_TRUE(s.capture.containsPart(QStringLiteral("[AppWindow] showMainWindow(usb-connected) windows=[")));
+    EXPECT_EQ(s.updates.checkCalls(), 1);
+}
+
+TEST(MainWindowShell, TrayMenu)
+{
+    Shell s;
+    s.loginService.currentStatus = LoginItemStatus::notRegistered;
+    ASSERT_TRUE(s.load(true));
+    EXPECT_EQ(s.menuTexts(), (QStringList{QStringLiteral("Open Korvel"), QStringLiteral("—"),
+                                          QStringLiteral("Launch at Login"), QStringLiteral("—"), QStringLiteral("Quit")}));
+    MenuBarContent& menu = *s.shell->menuBar();
+
+    // First run registered the login item, so the toggle starts checked; it follows the manager.
+    EXPECT_TRUE(menu.launchAtLoginAction()->isChecked());
+    menu.launchAtLoginAction()->trigger();
+    EXPECT_FALSE(s.loginItem->isEnabled());
+    EXPECT_EQ(s.loginService.unregisterCalls, 1);
+    s.loginService.failRegister = true;
+    menu.launchAtLoginAction()->trigger();
+    EXPECT_FALSE(menu.launchAtLoginAction()->isChecked()); // put back after the failure
+
+    menu.openAction()->trigger();
+    EXPECT_TRUE(s.shell->window()->isVisible());
+    EXPECT_FALSE(s.capture.containsPart(QStringLiteral("showMainWindow("))); // "Open Korvel" logs nothing
+
+    menu.quitAction()->trigger();
+    EXPECT_EQ(s.quitCalls, 1);
+}
+
+TEST(MainWindowShell, TheSimulatedDeviceMenuOnlyWithTheSimulatedDevice)
+{
+    {
+        Shell s;
+        ASSERT_TRUE(s.load(false));
+        EXPECT_FALSE(s.menuTexts().contains(QStringLiteral("Simulated device")));
+    }
+    Shell s;
+    ASSERT_TRUE(s.load(false, true));
+    EXPECT_EQ(s.menuTexts().indexOf(QStringLiteral("Simulated device")), 3);
+    auto* sim = s.shell->menuBar()->menu()->findChild<SimulatedDeviceMenu*>();
+    ASSERT_TRUE(sim);
+    EXPECT_EQ(sim->plugAction()->text(), QStringLiteral("Unplug"));
+    EXPECT_FALSE(sim->endStorageModeAction()->isEnabled());
+    const int homeType = s.device->homeType();
+    sim->tapAction()->trigger();
+    EXPECT_EQ(s.device->homeType(), homeType % 3 + 1);
+    sim->plugAction()->trigger();
+    EXPECT_FALSE(s.device->isPluggedIn());
+    EXPECT_EQ(sim->plugAction()->text(), QStringLiteral("Plug in"));
+    EXPECT_FALSE(sim->tapAction()->isEnabled());
+    sim->plugAction()->trigger();
+    EXPECT_TRUE(s.device->isPluggedIn());
+}
+
+TEST(MainWindowShell, AlertsAreDrawnAboveTheContentAndAnswered)
+{
+    Shell s;
+    ASSERT_TRUE(s.load(false));
+    s.alerts.present(QStringLiteral("An import is in progress."), QStringLiteral("Quit anyway?"),
+                     {QStringLiteral("Quit"), QStringLiteral("Cancel")});
+    auto* layer = s.shell->window()->findChild<QQuickItem*>(QStringLiteral("alertLayer"));
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 1.0; }, 3000));
+    QQuickItem* cancel = test::findItem(layer, QStringLiteral("alertButton1"));
+    ASSERT_TRUE(cancel);
+    const QPointF centre = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
+    QTest::mouseClick(s.shell->window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(s.alerts.answers, QList<int>{1});
+
+    s.alerts.present(QStringLiteral("Quit?"), QString(), {QStringLiteral("Quit"), QStringLiteral("Cancel")});
+    ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 1.0; }, 3000));
+    QTest::keyClick(s.shell->window(), Qt::Key_Return);
+    EXPECT_EQ(s.alerts.answers, (QList<int>{1, 0}));
+    EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
+}

@@ -1,0 +1,108 @@
+#include "Fakes.h"
+
+#include "account/AuthManager.h"
+#include "app/window/ContentViewModel.h"
+#include "core/Log.h"
+#include "dashboard/AppErrorPresenter.h"
+#include "dashboard/QuickHarness.h"
+#include "support/Coro.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
+
+using namespace korvel;
+using korvel::test::FakeHidLink;
+using korvel::test::FakeUpdates;
+using korvel::test::QuickHarness;
+
+namespace {
+
+struct RootView {
+    log::Silence quiet;
+    AuthManager auth;
+    FakeHidLink hid;
+    FakeUpdates updates;
+    AppErrorPresenter errors;
+    ContentViewModel model{auth, &hid, &updates, errors};
+    QuickHarness h;
+
+    bool show()
+    {
+        return h.show("import Korvel.Window\nContentView {}\n", {{QStringLiteral("model"), QVariant::fromValue(&model)}});
+    }
+    QQuickItem* layer(const char* name) const { return h.find<QQuickItem>(QString::fromLatin1(name)); }
+    // A layer is up once its entrance has finished.
+    bool settledShown(const char* name) const
+    {
+        return test::waitUntil([&] { return layer(name)->opacity() == 1.0; }, 3000);
+    }
+    bool settledHidden(const char* name) const
+    {
+        return test::waitUntil([&] { return !layer(name)->isVisible(); }, 3000);
+    }
+    QString baseType() const
+    {
+        auto* base = h.find<QQuickItem>(QStringLiteral("base"));
+        auto* item = base ? base->property("item").value<QQuickItem*>() : nullptr;
+        return item ? QString::fromLatin1(item->metaObject()->className()) : QString();
+    }
+};
+
+} // namespace
+
+TEST(RootView, TheErrorLiesAbovePairingAndClosingItLeavesPairing)
+{
+    RootView v;
+    v.hid.setHasDevice(true);
+    v.hid.setPairingState(FakeHidLink::PairingState::failed);
+    v.errors.present(QStringLiteral("The device storage is full."));
+    ASSERT_TRUE(v.show()) << v.h.qml.warnings.join(u'\n').toStdString();
+    ASSERT_TRUE(v.settledShown("pairingFailedLayer"));
+    ASSERT_TRUE(v.settledShown("errorLayer"));
+    EXPECT_GT(v.layer("errorLayer")->z(), v.layer("pairingFailedLayer")->z());
+    EXPECT_GT(v.layer("forceUpdateLayer")->z(), v.layer("errorLayer")->z());
+
+    // The click lands on the error dialog's button, above the pairing dialog's buttons.
+    ASSERT_TRUE(v.h.clickItem(QStringLiteral("okButton")));
+    EXPECT_FALSE(v.errors.hasMessage());
+    ASSERT_TRUE(v.settledHidden("errorLayer"));
+    EXPECT_TRUE(v.layer("pairingFailedLayer")->isVisible());
+
+    ASSERT_TRUE(v.h.clickItem(QStringLiteral("retryButton")));
+    EXPECT_EQ(v.hid.startPairingCalls, 1);
+    ASSERT_TRUE(v.settledHidden("pairingFailedLayer"));
+    EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
+}
+
+TEST(RootView, CloseKeepsThePairingDialogAwayWhileStillFailed)
+{
+    RootView v;
+    v.hid.setPairingState(FakeHidLink::PairingState::failed);
+    ASSERT_TRUE(v.show());
+    ASSERT_TRUE(v.settledShown("pairingFailedLayer"));
+    ASSERT_TRUE(v.h.clickItem(QStringLiteral("closeButton")));
+    ASSERT_TRUE(v.settledHidden("pairingFailedLayer"));
+    EXPECT_TRUE(v.model.isPairingFailedDismissed());
+    EXPECT_EQ(v.hid.startPairingCalls, 0);
+}
+
+TEST(RootView, BaseFollowsTheSessionAndTheForcedUpdateCoversIt)
+{
+    RootView v;
+    ASSERT_TRUE(v.show());
+    EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("MainDashboardView"))) << v.baseType().toStdString();
+
+    v.auth.logout();
+    EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("SignInPlaceholder"))) << v.baseType().toStdString();
+
+    v.updates.requiredVersion = QStringLiteral("2.0");
+    Q_EMIT v.updates.requiredVersionChanged();
+    ASSERT_TRUE(v.settledShown("forceUpdateLayer"));
+    // Nothing under the forced-update screen takes a click.
+    EXPECT_EQ(v.layer("forceUpdateLayer")->scale(), 1.0);
+    EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
+}

@@ -1,0 +1,126 @@
+#include "Fakes.h"
+
+#include "account/AuthManager.h"
+#include "app/window/ContentViewModel.h"
+#include "app/window/LoginItemManager.h"
+#include "app/window/MainWindowShell.h"
+#include "core/Log.h"
+#include "dashboard/AppErrorPresenter.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "support/Coro.h"
+#include "update/AppUpdateManager.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using korvel::test::FakeAlerts;
+using korvel::test::FakeHidLink;
+using korvel::test::FakeLoginItemService;
+using korvel::test::FakeVolumeLink;
+
+// Pictures of the main window with each of its dialogs up, for a person to look at. Runs only when
+// KORVEL_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots does so, under Xvfb).
+class WindowScreenshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
+        QDir().mkpath(out);
+        loginItem = std::make_unique<LoginItemManager>(loginService, settings);
+        MainWindowShell::Environment env{
+            .auth = &auth,
+            .usbManager = &usb,
+            .hidManager = &hid,
+            .updateManager = &updates,
+            .firmwareUpdateManager = &firmwareUpdates,
+            .loginItem = loginItem.get(),
+            .alerts = &alerts,
+            .errors = &errors,
+        };
+        shell = std::make_unique<MainWindowShell>(env);
+        ASSERT_TRUE(shell->load());
+        shell->window()->resize(1200, 720);
+    }
+
+    // Waits until every layer has finished moving, then saves the window.
+    void save(const QString& name)
+    {
+        auto settled = [&] {
+            for (auto* layer : shell->window()->findChildren<QQuickItem*>()) {
+                if (layer->objectName().endsWith(QStringLiteral("Layer")) && layer->opacity() > 0 && layer->opacity() < 1)
+                    return false;
+            }
+            return true;
+        };
+        test::waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(test::waitUntil(settled, 3000));
+        const QImage image = shell->window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
+    }
+
+    log::Silence quiet;
+    QString out;
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    AuthManager auth;
+    FakeHidLink hid;
+    FakeVolumeLink usb;
+    AppUpdateManager updates;
+    FirmwareUpdateManager firmwareUpdates;
+    FakeLoginItemService loginService;
+    std::unique_ptr<LoginItemManager> loginItem;
+    FakeAlerts alerts;
+    AppErrorPresenter errors;
+    std::unique_ptr<MainWindowShell> shell;
+};
+
+TEST_F(WindowScreenshots, EachDialog)
+{
+    save(QStringLiteral("window"));
+
+    hid.setPairingState(FakeHidLink::PairingState::failed);
+    save(QStringLiteral("pairing-failed"));
+
+    errors.present(QStringLiteral("The device storage is full. Delete some photos or videos and try again."));
+    save(QStringLiteral("error-over-pairing-failed"));
+    shell->contentModel()->closeError();
+    shell->contentModel()->closePairingFailed();
+
+    errors.present(QStringLiteral("The file could not be imported because its format is not supported by the "
+                                  "device: only pictures and videos can be added to this page, one at a time or "
+                                  "several together."));
+    save(QStringLiteral("error-long-message"));
+    shell->contentModel()->closeError();
+
+    // A page's notice, drawn over the window's content the way the pages place it.
+    QQmlComponent component(qmlEngine(shell->window()));
+    component.setData("import QtQuick\nimport Korvel.Dashboard\n"
+                      "NoticeDialog { message: \"Your device has been updated to the latest firmware.\" }",
+                      QUrl(QStringLiteral("qrc:/screenshots/Notice.qml")));
+    std::unique_ptr<QQuickItem> notice(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(notice) << component.errorString().toStdString();
+    notice->setParentItem(shell->window()->contentItem());
+    notice->setSize(shell->window()->size());
+    notice->setZ(1000);
+    save(QStringLiteral("notice"));
+    notice.reset();
+
+    alerts.present(QStringLiteral("Media is still being imported."),
+                   QStringLiteral("Quitting now stops the import. Quit anyway?"),
+                   {QStringLiteral("Quit"), QStringLiteral("Cancel")});
+    save(QStringLiteral("alert"));
+    alerts.answer(1);
+
+    auth.logout();
+    save(QStringLiteral("signed-out"));
+}
