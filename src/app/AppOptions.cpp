@@ -2,9 +2,27 @@
 
 namespace korvel {
 
+std::optional<qint32> parseProcessId(QStringView text)
+{
+    // An optional sign and one or more digits, nothing else, within 32 bits.
+    QStringView digits = text;
+    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-'))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint32 value = text.toInt(&ok, 10);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
 std::expected<AppOptions, QString> AppOptions::parse(const QStringList& args)
 {
     AppOptions o;
+    bool seenWaitForPid = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == u"--simulated-device") {
@@ -18,15 +36,14 @@ std::expected<AppOptions, QString> AppOptions::parse(const QStringList& args)
         } else if (a == u"--launched-at-login") {
             o.launchedAtLogin = true;
         } else if (a == u"--wait-for-pid") {
-            // The pid that follows is validated by the single-instance check; a missing or
-            // unreadable value simply means there is nothing to wait for.
+            // Only the first occurrence counts. The value is not checked against this process
+            // here (the single-instance check does that); an unreadable one means no wait.
             if (i + 1 < args.size()) {
-                bool ok = false;
-                const qint64 pid = args.at(i + 1).toLongLong(&ok);
-                if (ok)
-                    o.waitForPid = pid;
+                if (!seenWaitForPid)
+                    o.waitForPid = parseProcessId(args.at(i + 1));
                 ++i;
             }
+            seenWaitForPid = true;
         } else if (a.startsWith(u"-platform") || a.startsWith(u"-style") || a.startsWith(u"-qml")) {
             // Qt's own options are consumed by QApplication.
         } else {

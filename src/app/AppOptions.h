@@ -8,13 +8,19 @@
 
 namespace korvel {
 
+// A process id as a relaunch passes it: an optional sign and decimal digits, nothing else, within
+// the 32-bit range.
+std::optional<qint32> parseProcessId(QStringView text);
+
 // Command-line options of the korvel executable.
 struct AppOptions {
     bool simulatedDevice = false;
     QString simulatedFirmware = QStringLiteral("3.0.0");
     std::optional<QString> simulatedVolume;
     bool launchedAtLogin = false;
-    std::optional<qint64> waitForPid;
+    // The process id after the first "--wait-for-pid" (a relaunched copy waits for its
+    // predecessor), when it reads as a 32-bit decimal number.
+    std::optional<qint32> waitForPid;
 
     // Parses the arguments (without the program name). Unknown options are errors so that a typo
     // does not silently start against real hardware.

@@ -1,14 +1,16 @@
 #include "app/AppOptions.h"
+#include "app/KorvelApplication.h"
 #include "core/Log.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <QCoro/QCoroTask>
 
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 int main(int argc, char** argv)
 {
@@ -17,20 +19,22 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("korvel"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
     QApplication app(argc, argv);
+    // Closing the main window leaves Korvel running in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     auto options = korvel::AppOptions::parse(app.arguments().mid(1));
     if (!options) {
         std::fprintf(stderr, "korvel: %s\n", qPrintable(options.error()));
         return 2;
     }
+
+    korvel::KorvelApplication korvel(*options);
+    // Another copy runs: this one ends before it creates any state object or opens the device.
+    if (!QCoro::waitFor(korvel.enforceSingleInstance()))
+        return 0;
     if (options->simulatedDevice)
         korvel::log::tagged("Launch", QStringLiteral("simulated device, firmware %1").arg(options->simulatedFirmware));
-
-    QQmlApplicationEngine engine;
-    // Korvel's QML modules are compiled in; their qmldir files live under qrc:/<Uri as path>/.
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Korvel/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    if (!korvel.finishLaunching())
         return 1;
     return app.exec();
 }

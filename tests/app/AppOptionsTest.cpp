@@ -33,9 +33,31 @@ TEST(AppOptions, WaitForPidAndLoginFlag)
     ASSERT_TRUE(o.has_value());
     EXPECT_TRUE(o->launchedAtLogin);
     EXPECT_EQ(o->waitForPid, 1234);
-    auto bad = AppOptions::parse({QStringLiteral("--wait-for-pid"), QStringLiteral("abc")});
-    ASSERT_TRUE(bad.has_value());
-    EXPECT_FALSE(bad->waitForPid.has_value());
+
+    // What follows "--wait-for-pid": only a 32-bit decimal number counts, and only the first time.
+    struct Case {
+        QStringList args;
+        std::optional<qint32> pid;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--wait-for-pid")}, std::nullopt},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("12a")}, std::nullopt},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("")}, std::nullopt},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral(" 12")}, std::nullopt},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("0x10")}, std::nullopt},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("2147483648")}, std::nullopt},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("2147483647")}, 2147483647},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("+42")}, 42},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("-7")}, -7},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("0")}, 0},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("11"), QStringLiteral("--wait-for-pid"), QStringLiteral("22")}, 11},
+        {{QStringLiteral("--wait-for-pid"), QStringLiteral("x"), QStringLiteral("--wait-for-pid"), QStringLiteral("22")}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto parsed = AppOptions::parse(c.args);
+        ASSERT_TRUE(parsed.has_value()) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(parsed->waitForPid, c.pid) << c.args.join(u' ').toStdString();
+    }
 }
 
 TEST(AppOptions, UnknownOptionIsRefused)

@@ -1,0 +1,70 @@
+#include "app/AppAlerts.h"
+
+#include <QCoreApplication>
+
+namespace korvel {
+
+AppAlerts::AppAlerts(QObject* parent) : QObject(parent) {}
+
+AppAlerts::~AppAlerts()
+{
+    // Nobody will answer any more: every waiter hears "dismissed".
+    for (auto& pending : m_queue)
+        pending.reply->resolve(-1);
+}
+
+AppAlerts::Pending& AppAlerts::enqueue(Alert alert)
+{
+    if (alert.buttons.isEmpty())
+        alert.buttons << QCoreApplication::translate("AppAlerts", "OK");
+    m_queue.push_back(Pending{std::move(alert), std::make_shared<ReplySlot<int>>()});
+    Pending& pending = m_queue.back();
+    if (m_queue.size() == 1) {
+        if (m_bringForward)
+            m_bringForward();
+        Q_EMIT presentedChanged();
+    }
+    return pending;
+}
+
+namespace {
+// The waiting half of present(): only the slot crosses the suspension, never the alert's texts.
+QCoro::Task<int> answerOf(std::shared_ptr<ReplySlot<int>> reply)
+{
+    co_return co_await reply->arm();
+}
+} // namespace
+
+QCoro::Task<int> AppAlerts::present(Alert alert)
+{
+    auto reply = enqueue(std::move(alert)).reply;
+    return answerOf(std::move(reply));
+}
+
+void AppAlerts::show(const QString& message, const QString& informativeText)
+{
+    enqueue(Alert{message, informativeText, {}});
+}
+
+void AppAlerts::answer(int index)
+{
+    if (m_queue.empty())
+        return;
+    Pending answered = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (index < 0 || index >= answered.alert.buttons.size())
+        index = -1;
+    answered.reply->resolve(index);
+    if (!m_queue.empty() && m_bringForward)
+        m_bringForward();
+    Q_EMIT presentedChanged();
+}
+
+void AppAlerts::inform(const QString& message) { show(message); }
+
+QCoro::Task<int> AppAlerts::ask(QString message, QString informativeText, QStringList buttons)
+{
+    return present(Alert{std::move(message), std::move(informativeText), std::move(buttons)});
+}
+
+} // namespace korvel

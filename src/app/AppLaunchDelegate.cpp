@@ -1,0 +1,146 @@
+#include "app/AppLaunchDelegate.h"
+
+#include "app/AppAlerts.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace korvel {
+
+namespace {
+QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString replyText(AppLaunchDelegate::TerminationReply reply)
+{
+    switch (reply) {
+    case AppLaunchDelegate::TerminationReply::cancel:
+        return QStringLiteral("cancel");
+    case AppLaunchDelegate::TerminationReply::terminateNow:
+        return QStringLiteral("terminate now");
+    case AppLaunchDelegate::TerminationReply::terminateLater:
+        return QStringLiteral("terminate later");
+    }
+    return {};
+}
+
+std::expected<qint64, QString> startDetached(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return std::unexpected(process.errorString());
+    return pid;
+}
+} // namespace
+
+AppLaunchDelegate::AppLaunchDelegate(std::function<StorageAccessCoordinator&()> coordinator, AppAlerts& alerts, QObject* parent)
+    : QObject(parent), m_coordinator(std::move(coordinator)), m_alerts(alerts), m_startProcess(startDetached)
+{
+}
+
+void AppLaunchDelegate::detectLaunchAtLogin(bool loginItemLaunch)
+{
+    // The autostart entry is the only way Korvel is started at login, and it says so itself; no
+    // login record is consulted, hence no seconds since login.
+    m_launchedAtLogin = loginItemLaunch;
+    log::tagged("Launch", QStringLiteral("launchedAtLogin=%1 appleEvent=%2 secondsSinceLogin=nil")
+                              .arg(boolText(m_launchedAtLogin), boolText(loginItemLaunch)));
+}
+
+void AppLaunchDelegate::requestQuit(const QString& reason)
+{
+    if (m_quitInProgress)
+        return;
+    m_quitInProgress = true;
+    handleQuit(reason);
+}
+
+QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
+{
+    QPointer<AppLaunchDelegate> self(this);
+    StorageAccessCoordinator& coordinator = m_coordinator();
+    // Listen before asking: a hand-back with nothing to wait for is ready before the answer.
+    auto ready = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&coordinator, &StorageAccessCoordinator::terminationReady, this, [this, ready] {
+        *ready = true;
+        if (m_quitInProgress && m_deferred)
+            Q_EMIT terminate();
+    });
+
+    log::tagged("Launch", QStringLiteral("quit requested (%1)").arg(reason));
+    const TerminationReply reply = co_await coordinator.handleTerminationRequest();
+    if (!self)
+        co_return;
+    log::tagged("Launch", QStringLiteral("quit request (%1) answered: %2").arg(reason, replyText(reply)));
+    switch (reply) {
+    case TerminationReply::cancel:
+        disconnect(*connection);
+        m_quitInProgress = false;
+        Q_EMIT quitCancelled();
+        break;
+    case TerminationReply::terminateNow:
+        disconnect(*connection);
+        Q_EMIT terminate();
+        break;
+    case TerminationReply::terminateLater:
+        // The coordinator is handing the storage back; its end (or its deadline) brings the quit.
+        if (*ready)
+            Q_EMIT terminate();
+        else
+            m_deferred = true;
+        break;
+    }
+}
+
+QStringList AppLaunchDelegate::relaunchArguments(const QStringList& currentArguments, qint64 ownPid)
+{
+    QStringList args{QStringLiteral("--wait-for-pid"), QString::number(ownPid)};
+    for (qsizetype i = 0; i < currentArguments.size(); ++i) {
+        const QString& a = currentArguments.at(i);
+        if (a == u"--wait-for-pid") {
+            ++i;
+            continue;
+        }
+        if (a == u"--launched-at-login")
+            continue;
+        args << a;
+    }
+    return args;
+}
+
+QString AppLaunchDelegate::runningExecutable()
+{
+    // After an update replaced the file, the link names the old one as "... (deleted)"; the new
+    // copy is started from the same path.
+    QString path = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (path.endsWith(QStringLiteral(" (deleted)")))
+        path.chop(10);
+    return path.isEmpty() ? QCoreApplication::applicationFilePath() : path;
+}
+
+void AppLaunchDelegate::relaunch(const QString& executable, const QStringList& currentArguments)
+{
+    const auto started = m_startProcess(executable, relaunchArguments(currentArguments, ::getpid()));
+    if (!started) {
+        // Quitting now would leave the user with no Korvel at all.
+        log::tagged("SingleInstance", QStringLiteral("relaunch failed — %1: %2").arg(executable, started.error()));
+        m_alerts.show(tr("Korvel could not be restarted."), started.error());
+        return;
+    }
+    QPointer<AppLaunchDelegate> self(this);
+    Clock::instance().callAfter(Nanos(0), [self] {
+        if (self)
+            self->requestQuit(QStringLiteral("relaunch"));
+    });
+}
+
+} // namespace korvel

@@ -1,0 +1,44 @@
+#include "app/DeviceBackends.h"
+
+#include "device/hid/HidTransport.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "platform/linux/LinuxHidTransport.h"
+#include "platform/linux/LinuxUsbScanBackend.h"
+#include "platform/linux/UdisksVolumeEraser.h"
+
+namespace korvel {
+
+DeviceBackends::~DeviceBackends()
+{
+    // The transports speak to the device: they go first. A scan still running on the thread
+    // pool keeps its backend alive through its own reference.
+    m_hid.reset();
+    m_eraser.reset();
+    m_usbScan.reset();
+    m_device.reset();
+}
+
+std::unique_ptr<DeviceBackends> DeviceBackends::simulated(const QString& volumePath, const QString& firmwareVersion)
+{
+    std::unique_ptr<DeviceBackends> b(new DeviceBackends);
+    b->m_device = std::make_unique<SimulatedDevice>(volumePath);
+    b->m_device->setFirmwareVersion(firmwareVersion);
+    b->m_hid = std::make_unique<SimulatedHidTransport>(b->m_device.get());
+    b->m_usbScan = std::make_shared<SimulatedUsbScanBackend>(b->m_device.get());
+    b->m_eraser = std::make_shared<SimulatedVolumeEraser>(b->m_device.get());
+    return b;
+}
+
+std::unique_ptr<DeviceBackends> DeviceBackends::system()
+{
+    std::unique_ptr<DeviceBackends> b(new DeviceBackends);
+    b->m_hid = std::make_unique<LinuxHidTransport>();
+    b->m_usbScan = std::make_shared<LinuxUsbScanBackend>();
+    b->m_eraser = std::make_shared<UdisksVolumeEraser>();
+    return b;
+}
+
+} // namespace korvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace korvel {
+
+class HidTransport;
+class SimulatedDevice;
+class UsbScanBackend;
+class VolumeEraser;
+
+// Where the device managers reach the device: the in-process simulated QRT4410 with
+// "--simulated-device", else the Linux transports. The one place that decides it.
+class DeviceBackends {
+public:
+    // A simulated device whose volume is the folder at volumePath, with that firmware.
+    static std::unique_ptr<DeviceBackends> simulated(const QString& volumePath, const QString& firmwareVersion);
+    // hidraw, udev and the mount table, udisks2 for the erase.
+    static std::unique_ptr<DeviceBackends> system();
+    ~DeviceBackends();
+
+    HidTransport& hidTransport() { return *m_hid; }
+    std::shared_ptr<UsbScanBackend> usbScanBackend() const { return m_usbScan; }
+    std::shared_ptr<VolumeEraser> volumeEraser() const { return m_eraser; }
+    // Present only in simulated mode (the tray's "Simulated device" menu drives it).
+    SimulatedDevice* simulatedDevice() const { return m_device.get(); }
+
+private:
+    DeviceBackends() = default;
+
+    std::unique_ptr<SimulatedDevice> m_device;
+    std::unique_ptr<HidTransport> m_hid;
+    std::shared_ptr<UsbScanBackend> m_usbScan;
+    std::shared_ptr<VolumeEraser> m_eraser;
+};
+
+} // namespace korvel

@@ -1,0 +1,199 @@
+#include "app/KorvelApplication.h"
+
+#include "account/AuthManager.h"
+#include "app/AppAlerts.h"
+#include "app/AppLaunchDelegate.h"
+#include "app/DeviceBackends.h"
+#include "app/ShutdownMonitor.h"
+#include "app/TerminationSignals.h"
+#include "app/window/LoginItemManager.h"
+#include "app/window/MainWindowShell.h"
+#include "app/window/XdgAutostartLoginItem.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/storage/HIDDeviceStorageLink.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/storage/USBDeviceStorageLink.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "update/AppUpdateManager.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <csignal>
+
+namespace korvel {
+
+KorvelApplication::KorvelApplication(AppOptions options, SingleInstance::Environment instanceEnvironment, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_alerts(new AppAlerts(this))
+    , m_delegate(new AppLaunchDelegate([this]() -> StorageAccessCoordinator& { return storageCoordinator(); }, *m_alerts, this))
+    , m_singleInstance(new SingleInstance(std::move(instanceEnvironment), this))
+{
+}
+
+KorvelApplication::~KorvelApplication()
+{
+    // The window reads the state objects: it goes first; the managers speak to the device
+    // through the backends: they go before those.
+    delete m_shell;
+    m_shell = nullptr;
+    delete m_hidStorageLink;
+    delete m_usbStorageLink;
+    delete m_hid;
+    m_hid = nullptr;
+    delete m_usb;
+    m_usb = nullptr;
+    delete m_loginItem;
+    m_loginItem = nullptr;
+    m_backends.reset();
+}
+
+QCoro::Task<bool> KorvelApplication::enforceSingleInstance()
+{
+    const auto outcome = co_await m_singleInstance->enforce(m_options.waitForPid, m_options.launchedAtLogin);
+    co_return outcome == SingleInstance::Outcome::Continue;
+}
+
+bool KorvelApplication::finishLaunching()
+{
+    m_delegate->detectLaunchAtLogin(m_options.launchedAtLogin);
+
+    connect(m_delegate, &AppLaunchDelegate::terminate, this, [] { QCoreApplication::exit(0); });
+
+    m_signals = new TerminationSignals(this);
+    connect(m_signals, &TerminationSignals::terminationRequested, this, [this](int signal) {
+        m_delegate->requestQuit(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
+    });
+    m_signals->install();
+
+    m_shutdown = new ShutdownMonitor(QDBusConnection::systemBus(), this);
+    connect(m_shutdown, &ShutdownMonitor::shutdownRequested, this, [this] { m_delegate->requestQuit(QStringLiteral("shutdown")); });
+    // A refused or cancelled quit must not hold the shutdown up any longer.
+    connect(m_delegate, &AppLaunchDelegate::quitCancelled, m_shutdown, &ShutdownMonitor::releaseDelay);
+    m_shutdown->start();
+
+    // The window content reads these in this order; the tray menu then reads the login item.
+    MainWindowShell::Environment env;
+    env.auth = &authManager();
+    env.usbManager = &usbManager();
+    env.hidManager = &hidManager();
+    env.updateManager = &updateManager();
+    env.firmwareUpdateManager = &firmwareUpdateManager();
+    env.attachStorage = [this] {
+        if (!m_hidStorageLink) {
+            m_hidStorageLink = new HIDDeviceStorageLink(hidManager());
+            m_usbStorageLink = new USBDeviceStorageLink(usbManager());
+        }
+        storageCoordinator().attach(*m_hidStorageLink, *m_usbStorageLink);
+    };
+    env.setWindowVisible = [this](bool visible) { storageCoordinator().setWindowVisible(visible); };
+    env.alerts = m_alerts;
+    env.quit = [this] { m_delegate->requestQuit(QStringLiteral("Quit")); };
+    env.launchedAtLogin = m_delegate->launchedAtLogin();
+    env.simulatedDevice = m_options.simulatedDevice ? deviceBackends().simulatedDevice() : nullptr;
+    env.trayIcon = trayLabelImage();
+    env.loginItem = &loginItem();
+
+    m_shell = new MainWindowShell(std::move(env), this);
+    if (!m_shell->load())
+        return false;
+    connect(m_singleInstance, &SingleInstance::showMainWindowRequested, m_shell,
+        [this] { m_shell->showMainWindow(QStringLiteral("second-instance")); });
+    // A quit question must never wait on a window nobody can see.
+    m_alerts->setBringWindowForward([this] { m_shell->showMainWindow(QStringLiteral("alert")); });
+    return true;
+}
+
+AuthManager& KorvelApplication::authManager()
+{
+    if (!m_auth)
+        m_auth = new AuthManager(this);
+    return *m_auth;
+}
+
+DeviceBackends& KorvelApplication::deviceBackends()
+{
+    if (!m_backends) {
+        m_backends = m_options.simulatedDevice
+            ? DeviceBackends::simulated(m_options.simulatedVolume.value_or(defaultSimulatedVolume()), m_options.simulatedFirmware)
+            : DeviceBackends::system();
+    }
+    return *m_backends;
+}
+
+USBDeviceManager& KorvelApplication::usbManager()
+{
+    if (!m_usb)
+        m_usb = new USBDeviceManager(deviceBackends().usbScanBackend(), deviceBackends().volumeEraser(), this);
+    return *m_usb;
+}
+
+HIDDeviceManager& KorvelApplication::hidManager()
+{
+    if (!m_hid)
+        m_hid = new HIDDeviceManager(&deviceBackends().hidTransport(), this);
+    return *m_hid;
+}
+
+AppUpdateManager& KorvelApplication::updateManager()
+{
+    if (!m_update)
+        m_update = new AppUpdateManager(this);
+    return *m_update;
+}
+
+FirmwareUpdateManager& KorvelApplication::firmwareUpdateManager()
+{
+    if (!m_firmwareUpdate)
+        m_firmwareUpdate = new FirmwareUpdateManager(this);
+    return *m_firmwareUpdate;
+}
+
+LoginItemManager& KorvelApplication::loginItem()
+{
+    if (!m_loginItem) {
+        m_loginItemService = std::make_unique<XdgAutostartLoginItem>(AppLaunchDelegate::runningExecutable());
+        m_loginItem = new LoginItemManager(*m_loginItemService, m_settings, this);
+    }
+    return *m_loginItem;
+}
+
+StorageAccessCoordinator& KorvelApplication::storageCoordinator()
+{
+    auto& coordinator = StorageAccessCoordinator::shared();
+    if (!m_coordinatorPrepared) {
+        coordinator.setQuitAlerts(m_alerts);
+        m_coordinatorPrepared = true;
+    }
+    return coordinator;
+}
+
+void KorvelApplication::relaunch()
+{
+    m_delegate->relaunch(AppLaunchDelegate::runningExecutable(), QCoreApplication::arguments().mid(1));
+}
+
+QIcon KorvelApplication::trayLabelImage()
+{
+    const QString resource = QStringLiteral(":/Korvel/images/AppIcon.svg");
+    if (QFile::exists(resource)) {
+        QIcon icon;
+        icon.addFile(resource, QSize(18, 18));
+        icon.addFile(resource, QSize(36, 36)); // the same drawing for a doubled pixel ratio
+        icon.setIsMask(true);                   // a template: the panel colours it
+        return icon;
+    }
+    QIcon display = QIcon::fromTheme(QStringLiteral("video-display"));
+    return display.isNull() ? QIcon() : display;
+}
+
+QString KorvelApplication::defaultSimulatedVolume()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/com.kvt.qrt4410/simulated-device");
+}
+
+} // namespace korvel

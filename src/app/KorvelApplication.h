@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/AppOptions.h"
+#include "app/SingleInstance.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QIcon>
+#include <QObject>
+#include <QSettings>
+
+#include <memory>
+
+namespace korvel {
+
+class AppAlerts;
+class AppLaunchDelegate;
+class AppUpdateManager;
+class AuthManager;
+class DeviceBackends;
+class FirmwareUpdateManager;
+class HIDDeviceManager;
+class HIDDeviceStorageLink;
+class LoginItemManager;
+class MainWindowShell;
+class USBDeviceStorageLink;
+class XdgAutostartLoginItem;
+class ShutdownMonitor;
+class StorageAccessCoordinator;
+class TerminationSignals;
+class USBDeviceManager;
+
+// The application object: owns the long-lived state objects for the whole run, each created on
+// first use, and runs the single-instance check before any of them exists, so that a second copy
+// ends before it opens the device.
+class KorvelApplication : public QObject {
+    Q_OBJECT
+public:
+    explicit KorvelApplication(AppOptions options, SingleInstance::Environment instanceEnvironment = SingleInstance::Environment::system(),
+        QObject* parent = nullptr);
+    ~KorvelApplication() override;
+
+    // False when another copy runs and this one must end now, with exit status 0.
+    QCoro::Task<bool> enforceSingleInstance();
+    // The rest of the start, once this copy may run: start-at-login detection, the quit paths
+    // (SIGTERM/SIGINT, system shutdown), the main window and the tray. False when the window
+    // could not be created.
+    bool finishLaunching();
+
+    const AppOptions& options() const { return m_options; }
+
+    AuthManager& authManager();
+    USBDeviceManager& usbManager();
+    HIDDeviceManager& hidManager();
+    AppUpdateManager& updateManager();
+    FirmwareUpdateManager& firmwareUpdateManager();
+    LoginItemManager& loginItem();
+    // The shared coordinator, with this application's alerts for its quit questions.
+    StorageAccessCoordinator& storageCoordinator();
+
+    AppAlerts& alerts() { return *m_alerts; }
+    AppLaunchDelegate& launchDelegate() { return *m_delegate; }
+    SingleInstance& singleInstance() { return *m_singleInstance; }
+    DeviceBackends& deviceBackends();
+    MainWindowShell* shell() const { return m_shell; }
+
+    // Starts a new copy of Korvel and quits this one (after an update of itself or a change of
+    // the interface language).
+    void relaunch();
+
+    // The tray's label: the application's template image at 18 × 18, else the theme's display
+    // icon, else an empty icon.
+    static QIcon trayLabelImage();
+
+    // The folder that stands in for the simulated device's volume.
+    static QString defaultSimulatedVolume();
+
+private:
+    AppOptions m_options;
+    AppAlerts* m_alerts;
+    AppLaunchDelegate* m_delegate;
+    SingleInstance* m_singleInstance;
+    TerminationSignals* m_signals = nullptr;
+    ShutdownMonitor* m_shutdown = nullptr;
+    bool m_coordinatorPrepared = false;
+    MainWindowShell* m_shell = nullptr;
+    HIDDeviceStorageLink* m_hidStorageLink = nullptr;
+    USBDeviceStorageLink* m_usbStorageLink = nullptr;
+
+    // State objects, created on first use, in the order the window reads them.
+    AuthManager* m_auth = nullptr;
+    std::unique_ptr<DeviceBackends> m_backends;
+    USBDeviceManager* m_usb = nullptr;
+    HIDDeviceManager* m_hid = nullptr;
+    AppUpdateManager* m_update = nullptr;
+    FirmwareUpdateManager* m_firmwareUpdate = nullptr;
+    QSettings m_settings;
+    std::unique_ptr<XdgAutostartLoginItem> m_loginItemService;
+    LoginItemManager* m_loginItem = nullptr;
+};
+
+} // namespace korvel

@@ -1,0 +1,272 @@
+#include "app/SingleInstance.h"
+
+#include "core/Log.h"
+#include "core/Sleep.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace korvel {
+
+namespace {
+
+constexpr auto kSocketName = "instance";
+constexpr auto kLockName = "instance.lock";
+constexpr qsizetype kMaxMessage = 128;
+
+void logLine(const QString& text) { log::tagged("SingleInstance", text); }
+
+QByteArray messageFor(qint64 pid)
+{
+    return QByteArray(SingleInstance::notificationName) + ' ' + QByteArray::number(pid) + '\n';
+}
+
+std::optional<ucred> peerCredentials(int fd)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+        return std::nullopt;
+    return cred;
+}
+
+// The runtime folder must be ours alone: the socket in it carries no other protection.
+bool isPrivateDirectory(const QByteArray& path)
+{
+    struct stat st{};
+    if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
+SingleInstance::Environment SingleInstance::Environment::system()
+{
+    Environment env;
+    // On Linux this is $XDG_RUNTIME_DIR, checked by Qt to be private to the user.
+    env.socketDirectory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/korvel");
+    env.ownPid = getpid();
+    env.processRunning = [](qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; };
+    env.executableOf = [](qint64 pid) {
+        QString path = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (path.endsWith(QStringLiteral(" (deleted)")))
+            path.chop(10);
+        return path;
+    };
+    env.switchedOff = qEnvironmentVariableIsSet("XCTestConfigurationFilePath")
+        || qEnvironmentVariableIsSet("XCTestSessionIdentifier");
+    return env;
+}
+
+SingleInstance::SingleInstance(Environment environment, QObject* parent)
+    : QObject(parent), m_env(std::move(environment))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    // Closing removes the socket file, so the next copy starts without finding a stale one.
+    if (m_server)
+        m_server->close();
+}
+
+bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
+
+QString SingleInstance::socketPath() const { return m_env.socketDirectory + u'/' + QLatin1StringView(kSocketName); }
+
+QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint32> waitForPid, bool startedAtLogin)
+{
+    QPointer<SingleInstance> self(this);
+    if (m_env.switchedOff)
+        co_return Outcome::Continue;
+
+    co_await waitForPreviousInstance(waitForPid);
+    if (!self)
+        co_return Outcome::Continue;
+
+    if (!prepareDirectory())
+        co_return Outcome::Continue;
+
+    // The look-up and the start of listening happen under one lock, so that two copies started
+    // together cannot both find nothing and both run.
+    const QByteArray lockPath = QFile::encodeName(m_env.socketDirectory + u'/' + QLatin1StringView(kLockName));
+    for (;;) {
+        const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd < 0) {
+            logLine(QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
+            co_return Outcome::Continue;
+        }
+        while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break; // a file system without locks: go on unlocked rather than never start
+            co_await sleepFor(50ms);
+            if (!self) {
+                ::close(lockFd);
+                co_return Outcome::Continue;
+            }
+        }
+        const auto running = findRunningCopy();
+        if (!running)
+            listen();
+        ::close(lockFd);
+        if (!running)
+            co_return Outcome::Continue;
+
+        if (!startedAtLogin) {
+            // Fire and forget: the running copy shows its window when it reads this.
+            const QByteArray message = messageFor(running->pid);
+            [[maybe_unused]] const auto written = ::send(running->fd, message.constData(), message.size(), MSG_NOSIGNAL);
+        }
+        ::close(running->fd);
+
+        const bool exited = co_await waitForExit(running->pid, 3s);
+        if (!self)
+            co_return Outcome::Continue;
+        if (exited) {
+            logLine(QStringLiteral("running copy (pid %1) exited — continuing launch").arg(running->pid));
+            // Look again: the socket it left is then stale and is replaced by ours.
+            continue;
+        }
+        QString path = m_env.executableOf ? m_env.executableOf(running->pid) : QString();
+        if (path.isEmpty())
+            path = QStringLiteral("?");
+        logLine(QStringLiteral("already running (pid %1, %2) — %3")
+                    .arg(running->pid)
+                    .arg(path, startedAtLogin ? QStringLiteral("login launch, quitting quietly")
+                                              : QStringLiteral("showed its window, quitting")));
+        co_return Outcome::Quit;
+    }
+}
+
+QCoro::Task<> SingleInstance::waitForPreviousInstance(std::optional<qint32> pid)
+{
+    if (!pid || *pid < 1 || *pid == m_env.ownPid)
+        co_return;
+    QPointer<SingleInstance> self(this);
+    const bool exited = co_await waitForExit(*pid, 30s);
+    if (!self)
+        co_return;
+    if (exited)
+        logLine(QStringLiteral("relaunched — previous pid %1 has exited").arg(*pid));
+    else
+        logLine(QStringLiteral("relaunched — previous pid %1 still running after 30 s").arg(*pid));
+}
+
+QCoro::Task<bool> SingleInstance::waitForExit(qint64 pid, Nanos timeout)
+{
+    // The test and the wait go through the application clock, so that tests run the 30 s of a
+    // relaunch at once; the environment is copied because the caller may go away meanwhile.
+    const auto running = m_env.processRunning;
+    Clock& clock = Clock::instance();
+    const Nanos deadline = clock.now() + timeout;
+    for (;;) {
+        if (!running(pid))
+            co_return true;
+        if (clock.now() >= deadline)
+            co_return false;
+        co_await sleepFor(200ms, {}, clock);
+    }
+}
+
+bool SingleInstance::prepareDirectory()
+{
+    const QByteArray dir = QFile::encodeName(m_env.socketDirectory);
+    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) {
+        logLine(QStringLiteral("cannot create %1: %2").arg(m_env.socketDirectory, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    if (!isPrivateDirectory(dir)) {
+        logLine(QStringLiteral("%1 is not a private folder of this user — check skipped").arg(m_env.socketDirectory));
+        return false;
+    }
+    return true;
+}
+
+std::optional<SingleInstance::RunningCopy> SingleInstance::findRunningCopy() const
+{
+    const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un addr{};
+    if (path.size() >= static_cast<qsizetype>(sizeof addr.sun_path))
+        return std::nullopt;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), path.size());
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    // No listener (no file, or a stale one from a copy that was killed) refuses at once.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const auto cred = peerCredentials(fd);
+    const bool isCopy = cred && cred->uid == geteuid() && cred->pid != m_env.ownPid && m_env.processRunning(cred->pid);
+    if (!isCopy) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return RunningCopy{cred->pid, fd};
+}
+
+void SingleInstance::listen()
+{
+    // Only reached under the lock with nobody answering on the socket: what is there is stale.
+    QLocalServer::removeServer(socketPath());
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    if (!m_server->listen(socketPath()))
+        logLine(QStringLiteral("cannot listen on %1: %2").arg(socketPath(), m_server->errorString()));
+}
+
+void SingleInstance::onNewConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        const auto cred = peerCredentials(static_cast<int>(socket->socketDescriptor()));
+        if (!cred || cred->uid != geteuid()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+    }
+}
+
+void SingleInstance::onReadyRead(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kMaxMessage)
+            socket->abort();
+        return;
+    }
+    const QByteArray line = socket->readLine(kMaxMessage + 1);
+    socket->disconnectFromServer();
+    // Accepted only when it names this process: a message meant for another copy changes nothing.
+    if (line == messageFor(m_env.ownPid))
+        Q_EMIT showMainWindowRequested();
+}
+
+} // namespace korvel

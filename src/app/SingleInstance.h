@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/Clock.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace korvel {
+
+// Keeps one copy of Korvel per user. The running copy listens on a local socket in a private
+// runtime folder; a copy that starts while it runs asks it to show its main window and ends, and
+// a copy started at login ends quietly. A relaunched copy ("--wait-for-pid") first waits for its
+// predecessor to end.
+//
+// The message is the notification name and the receiver's process id, one line:
+// "com.ombrix.qrt4410.showMainWindow 4711\n". Both sides check that the peer runs as the same user.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* notificationName = "com.ombrix.qrt4410.showMainWindow";
+
+    // What the check needs of the system; system() gives the real one.
+    struct Environment {
+        QString socketDirectory;                      // created 0700 if missing
+        qint64 ownPid = 0;
+        std::function<bool(qint64)> processRunning;   // kill(pid, 0) == 0
+        std::function<QString(qint64)> executableOf;  // path of a process's program, "" if unknown
+        bool switchedOff = false;                     // a test runner's variables are set
+
+        static Environment system();
+    };
+
+    enum class Outcome { Continue, Quit };
+
+    explicit SingleInstance(Environment environment, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Returns Continue when this copy may go on starting (it then listens for later copies), Quit
+    // when another copy runs and this one must end with exit status 0.
+    QCoro::Task<Outcome> enforce(std::optional<qint32> waitForPid, bool startedAtLogin);
+
+    // Honours "--wait-for-pid": waits up to 30 s for that process to end.
+    QCoro::Task<> waitForPreviousInstance(std::optional<qint32> pid);
+    // True when the process is gone, false when it still runs at the deadline. Polls every 200 ms.
+    QCoro::Task<bool> waitForExit(qint64 pid, Nanos timeout);
+
+    bool isListening() const;
+    QString socketPath() const;
+
+Q_SIGNALS:
+    // A later copy asked this one to show its main window ("second-instance").
+    void showMainWindowRequested();
+
+private:
+    struct RunningCopy {
+        qint64 pid = 0;
+        int fd = -1;
+    };
+    bool prepareDirectory();
+    std::optional<RunningCopy> findRunningCopy() const;
+    void listen();
+    void onNewConnection();
+    void onReadyRead(QLocalSocket* socket);
+
+    Environment m_env;
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace korvel

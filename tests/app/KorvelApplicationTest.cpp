@@ -1,0 +1,164 @@
+#include "app/AppLaunchDelegate.h"
+#include "app/DeviceBackends.h"
+#include "app/KorvelApplication.h"
+
+#include "account/AuthManager.h"
+#include "app/window/LoginItemManager.h"
+#include "app/window/MainWindowShell.h"
+#include "core/Log.h"
+#include "core/VirtualClock.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "support/Coro.h"
+#include "update/AppUpdateManager.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
+
+using namespace korvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Keeps the test's settings, autostart entry and simulated volume out of the user's folders.
+class IsolatedHome {
+public:
+    IsolatedHome()
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            m_saved.emplace_back(name, qgetenv(name));
+            qputenv(name, QFile::encodeName(m_dir.path() + u'/' + QLatin1StringView(name)));
+        }
+    }
+    ~IsolatedHome()
+    {
+        for (const auto& [name, value] : m_saved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<std::pair<const char*, QByteArray>> m_saved;
+};
+
+SingleInstance::Environment instanceEnvironment(const QString& runtime, qint64 pid)
+{
+    SingleInstance::Environment e;
+    e.socketDirectory = runtime + QStringLiteral("/korvel");
+    e.ownPid = pid;
+    e.processRunning = [](qint64 p) { return p == getpid(); };
+    e.executableOf = [](qint64) { return QString(); };
+    return e;
+}
+
+} // namespace
+
+TEST(KorvelApplication, SecondCopyCreatesNoStateObjectAndNoWindow)
+{
+    IsolatedHome home;
+    VirtualClock clock;
+    ScopedClock scoped{clock};
+    log::Silence silence;
+    log::Capture capture;
+
+    SingleInstance running(instanceEnvironment(home.path(), getpid()));
+    auto first = test::start(running.enforce(std::nullopt, false));
+    ASSERT_TRUE(first.done());
+
+    AppOptions options;
+    options.simulatedDevice = true;
+    KorvelApplication copy(options, instanceEnvironment(home.path(), 999999));
+    auto check = test::start(copy.enforceSingleInstance());
+    ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 4s));
+    EXPECT_FALSE(check.value());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] already running (pid %1, ?) — showed its window, quitting").arg(getpid())));
+
+    EXPECT_TRUE(copy.findChildren<AuthManager*>().isEmpty());
+    EXPECT_TRUE(copy.findChildren<LoginItemManager*>().isEmpty());
+    EXPECT_TRUE(copy.findChildren<USBDeviceManager*>().isEmpty());
+    EXPECT_TRUE(copy.findChildren<HIDDeviceManager*>().isEmpty());
+    EXPECT_TRUE(copy.findChildren<AppUpdateManager*>().isEmpty());
+    EXPECT_TRUE(copy.findChildren<FirmwareUpdateManager*>().isEmpty());
+    EXPECT_EQ(copy.shell(), nullptr);
+}
+
+TEST(KorvelApplication, TrayLabelIsTheTemplateImage)
+{
+    const QIcon icon = KorvelApplication::trayLabelImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.isMask());
+    EXPECT_EQ(icon.actualSize(QSize(18, 18)), QSize(18, 18));
+    EXPECT_FALSE(icon.pixmap(18, 18).toImage().isNull());
+}
+
+// The whole application on the simulated device: the storage is held for a media page, and a
+// SIGTERM hands it back (Cmd0A reaches the device) before Korvel ends.
+TEST(KorvelApplication, SigtermWhileHoldingTheStorageHandsItBackBeforeEnding)
+{
+    IsolatedHome home;
+    VirtualClock clock;
+    ScopedClock scoped{clock};
+    log::Silence silence;
+    log::Capture capture;
+    // Moves the virtual clock only while the thread pool (volume scans, the flush) is idle, so
+    // that its real work takes no device time.
+    const auto runUntil = [&](const std::function<bool()>& pred) {
+        return test::waitUntil([&] {
+            if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+                clock.advance(10ms);
+            return pred();
+        });
+    };
+
+    AppOptions options;
+    options.simulatedDevice = true;
+    options.simulatedVolume = home.path() + QStringLiteral("/volume");
+    auto env = instanceEnvironment(home.path(), getpid());
+    env.switchedOff = true;
+    {
+        KorvelApplication app(options, env);
+        auto check = test::start(app.enforceSingleInstance());
+        ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 1s));
+        ASSERT_TRUE(check.value());
+        ASSERT_TRUE(app.finishLaunching());
+        EXPECT_TRUE(capture.contains(QStringLiteral("[Launch] launchedAtLogin=false appleEvent=false secondsSinceLogin=nil")));
+
+        SimulatedDevice* device = app.deviceBackends().simulatedDevice();
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(runUntil([&] { return capture.containsPart(QStringLiteral("dual-mode pairing complete")); }));
+
+        // What the dashboard does when a media page is shown.
+        app.storageCoordinator().setOnMediaPage(true);
+        ASSERT_TRUE(runUntil([&] { return device->storageGrantedToHost(); }));
+        device->clearReceivedFrames();
+        capture.clear();
+
+        QSignalSpy terminate(&app.launchDelegate(), &AppLaunchDelegate::terminate);
+        ::raise(SIGTERM);
+        ASSERT_TRUE(runUntil([&] { return terminate.count() == 1; }));
+        EXPECT_FALSE(device->storageGrantedToHost());
+        EXPECT_TRUE(device->receivedCommands().contains(std::uint8_t{0x0A}));
+        EXPECT_TRUE(capture.containsPart(QStringLiteral("[HID] TX OK  Cmd0A storage leave")));
+        const QStringList lines = capture.lines();
+        EXPECT_LT(lines.indexOf(QStringLiteral("[Launch] quit requested (SIGTERM)")),
+            lines.indexOf(QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)")));
+        EXPECT_FALSE(capture.contains(QStringLiteral("[StorageAccess] gave up waiting (deadline)")));
+        // The shared coordinator outlives this application object: let it come to rest first.
+        ASSERT_TRUE(runUntil([&] { return !app.storageCoordinator().isWorkerRunning(); }));
+    }
+    clock.advance(1s);
+}

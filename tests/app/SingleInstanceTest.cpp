@@ -1,0 +1,237 @@
+#include "app/SingleInstance.h"
+
+#include "core/Log.h"
+#include "core/VirtualClock.h"
+#include "support/Coro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace korvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Processes the tests pretend exist, with the virtual time at which each one ends.
+struct FakeProcesses {
+    VirtualClock* clock = nullptr;
+    std::map<qint64, Nanos> endsAt; // Nanos::max(): never ends
+    std::set<qint64> checked;
+
+    bool running(qint64 pid)
+    {
+        checked.insert(pid);
+        auto it = endsAt.find(pid);
+        return it != endsAt.end() && clock->now() < it->second;
+    }
+};
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    SingleInstance::Environment env(qint64 pid)
+    {
+        SingleInstance::Environment e;
+        e.socketDirectory = runtime.path() + QStringLiteral("/korvel");
+        e.ownPid = pid;
+        e.processRunning = [this](qint64 p) { return p == getpid() ? runningCopyAlive : processes.running(p); };
+        e.executableOf = [](qint64) { return QStringLiteral("/opt/korvel/korvel"); };
+        return e;
+    }
+
+    // Runs the check of a copy to its end on the virtual clock.
+    SingleInstance::Outcome enforce(SingleInstance& copy, std::optional<qint32> waitForPid, bool atLogin)
+    {
+        auto run = test::start(copy.enforce(waitForPid, atLogin));
+        EXPECT_TRUE(clock.advanceUntil([&] { return run.done(); }, 60s));
+        return run.done() ? run.value() : SingleInstance::Outcome::Continue;
+    }
+
+    QTemporaryDir runtime;
+    VirtualClock clock;
+    ScopedClock scoped{clock};
+    FakeProcesses processes{&clock, {}, {}};
+    bool runningCopyAlive = true;
+    log::Silence silence;
+    log::Capture capture;
+};
+
+} // namespace
+
+TEST_F(SingleInstanceTest, WaitForPidTable)
+{
+    const qint64 self = 500;
+    processes.endsAt = {{600, 0s}, {601, 5s}, {602, Nanos::max()}};
+    struct Case {
+        std::optional<qint32> pid;
+        QString line; // empty: no wait and no line
+        Nanos waited;
+    };
+    const Case cases[] = {
+        {std::nullopt, {}, 0s},
+        {0, {}, 0s},
+        {-601, {}, 0s},
+        {500, {}, 0s}, // this process itself
+        {600, QStringLiteral("[SingleInstance] relaunched — previous pid 600 has exited"), 0s},
+        {601, QStringLiteral("[SingleInstance] relaunched — previous pid 601 has exited"), 5s},
+        {602, QStringLiteral("[SingleInstance] relaunched — previous pid 602 still running after 30 s"), 30s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pid ? *c.pid : -1);
+        VirtualClock caseClock;
+        ScopedClock caseScope{caseClock};
+        processes.clock = &caseClock;
+        processes.checked.clear();
+        capture.clear();
+        SingleInstance copy(env(self));
+        auto run = test::start(copy.waitForPreviousInstance(c.pid));
+        ASSERT_TRUE(caseClock.advanceUntil([&] { return run.done(); }, 40s, 100ms));
+        if (c.line.isEmpty()) {
+            EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join(u'\n').toStdString();
+            EXPECT_TRUE(processes.checked.empty());
+        } else {
+            EXPECT_EQ(capture.lines(), QStringList{c.line});
+        }
+        // Polled every 200 ms: it notices the end within one poll.
+        EXPECT_GE(caseClock.now(), c.waited);
+        EXPECT_LT(caseClock.now(), c.waited + 300ms);
+    }
+    processes.clock = &clock;
+}
+
+TEST_F(SingleInstanceTest, SecondCopyShowsTheFirstsWindowAndQuits)
+{
+    SingleInstance first(env(getpid()));
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_TRUE(first.isListening());
+    QFileInfo dir(runtime.path() + QStringLiteral("/korvel"));
+    EXPECT_EQ(dir.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteOther), 0);
+    QSignalSpy shown(&first, &SingleInstance::showMainWindowRequested);
+
+    SingleInstance second(env(777));
+    auto run = test::start(second.enforce(std::nullopt, false));
+    ASSERT_TRUE(test::waitUntil([&] { return shown.count() == 1; }));
+    EXPECT_FALSE(run.done()); // it gives the running copy 3 s to end
+    clock.advance(2900ms);
+    EXPECT_FALSE(run.done());
+    clock.advance(200ms);
+    ASSERT_TRUE(run.done());
+    EXPECT_EQ(run.value(), SingleInstance::Outcome::Quit);
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] already running (pid %1, /opt/korvel/korvel) — showed its window, quitting").arg(getpid())));
+}
+
+TEST_F(SingleInstanceTest, CopyStartedAtLoginQuitsQuietly)
+{
+    SingleInstance first(env(getpid()));
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    QSignalSpy shown(&first, &SingleInstance::showMainWindowRequested);
+
+    SingleInstance second(env(777));
+    EXPECT_EQ(enforce(second, std::nullopt, true), SingleInstance::Outcome::Quit);
+    test::waitUntil([] { return false; }, 100); // give a stray message time to arrive
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] already running (pid %1, /opt/korvel/korvel) — login launch, quitting quietly").arg(getpid())));
+}
+
+TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
+{
+    auto first = std::make_unique<SingleInstance>(env(getpid()));
+    ASSERT_EQ(enforce(*first, std::nullopt, false), SingleInstance::Outcome::Continue);
+
+    SingleInstance second(env(777));
+    auto run = test::start(second.enforce(std::nullopt, true));
+    clock.advance(1s);
+    first.reset(); // it was quitting
+    runningCopyAlive = false;
+    ASSERT_TRUE(clock.advanceUntil([&] { return run.done(); }, 3s));
+    EXPECT_EQ(run.value(), SingleInstance::Outcome::Continue);
+    EXPECT_TRUE(second.isListening());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
+}
+
+TEST_F(SingleInstanceTest, StaleSocketOfAKilledCopyDoesNotBlockTheStart)
+{
+    // A socket file whose listener is gone, as a killed copy leaves it.
+    ASSERT_TRUE(QDir().mkpath(runtime.path() + QStringLiteral("/korvel")));
+    ::chmod(QFile::encodeName(runtime.path() + QStringLiteral("/korvel")).constData(), 0700);
+    const QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/korvel/instance"));
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.constData(), path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::listen(fd, 1), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(path)));
+
+    SingleInstance copy(env(getpid()));
+    EXPECT_EQ(enforce(copy, std::nullopt, false), SingleInstance::Outcome::Continue);
+    EXPECT_TRUE(copy.isListening());
+    EXPECT_EQ(clock.now(), 0s);
+}
+
+TEST_F(SingleInstanceTest, ReceiverAcceptsOnlyItsOwnProcessId)
+{
+    SingleInstance first(env(getpid()));
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    QSignalSpy shown(&first, &SingleInstance::showMainWindowRequested);
+
+    const QByteArray messages[] = {
+        "com.ombrix.qrt4410.showMainWindow " + QByteArray::number(getpid() + 1) + "\n", // another copy
+        "com.ombrix.qrt4410.showMainWindow\n",                                          // no object
+        "com.ombrix.qrt4410.showMainWindow +" + QByteArray::number(getpid()) + "\n",   // not its text
+        "other.name " + QByteArray::number(getpid()) + "\n",
+        QByteArray(4096, 'x'),
+        "com.ombrix.qrt4410.showMainWindow " + QByteArray::number(getpid()) + "\n", // the one that counts
+    };
+    for (const auto& m : messages) {
+        QLocalSocket client;
+        client.connectToServer(first.socketPath());
+        ASSERT_TRUE(client.waitForConnected(2000));
+        client.write(m);
+        client.flush();
+        test::waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState || shown.count() > 0; }, 300);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return shown.count() >= 1; }));
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(shown.count(), 1);
+}
+
+TEST_F(SingleInstanceTest, TestRunnerVariablesSwitchTheCheckOff)
+{
+    SingleInstance first(env(getpid()));
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+
+    auto e = env(777);
+    e.switchedOff = true;
+    processes.endsAt = {{600, Nanos::max()}};
+    SingleInstance second(e);
+    EXPECT_EQ(enforce(second, 600, false), SingleInstance::Outcome::Continue);
+    EXPECT_EQ(clock.now(), 0s); // neither the relaunch wait nor the 3 s wait
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(processes.checked.empty());
+}
+
+TEST_F(SingleInstanceTest, RuntimeFolderThatIsNotPrivateIsNotUsed)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), runtime.path() + QStringLiteral("/korvel")));
+    SingleInstance copy(env(getpid()));
+    EXPECT_EQ(enforce(copy, std::nullopt, false), SingleInstance::Outcome::Continue);
+    EXPECT_FALSE(copy.isListening());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("is not a private folder")));
+}
