@@ -4,7 +4,10 @@
 
 namespace korvel {
 
-AppErrorPresenter::AppErrorPresenter(QObject* parent) : QObject(parent) {}
+AppErrorPresenter::AppErrorPresenter(QObject* parent)
+    : QObject(parent)
+{
+}
 
 AppErrorPresenter& AppErrorPresenter::shared()
 {

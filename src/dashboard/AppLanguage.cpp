@@ -7,17 +7,17 @@ namespace korvel {
 
 const QList<AppLanguage>& AppLanguage::all()
 {
-    static const QList<AppLanguage> languages{
-        {QStringLiteral("en"), QStringLiteral("English")},
-        {QStringLiteral("zh-Hant"), QStringLiteral("繁體中文")},
-        {QStringLiteral("zh-Hans"), QStringLiteral("简体中文")},
-        {QStringLiteral("ja"), QStringLiteral("日本語")},
-        {QStringLiteral("ko"), QStringLiteral("한국어")},
-        {QStringLiteral("de"), QStringLiteral("Deutsch")},
-        {QStringLiteral("es"), QStringLiteral("Español")},
-        {QStringLiteral("fr"), QStringLiteral("Français")},
-        {QStringLiteral("it"), QStringLiteral("Italiano")},
-        {QStringLiteral("pt"), QStringLiteral("Português")},
+    static const QList<AppLanguage> languages {
+        { QStringLiteral("en"), QStringLiteral("English") },
+        { QStringLiteral("zh-Hant"), QStringLiteral("繁體中文") },
+        { QStringLiteral("zh-Hans"), QStringLiteral("简体中文") },
+        { QStringLiteral("ja"), QStringLiteral("日本語") },
+        { QStringLiteral("ko"), QStringLiteral("한국어") },
+        { QStringLiteral("de"), QStringLiteral("Deutsch") },
+        { QStringLiteral("es"), QStringLiteral("Español") },
+        { QStringLiteral("fr"), QStringLiteral("Français") },
+        { QStringLiteral("it"), QStringLiteral("Italiano") },
+        { QStringLiteral("pt"), QStringLiteral("Português") },
     };
     return languages;
 }

@@ -16,7 +16,7 @@ struct AppLanguage {
     Q_PROPERTY(QString nativeName MEMBER nativeName CONSTANT)
 
 public:
-    QString code;       // also the value's identity
+    QString code; // also the value's identity
     QString nativeName; // the language's name written in that language
 
     friend bool operator==(const AppLanguage&, const AppLanguage&) = default;

@@ -1,5 +1,5 @@
-#include "core/Log.h"
 #include "dashboard/AppErrorPresenter.h"
+#include "core/Log.h"
 
 #include <QSignalSpy>
 
@@ -19,8 +19,9 @@ TEST(AppErrorPresenter, ANewMessageReplacesTheShownOneAndEachIsPrinted)
 
     EXPECT_EQ(presenter.message(), QStringLiteral("The device storage is full."));
     EXPECT_EQ(changed.count(), 2);
-    EXPECT_EQ(capture.lines(), (QStringList{QStringLiteral("[AppError] The file type is not supported."),
-                                            QStringLiteral("[AppError] The device storage is full.")}));
+    EXPECT_EQ(capture.lines(),
+        (QStringList { QStringLiteral("[AppError] The file type is not supported."),
+            QStringLiteral("[AppError] The device storage is full.") }));
 }
 
 TEST(AppErrorPresenter, ClearingLetsTheSameTextShowAgain)

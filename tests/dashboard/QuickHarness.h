@@ -30,10 +30,7 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& objectName)
 // user would, and collects every warning the engine reports.
 class QuickHarness {
 public:
-    explicit QuickHarness(QSize size = {900, 700})
-    {
-        window.resize(size);
-    }
+    explicit QuickHarness(QSize size = { 900, 700 }) { window.resize(size); }
 
     // Creates the item of source (a QML document) in the window, filling it, and shows the window.
     QQuickItem* show(const QByteArray& source, const QVariantMap& properties = {})
@@ -59,8 +56,7 @@ public:
         return root.get();
     }
 
-    template<typename T = QObject>
-    T* find(const QString& objectName) const
+    template <typename T = QObject> T* find(const QString& objectName) const
     {
         return root ? root->findChild<T*>(objectName) : nullptr;
     }

@@ -24,7 +24,7 @@ QObject* dialogOf(QuickHarness& h)
     return h.root ? h.root->childItems().value(0) : nullptr;
 }
 
-constexpr QPoint outsideTheCard{20, 20};
+constexpr QPoint outsideTheCard { 20, 20 };
 
 } // namespace
 
@@ -35,10 +35,22 @@ TEST(SharedDialogs, AppErrorDialogClosesOnOkReturnAndTheDimmedArea)
         std::function<bool(QuickHarness&)> act;
     };
     const Case cases[] = {
-        {"OK", [](QuickHarness& h) { return h.clickItem(QStringLiteral("okButton")); }},
-        {"Return", [](QuickHarness& h) { h.key(Qt::Key_Return); return true; }},
-        {"Enter", [](QuickHarness& h) { h.key(Qt::Key_Enter); return true; }},
-        {"backdrop", [](QuickHarness& h) { h.clickAt(outsideTheCard); return true; }},
+        { "OK", [](QuickHarness& h) { return h.clickItem(QStringLiteral("okButton")); } },
+        { "Return",
+            [](QuickHarness& h) {
+                h.key(Qt::Key_Return);
+                return true;
+            } },
+        { "Enter",
+            [](QuickHarness& h) {
+                h.key(Qt::Key_Enter);
+                return true;
+            } },
+        { "backdrop",
+            [](QuickHarness& h) {
+                h.clickAt(outsideTheCard);
+                return true;
+            } },
     };
     for (const auto& c : cases) {
         QuickHarness h;
@@ -86,9 +98,10 @@ TEST(SharedDialogs, ALongErrorMessageWrapsInsideTheCard)
     QuickHarness h;
     const QString longMessage = QStringLiteral("The file could not be imported because the device storage does not "
                                                "have enough free space left for it; delete some media and try again.");
-    ASSERT_TRUE(h.show(wrap("AppErrorDialog { anchors.fill: parent; message: longMessage; warningGradient: WarningGradient {} "
-                            "property string longMessage }"),
-                       {}));
+    ASSERT_TRUE(
+        h.show(wrap("AppErrorDialog { anchors.fill: parent; message: longMessage; warningGradient: WarningGradient {} "
+                    "property string longMessage }"),
+            {}));
     dialogOf(h)->setProperty("longMessage", longMessage);
     auto* card = h.find<QQuickItem>(QStringLiteral("card"));
     auto* text = h.find<QQuickItem>(QStringLiteral("message"));
@@ -116,18 +129,19 @@ TEST(SharedDialogs, NoticeMessagesAreLookedUpErrorMessagesAreNot)
     OneKeyTranslator translator;
     QCoreApplication::installTranslator(&translator);
     QuickHarness h;
-    ASSERT_TRUE(h.show(wrap("Column {\n"
-                            " NoticeDialog { objectName: \"notice\"; width: 400; height: 300; message: \"Theme switched.\" }\n"
-                            " AppErrorDialog { objectName: \"error\"; width: 400; height: 300; message: \"Theme switched.\";"
-                            " warningGradient: WarningGradient {} }\n"
-                            "}")));
+    ASSERT_TRUE(
+        h.show(wrap("Column {\n"
+                    " NoticeDialog { objectName: \"notice\"; width: 400; height: 300; message: \"Theme switched.\" }\n"
+                    " AppErrorDialog { objectName: \"error\"; width: 400; height: 300; message: \"Theme switched.\";"
+                    " warningGradient: WarningGradient {} }\n"
+                    "}")));
     auto* notice = h.find(QStringLiteral("notice"));
     auto* error = h.find(QStringLiteral("error"));
     ASSERT_TRUE(notice && error);
     EXPECT_EQ(notice->findChild<QObject*>(QStringLiteral("message"))->property("text").toString(),
-              QStringLiteral("Design gewechselt."));
+        QStringLiteral("Design gewechselt."));
     EXPECT_EQ(error->findChild<QObject*>(QStringLiteral("message"))->property("text").toString(),
-              QStringLiteral("Theme switched."));
+        QStringLiteral("Theme switched."));
     QCoreApplication::removeTranslator(&translator);
     EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
 }

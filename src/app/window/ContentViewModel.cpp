@@ -5,33 +5,53 @@
 
 namespace korvel {
 
-ContentViewModel::ContentViewModel(AuthManager& auth, QObject* hid, QObject* updates,
-                                   AppErrorPresenter& errors, QObject* parent)
-    : QObject(parent), m_auth(auth), m_hid(hid), m_updates(updates), m_errors(errors)
+ContentViewModel::ContentViewModel(
+    AuthManager& auth, QObject* hid, QObject* updates, AppErrorPresenter& errors, QObject* parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_hid(hid)
+    , m_updates(updates)
+    , m_errors(errors)
 {
     connect(&m_auth, &AuthManager::isAuthenticatedChanged, this, &ContentViewModel::isAuthenticatedChanged);
-    for (const char* name : {"requiredVersion", "isDeviceOperationInProgress"})
-        new PropertyWatch(m_updates, name, [this](const QVariant&) { Q_EMIT layersChanged(); }, this);
+    for (const char* name : { "requiredVersion", "isDeviceOperationInProgress" })
+        new PropertyWatch(
+            m_updates, name, [this](const QVariant&) { Q_EMIT layersChanged(); }, this);
     connect(&m_errors, &AppErrorPresenter::messageChanged, this, &ContentViewModel::layersChanged);
     // Whatever pairing changes to, a closed pairing dialog may show again at the next failure.
-    new PropertyWatch(m_hid, "pairingState", [this](const QVariant&) {
-        m_isPairingFailedDismissed = false;
-        Q_EMIT layersChanged();
-    }, this);
+    new PropertyWatch(
+        m_hid, "pairingState",
+        [this](const QVariant&) {
+            m_isPairingFailedDismissed = false;
+            Q_EMIT layersChanged();
+        },
+        this);
 }
 
-bool ContentViewModel::isAuthenticated() const { return m_auth.isAuthenticated(); }
+bool ContentViewModel::isAuthenticated() const
+{
+    return m_auth.isAuthenticated();
+}
 
 bool ContentViewModel::isPairingFailed() const
 {
     return m_hid && published::hasEnumKey(m_hid->property("pairingState"), "failed");
 }
 
-bool ContentViewModel::showsPairingFailed() const { return isPairingFailed() && !m_isPairingFailedDismissed; }
+bool ContentViewModel::showsPairingFailed() const
+{
+    return isPairingFailed() && !m_isPairingFailedDismissed;
+}
 
-bool ContentViewModel::showsError() const { return m_errors.hasMessage(); }
+bool ContentViewModel::showsError() const
+{
+    return m_errors.hasMessage();
+}
 
-QString ContentViewModel::errorMessage() const { return m_errors.messageText(); }
+QString ContentViewModel::errorMessage() const
+{
+    return m_errors.messageText();
+}
 
 std::optional<QString> ContentViewModel::forceUpdateVersion() const
 {
@@ -58,6 +78,9 @@ void ContentViewModel::retryPairing()
     QMetaObject::invokeMethod(m_hid, "startPairing");
 }
 
-void ContentViewModel::closeError() { m_errors.clear(); }
+void ContentViewModel::closeError()
+{
+    m_errors.clear();
+}
 
 } // namespace korvel

@@ -7,7 +7,8 @@
 namespace korvel {
 
 LoginItemManager::LoginItemManager(LoginItemService& service, QSettings& settings, QObject* parent)
-    : QObject(parent), m_service(service)
+    : QObject(parent)
+    , m_service(service)
 {
     const QString key = QLatin1StringView(configuredKey);
     if (!settings.value(key, false).toBool()) {

@@ -12,8 +12,8 @@ enum class LoginItemStatus { notRegistered = 0, enabled = 1, requiresApproval = 
 
 enum class LoginItemError {
     executableUnknown, // the program's own path could not be found or cannot be written into an entry
-    writeFailed,       // the autostart entry could not be written
-    removeFailed,      // the autostart entry could not be removed
+    writeFailed, // the autostart entry could not be written
+    removeFailed, // the autostart entry could not be removed
 };
 
 QString describe(LoginItemError error);

@@ -6,18 +6,32 @@
 namespace korvel {
 
 namespace {
-void logWindow(const QString& text) { log::tagged("AppWindow", text); }
-QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+void logWindow(const QString& text)
+{
+    log::tagged("AppWindow", text);
+}
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 } // namespace
 
-MainWindowContent::MainWindowContent(WindowHost& host, QObject* hid, QObject* usb, bool launchedAtLogin,
-                                     Hooks hooks, QObject* parent)
-    : QObject(parent), m_host(host), m_hid(hid), m_usb(usb), m_launchedAtLogin(launchedAtLogin),
-      m_hooks(std::move(hooks)), m_clock(Clock::instance())
+MainWindowContent::MainWindowContent(
+    WindowHost& host, QObject* hid, QObject* usb, bool launchedAtLogin, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_hid(hid)
+    , m_usb(usb)
+    , m_launchedAtLogin(launchedAtLogin)
+    , m_hooks(std::move(hooks))
+    , m_clock(Clock::instance())
 {
 }
 
-MainWindowContent::~MainWindowContent() { stopHeartbeat(); }
+MainWindowContent::~MainWindowContent()
+{
+    stopHeartbeat();
+}
 
 void MainWindowContent::start()
 {
@@ -39,20 +53,29 @@ void MainWindowContent::start()
     installMainWindowObserver();
 
     // The reactions to the device links follow changes from here on, not the values found now.
-    m_watches.append(new PropertyWatch(m_hid, "isConnected", [this](const QVariant& value) {
-        logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(yesNo(value.toBool())));
-        if (value.toBool())
-            showMainWindow(QStringLiteral("hid-connected"));
-    }, this));
-    m_watches.append(new PropertyWatch(m_usb, "isConnected", [this](const QVariant& value) {
-        logWindow(QStringLiteral("MainWindowContent: usbManager.isConnected → %1").arg(yesNo(value.toBool())));
-        if (value.toBool())
-            showMainWindow(QStringLiteral("usb-connected"));
-    }, this));
-    m_watches.append(new PropertyWatch(m_hid, "pairingState", [this](const QVariant& value) {
-        if (published::hasEnumKey(value, "failed"))
-            showMainWindow(QStringLiteral("pairing-failed"));
-    }, this));
+    m_watches.append(new PropertyWatch(
+        m_hid, "isConnected",
+        [this](const QVariant& value) {
+            logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(yesNo(value.toBool())));
+            if (value.toBool())
+                showMainWindow(QStringLiteral("hid-connected"));
+        },
+        this));
+    m_watches.append(new PropertyWatch(
+        m_usb, "isConnected",
+        [this](const QVariant& value) {
+            logWindow(QStringLiteral("MainWindowContent: usbManager.isConnected → %1").arg(yesNo(value.toBool())));
+            if (value.toBool())
+                showMainWindow(QStringLiteral("usb-connected"));
+        },
+        this));
+    m_watches.append(new PropertyWatch(
+        m_hid, "pairingState",
+        [this](const QVariant& value) {
+            if (published::hasEnumKey(value, "failed"))
+                showMainWindow(QStringLiteral("pairing-failed"));
+        },
+        this));
 }
 
 void MainWindowContent::showMainWindow(const QString& reason)
@@ -104,7 +127,7 @@ void MainWindowContent::updateActivationPolicy(bool windowVisible)
         return;
     logWindow(QStringLiteral("main window isVisible=%1 — setting activationPolicy to %2")
                   .arg(yesNo(windowVisible),
-                       target == ActivationPolicy::regular ? QStringLiteral("regular") : QStringLiteral("accessory")));
+                      target == ActivationPolicy::regular ? QStringLiteral("regular") : QStringLiteral("accessory")));
     m_policy = target;
 }
 

@@ -36,13 +36,13 @@ public:
         std::function<void(const std::optional<QString>& firmwareVersion)> launchUpdateChecks;
     };
 
-    static constexpr std::chrono::seconds updateHeartbeatPeriod{14400};
+    static constexpr std::chrono::seconds updateHeartbeatPeriod { 14400 };
 
     // hid and usb are the HID link and the volume tracker, read through the properties they
     // publish (isConnected on both; pairingState and firmwareVersion on the HID link). None of the
     // arguments is owned.
-    MainWindowContent(WindowHost& host, QObject* hid, QObject* usb, bool launchedAtLogin, Hooks hooks,
-                      QObject* parent = nullptr);
+    MainWindowContent(
+        WindowHost& host, QObject* hid, QObject* usb, bool launchedAtLogin, Hooks hooks, QObject* parent = nullptr);
     ~MainWindowContent() override;
 
     // The start task, run once when the window content is first shown.

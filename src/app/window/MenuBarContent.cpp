@@ -9,10 +9,13 @@
 
 namespace korvel {
 
-MenuBarContent::MenuBarContent(LoginItemManager& loginItem, WindowHost& windows, std::function<void()> quit,
-                               QObject* parent)
-    : QObject(parent), m_loginItem(loginItem), m_windows(windows), m_requestQuit(std::move(quit)),
-      m_menu(std::make_unique<QMenu>())
+MenuBarContent::MenuBarContent(
+    LoginItemManager& loginItem, WindowHost& windows, std::function<void()> quit, QObject* parent)
+    : QObject(parent)
+    , m_loginItem(loginItem)
+    , m_windows(windows)
+    , m_requestQuit(std::move(quit))
+    , m_menu(std::make_unique<QMenu>())
 {
     m_open = m_menu->addAction(tr("Open Korvel"));
     connect(m_open, &QAction::triggered, this, &MenuBarContent::openWindow);
@@ -24,7 +27,7 @@ MenuBarContent::MenuBarContent(LoginItemManager& loginItem, WindowHost& windows,
     connect(m_launchAtLogin, &QAction::toggled, &m_loginItem, &LoginItemManager::setEnabled);
     // A failed change puts the toggle back to the real state.
     connect(&m_loginItem, &LoginItemManager::isEnabledChanged, m_launchAtLogin,
-            [this] { m_launchAtLogin->setChecked(m_loginItem.isEnabled()); });
+        [this] { m_launchAtLogin->setChecked(m_loginItem.isEnabled()); });
 
     m_lastDivider = m_menu->addSeparator();
     m_quitAction = m_menu->addAction(tr("Quit"));

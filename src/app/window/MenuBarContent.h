@@ -22,8 +22,8 @@ class MenuBarContent : public QObject {
 
 public:
     // quit asks the application to quit through its one quit path.
-    MenuBarContent(LoginItemManager& loginItem, WindowHost& windows, std::function<void()> quit,
-                   QObject* parent = nullptr);
+    MenuBarContent(
+        LoginItemManager& loginItem, WindowHost& windows, std::function<void()> quit, QObject* parent = nullptr);
     ~MenuBarContent() override;
 
     QMenu* menu() const { return m_menu.get(); }

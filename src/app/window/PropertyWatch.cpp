@@ -6,7 +6,10 @@
 namespace korvel {
 
 PropertyWatch::PropertyWatch(QObject* target, const char* name, Handler onChange, QObject* parent)
-    : QObject(parent), m_target(target), m_name(name), m_onChange(std::move(onChange))
+    : QObject(parent)
+    , m_target(target)
+    , m_name(name)
+    , m_onChange(std::move(onChange))
 {
     if (!target)
         return;

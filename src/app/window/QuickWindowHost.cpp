@@ -9,7 +9,8 @@ const QString mainIdentifier = QStringLiteral("main");
 }
 
 QuickWindowHost::QuickWindowHost(Factory createMainWindow, QObject* parent)
-    : WindowHost(parent), m_factory(std::move(createMainWindow))
+    : WindowHost(parent)
+    , m_factory(std::move(createMainWindow))
 {
     follow(mainWindow());
 }
@@ -27,7 +28,7 @@ QList<WindowHost::WindowInfo> QuickWindowHost::windows() const
 {
     QList<WindowInfo> list;
     for (QWindow* window : QGuiApplication::topLevelWindows())
-        list.append({window->objectName(), window->isVisible()});
+        list.append({ window->objectName(), window->isVisible() });
     return list;
 }
 

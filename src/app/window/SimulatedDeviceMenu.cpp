@@ -5,7 +5,8 @@
 namespace korvel {
 
 SimulatedDeviceMenu::SimulatedDeviceMenu(SimulatedDevice& device, QWidget* parent)
-    : QMenu(QStringLiteral("Simulated device"), parent), m_device(&device)
+    : QMenu(QStringLiteral("Simulated device"), parent)
+    , m_device(&device)
 {
     m_plug = addAction(QString());
     connect(m_plug, &QAction::triggered, this, [this] {

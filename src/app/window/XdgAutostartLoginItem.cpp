@@ -22,7 +22,8 @@ QString describe(LoginItemError error)
 }
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString executable, QString autostartFolder)
-    : m_executable(std::move(executable)), m_folder(std::move(autostartFolder))
+    : m_executable(std::move(executable))
+    , m_folder(std::move(autostartFolder))
 {
 }
 

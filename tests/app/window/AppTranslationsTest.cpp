@@ -19,7 +19,7 @@ TEST(AppTranslations, EveryLanguageButEnglishHasItsTableBuiltIn)
     EXPECT_EQ(QCoreApplication::translate("MenuBarContent", "Quit"), QStringLiteral("Sair")); // Portuguese, last
 
     // A language without a table leaves the English texts.
-    EXPECT_FALSE(AppTranslations::install({QStringLiteral("nl"), QStringLiteral("Nederlands")}));
+    EXPECT_FALSE(AppTranslations::install({ QStringLiteral("nl"), QStringLiteral("Nederlands") }));
     EXPECT_EQ(QCoreApplication::translate("MenuBarContent", "Quit"), QStringLiteral("Quit"));
     AppTranslations::install(AppLanguage::english());
 }

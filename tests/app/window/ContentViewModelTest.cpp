@@ -19,7 +19,7 @@ struct Fixture {
     FakeHidLink hid;
     FakeUpdates updates;
     AppErrorPresenter errors;
-    ContentViewModel model{auth, &hid, &updates, errors};
+    ContentViewModel model { auth, &hid, &updates, errors };
 
     void requireVersion(const QString& v)
     {
@@ -50,19 +50,20 @@ TEST(ContentViewModel, WhichLayersShow)
         const char* forceUpdate; // null: none
     };
     const Case cases[] = {
-        {"nothing", true, PairingState::paired, false, nullptr, "", false, false, false, nullptr},
-        {"pairing failed", true, PairingState::failed, false, nullptr, "", false, true, false, nullptr},
-        {"pairing failed, closed", true, PairingState::failed, true, nullptr, "", false, false, false, nullptr},
-        {"pairing in progress", true, PairingState::pairing, false, nullptr, "", false, false, false, nullptr},
-        {"error", true, PairingState::idle, false, "Storage is full.", "", false, false, true, nullptr},
-        {"empty error text still shows", true, PairingState::idle, false, "", "", false, false, true, nullptr},
-        {"error above failed pairing", true, PairingState::failed, false, "Storage is full.", "", false, true, true, nullptr},
-        {"forced update", true, PairingState::idle, false, nullptr, "2.0", false, false, false, "2.0"},
-        {"forced update held back by a device operation", true, PairingState::idle, false, nullptr, "2.0", true, false,
-         false, nullptr},
-        {"forced update over the sign-in screen", false, PairingState::idle, false, nullptr, "2.0", false, false, false,
-         "2.0"},
-        {"everything at once", false, PairingState::failed, false, "x", "2.0", false, true, true, "2.0"},
+        { "nothing", true, PairingState::paired, false, nullptr, "", false, false, false, nullptr },
+        { "pairing failed", true, PairingState::failed, false, nullptr, "", false, true, false, nullptr },
+        { "pairing failed, closed", true, PairingState::failed, true, nullptr, "", false, false, false, nullptr },
+        { "pairing in progress", true, PairingState::pairing, false, nullptr, "", false, false, false, nullptr },
+        { "error", true, PairingState::idle, false, "Storage is full.", "", false, false, true, nullptr },
+        { "empty error text still shows", true, PairingState::idle, false, "", "", false, false, true, nullptr },
+        { "error above failed pairing", true, PairingState::failed, false, "Storage is full.", "", false, true, true,
+            nullptr },
+        { "forced update", true, PairingState::idle, false, nullptr, "2.0", false, false, false, "2.0" },
+        { "forced update held back by a device operation", true, PairingState::idle, false, nullptr, "2.0", true, false,
+            false, nullptr },
+        { "forced update over the sign-in screen", false, PairingState::idle, false, nullptr, "2.0", false, false,
+            false, "2.0" },
+        { "everything at once", false, PairingState::failed, false, "x", "2.0", false, true, true, "2.0" },
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -80,7 +81,7 @@ TEST(ContentViewModel, WhichLayersShow)
         EXPECT_EQ(f.model.showsPairingFailed(), c.pairingLayer) << c.what;
         EXPECT_EQ(f.model.showsError(), c.errorLayer) << c.what;
         EXPECT_EQ(f.model.forceUpdateVersion(),
-                  c.forceUpdate ? std::optional<QString>(QString::fromUtf8(c.forceUpdate)) : std::nullopt)
+            c.forceUpdate ? std::optional<QString>(QString::fromUtf8(c.forceUpdate)) : std::nullopt)
             << c.what;
     }
 }
@@ -120,10 +121,10 @@ TEST(ContentViewModel, RetryPairsOnlyWithADeviceAndAFailedPairing)
         int startPairingCalls;
     };
     const Case cases[] = {
-        {"device, failed", true, PairingState::failed, 1},
-        {"no device", false, PairingState::failed, 0},
-        {"device, already pairing", true, PairingState::pairing, 0},
-        {"device, paired", true, PairingState::paired, 0},
+        { "device, failed", true, PairingState::failed, 1 },
+        { "no device", false, PairingState::failed, 0 },
+        { "device, already pairing", true, PairingState::pairing, 0 },
+        { "device, paired", true, PairingState::paired, 0 },
     };
     for (const auto& c : cases) {
         Fixture f;

@@ -101,8 +101,8 @@ private:
 class FakeUpdates : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString requiredVersion MEMBER requiredVersion NOTIFY requiredVersionChanged)
-    Q_PROPERTY(bool isDeviceOperationInProgress MEMBER isDeviceOperationInProgress NOTIFY
-                   isDeviceOperationInProgressChanged)
+    Q_PROPERTY(
+        bool isDeviceOperationInProgress MEMBER isDeviceOperationInProgress NOTIFY isDeviceOperationInProgressChanged)
 
 public:
     QString requiredVersion;
@@ -120,9 +120,9 @@ class FakeWindowHost : public WindowHost {
 public:
     QList<WindowInfo> windows() const override
     {
-        QList<WindowInfo> list{{QString(), false}};
+        QList<WindowInfo> list { { QString(), false } };
         if (mainExists)
-            list.append({QStringLiteral("main"), mainVisible});
+            list.append({ QStringLiteral("main"), mainVisible });
         return list;
     }
     bool hasMainWindow() const override { return mainExists; }

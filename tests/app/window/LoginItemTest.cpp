@@ -20,7 +20,7 @@ namespace {
 // A settings file of its own for every test.
 struct Prefs {
     QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
     bool configured() { return settings.value(QLatin1StringView(LoginItemManager::configuredKey), false).toBool(); }
 };
 
@@ -62,18 +62,19 @@ TEST(LoginItemManager, FirstRunRegistrationAndItsRetry)
         bool logsFailure;
     };
     const Case cases[] = {
-        {"first run takes", false, false, LoginItemStatus::notRegistered, LoginItemStatus::enabled, 1, true, true, false},
-        {"needs approval: configured, toggle off", false, false, LoginItemStatus::notRegistered,
-         LoginItemStatus::requiresApproval, 1, true, false, false},
-        {"register fails: tried again next start", false, true, LoginItemStatus::notRegistered,
-         LoginItemStatus::enabled, 1, false, false, true},
-        {"registered but not found: tried again next start", false, false, LoginItemStatus::notRegistered,
-         LoginItemStatus::notFound, 1, false, false, false},
-        {"failure reported, yet enabled: configured", false, true, LoginItemStatus::enabled,
-         LoginItemStatus::enabled, 1, true, true, true},
-        {"configured, user turned it off: stays off", true, false, LoginItemStatus::notRegistered,
-         LoginItemStatus::enabled, 0, true, false, false},
-        {"configured and on", true, false, LoginItemStatus::enabled, LoginItemStatus::enabled, 0, true, true, false},
+        { "first run takes", false, false, LoginItemStatus::notRegistered, LoginItemStatus::enabled, 1, true, true,
+            false },
+        { "needs approval: configured, toggle off", false, false, LoginItemStatus::notRegistered,
+            LoginItemStatus::requiresApproval, 1, true, false, false },
+        { "register fails: tried again next start", false, true, LoginItemStatus::notRegistered,
+            LoginItemStatus::enabled, 1, false, false, true },
+        { "registered but not found: tried again next start", false, false, LoginItemStatus::notRegistered,
+            LoginItemStatus::notFound, 1, false, false, false },
+        { "failure reported, yet enabled: configured", false, true, LoginItemStatus::enabled, LoginItemStatus::enabled,
+            1, true, true, true },
+        { "configured, user turned it off: stays off", true, false, LoginItemStatus::notRegistered,
+            LoginItemStatus::enabled, 0, true, false, false },
+        { "configured and on", true, false, LoginItemStatus::enabled, LoginItemStatus::enabled, 0, true, true, false },
     };
     for (const auto& c : cases) {
         log::Silence quiet;
@@ -91,8 +92,9 @@ TEST(LoginItemManager, FirstRunRegistrationAndItsRetry)
         EXPECT_EQ(service.registerCalls, c.registerCalls) << c.what;
         EXPECT_EQ(prefs.configured(), c.configuredAfter) << c.what;
         EXPECT_EQ(manager.isEnabled(), c.enabledAfter) << c.what;
-        EXPECT_EQ(capture.contains(QStringLiteral("[LoginItem] register failed: The autostart entry could not be written.")),
-                  c.logsFailure)
+        EXPECT_EQ(
+            capture.contains(QStringLiteral("[LoginItem] register failed: The autostart entry could not be written.")),
+            c.logsFailure)
             << c.what;
     }
 }
@@ -108,11 +110,11 @@ TEST(LoginItemManager, TheToggleFallsBackToTheRealStateWhenAChangeFails)
         bool shownAfter;
     };
     const Case cases[] = {
-        {"on", false, true, false, LoginItemStatus::notRegistered, true},
-        {"off", true, false, false, LoginItemStatus::notRegistered, false},
-        {"on fails", false, true, true, LoginItemStatus::notRegistered, false},
-        {"off fails", true, false, true, LoginItemStatus::enabled, true},
-        {"on fails, approval pending", false, true, true, LoginItemStatus::requiresApproval, false},
+        { "on", false, true, false, LoginItemStatus::notRegistered, true },
+        { "off", true, false, false, LoginItemStatus::notRegistered, false },
+        { "on fails", false, true, true, LoginItemStatus::notRegistered, false },
+        { "off fails", true, false, true, LoginItemStatus::enabled, true },
+        { "on fails, approval pending", false, true, true, LoginItemStatus::requiresApproval, false },
     };
     for (const auto& c : cases) {
         log::Silence quiet;
@@ -202,9 +204,9 @@ TEST(XdgAutostartLoginItem, AnEntryTheSessionSkipsIsNotRegistered)
         LoginItemStatus status;
     };
     const Case cases[] = {
-        {"Hidden=true", LoginItemStatus::notRegistered},
-        {"X-GNOME-Autostart-enabled=false", LoginItemStatus::notRegistered},
-        {"Hidden=false", LoginItemStatus::enabled},
+        { "Hidden=true", LoginItemStatus::notRegistered },
+        { "X-GNOME-Autostart-enabled=false", LoginItemStatus::notRegistered },
+        { "Hidden=false", LoginItemStatus::enabled },
     };
     for (const auto& c : cases) {
         QFile f(home.entry());
@@ -232,13 +234,15 @@ TEST(XdgAutostartLoginItem, TheProgramPathCannotChangeWhatTheEntryRuns)
         QString exec;
     };
     const Case cases[] = {
-        {QStringLiteral("/usr/bin/korvel"), QStringLiteral("\"/usr/bin/korvel\" --launched-at-login")},
-        {QStringLiteral("/home/a b/korvel"), QStringLiteral("\"/home/a b/korvel\" --launched-at-login")},
-        {QStringLiteral("/x/\"; rm -rf ~; \"/korvel"),
-         QStringLiteral("\"/x/\\\\\"; rm -rf ~; \\\\\"/korvel\" --launched-at-login")},
-        {QStringLiteral("/x/$HOME/`id`/korvel"), QStringLiteral("\"/x/\\\\$HOME/\\\\`id\\\\`/korvel\" --launched-at-login")},
-        {QStringLiteral("/x/back\\slash/korvel"), QStringLiteral("\"/x/back\\\\\\\\slash/korvel\" --launched-at-login")},
-        {QStringLiteral("/x/100%u/korvel"), QStringLiteral("\"/x/100%%u/korvel\" --launched-at-login")},
+        { QStringLiteral("/usr/bin/korvel"), QStringLiteral("\"/usr/bin/korvel\" --launched-at-login") },
+        { QStringLiteral("/home/a b/korvel"), QStringLiteral("\"/home/a b/korvel\" --launched-at-login") },
+        { QStringLiteral("/x/\"; rm -rf ~; \"/korvel"),
+            QStringLiteral("\"/x/\\\\\"; rm -rf ~; \\\\\"/korvel\" --launched-at-login") },
+        { QStringLiteral("/x/$HOME/`id`/korvel"),
+            QStringLiteral("\"/x/\\\\$HOME/\\\\`id\\\\`/korvel\" --launched-at-login") },
+        { QStringLiteral("/x/back\\slash/korvel"),
+            QStringLiteral("\"/x/back\\\\\\\\slash/korvel\" --launched-at-login") },
+        { QStringLiteral("/x/100%u/korvel"), QStringLiteral("\"/x/100%%u/korvel\" --launched-at-login") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(XdgAutostartLoginItem::execValue(c.path), c.exec) << c.path.toStdString();

@@ -18,7 +18,7 @@ namespace {
 // asks of the storage coordinator and the update checks.
 struct Fixture {
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     log::Silence quiet;
     log::Capture capture;
     FakeWindowHost host;
@@ -31,7 +31,7 @@ struct Fixture {
 
     void make(bool launchedAtLogin)
     {
-        MainWindowContent::Hooks hooks{
+        MainWindowContent::Hooks hooks {
             .attachStorage = [this] { ++attachCalls; },
             .setWindowVisible = [this](bool v) { windowFlags.append(v); },
             .launchUpdateChecks = [this](const std::optional<QString>& v) { updateChecks.append(v); },
@@ -63,11 +63,11 @@ TEST(MainWindowContent, StartTask)
     };
     using P = MainWindowContent::ActivationPolicy;
     const Case cases[] = {
-        {"at login, no device", true, false, false, true, "hid=false usb=false", false, true, false, P::accessory},
-        {"at login, HID up", true, true, false, false, "hid=true usb=false", true, false, true, P::regular},
-        {"at login, volume up", true, false, true, false, "hid=false usb=true", true, false, true, P::regular},
-        {"normal start, no device", false, false, false, true, "hid=false usb=false", false, false, true, P::regular},
-        {"normal start, both up", false, true, true, true, "hid=true usb=true", true, false, true, P::regular},
+        { "at login, no device", true, false, false, true, "hid=false usb=false", false, true, false, P::accessory },
+        { "at login, HID up", true, true, false, false, "hid=true usb=false", true, false, true, P::regular },
+        { "at login, volume up", true, false, true, false, "hid=false usb=true", true, false, true, P::regular },
+        { "normal start, no device", false, false, false, true, "hid=false usb=false", false, false, true, P::regular },
+        { "normal start, both up", false, true, true, true, "hid=true usb=true", true, false, true, P::regular },
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -78,7 +78,8 @@ TEST(MainWindowContent, StartTask)
         f.content->start();
 
         EXPECT_EQ(f.attachCalls, 1) << c.what;
-        EXPECT_TRUE(f.capture.contains(QStringLiteral("[AppWindow] MainWindowContent.task: %1").arg(QLatin1StringView(c.taskLine))))
+        EXPECT_TRUE(f.capture.contains(
+            QStringLiteral("[AppWindow] MainWindowContent.task: %1").arg(QLatin1StringView(c.taskLine))))
             << c.what;
         EXPECT_EQ(f.shows(QStringLiteral("task-already-connected")), c.shownAlreadyConnected ? 1 : 0) << c.what;
         EXPECT_EQ(f.capture.contains(QStringLiteral("[AppWindow] launched at login — hiding main window")), c.hidden)
@@ -112,12 +113,13 @@ TEST(MainWindowContent, StartedAtLoginTheDeviceBringsTheWindow)
     EXPECT_TRUE(f.capture.contains(QStringLiteral("[AppWindow] MainWindowContent: hidManager.isConnected → true")));
     EXPECT_TRUE(f.capture.contains(QStringLiteral(
         "[AppWindow] showMainWindow(hid-connected) windows=[\"nil visible=false\", \"main visible=false\"]")));
-    EXPECT_TRUE(f.capture.contains(QStringLiteral("[AppWindow] found window, isVisible=false — calling makeKeyAndOrderFront")));
+    EXPECT_TRUE(
+        f.capture.contains(QStringLiteral("[AppWindow] found window, isVisible=false — calling makeKeyAndOrderFront")));
     EXPECT_TRUE(f.host.isMainWindowVisible());
     EXPECT_EQ(f.host.activations, 1);
     EXPECT_TRUE(f.capture.contains(
         QStringLiteral("[AppWindow] main window isVisible=true — setting activationPolicy to regular")));
-    EXPECT_EQ(f.updateChecks, (QList<std::optional<QString>>{QStringLiteral("3.0.0")}));
+    EXPECT_EQ(f.updateChecks, (QList<std::optional<QString>> { QStringLiteral("3.0.0") }));
     EXPECT_TRUE(f.content->hasUpdateHeartbeat());
 }
 
@@ -144,9 +146,9 @@ TEST(MainWindowContent, ReasonsToShowTheWindow)
     EXPECT_EQ(f.shows(QStringLiteral("pairing-failed")), 2);
     EXPECT_EQ(f.shows(QStringLiteral("second-instance")), 1);
     EXPECT_EQ(f.capture.lines().filter(QStringLiteral("showMainWindow(")).size(), 5);
-    for (const char* line : {"[AppWindow] MainWindowContent: hidManager.isConnected → false",
-                             "[AppWindow] MainWindowContent: usbManager.isConnected → false",
-                             "[AppWindow] MainWindowContent: usbManager.isConnected → true"})
+    for (const char* line : { "[AppWindow] MainWindowContent: hidManager.isConnected → false",
+             "[AppWindow] MainWindowContent: usbManager.isConnected → false",
+             "[AppWindow] MainWindowContent: usbManager.isConnected → true" })
         EXPECT_TRUE(f.capture.contains(QString::fromUtf8(line))) << line;
     // An already visible window is still brought to the front and the program activated.
     EXPECT_EQ(f.host.broughtToFront, 5);
@@ -162,7 +164,8 @@ TEST(MainWindowContent, NoMainWindowOpensItAnew)
     EXPECT_FALSE(f.content->isObservingVisibility());
 
     f.usb.setConnected(true);
-    EXPECT_TRUE(f.capture.contains(QStringLiteral("[AppWindow] showMainWindow(usb-connected) windows=[\"nil visible=false\"]")));
+    EXPECT_TRUE(f.capture.contains(
+        QStringLiteral("[AppWindow] showMainWindow(usb-connected) windows=[\"nil visible=false\"]")));
     EXPECT_TRUE(f.capture.contains(QStringLiteral("[AppWindow] no window found — calling openWindow(id: main)")));
     EXPECT_EQ(f.host.opened, 1);
     EXPECT_EQ(f.host.activations, 1);
@@ -205,7 +208,7 @@ TEST(MainWindowContent, VisibilityDrivesTheCoordinatorPolicyAndUpdateChecks)
     Q_EMIT f.host.mainWindowVisibleChanged(true);
     EXPECT_EQ(f.updateChecks.size(), 5);
     EXPECT_EQ(f.policyLines(), 2);
-    EXPECT_EQ(f.windowFlags.mid(f.windowFlags.size() - 2), (QList<bool>{true, true}));
+    EXPECT_EQ(f.windowFlags.mid(f.windowFlags.size() - 2), (QList<bool> { true, true }));
     f.clock.advance(14400s);
     EXPECT_EQ(f.updateChecks.size(), 6); // one timer, not two
 }
@@ -219,7 +222,7 @@ TEST(MainWindowContent, HidingAnAlreadyHiddenWindowWritesNoPolicyLine)
     EXPECT_EQ(f.policyLines(), 1);
     Q_EMIT f.host.mainWindowVisibleChanged(false);
     EXPECT_EQ(f.policyLines(), 1);
-    EXPECT_EQ(f.windowFlags, (QList<bool>{false, false}));
+    EXPECT_EQ(f.windowFlags, (QList<bool> { false, false }));
 }
 
 TEST(MainWindowContent, StartRunsOnce)

@@ -8,19 +8,19 @@
 #include "app/window/SimulatedDeviceMenu.h"
 #include "core/Log.h"
 #include "dashboard/AppErrorPresenter.h"
+#include "dashboard/QuickHarness.h"
 #include "device/sim/SimulatedDevice.h"
 #include "firmware/FirmwareUpdateManager.h"
-#include "dashboard/QuickHarness.h"
 #include "support/Coro.h"
 #include "update/AppUpdateManager.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QQuickItem>
-#include <QTest>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ struct Shell {
     log::Capture capture;
     WarningCollector collector;
     QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
     AuthManager auth;
     FakeHidLink hid;
     FakeVolumeLink usb;
@@ -77,7 +77,7 @@ struct Shell {
         loginItem = std::make_unique<LoginItemManager>(loginService, settings);
         if (simulated)
             device = std::make_unique<SimulatedDevice>(dir.filePath(QStringLiteral("volume")));
-        MainWindowShell::Environment env{
+        MainWindowShell::Environment env {
             .auth = &auth,
             .usbManager = &usb,
             .hidManager = &hid,
@@ -121,7 +121,7 @@ TEST(MainWindowShell, TheWindowComesUpWithItsContentAndStartTask)
     EXPECT_GE(window->minimumWidth(), 1200);
     EXPECT_GE(window->minimumHeight(), 620);
     EXPECT_TRUE(s.capture.contains(QStringLiteral("[AppWindow] MainWindowContent.task: hid=false usb=false")));
-    EXPECT_EQ(s.windowFlags, QList<bool>{true});
+    EXPECT_EQ(s.windowFlags, QList<bool> { true });
     EXPECT_EQ(s.updates.checkCalls(), 1);
     EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
 
@@ -140,7 +140,7 @@ TEST(MainWindowShell, StartedAtLoginWithoutADeviceTheWindowStaysHidden)
     ASSERT_TRUE(s.load(true));
     EXPECT_FALSE(s.shell->window()->isVisible());
     EXPECT_TRUE(s.capture.contains(QStringLiteral("[AppWindow] launched at login — hiding main window")));
-    EXPECT_EQ(s.windowFlags, QList<bool>{false});
+    EXPECT_EQ(s.windowFlags, QList<bool> { false });
     EXPECT_EQ(s.updates.checkCalls(), 0);
 
     s.usb.setConnected(true);
@@ -154,8 +154,9 @@ TEST(MainWindowShell, TrayMenu)
     Shell s;
     s.loginService.currentStatus = LoginItemStatus::notRegistered;
     ASSERT_TRUE(s.load(true));
-    EXPECT_EQ(s.menuTexts(), (QStringList{QStringLiteral("Open Korvel"), QStringLiteral("—"),
-                                          QStringLiteral("Launch at Login"), QStringLiteral("—"), QStringLiteral("Quit")}));
+    EXPECT_EQ(s.menuTexts(),
+        (QStringList { QStringLiteral("Open Korvel"), QStringLiteral("—"), QStringLiteral("Launch at Login"),
+            QStringLiteral("—"), QStringLiteral("Quit") }));
     MenuBarContent& menu = *s.shell->menuBar();
 
     // First run registered the login item, so the toggle starts checked; it follows the manager.
@@ -205,7 +206,7 @@ TEST(MainWindowShell, AlertsAreDrawnAboveTheContentAndAnswered)
     Shell s;
     ASSERT_TRUE(s.load(false));
     s.alerts.present(QStringLiteral("An import is in progress."), QStringLiteral("Quit anyway?"),
-                     {QStringLiteral("Quit"), QStringLiteral("Cancel")});
+        { QStringLiteral("Quit"), QStringLiteral("Cancel") });
     auto* layer = s.shell->window()->findChild<QQuickItem*>(QStringLiteral("alertLayer"));
     ASSERT_TRUE(layer);
     ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 1.0; }, 3000));
@@ -213,11 +214,11 @@ TEST(MainWindowShell, AlertsAreDrawnAboveTheContentAndAnswered)
     ASSERT_TRUE(cancel);
     const QPointF centre = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
     QTest::mouseClick(s.shell->window(), Qt::LeftButton, {}, centre.toPoint());
-    EXPECT_EQ(s.alerts.answers, QList<int>{1});
+    EXPECT_EQ(s.alerts.answers, QList<int> { 1 });
 
-    s.alerts.present(QStringLiteral("Quit?"), QString(), {QStringLiteral("Quit"), QStringLiteral("Cancel")});
+    s.alerts.present(QStringLiteral("Quit?"), QString(), { QStringLiteral("Quit"), QStringLiteral("Cancel") });
     ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 1.0; }, 3000));
     QTest::keyClick(s.shell->window(), Qt::Key_Return);
-    EXPECT_EQ(s.alerts.answers, (QList<int>{1, 0}));
+    EXPECT_EQ(s.alerts.answers, (QList<int> { 1, 0 }));
     EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
 }

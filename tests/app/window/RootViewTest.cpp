@@ -27,12 +27,13 @@ struct RootView {
     FakeHidLink hid;
     FakeUpdates updates;
     AppErrorPresenter errors;
-    ContentViewModel model{auth, &hid, &updates, errors};
+    ContentViewModel model { auth, &hid, &updates, errors };
     QuickHarness h;
 
     bool show()
     {
-        return h.show("import Korvel.Window\nContentView {}\n", {{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        return h.show(
+            "import Korvel.Window\nContentView {}\n", { { QStringLiteral("model"), QVariant::fromValue(&model) } });
     }
     QQuickItem* layer(const char* name) const { return h.find<QQuickItem>(QString::fromLatin1(name)); }
     // A layer is up once its entrance has finished.

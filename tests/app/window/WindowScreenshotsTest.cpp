@@ -36,7 +36,7 @@ protected:
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
         QDir().mkpath(out);
         loginItem = std::make_unique<LoginItemManager>(loginService, settings);
-        MainWindowShell::Environment env{
+        MainWindowShell::Environment env {
             .auth = &auth,
             .usbManager = &usb,
             .hidManager = &hid,
@@ -56,7 +56,8 @@ protected:
     {
         auto settled = [&] {
             for (auto* layer : shell->window()->findChildren<QQuickItem*>()) {
-                if (layer->objectName().endsWith(QStringLiteral("Layer")) && layer->opacity() > 0 && layer->opacity() < 1)
+                if (layer->objectName().endsWith(QStringLiteral("Layer")) && layer->opacity() > 0
+                    && layer->opacity() < 1)
                     return false;
             }
             return true;
@@ -71,7 +72,7 @@ protected:
     log::Silence quiet;
     QString out;
     QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
     AuthManager auth;
     FakeHidLink hid;
     FakeVolumeLink usb;
@@ -106,7 +107,7 @@ TEST_F(WindowScreenshots, EachDialog)
     QQmlComponent component(qmlEngine(shell->window()));
     component.setData("import QtQuick\nimport Korvel.Dashboard\n"
                       "NoticeDialog { message: \"Your device has been updated to the latest firmware.\" }",
-                      QUrl(QStringLiteral("qrc:/screenshots/Notice.qml")));
+        QUrl(QStringLiteral("qrc:/screenshots/Notice.qml")));
     std::unique_ptr<QQuickItem> notice(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_TRUE(notice) << component.errorString().toStdString();
     notice->setParentItem(shell->window()->contentItem());
@@ -116,8 +117,8 @@ TEST_F(WindowScreenshots, EachDialog)
     notice.reset();
 
     alerts.present(QStringLiteral("Media is still being imported."),
-                   QStringLiteral("Quitting now stops the import. Quit anyway?"),
-                   {QStringLiteral("Quit"), QStringLiteral("Cancel")});
+        QStringLiteral("Quitting now stops the import. Quit anyway?"),
+        { QStringLiteral("Quit"), QStringLiteral("Cancel") });
     save(QStringLiteral("alert"));
     alerts.answer(1);
 
