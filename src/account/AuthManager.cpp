@@ -2,7 +2,10 @@
 
 namespace korvel {
 
-AuthManager::AuthManager(QObject* parent) : QObject(parent) {}
+AuthManager::AuthManager(QObject* parent)
+    : QObject(parent)
+{
+}
 
 QVariant AuthManager::currentUserValue() const
 {

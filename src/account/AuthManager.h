@@ -63,7 +63,7 @@ Q_SIGNALS:
 
 private:
     bool m_isAuthenticated = true;
-    std::optional<AuthUser> m_currentUser = AuthUser{};
+    std::optional<AuthUser> m_currentUser = AuthUser {};
     LoginMethod m_loginMethod = LoginMethod::Email;
     int m_logoutCalls = 0;
 };

@@ -4,7 +4,10 @@
 
 namespace korvel {
 
-AppAlerts::AppAlerts(QObject* parent) : QObject(parent) {}
+AppAlerts::AppAlerts(QObject* parent)
+    : QObject(parent)
+{
+}
 
 AppAlerts::~AppAlerts()
 {
@@ -17,7 +20,7 @@ AppAlerts::Pending& AppAlerts::enqueue(Alert alert)
 {
     if (alert.buttons.isEmpty())
         alert.buttons << QCoreApplication::translate("AppAlerts", "OK");
-    m_queue.push_back(Pending{std::move(alert), std::make_shared<ReplySlot<int>>()});
+    m_queue.push_back(Pending { std::move(alert), std::make_shared<ReplySlot<int>>() });
     Pending& pending = m_queue.back();
     if (m_queue.size() == 1) {
         if (m_bringForward)
@@ -43,7 +46,7 @@ QCoro::Task<int> AppAlerts::present(Alert alert)
 
 void AppAlerts::show(const QString& message, const QString& informativeText)
 {
-    enqueue(Alert{message, informativeText, {}});
+    enqueue(Alert { message, informativeText, {} });
 }
 
 void AppAlerts::answer(int index)
@@ -60,11 +63,14 @@ void AppAlerts::answer(int index)
     Q_EMIT presentedChanged();
 }
 
-void AppAlerts::inform(const QString& message) { show(message); }
+void AppAlerts::inform(const QString& message)
+{
+    show(message);
+}
 
 QCoro::Task<int> AppAlerts::ask(QString message, QString informativeText, QStringList buttons)
 {
-    return present(Alert{std::move(message), std::move(informativeText), std::move(buttons)});
+    return present(Alert { std::move(message), std::move(informativeText), std::move(buttons) });
 }
 
 } // namespace korvel

@@ -14,7 +14,10 @@
 namespace korvel {
 
 namespace {
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString replyText(AppLaunchDelegate::TerminationReply reply)
 {
@@ -41,8 +44,12 @@ std::expected<qint64, QString> startDetached(const QString& program, const QStri
 }
 } // namespace
 
-AppLaunchDelegate::AppLaunchDelegate(std::function<StorageAccessCoordinator&()> coordinator, AppAlerts& alerts, QObject* parent)
-    : QObject(parent), m_coordinator(std::move(coordinator)), m_alerts(alerts), m_startProcess(startDetached)
+AppLaunchDelegate::AppLaunchDelegate(
+    std::function<StorageAccessCoordinator&()> coordinator, AppAlerts& alerts, QObject* parent)
+    : QObject(parent)
+    , m_coordinator(std::move(coordinator))
+    , m_alerts(alerts)
+    , m_startProcess(startDetached)
 {
 }
 
@@ -51,8 +58,9 @@ void AppLaunchDelegate::detectLaunchAtLogin(bool loginItemLaunch)
     // The autostart entry is the only way Korvel is started at login, and it says so itself; no
     // login record is consulted, hence no seconds since login.
     m_launchedAtLogin = loginItemLaunch;
-    log::tagged("Launch", QStringLiteral("launchedAtLogin=%1 appleEvent=%2 secondsSinceLogin=nil")
-                              .arg(boolText(m_launchedAtLogin), boolText(loginItemLaunch)));
+    log::tagged("Launch",
+        QStringLiteral("launchedAtLogin=%1 appleEvent=%2 secondsSinceLogin=nil")
+            .arg(boolText(m_launchedAtLogin), boolText(loginItemLaunch)));
 }
 
 void AppLaunchDelegate::requestQuit(const QString& reason)
@@ -103,7 +111,7 @@ QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
 
 QStringList AppLaunchDelegate::relaunchArguments(const QStringList& currentArguments, qint64 ownPid)
 {
-    QStringList args{QStringLiteral("--wait-for-pid"), QString::number(ownPid)};
+    QStringList args { QStringLiteral("--wait-for-pid"), QString::number(ownPid) };
     for (qsizetype i = 0; i < currentArguments.size(); ++i) {
         const QString& a = currentArguments.at(i);
         if (a == u"--wait-for-pid") {

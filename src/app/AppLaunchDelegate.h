@@ -22,10 +22,12 @@ class AppLaunchDelegate : public QObject {
 public:
     using TerminationReply = StorageAccessCoordinator::TerminationReply;
     // Starts a program detached from Korvel; gives its process id or the reason it failed.
-    using ProcessStarter = std::function<std::expected<qint64, QString>(const QString& program, const QStringList& arguments)>;
+    using ProcessStarter
+        = std::function<std::expected<qint64, QString>(const QString& program, const QStringList& arguments)>;
 
     // The coordinator is looked up at the first quit request (and created then if need be).
-    AppLaunchDelegate(std::function<StorageAccessCoordinator&()> coordinator, AppAlerts& alerts, QObject* parent = nullptr);
+    AppLaunchDelegate(
+        std::function<StorageAccessCoordinator&()> coordinator, AppAlerts& alerts, QObject* parent = nullptr);
 
     // Start at login: the autostart entry starts Korvel with "--launched-at-login". Called once,
     // before the main window exists.

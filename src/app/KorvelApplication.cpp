@@ -26,11 +26,13 @@
 
 namespace korvel {
 
-KorvelApplication::KorvelApplication(AppOptions options, SingleInstance::Environment instanceEnvironment, QObject* parent)
+KorvelApplication::KorvelApplication(
+    AppOptions options, SingleInstance::Environment instanceEnvironment, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_alerts(new AppAlerts(this))
-    , m_delegate(new AppLaunchDelegate([this]() -> StorageAccessCoordinator& { return storageCoordinator(); }, *m_alerts, this))
+    , m_delegate(new AppLaunchDelegate(
+          [this]() -> StorageAccessCoordinator& { return storageCoordinator(); }, *m_alerts, this))
     , m_singleInstance(new SingleInstance(std::move(instanceEnvironment), this))
 {
 }
@@ -71,7 +73,8 @@ bool KorvelApplication::finishLaunching()
     m_signals->install();
 
     m_shutdown = new ShutdownMonitor(QDBusConnection::systemBus(), this);
-    connect(m_shutdown, &ShutdownMonitor::shutdownRequested, this, [this] { m_delegate->requestQuit(QStringLiteral("shutdown")); });
+    connect(m_shutdown, &ShutdownMonitor::shutdownRequested, this,
+        [this] { m_delegate->requestQuit(QStringLiteral("shutdown")); });
     // A refused or cancelled quit must not hold the shutdown up any longer.
     connect(m_delegate, &AppLaunchDelegate::quitCancelled, m_shutdown, &ShutdownMonitor::releaseDelay);
     m_shutdown->start();
@@ -118,9 +121,9 @@ AuthManager& KorvelApplication::authManager()
 DeviceBackends& KorvelApplication::deviceBackends()
 {
     if (!m_backends) {
-        m_backends = m_options.simulatedDevice
-            ? DeviceBackends::simulated(m_options.simulatedVolume.value_or(defaultSimulatedVolume()), m_options.simulatedFirmware)
-            : DeviceBackends::system();
+        m_backends = m_options.simulatedDevice ? DeviceBackends::simulated(
+                         m_options.simulatedVolume.value_or(defaultSimulatedVolume()), m_options.simulatedFirmware)
+                                               : DeviceBackends::system();
     }
     return *m_backends;
 }
@@ -184,7 +187,7 @@ QIcon KorvelApplication::trayLabelImage()
         QIcon icon;
         icon.addFile(resource, QSize(18, 18));
         icon.addFile(resource, QSize(36, 36)); // the same drawing for a doubled pixel ratio
-        icon.setIsMask(true);                   // a template: the panel colours it
+        icon.setIsMask(true); // a template: the panel colours it
         return icon;
     }
     QIcon display = QIcon::fromTheme(QStringLiteral("video-display"));
@@ -193,7 +196,8 @@ QIcon KorvelApplication::trayLabelImage()
 
 QString KorvelApplication::defaultSimulatedVolume()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/com.kvt.qrt4410/simulated-device");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/com.kvt.qrt4410/simulated-device");
 }
 
 } // namespace korvel

@@ -36,7 +36,8 @@ class USBDeviceManager;
 class KorvelApplication : public QObject {
     Q_OBJECT
 public:
-    explicit KorvelApplication(AppOptions options, SingleInstance::Environment instanceEnvironment = SingleInstance::Environment::system(),
+    explicit KorvelApplication(AppOptions options,
+        SingleInstance::Environment instanceEnvironment = SingleInstance::Environment::system(),
         QObject* parent = nullptr);
     ~KorvelApplication() override;
 

@@ -13,7 +13,11 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 constexpr int kCallTimeoutMs = 2000;
 } // namespace
 
-ShutdownMonitor::ShutdownMonitor(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {}
+ShutdownMonitor::ShutdownMonitor(QDBusConnection bus, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+{
+}
 
 bool ShutdownMonitor::start()
 {
@@ -21,8 +25,8 @@ bool ShutdownMonitor::start()
         return true;
     if (!m_bus.isConnected())
         return false;
-    m_started = m_bus.connect(kService, kPath, kManager, QStringLiteral("PrepareForShutdown"), this,
-        SLOT(onPrepareForShutdown(bool)));
+    m_started = m_bus.connect(
+        kService, kPath, kManager, QStringLiteral("PrepareForShutdown"), this, SLOT(onPrepareForShutdown(bool)));
     if (m_started)
         takeDelay();
     return m_started;

@@ -31,7 +31,10 @@ constexpr auto kSocketName = "instance";
 constexpr auto kLockName = "instance.lock";
 constexpr qsizetype kMaxMessage = 128;
 
-void logLine(const QString& text) { log::tagged("SingleInstance", text); }
+void logLine(const QString& text)
+{
+    log::tagged("SingleInstance", text);
+}
 
 QByteArray messageFor(qint64 pid)
 {
@@ -40,7 +43,7 @@ QByteArray messageFor(qint64 pid)
 
 std::optional<ucred> peerCredentials(int fd)
 {
-    ucred cred{};
+    ucred cred {};
     socklen_t len = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
         return std::nullopt;
@@ -50,7 +53,7 @@ std::optional<ucred> peerCredentials(int fd)
 // The runtime folder must be ours alone: the socket in it carries no other protection.
 bool isPrivateDirectory(const QByteArray& path)
 {
-    struct stat st{};
+    struct stat st { };
     if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
         return false;
     if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0)
@@ -79,7 +82,8 @@ SingleInstance::Environment SingleInstance::Environment::system()
 }
 
 SingleInstance::SingleInstance(Environment environment, QObject* parent)
-    : QObject(parent), m_env(std::move(environment))
+    : QObject(parent)
+    , m_env(std::move(environment))
 {
 }
 
@@ -90,9 +94,15 @@ SingleInstance::~SingleInstance()
         m_server->close();
 }
 
-bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
+bool SingleInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
 
-QString SingleInstance::socketPath() const { return m_env.socketDirectory + u'/' + QLatin1StringView(kSocketName); }
+QString SingleInstance::socketPath() const
+{
+    return m_env.socketDirectory + u'/' + QLatin1StringView(kSocketName);
+}
 
 QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint32> waitForPid, bool startedAtLogin)
 {
@@ -113,7 +123,8 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
     for (;;) {
         const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lockFd < 0) {
-            logLine(QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
+            logLine(QStringLiteral("cannot open %1: %2")
+                        .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
             co_return Outcome::Continue;
         }
         while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -135,7 +146,8 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
         if (!startedAtLogin) {
             // Fire and forget: the running copy shows its window when it reads this.
             const QByteArray message = messageFor(running->pid);
-            [[maybe_unused]] const auto written = ::send(running->fd, message.constData(), message.size(), MSG_NOSIGNAL);
+            [[maybe_unused]] const auto written
+                = ::send(running->fd, message.constData(), message.size(), MSG_NOSIGNAL);
         }
         ::close(running->fd);
 
@@ -152,8 +164,9 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
             path = QStringLiteral("?");
         logLine(QStringLiteral("already running (pid %1, %2) — %3")
                     .arg(running->pid)
-                    .arg(path, startedAtLogin ? QStringLiteral("login launch, quitting quietly")
-                                              : QStringLiteral("showed its window, quitting")));
+                    .arg(path,
+                        startedAtLogin ? QStringLiteral("login launch, quitting quietly")
+                                       : QStringLiteral("showed its window, quitting")));
         co_return Outcome::Quit;
     }
 }
@@ -192,7 +205,8 @@ bool SingleInstance::prepareDirectory()
 {
     const QByteArray dir = QFile::encodeName(m_env.socketDirectory);
     if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) {
-        logLine(QStringLiteral("cannot create %1: %2").arg(m_env.socketDirectory, QString::fromLocal8Bit(std::strerror(errno))));
+        logLine(QStringLiteral("cannot create %1: %2")
+                    .arg(m_env.socketDirectory, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     if (!isPrivateDirectory(dir)) {
@@ -205,7 +219,7 @@ bool SingleInstance::prepareDirectory()
 std::optional<SingleInstance::RunningCopy> SingleInstance::findRunningCopy() const
 {
     const QByteArray path = QFile::encodeName(socketPath());
-    sockaddr_un addr{};
+    sockaddr_un addr {};
     if (path.size() >= static_cast<qsizetype>(sizeof addr.sun_path))
         return std::nullopt;
     addr.sun_family = AF_UNIX;
@@ -225,7 +239,7 @@ std::optional<SingleInstance::RunningCopy> SingleInstance::findRunningCopy() con
         ::close(fd);
         return std::nullopt;
     }
-    return RunningCopy{cred->pid, fd};
+    return RunningCopy { cred->pid, fd };
 }
 
 void SingleInstance::listen()

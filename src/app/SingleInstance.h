@@ -30,11 +30,11 @@ public:
 
     // What the check needs of the system; system() gives the real one.
     struct Environment {
-        QString socketDirectory;                      // created 0700 if missing
+        QString socketDirectory; // created 0700 if missing
         qint64 ownPid = 0;
-        std::function<bool(qint64)> processRunning;   // kill(pid, 0) == 0
-        std::function<QString(qint64)> executableOf;  // path of a process's program, "" if unknown
-        bool switchedOff = false;                     // a test runner's variables are set
+        std::function<bool(qint64)> processRunning; // kill(pid, 0) == 0
+        std::function<QString(qint64)> executableOf; // path of a process's program, "" if unknown
+        bool switchedOff = false; // a test runner's variables are set
 
         static Environment system();
     };

@@ -14,8 +14,8 @@ namespace korvel {
 
 namespace {
 
-int g_pipe[2] = {-1, -1};
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+int g_pipe[2] = { -1, -1 };
+constexpr int kSignals[] = { SIGTERM, SIGINT };
 
 extern "C" void onTerminationSignal(int signal)
 {
@@ -28,13 +28,16 @@ extern "C" void onTerminationSignal(int signal)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {}
+TerminationSignals::TerminationSignals(QObject* parent)
+    : QObject(parent)
+{
+}
 
 TerminationSignals::~TerminationSignals()
 {
     if (!m_installed)
         return;
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int s : kSignals)
@@ -46,13 +49,15 @@ bool TerminationSignals::install()
     if (m_installed)
         return true;
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        log::tagged("Launch", QStringLiteral("cannot watch for termination signals: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        log::tagged("Launch",
+            QStringLiteral("cannot watch for termination signals: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::onReadable);
 
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -2,7 +2,10 @@
 
 namespace korvel {
 
-FirmwareUpdateManager::FirmwareUpdateManager(QObject* parent) : QObject(parent) {}
+FirmwareUpdateManager::FirmwareUpdateManager(QObject* parent)
+    : QObject(parent)
+{
+}
 
 QCoro::Task<> FirmwareUpdateManager::checkIfNeeded(std::optional<QString> currentVersion)
 {

@@ -2,7 +2,10 @@
 
 namespace korvel {
 
-AppUpdateManager::AppUpdateManager(QObject* parent) : QObject(parent) {}
+AppUpdateManager::AppUpdateManager(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void AppUpdateManager::setDeviceOperationInProgress(bool inProgress)
 {

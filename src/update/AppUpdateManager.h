@@ -13,8 +13,8 @@ class AppUpdateManager : public QObject {
     Q_OBJECT
     // The forced minimum version; empty while none is required.
     Q_PROPERTY(QString requiredVersion READ requiredVersion NOTIFY requiredVersionChanged)
-    Q_PROPERTY(bool isDeviceOperationInProgress READ isDeviceOperationInProgress WRITE
-                   setDeviceOperationInProgress NOTIFY isDeviceOperationInProgressChanged)
+    Q_PROPERTY(bool isDeviceOperationInProgress READ isDeviceOperationInProgress WRITE setDeviceOperationInProgress
+            NOTIFY isDeviceOperationInProgressChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool isUpdateAvailable READ isUpdateAvailable NOTIFY stateChanged)
 

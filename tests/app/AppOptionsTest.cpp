@@ -13,10 +13,11 @@ TEST(AppOptions, SimulatedDeviceFlagsAndOverrides)
         std::optional<QString> volume;
     };
     const Case cases[] = {
-        {{}, false, QStringLiteral("3.0.0"), std::nullopt},
-        {{QStringLiteral("--simulated-device")}, true, QStringLiteral("3.0.0"), std::nullopt},
-        {{QStringLiteral("--simulated-device"), QStringLiteral("--simulated-firmware=1.4")}, true, QStringLiteral("1.4"), std::nullopt},
-        {{QStringLiteral("--simulated-volume=/tmp/v")}, true, QStringLiteral("3.0.0"), QStringLiteral("/tmp/v")},
+        { {}, false, QStringLiteral("3.0.0"), std::nullopt },
+        { { QStringLiteral("--simulated-device") }, true, QStringLiteral("3.0.0"), std::nullopt },
+        { { QStringLiteral("--simulated-device"), QStringLiteral("--simulated-firmware=1.4") }, true,
+            QStringLiteral("1.4"), std::nullopt },
+        { { QStringLiteral("--simulated-volume=/tmp/v") }, true, QStringLiteral("3.0.0"), QStringLiteral("/tmp/v") },
     };
     for (const auto& c : cases) {
         auto o = AppOptions::parse(c.args);
@@ -29,7 +30,8 @@ TEST(AppOptions, SimulatedDeviceFlagsAndOverrides)
 
 TEST(AppOptions, WaitForPidAndLoginFlag)
 {
-    auto o = AppOptions::parse({QStringLiteral("--launched-at-login"), QStringLiteral("--wait-for-pid"), QStringLiteral("1234")});
+    auto o = AppOptions::parse(
+        { QStringLiteral("--launched-at-login"), QStringLiteral("--wait-for-pid"), QStringLiteral("1234") });
     ASSERT_TRUE(o.has_value());
     EXPECT_TRUE(o->launchedAtLogin);
     EXPECT_EQ(o->waitForPid, 1234);
@@ -40,18 +42,22 @@ TEST(AppOptions, WaitForPidAndLoginFlag)
         std::optional<qint32> pid;
     };
     const Case cases[] = {
-        {{QStringLiteral("--wait-for-pid")}, std::nullopt},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("12a")}, std::nullopt},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("")}, std::nullopt},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral(" 12")}, std::nullopt},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("0x10")}, std::nullopt},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("2147483648")}, std::nullopt},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("2147483647")}, 2147483647},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("+42")}, 42},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("-7")}, -7},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("0")}, 0},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("11"), QStringLiteral("--wait-for-pid"), QStringLiteral("22")}, 11},
-        {{QStringLiteral("--wait-for-pid"), QStringLiteral("x"), QStringLiteral("--wait-for-pid"), QStringLiteral("22")}, std::nullopt},
+        { { QStringLiteral("--wait-for-pid") }, std::nullopt },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("12a") }, std::nullopt },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("") }, std::nullopt },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral(" 12") }, std::nullopt },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("0x10") }, std::nullopt },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("2147483648") }, std::nullopt },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("2147483647") }, 2147483647 },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("+42") }, 42 },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("-7") }, -7 },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("0") }, 0 },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("11"), QStringLiteral("--wait-for-pid"),
+              QStringLiteral("22") },
+            11 },
+        { { QStringLiteral("--wait-for-pid"), QStringLiteral("x"), QStringLiteral("--wait-for-pid"),
+              QStringLiteral("22") },
+            std::nullopt },
     };
     for (const auto& c : cases) {
         auto parsed = AppOptions::parse(c.args);
@@ -62,5 +68,5 @@ TEST(AppOptions, WaitForPidAndLoginFlag)
 
 TEST(AppOptions, UnknownOptionIsRefused)
 {
-    EXPECT_FALSE(AppOptions::parse({QStringLiteral("--simulated-devise")}).has_value());
+    EXPECT_FALSE(AppOptions::parse({ QStringLiteral("--simulated-devise") }).has_value());
 }

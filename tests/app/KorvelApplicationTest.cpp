@@ -1,6 +1,6 @@
+#include "app/KorvelApplication.h"
 #include "app/AppLaunchDelegate.h"
 #include "app/DeviceBackends.h"
-#include "app/KorvelApplication.h"
 
 #include "account/AuthManager.h"
 #include "app/window/LoginItemManager.h"
@@ -38,7 +38,7 @@ class IsolatedHome {
 public:
     IsolatedHome()
     {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
             m_saved.emplace_back(name, qgetenv(name));
             qputenv(name, QFile::encodeName(m_dir.path() + u'/' + QLatin1StringView(name)));
         }
@@ -71,7 +71,7 @@ TEST(KorvelApplication, SecondCopyCreatesNoStateObjectAndNoWindow)
 {
     IsolatedHome home;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     log::Silence silence;
     log::Capture capture;
 
@@ -85,7 +85,8 @@ TEST(KorvelApplication, SecondCopyCreatesNoStateObjectAndNoWindow)
     auto check = test::start(copy.enforceSingleInstance());
     ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 4s));
     EXPECT_FALSE(check.value());
-    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] already running (pid %1, ?) — showed its window, quitting").arg(getpid())));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[SingleInstance] already running (pid %1, ?) — showed its window, quitting").arg(getpid())));
 
     EXPECT_TRUE(copy.findChildren<AuthManager*>().isEmpty());
     EXPECT_TRUE(copy.findChildren<LoginItemManager*>().isEmpty());
@@ -111,7 +112,7 @@ TEST(KorvelApplication, SigtermWhileHoldingTheStorageHandsItBackBeforeEnding)
 {
     IsolatedHome home;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     log::Silence silence;
     log::Capture capture;
     // Moves the virtual clock only while the thread pool (volume scans, the flush) is idle, so
@@ -135,7 +136,8 @@ TEST(KorvelApplication, SigtermWhileHoldingTheStorageHandsItBackBeforeEnding)
         ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 1s));
         ASSERT_TRUE(check.value());
         ASSERT_TRUE(app.finishLaunching());
-        EXPECT_TRUE(capture.contains(QStringLiteral("[Launch] launchedAtLogin=false appleEvent=false secondsSinceLogin=nil")));
+        EXPECT_TRUE(
+            capture.contains(QStringLiteral("[Launch] launchedAtLogin=false appleEvent=false secondsSinceLogin=nil")));
 
         SimulatedDevice* device = app.deviceBackends().simulatedDevice();
         ASSERT_NE(device, nullptr);
@@ -151,7 +153,7 @@ TEST(KorvelApplication, SigtermWhileHoldingTheStorageHandsItBackBeforeEnding)
         ::raise(SIGTERM);
         ASSERT_TRUE(runUntil([&] { return terminate.count() == 1; }));
         EXPECT_FALSE(device->storageGrantedToHost());
-        EXPECT_TRUE(device->receivedCommands().contains(std::uint8_t{0x0A}));
+        EXPECT_TRUE(device->receivedCommands().contains(std::uint8_t { 0x0A }));
         EXPECT_TRUE(capture.containsPart(QStringLiteral("[HID] TX OK  Cmd0A storage leave")));
         const QStringList lines = capture.lines();
         EXPECT_LT(lines.indexOf(QStringLiteral("[Launch] quit requested (SIGTERM)")),

@@ -47,7 +47,8 @@ protected:
         coordinator.attach(hid, usb);
         coordinator.setWindowVisible(true);
         coordinator.setOnMediaPage(true);
-        ASSERT_TRUE(clock.advanceUntil([&] { return coordinator.state() == StorageAccessCoordinator::State::granted; }, 5s));
+        ASSERT_TRUE(
+            clock.advanceUntil([&] { return coordinator.state() == StorageAccessCoordinator::State::granted; }, 5s));
         capture.clear();
         cmd0ABefore = static_cast<int>(hid.lock.leaveTimes.size());
     }
@@ -56,22 +57,22 @@ protected:
     int cmd0ACount() const { return static_cast<int>(hid.lock.leaveTimes.size()) - cmd0ABefore; }
 
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     log::Silence silence;
     log::Capture capture;
     FakeSleepInhibitor inhibitor;
-    DeviceWriteGate gate{inhibitor};
+    DeviceWriteGate gate { inhibitor };
     FakePowerMonitor power;
     FakeFlusher flusher;
-    StorageAccessCoordinator coordinator{StorageAccessCoordinator::Services{gate, inhibitor, power, flusher}};
+    StorageAccessCoordinator coordinator { StorageAccessCoordinator::Services { gate, inhibitor, power, flusher } };
     FakeHidLink hid;
     FakeVolumeLink usb;
     AppAlerts alerts;
     int windowBroughtForward = 0;
     int cmd0ABefore = 0;
-    AppLaunchDelegate delegate{[this]() -> StorageAccessCoordinator& { return coordinator; }, alerts};
-    QSignalSpy terminated{&delegate, &AppLaunchDelegate::terminate};
-    QSignalSpy cancelled{&delegate, &AppLaunchDelegate::quitCancelled};
+    AppLaunchDelegate delegate { [this]() -> StorageAccessCoordinator& { return coordinator; }, alerts };
+    QSignalSpy terminated { &delegate, &AppLaunchDelegate::terminate };
+    QSignalSpy cancelled { &delegate, &AppLaunchDelegate::quitCancelled };
 };
 
 } // namespace
@@ -100,7 +101,8 @@ TEST_F(QuitPathTest, HeldStorageIsHandedBackBeforeKorvelEnds)
     EXPECT_EQ(flusher.times.size(), 1u);
     const QStringList lines = capture.lines();
     ASSERT_FALSE(lines.isEmpty());
-    const auto first = lines.indexOf(QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)"));
+    const auto first
+        = lines.indexOf(QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)"));
     const auto cmd0A = lines.indexOf(QStringLiteral("[Fake] Cmd0A"));
     EXPECT_GE(first, 0);
     EXPECT_LT(first, cmd0A);
@@ -116,8 +118,9 @@ TEST_F(QuitPathTest, QuittingDuringAnImportAsksFirstAndCancelKeepsKorvelRunning)
     clock.settle();
     ASSERT_TRUE(alerts.isPresented());
     EXPECT_EQ(alerts.message(), QStringLiteral("An import is in progress. Quit anyway?"));
-    EXPECT_EQ(alerts.informativeText(), QStringLiteral("If you quit now, the file being imported won't be saved to the device."));
-    EXPECT_EQ(alerts.buttons(), (QStringList{QStringLiteral("Quit"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(alerts.informativeText(),
+        QStringLiteral("If you quit now, the file being imported won't be saved to the device."));
+    EXPECT_EQ(alerts.buttons(), (QStringList { QStringLiteral("Quit"), QStringLiteral("Cancel") }));
     EXPECT_EQ(windowBroughtForward, 1);
 
     alerts.answer(1);
@@ -142,8 +145,8 @@ TEST_F(QuitPathTest, QuittingDuringAnImportAsksFirstAndCancelKeepsKorvelRunning)
 TEST_F(QuitPathTest, DeadlinePassedLogsAndQuits)
 {
     holdStorage();
-    hid.lock.leaveScript.push_back({{}, 0ms, true}); // Cmd0A never answered
-    flusher.duration = 14s;                           // and a slow flush before it
+    hid.lock.leaveScript.push_back({ {}, 0ms, true }); // Cmd0A never answered
+    flusher.duration = 14s; // and a slow flush before it
     delegate.requestQuit(QStringLiteral("shutdown"));
     clock.advance(14900ms);
     EXPECT_EQ(terminated.count(), 0);
@@ -162,7 +165,7 @@ TEST_F(QuitPathTest, FirmwareOperationRefusesTheQuit)
     EXPECT_EQ(terminated.count(), 0);
     EXPECT_EQ(cancelled.count(), 1);
     ASSERT_TRUE(alerts.isPresented());
-    EXPECT_EQ(alerts.buttons(), QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(alerts.buttons(), QStringList { QStringLiteral("OK") });
     EXPECT_TRUE(alerts.message().contains(QStringLiteral("update or recovery")));
     alerts.answer(0);
     EXPECT_FALSE(alerts.isPresented());
@@ -178,18 +181,19 @@ TEST_F(QuitPathTest, RelaunchStartsANewCopyAndQuitsOnlyWhenItStarted)
     std::vector<Call> calls;
     bool fail = true;
     delegate.setProcessStarter([&](const QString& program, const QStringList& args) -> std::expected<qint64, QString> {
-        calls.push_back({program, args});
+        calls.push_back({ program, args });
         if (fail)
             return std::unexpected(QStringLiteral("No such file or directory"));
         return 4321;
     });
-    const QStringList current{QStringLiteral("--launched-at-login"), QStringLiteral("--simulated-device"),
-        QStringLiteral("--wait-for-pid"), QStringLiteral("17")};
+    const QStringList current { QStringLiteral("--launched-at-login"), QStringLiteral("--simulated-device"),
+        QStringLiteral("--wait-for-pid"), QStringLiteral("17") };
 
     delegate.relaunch(QStringLiteral("/opt/korvel/korvel"), current);
     clock.advance(1s);
     EXPECT_EQ(terminated.count(), 0);
-    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] relaunch failed — /opt/korvel/korvel: No such file or directory")));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[SingleInstance] relaunch failed — /opt/korvel/korvel: No such file or directory")));
     ASSERT_TRUE(alerts.isPresented());
     EXPECT_EQ(alerts.informativeText(), QStringLiteral("No such file or directory"));
     alerts.answer(0);
@@ -202,7 +206,8 @@ TEST_F(QuitPathTest, RelaunchStartsANewCopyAndQuitsOnlyWhenItStarted)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].program, QStringLiteral("/opt/korvel/korvel"));
     EXPECT_EQ(calls[1].arguments,
-        (QStringList{QStringLiteral("--wait-for-pid"), QString::number(getpid()), QStringLiteral("--simulated-device")}));
+        (QStringList {
+            QStringLiteral("--wait-for-pid"), QString::number(getpid()), QStringLiteral("--simulated-device") }));
 }
 
 TEST(AppAlerts, OneAtATimeInOrderAndEachAnsweredOnce)
@@ -213,8 +218,9 @@ TEST(AppAlerts, OneAtATimeInOrderAndEachAnsweredOnce)
     {
         AppAlerts alerts;
         alerts.setBringWindowForward([&] { ++forward; });
-        auto first = test::start(alerts.present({QStringLiteral("one"), {}, {QStringLiteral("A"), QStringLiteral("B")}}));
-        second = test::start(alerts.present({QStringLiteral("two"), {}, {QStringLiteral("C")}}));
+        auto first
+            = test::start(alerts.present({ QStringLiteral("one"), {}, { QStringLiteral("A"), QStringLiteral("B") } }));
+        second = test::start(alerts.present({ QStringLiteral("two"), {}, { QStringLiteral("C") } }));
         EXPECT_EQ(alerts.message(), QStringLiteral("one"));
         EXPECT_EQ(forward, 1);
 

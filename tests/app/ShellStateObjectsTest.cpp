@@ -16,7 +16,7 @@ using namespace korvel;
 TEST(ShellStateObjects, LogoutPublishesUserThenMethodThenFlag)
 {
     AuthManager auth;
-    auth.setSignedIn(AuthUser{7, QStringLiteral("a@b.c"), {}, {}, {}}, AuthManager::LoginMethod::Google);
+    auth.setSignedIn(AuthUser { 7, QStringLiteral("a@b.c"), {}, {}, {} }, AuthManager::LoginMethod::Google);
     QStringList order;
     QObject::connect(&auth, &AuthManager::currentUserChanged, [&] { order << QStringLiteral("user"); });
     QObject::connect(&auth, &AuthManager::loginMethodChanged, [&] { order << QStringLiteral("method"); });
@@ -24,7 +24,7 @@ TEST(ShellStateObjects, LogoutPublishesUserThenMethodThenFlag)
 
     auth.logout();
 
-    EXPECT_EQ(order, (QStringList{QStringLiteral("user"), QStringLiteral("method"), QStringLiteral("auth")}));
+    EXPECT_EQ(order, (QStringList { QStringLiteral("user"), QStringLiteral("method"), QStringLiteral("auth") }));
     EXPECT_FALSE(auth.isAuthenticated());
     EXPECT_FALSE(auth.currentUser().has_value());
     EXPECT_FALSE(auth.currentUserValue().isValid());
@@ -35,13 +35,14 @@ TEST(ShellStateObjects, LogoutPublishesUserThenMethodThenFlag)
 TEST(ShellStateObjects, ViewsReadTheSignedInUsersEmail)
 {
     AuthManager auth;
-    auth.setSignedIn(AuthUser{1, QStringLiteral("someone@example.org"), {}, {}, {}});
+    auth.setSignedIn(AuthUser { 1, QStringLiteral("someone@example.org"), {}, {}, {} });
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData("import QtQml\nQtObject { required property QtObject auth\n"
                       "property string email: auth.currentUser ? auth.currentUser.email : \"-\" }",
         QUrl());
-    std::unique_ptr<QObject> obj(component.createWithInitialProperties({{QStringLiteral("auth"), QVariant::fromValue<QObject*>(&auth)}}));
+    std::unique_ptr<QObject> obj(
+        component.createWithInitialProperties({ { QStringLiteral("auth"), QVariant::fromValue<QObject*>(&auth) } }));
     ASSERT_TRUE(obj) << component.errorString().toStdString();
     EXPECT_EQ(obj->property("email").toString(), QStringLiteral("someone@example.org"));
     auth.logout();
@@ -56,7 +57,7 @@ TEST(ShellStateObjects, LaunchUpdateChecksReachesBothManagers)
     launchUpdateChecks(app, firmware, std::nullopt);
     VirtualClock::drainEvents();
     EXPECT_EQ(app.checkCalls(), 2);
-    EXPECT_EQ(firmware.checkRequests(), (QStringList{QStringLiteral("3.1.0"), QString()}));
+    EXPECT_EQ(firmware.checkRequests(), (QStringList { QStringLiteral("3.1.0"), QString() }));
     EXPECT_FALSE(app.isUpdateAvailable());
     EXPECT_TRUE(app.requiredVersion().isEmpty());
 }

@@ -59,8 +59,8 @@ protected:
 
     QTemporaryDir runtime;
     VirtualClock clock;
-    ScopedClock scoped{clock};
-    FakeProcesses processes{&clock, {}, {}};
+    ScopedClock scoped { clock };
+    FakeProcesses processes { &clock, {}, {} };
     bool runningCopyAlive = true;
     log::Silence silence;
     log::Capture capture;
@@ -71,25 +71,25 @@ protected:
 TEST_F(SingleInstanceTest, WaitForPidTable)
 {
     const qint64 self = 500;
-    processes.endsAt = {{600, 0s}, {601, 5s}, {602, Nanos::max()}};
+    processes.endsAt = { { 600, 0s }, { 601, 5s }, { 602, Nanos::max() } };
     struct Case {
         std::optional<qint32> pid;
         QString line; // empty: no wait and no line
         Nanos waited;
     };
     const Case cases[] = {
-        {std::nullopt, {}, 0s},
-        {0, {}, 0s},
-        {-601, {}, 0s},
-        {500, {}, 0s}, // this process itself
-        {600, QStringLiteral("[SingleInstance] relaunched — previous pid 600 has exited"), 0s},
-        {601, QStringLiteral("[SingleInstance] relaunched — previous pid 601 has exited"), 5s},
-        {602, QStringLiteral("[SingleInstance] relaunched — previous pid 602 still running after 30 s"), 30s},
+        { std::nullopt, {}, 0s },
+        { 0, {}, 0s },
+        { -601, {}, 0s },
+        { 500, {}, 0s }, // this process itself
+        { 600, QStringLiteral("[SingleInstance] relaunched — previous pid 600 has exited"), 0s },
+        { 601, QStringLiteral("[SingleInstance] relaunched — previous pid 601 has exited"), 5s },
+        { 602, QStringLiteral("[SingleInstance] relaunched — previous pid 602 still running after 30 s"), 30s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pid ? *c.pid : -1);
         VirtualClock caseClock;
-        ScopedClock caseScope{caseClock};
+        ScopedClock caseScope { caseClock };
         processes.clock = &caseClock;
         processes.checked.clear();
         capture.clear();
@@ -100,7 +100,7 @@ TEST_F(SingleInstanceTest, WaitForPidTable)
             EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join(u'\n').toStdString();
             EXPECT_TRUE(processes.checked.empty());
         } else {
-            EXPECT_EQ(capture.lines(), QStringList{c.line});
+            EXPECT_EQ(capture.lines(), QStringList { c.line });
         }
         // Polled every 200 ms: it notices the end within one poll.
         EXPECT_GE(caseClock.now(), c.waited);
@@ -128,7 +128,9 @@ TEST_F(SingleInstanceTest, SecondCopyShowsTheFirstsWindowAndQuits)
     ASSERT_TRUE(run.done());
     EXPECT_EQ(run.value(), SingleInstance::Outcome::Quit);
     EXPECT_FALSE(second.isListening());
-    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] already running (pid %1, /opt/korvel/korvel) — showed its window, quitting").arg(getpid())));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[SingleInstance] already running (pid %1, /opt/korvel/korvel) — showed its window, quitting")
+            .arg(getpid())));
 }
 
 TEST_F(SingleInstanceTest, CopyStartedAtLoginQuitsQuietly)
@@ -141,7 +143,9 @@ TEST_F(SingleInstanceTest, CopyStartedAtLoginQuitsQuietly)
     EXPECT_EQ(enforce(second, std::nullopt, true), SingleInstance::Outcome::Quit);
     test::waitUntil([] { return false; }, 100); // give a stray message time to arrive
     EXPECT_EQ(shown.count(), 0);
-    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] already running (pid %1, /opt/korvel/korvel) — login launch, quitting quietly").arg(getpid())));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[SingleInstance] already running (pid %1, /opt/korvel/korvel) — login launch, quitting quietly")
+            .arg(getpid())));
 }
 
 TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
@@ -157,7 +161,8 @@ TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
     ASSERT_TRUE(clock.advanceUntil([&] { return run.done(); }, 3s));
     EXPECT_EQ(run.value(), SingleInstance::Outcome::Continue);
     EXPECT_TRUE(second.isListening());
-    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
 }
 
 TEST_F(SingleInstanceTest, StaleSocketOfAKilledCopyDoesNotBlockTheStart)
@@ -167,7 +172,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfAKilledCopyDoesNotBlockTheStart)
     ::chmod(QFile::encodeName(runtime.path() + QStringLiteral("/korvel")).constData(), 0700);
     const QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/korvel/instance"));
     {
-        sockaddr_un addr{};
+        sockaddr_un addr {};
         addr.sun_family = AF_UNIX;
         std::memcpy(addr.sun_path, path.constData(), path.size());
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -191,10 +196,9 @@ TEST_F(SingleInstanceTest, ReceiverAcceptsOnlyItsOwnProcessId)
 
     const QByteArray messages[] = {
         "com.ombrix.qrt4410.showMainWindow " + QByteArray::number(getpid() + 1) + "\n", // another copy
-        "com.ombrix.qrt4410.showMainWindow\n",                                          // no object
-        "com.ombrix.qrt4410.showMainWindow +" + QByteArray::number(getpid()) + "\n",   // not its text
-        "other.name " + QByteArray::number(getpid()) + "\n",
-        QByteArray(4096, 'x'),
+        "com.ombrix.qrt4410.showMainWindow\n", // no object
+        "com.ombrix.qrt4410.showMainWindow +" + QByteArray::number(getpid()) + "\n", // not its text
+        "other.name " + QByteArray::number(getpid()) + "\n", QByteArray(4096, 'x'),
         "com.ombrix.qrt4410.showMainWindow " + QByteArray::number(getpid()) + "\n", // the one that counts
     };
     for (const auto& m : messages) {
@@ -217,7 +221,7 @@ TEST_F(SingleInstanceTest, TestRunnerVariablesSwitchTheCheckOff)
 
     auto e = env(777);
     e.switchedOff = true;
-    processes.endsAt = {{600, Nanos::max()}};
+    processes.endsAt = { { 600, Nanos::max() } };
     SingleInstance second(e);
     EXPECT_EQ(enforce(second, 600, false), SingleInstance::Outcome::Continue);
     EXPECT_EQ(clock.now(), 0s); // neither the relaunch wait nor the 3 s wait

@@ -52,7 +52,7 @@ public:
 
     bool held(std::size_t i) const
     {
-        pollfd p{locks.at(i).readEnd, POLLIN, 0};
+        pollfd p { locks.at(i).readEnd, POLLIN, 0 };
         return ::poll(&p, 1, 0) == 0;
     }
 
@@ -62,7 +62,7 @@ public Q_SLOTS:
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return {};
-        locks.push_back({what, who, why, mode, fds[0]});
+        locks.push_back({ what, who, why, mode, fds[0] });
         QDBusUnixFileDescriptor handed(fds[1]); // duplicates it
         ::close(fds[1]);
         return handed;
@@ -76,7 +76,8 @@ class PrivateBus {
 public:
     PrivateBus()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
         if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(5000))
             address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }

@@ -18,9 +18,10 @@ class TwoCopiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* sub : {"run", "config", "data", "cache"})
+        for (const char* sub : { "run", "config", "data", "cache" })
             ASSERT_TRUE(QDir(home.path()).mkdir(QLatin1StringView(sub)));
-        QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void TearDown() override
@@ -68,7 +69,8 @@ protected:
     QProcess& startFirst()
     {
         QProcess& first = start({});
-        EXPECT_TRUE(waitForLine(first, QStringLiteral("[AppWindow] MainWindowContent.task"))) << output(first).toStdString();
+        EXPECT_TRUE(waitForLine(first, QStringLiteral("[AppWindow] MainWindowContent.task")))
+            << output(first).toStdString();
         return first;
     }
 
@@ -91,9 +93,10 @@ TEST_F(TwoCopiesTest, SecondCopyShowsTheFirstsWindowAndExits)
     ASSERT_TRUE(finishes(second));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_TRUE(output(second).contains(QStringLiteral("[SingleInstance] already running (pid %1, %2) — showed its window, quitting")
-                                            .arg(first.processId())
-                                            .arg(QStringLiteral(KORVEL_EXECUTABLE))))
+    EXPECT_TRUE(output(second).contains(
+        QStringLiteral("[SingleInstance] already running (pid %1, %2) — showed its window, quitting")
+            .arg(first.processId())
+            .arg(QStringLiteral(KORVEL_EXECUTABLE))))
         << output(second).toStdString();
     // The second copy never got as far as the device.
     EXPECT_FALSE(output(second).contains(QStringLiteral("[HID]")));
@@ -104,10 +107,11 @@ TEST_F(TwoCopiesTest, SecondCopyShowsTheFirstsWindowAndExits)
 TEST_F(TwoCopiesTest, SecondCopyStartedAtLoginQuitsQuietly)
 {
     QProcess& first = startFirst();
-    QProcess& second = start({QStringLiteral("--launched-at-login")});
+    QProcess& second = start({ QStringLiteral("--launched-at-login") });
     ASSERT_TRUE(finishes(second));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(output(second).contains(QStringLiteral("— login launch, quitting quietly"))) << output(second).toStdString();
+    EXPECT_TRUE(output(second).contains(QStringLiteral("— login launch, quitting quietly")))
+        << output(second).toStdString();
     korvel::test::waitUntil([] { return false; }, 300);
     EXPECT_FALSE(output(first).contains(QStringLiteral("second-instance")));
 }
@@ -124,7 +128,7 @@ TEST_F(TwoCopiesTest, StaleSocketOfAKilledCopyDoesNotBlockTheNextStart)
     EXPECT_FALSE(output(next).contains(QStringLiteral("[SingleInstance] already running")));
 
     // And it is the copy a third one now finds.
-    QProcess& third = start({QStringLiteral("--launched-at-login")});
+    QProcess& third = start({ QStringLiteral("--launched-at-login") });
     ASSERT_TRUE(finishes(third));
     EXPECT_TRUE(output(third).contains(QStringLiteral("(pid %1,").arg(next.processId())));
 
@@ -141,13 +145,13 @@ TEST_F(TwoCopiesTest, RelaunchedCopyWaitsForItsPredecessor)
     QProcess& old = startFirst();
     const qint64 oldPid = old.processId();
     // A relaunched copy started while the old one still runs; the old one then ends.
-    QProcess& relaunched = start({QStringLiteral("--wait-for-pid"), QString::number(oldPid)});
+    QProcess& relaunched = start({ QStringLiteral("--wait-for-pid"), QString::number(oldPid) });
     korvel::test::waitUntil([] { return false; }, 500);
     EXPECT_FALSE(output(relaunched).contains(QStringLiteral("[HID]")));
     ::kill(static_cast<pid_t>(oldPid), SIGTERM);
     ASSERT_TRUE(finishes(old));
     ASSERT_TRUE(waitForLine(relaunched, QStringLiteral("[AppWindow] MainWindowContent.task")));
-    EXPECT_TRUE(output(relaunched).contains(
-        QStringLiteral("[SingleInstance] relaunched — previous pid %1 has exited").arg(oldPid)));
+    EXPECT_TRUE(output(relaunched)
+                    .contains(QStringLiteral("[SingleInstance] relaunched — previous pid %1 has exited").arg(oldPid)));
     EXPECT_FALSE(output(relaunched).contains(QStringLiteral("already running")));
 }
