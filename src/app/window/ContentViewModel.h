@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window/PropertyWatch.h"
+#include "dashboard/DashboardEnvironment.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool showsForceUpdate READ showsForceUpdate NOTIFY layersChanged)
     Q_PROPERTY(QString forceUpdateVersion READ forceUpdateVersionText NOTIFY layersChanged)
     Q_PROPERTY(bool isPairingFailedDismissed READ isPairingFailedDismissed NOTIFY layersChanged)
+    // The application's objects the dashboard works with (null in views shown without them).
+    Q_PROPERTY(korvel::DashboardEnvironment* dashboardEnvironment READ dashboardEnvironment CONSTANT)
 
 public:
     // hid is the HID link, read through what it publishes (pairingState, hasDevice) and the
@@ -46,6 +49,9 @@ public:
     bool showsForceUpdate() const { return forceUpdateVersion().has_value(); }
     QString forceUpdateVersionText() const { return forceUpdateVersion().value_or(QString()); }
     bool isPairingFailedDismissed() const { return m_isPairingFailedDismissed; }
+    DashboardEnvironment* dashboardEnvironment() const { return m_dashboardEnvironment; }
+    // Set once, before the view is created.
+    void setDashboardEnvironment(DashboardEnvironment* environment) { m_dashboardEnvironment = environment; }
 
     // "Close" of the pairing-failed dialog.
     Q_INVOKABLE void closePairingFailed();
@@ -67,6 +73,7 @@ private:
     QPointer<QObject> m_updates;
     AppErrorPresenter& m_errors;
     bool m_isPairingFailedDismissed = false;
+    DashboardEnvironment* m_dashboardEnvironment = nullptr;
 };
 
 } // namespace korvel

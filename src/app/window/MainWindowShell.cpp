@@ -47,6 +47,7 @@ bool MainWindowShell::load()
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_model = new ContentViewModel(*m_env.auth, m_env.hidManager, m_env.updateManager,
                                    *m_env.errors, this);
+    m_model->setDashboardEnvironment(m_env.dashboard);
 
     if (!createWindow())
         return false;

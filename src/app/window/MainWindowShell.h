@@ -19,6 +19,7 @@ class AppErrorPresenter;
 class AppUpdateManager;
 class AuthManager;
 class ContentViewModel;
+class DashboardEnvironment;
 class FirmwareUpdateManager;
 class LoginItemManager;
 class MenuBarContent;
@@ -54,6 +55,8 @@ public:
         SimulatedDevice* simulatedDevice = nullptr;
         QIcon trayIcon;
         AppErrorPresenter* errors = nullptr; // AppErrorPresenter::shared() when not given
+        // What the signed-in dashboard works with; without it the dashboard stays empty.
+        DashboardEnvironment* dashboard = nullptr;
     };
 
     static inline const QUrl windowUrl{QStringLiteral("qrc:/Korvel/Window/MainWindow.qml")};

@@ -4,6 +4,7 @@ import QtQuick
 // The application's named colours. Views refer to them by name, never by value, so that the look
 // can change in one place.
 QtObject {
+    readonly property color functionalColorBgBody: "#1c1c1f"
     readonly property color functionalBtnPrimaryBgDefaultOrange400: "#ff8a3d"
     readonly property color functionalBtnPrimaryBgDefaultOrange600: "#e5622a"
     readonly property color functionalColorTextPinkPrimary: "#f0457f"

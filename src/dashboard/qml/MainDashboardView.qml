@@ -1,16 +1,235 @@
 import QtQuick
+import QtQuick.Layouts
+import Korvel.Dashboard
 
-// Stands where the dashboard goes until the dashboard is built: the window's minimum size and an
-// empty page.
-Rectangle {
+// The signed-in dashboard: the staging banner above the sidebar column and the page of the
+// selected item, and the dashboard's dialogs and sheets over them. What is shown and what a click
+// does are decided by MainDashboardModel; this file lays it out.
+Item {
+    id: view
+
+    required property DashboardEnvironment environment
+    readonly property MainDashboardModel model: dashboardModel
+
     implicitWidth: 1200
     implicitHeight: 620
-    color: "#1c1c1f"
 
-    Text {
-        anchors.centerIn: parent
-        text: "Korvel"
-        color: "#8a8a90"
-        font.pixelSize: 28
+    MainDashboardModel {
+        id: dashboardModel
+        environment: view.environment
+    }
+
+    Component.onCompleted: dashboardModel.appear()
+    Component.onDestruction: dashboardModel.disappear()
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppPalette.functionalColorBgBody
+    }
+
+    // The window's content builds the dashboard with the application's objects; without them there
+    // is nothing to show but the background.
+    Loader {
+        objectName: "body"
+        anchors.fill: parent
+        active: view.environment !== null
+        sourceComponent: body
+    }
+
+    Component {
+        id: body
+
+        Item {
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                StagingBanner {
+                    Layout.fillWidth: true
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    spacing: 0
+
+                    Rectangle {
+                        objectName: "sidebarColumn"
+                        Layout.preferredWidth: 255
+                        Layout.minimumWidth: 255
+                        Layout.maximumWidth: 255
+                        Layout.fillHeight: true
+                        color: Qt.rgba(48 / 255, 49 / 255, 0.2, 1)
+
+                        Sidebar {
+                            anchors.fill: parent
+                            anchors.leftMargin: 24
+                            anchors.rightMargin: 24
+                            anchors.topMargin: 16
+                            anchors.bottomMargin: 16
+                            model: dashboardModel
+                            appIcon: view.environment.appIcon
+                        }
+                    }
+
+                    Loader {
+                        id: page
+                        objectName: "page"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        sourceComponent: {
+                            switch (dashboardModel.pageKind) {
+                            case "media": return mediaPage
+                            case "theme": return themePage
+                            case "firmware": return firmwarePage
+                            case "feedback": return feedbackPage
+                            case "about": return aboutPage
+                            default: return worldTimePage
+                            }
+                        }
+                    }
+                }
+            }
+
+            Component {
+                id: worldTimePage
+                WorldTimeView {
+                    worldTimeManager: dashboardModel.worldTimeManager
+                    hidManager: view.environment.hidManager
+                }
+            }
+
+            // One page for Photos, Videos and Background: a new item reloads it in place.
+            Component {
+                id: mediaPage
+                MediaBrowserView {
+                    item: dashboardModel.selected
+                    isEditing: dashboardModel.isMediaEditing
+                    onIsEditingChanged: dashboardModel.isMediaEditing = isEditing
+                    syncDoneCardAnchorFrame: dashboardModel.syncDoneCardAnchorFrame
+                    usbManager: view.environment.usbManager
+                    syncManager: dashboardModel.syncManager
+                    storageAccess: view.environment.storageAccess
+                    onMediaAdded: dashboardModel.mediaAdded()
+                    onSyncAnimationDone: dashboardModel.syncAnimationDone()
+                    onShowSystemLibraryTip: dashboardModel.showLibraryTip()
+                }
+            }
+
+            Component {
+                id: themePage
+                ThemeView {
+                    hidManager: view.environment.hidManager
+                }
+            }
+
+            Component {
+                id: firmwarePage
+                FirmwareDashboardView {
+                    isOperationInProgress: dashboardModel.isFirmwareOperationInProgress
+                    onIsOperationInProgressChanged: dashboardModel.isFirmwareOperationInProgress = isOperationInProgress
+                    usbManager: view.environment.usbManager
+                    hidManager: view.environment.hidManager
+                    firmwareUpdateManager: view.environment.firmwareUpdateManager
+                }
+            }
+
+            Component {
+                id: feedbackPage
+                FeedbackDashboardView {
+                    draft: dashboardModel.feedbackDraft
+                    contentLimit: 1000
+                    maxImages: 2
+                    maxImageBytes: 5242880
+                    hidManager: view.environment.hidManager
+                    usbManager: view.environment.usbManager
+                }
+            }
+
+            Component {
+                id: aboutPage
+                AboutView {
+                    updateManager: view.environment.updateManager
+                }
+            }
+
+            WarningGradient {
+                id: warningGradient
+            }
+
+            GradientFill {
+                id: confirmGradient
+                startColor: AppPalette.functionalBtnPrimaryBgDefaultOrange400
+                endColor: AppPalette.functionalBtnPrimaryBgDefaultOrange600
+                start: Qt.point(0.5, 0)
+                end: Qt.point(0.5, 1)
+            }
+
+            OverlayLayer {
+                objectName: "logoutConfirmLayer"
+                anchors.fill: parent
+                z: 200
+                shown: dashboardModel.showLogoutConfirm
+
+                LogoutConfirmDialog {
+                    anchors.fill: parent
+                    warningGradient: warningGradient
+                    onCancel: dashboardModel.cancelSignOut()
+                    onConfirm: dashboardModel.confirmSignOut()
+                }
+            }
+
+            OverlayLayer {
+                objectName: "accountDialogLayer"
+                anchors.fill: parent
+                z: 200
+                shown: dashboardModel.showAccountDialog
+
+                AccountDialog {
+                    anchors.fill: parent
+                    authManager: view.environment.authManager
+                    onDismiss: dashboardModel.dismissAccountDialog()
+                    onForgotPassword: dashboardModel.forgotPasswordFromAccountDialog()
+                }
+            }
+
+            DashboardSheet {
+                objectName: "forgotPasswordSheet"
+                anchors.fill: parent
+                z: 200
+                shown: dashboardModel.showForgotPassword
+                onDismiss: dashboardModel.showForgotPassword = false
+
+                ForgotPasswordView {
+                    onDismiss: dashboardModel.showForgotPassword = false
+                }
+            }
+
+            DashboardSheet {
+                objectName: "systemLibraryTipSheet"
+                anchors.fill: parent
+                z: 200
+                shown: dashboardModel.showSystemLibraryTip
+                onDismiss: dashboardModel.showSystemLibraryTip = false
+
+                SystemLibraryTipView {
+                    steps: dashboardModel.systemLibraryTipSteps
+                    onDismiss: dashboardModel.showSystemLibraryTip = false
+                }
+            }
+
+            OverlayLayer {
+                objectName: "storageModeWarningLayer"
+                anchors.fill: parent
+                z: 200
+                shown: dashboardModel.showStorageModeWarning
+
+                StorageModeWarningDialog {
+                    anchors.fill: parent
+                    confirmGradient: confirmGradient
+                    onDismiss: dashboardModel.dismissStorageModeWarning()
+                }
+            }
+        }
     }
 }

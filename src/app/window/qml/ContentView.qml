@@ -25,7 +25,9 @@ Item {
 
     Component {
         id: dashboard
-        MainDashboardView {}
+        MainDashboardView {
+            environment: root.model.dashboardEnvironment
+        }
     }
 
     Component {

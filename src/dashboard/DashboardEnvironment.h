@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace korvel {
+
+class AppUpdateManager;
+class AuthManager;
+class FirmwareUpdateManager;
+class HIDDeviceManager;
+class MainWindowHandle;
+class StorageAccessCoordinator;
+class USBDeviceManager;
+
+// The application-wide objects the dashboard works with, handed in by the main window's content.
+// They live for the whole run; the dashboard comes and goes with each sign-in. Every object is
+// required.
+class DashboardEnvironment : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Handed in by the main window.")
+    Q_PROPERTY(QObject* authManager READ authObject CONSTANT)
+    Q_PROPERTY(QObject* usbManager READ usbObject CONSTANT)
+    Q_PROPERTY(QObject* hidManager READ hidObject CONSTANT)
+    Q_PROPERTY(QObject* updateManager READ updateObject CONSTANT)
+    Q_PROPERTY(QObject* firmwareUpdateManager READ firmwareUpdateObject CONSTANT)
+    Q_PROPERTY(QObject* storageAccess READ storageObject CONSTANT)
+    // The application's icon, shown in the sidebar's header.
+    Q_PROPERTY(QUrl appIcon READ appIcon CONSTANT)
+
+public:
+    struct Objects {
+        AuthManager* authManager = nullptr;
+        USBDeviceManager* usbManager = nullptr;
+        HIDDeviceManager* hidManager = nullptr;
+        AppUpdateManager* updateManager = nullptr;
+        FirmwareUpdateManager* firmwareUpdateManager = nullptr;
+        StorageAccessCoordinator* storageAccess = nullptr;
+        MainWindowHandle* mainWindow = nullptr; // MainWindowHandle::application() when not given
+        QUrl appIcon;
+    };
+
+    explicit DashboardEnvironment(Objects objects, QObject* parent = nullptr);
+
+    AuthManager& auth() const { return *m_objects.authManager; }
+    USBDeviceManager& usb() const { return *m_objects.usbManager; }
+    HIDDeviceManager& hid() const { return *m_objects.hidManager; }
+    AppUpdateManager& updates() const { return *m_objects.updateManager; }
+    FirmwareUpdateManager& firmwareUpdates() const { return *m_objects.firmwareUpdateManager; }
+    StorageAccessCoordinator& storageAccess() const { return *m_objects.storageAccess; }
+    MainWindowHandle& mainWindow() const { return *m_objects.mainWindow; }
+    QUrl appIcon() const { return m_objects.appIcon; }
+
+    QObject* authObject() const;
+    QObject* usbObject() const;
+    QObject* hidObject() const;
+    QObject* updateObject() const;
+    QObject* firmwareUpdateObject() const;
+    QObject* storageObject() const;
+
+private:
+    Objects m_objects;
+};
+
+} // namespace korvel

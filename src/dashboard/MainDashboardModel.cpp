@@ -1,0 +1,611 @@
+#include "dashboard/MainDashboardModel.h"
+
+#include "account/AuthManager.h"
+#include "account/DeviceSyncManager.h"
+#include "account/FeedbackDraft.h"
+#include "core/Log.h"
+#include "core/Sleep.h"
+#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/MainWindowHandle.h"
+#include "dashboard/SidebarRowsModel.h"
+#include "dashboard/StorageGauge.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "update/AppUpdateManager.h"
+#include "update/UpdateChecks.h"
+#include "worldtime/DeviceTimeSender.h"
+#include "worldtime/WorldTimeManager.h"
+
+#include <QCoreApplication>
+#include <QVariantMap>
+
+namespace korvel {
+
+namespace {
+
+void logDashboard(const QString& text)
+{
+    log::tagged("MainDashboardView", text);
+}
+void logNav(const QString& text)
+{
+    log::tagged("Nav", text);
+}
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QCoro::Task<std::optional<QString>> computerCityOf(QPointer<WorldTimeManager> world)
+{
+    if (!world)
+        co_return std::nullopt;
+    co_return co_await world->computerCity(MainDashboardModel::computerCityTimeout);
+}
+
+} // namespace
+
+MainDashboardModel::MainDashboardModel(QObject* parent)
+    : QObject(parent)
+    , m_rows(new SidebarRowsModel(this))
+    , m_syncManager(new DeviceSyncManager(this))
+    , m_feedbackDraft(new FeedbackDraft(this))
+    , m_worldTimeManager(new WorldTimeManager(this))
+    , m_timeSender(new DeviceTimeSender(this))
+{
+}
+
+MainDashboardModel::MainDashboardModel(DashboardEnvironment* environment, QObject* parent)
+    : MainDashboardModel(parent)
+{
+    setEnvironment(environment);
+    start();
+}
+
+MainDashboardModel::~MainDashboardModel()
+{
+    m_disconnectWarningTask.reset();
+}
+
+void MainDashboardModel::setEnvironment(DashboardEnvironment* environment)
+{
+    // The objects are the application's for the whole run: the dashboard takes them once.
+    if (m_env || !environment)
+        return;
+    m_env = environment;
+    Q_EMIT environmentChanged();
+}
+
+void MainDashboardModel::componentComplete()
+{
+    // Without its environment (a view shown on its own) the dashboard stays inert.
+    start();
+}
+
+void MainDashboardModel::start()
+{
+    if (m_started || !m_env)
+        return;
+    m_started = true;
+    m_themeOffered = SidebarRules::isThemeOffered(m_env->hid().firmwareVersion());
+    observeEnvironment();
+    refreshRows();
+    // Bindings may have read these before the environment arrived.
+    Q_EMIT userNameChanged();
+    Q_EMIT storageChanged();
+}
+
+void MainDashboardModel::observeEnvironment()
+{
+    auto& hid = m_env->hid();
+    auto& usb = m_env->usb();
+    connect(&hid, &HIDDeviceManager::isConnectedChanged, this,
+        [this] { hidConnectionChanged(m_env->hid().isConnected()); });
+    connect(&hid, &HIDDeviceManager::firmwareVersionChanged, this, [this] { hidFirmwareVersionChanged(); });
+    connect(&usb, &USBDeviceManager::isConnectedChanged, this,
+        [this] { volumeConnectionChanged(m_env->usb().isConnected()); });
+    connect(&usb, &USBDeviceManager::firmwareVersionChanged, this,
+        [this] { post([this] { m_syncManager->scheduleSync(); }); });
+    connect(&usb, &USBDeviceManager::volumeAvailableChanged, this, &MainDashboardModel::storageChanged);
+    connect(&usb, &USBDeviceManager::volumeTotalChanged, this, &MainDashboardModel::storageChanged);
+    connect(&m_env->auth(), &AuthManager::currentUserChanged, this, &MainDashboardModel::userNameChanged);
+    connect(&m_env->updates(), &AppUpdateManager::stateChanged, this, &MainDashboardModel::refreshRows);
+    connect(&m_env->firmwareUpdates(), &FirmwareUpdateManager::stateChanged, this, &MainDashboardModel::refreshRows);
+    connect(m_worldTimeManager, &WorldTimeManager::citiesChanged, this, &MainDashboardModel::citiesChanged);
+}
+
+// --- lifecycle
+
+void MainDashboardModel::appear()
+{
+    if (!m_started)
+        return;
+    auto& hid = m_env->hid();
+    auto& usb = m_env->usb();
+    logDashboard(QStringLiteral("onAppear — hid.isConnected=%1, usb.isConnected=%2")
+                     .arg(boolText(hid.isConnected()), boolText(usb.isConnected())));
+    m_syncManager->hidManager = &hid;
+    m_syncManager->usbManager = &usb;
+    m_syncManager->syncIfAppVersionChanged();
+    m_syncManager->syncIfOverdue();
+    m_syncManager->cities = m_worldTimeManager->cities();
+    m_syncManager->computerCityProvider = [world = QPointer(m_worldTimeManager)] { return computerCityOf(world); };
+    m_timeSender->hid = &hid;
+    m_timeSender->worldTime = m_worldTimeManager;
+    if (hid.isConnected())
+        m_timeSender->deviceConnected();
+    if (usb.isConnected() && !hid.isConnected())
+        setSelected(SidebarItem::photos);
+    if (hid.isConnected())
+        setHIDReady(true);
+
+    m_env->storageAccess().setOnMediaPage(isMediaPage(m_selected));
+}
+
+void MainDashboardModel::disappear()
+{
+    if (m_started)
+        m_env->storageAccess().setOnMediaPage(false);
+}
+
+// --- reactions
+
+void MainDashboardModel::setSelected(SidebarItem item)
+{
+    if (item == m_selected)
+        return;
+    m_selected = item;
+    Q_EMIT selectedChanged();
+    setMediaEditing(false);
+    m_env->storageAccess().setOnMediaPage(isMediaPage(item));
+    refreshRows();
+}
+
+void MainDashboardModel::hidConnectionChanged(bool connected)
+{
+    if (connected)
+        m_timeSender->deviceConnected();
+    else
+        m_timeSender->deviceDisconnected();
+
+    const auto window = m_env->mainWindow().state();
+    logDashboard(QStringLiteral("hidManager.isConnected → %1; mainWindow.isVisible=%2, isMiniaturized=%3")
+                     .arg(boolText(connected), boolText(window.visible), boolText(window.minimized)));
+    post([this, connected] {
+        if (connected) {
+            setShowStorageModeWarning(false);
+            cancelDisconnectCheck();
+            setShowSyncDoneCard(false);
+            setSwitchingToStorage(false);
+            setHIDReady(true);
+        } else if (!m_isSwitchingToStorage && !m_isFirmwareOperationInProgress) {
+            // An older device switching to storage, or a firmware operation, drops the link on
+            // purpose: that is not the device going away.
+            setHIDReady(false);
+            startDisconnectCheck();
+        }
+    });
+    refreshRows();
+}
+
+void MainDashboardModel::volumeConnectionChanged(bool connected)
+{
+    post([this, connected] {
+        if (connected) {
+            setSwitchingToStorage(false);
+            cancelDisconnectCheck();
+        } else if (!m_isFirmwareOperationInProgress) {
+            startDisconnectCheck();
+        }
+    });
+    Q_EMIT storageChanged();
+    refreshRows();
+}
+
+void MainDashboardModel::hidFirmwareVersionChanged()
+{
+    const auto version = m_env->hid().firmwareVersion();
+    post([this] { m_syncManager->scheduleSync(); });
+    launchUpdateChecks(m_env->updates(), m_env->firmwareUpdates(), version);
+    const bool offered = SidebarRules::isThemeOffered(version);
+    if (offered != m_themeOffered) {
+        m_themeOffered = offered;
+        themeOfferedChanged(offered);
+    }
+    refreshRows();
+}
+
+void MainDashboardModel::themeOfferedChanged(bool offered)
+{
+    if (!offered && m_selected == SidebarItem::theme)
+        setSelected(SidebarItem::worldTime);
+}
+
+void MainDashboardModel::citiesChanged()
+{
+    m_timeSender->citiesDidChange();
+    m_syncManager->cities = m_worldTimeManager->cities();
+    m_syncManager->scheduleSync();
+}
+
+void MainDashboardModel::startDisconnectCheck()
+{
+    // Restarting cancels the check still pending: only the last link to go counts.
+    disconnectCheck(this, m_disconnectWarningTask.restart());
+}
+
+void MainDashboardModel::cancelDisconnectCheck()
+{
+    m_disconnectWarningTask.reset();
+}
+
+QCoro::Task<> MainDashboardModel::disconnectCheck(QPointer<MainDashboardModel> self, CancelToken token)
+{
+    const bool waited = co_await sleepFor(disconnectGrace, token);
+    if (!self || !waited || token.isCancelled())
+        co_return;
+    if (self->m_env->hid().isConnected() || self->m_env->usb().isConnected())
+        co_return;
+    self->triggerWarning();
+}
+
+void MainDashboardModel::triggerWarning()
+{
+    logDashboard(QStringLiteral("triggerWarning — ordering out main window"));
+    m_env->hid().clearFirmwareVersion();
+    if (m_selected != SidebarItem::worldTime)
+        setSelected(SidebarItem::worldTime);
+    m_env->mainWindow().orderOut();
+}
+
+void MainDashboardModel::post(std::function<void()> step)
+{
+    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+}
+
+// --- sidebar
+
+void MainDashboardModel::selectItem(SidebarItem item)
+{
+    auto& hid = m_env->hid();
+    const bool hidConnected = hid.isConnected();
+    const bool usbConnected = m_env->usb().isConnected();
+    const bool storageOnly = usbConnected && !hidConnected;
+    logNav(QStringLiteral("tapped %1 hid=%2 usb=%3 isStorageOnly=%4")
+               .arg(sidebarCaseName(item), boolText(hidConnected), boolText(usbConnected), boolText(storageOnly)));
+
+    // World Time, Theme and Device need the HID link, which an older device in storage mode
+    // does not offer until the user ends that mode on the device.
+    if (storageOnly
+        && (item == SidebarItem::worldTime || item == SidebarItem::theme || item == SidebarItem::firmware)) {
+        setShowStorageModeWarning(true);
+        return;
+    }
+
+    setSelected(item);
+
+    switch (item) {
+    case SidebarItem::photos:
+    case SidebarItem::videos:
+    case SidebarItem::background:
+        if (isDualModeDevice()) {
+            // The storage coordinator hands a dual-mode device's storage over by itself.
+            logNav(QStringLiteral("dual mode — no Cmd02 on navigation"));
+        } else if (hidConnected) {
+            logNav(QStringLiteral("sending switchToDisk (Cmd02)"));
+            // Set before the write and kept whatever it returns: only a link coming back ends it.
+            setSwitchingToStorage(true);
+            hid.sendRaw(HIDCmd::Cmd02, QString(HIDCmd::label::disk));
+        } else {
+            logNav(QStringLiteral("skipped switchToDisk — hid not connected"));
+        }
+        break;
+    case SidebarItem::firmware:
+    case SidebarItem::about:
+        launchUpdateChecks(m_env->updates(), m_env->firmwareUpdates(), hid.firmwareVersion());
+        break;
+    case SidebarItem::worldTime:
+    case SidebarItem::theme:
+    case SidebarItem::feedback:
+        break;
+    }
+}
+
+void MainDashboardModel::clickRow(SidebarItem item)
+{
+    if (!m_started || !visibleItems().contains(item) || !isRowEnabled(item))
+        return;
+    selectItem(item);
+}
+
+void MainDashboardModel::hoverEntered(SidebarItem item)
+{
+    m_hovered = item;
+    refreshRows();
+}
+
+void MainDashboardModel::hoverExited(SidebarItem item)
+{
+    // The pointer may already have entered the next row; its hover stays.
+    if (m_hovered != item)
+        return;
+    m_hovered.reset();
+    refreshRows();
+}
+
+void MainDashboardModel::openAccountDialog()
+{
+    setOverlay(m_showAccountDialog, true);
+}
+
+void MainDashboardModel::refreshRows()
+{
+    if (!m_started)
+        return;
+    const auto c = conditions();
+    const bool firmwareUpdate = m_env->firmwareUpdates().isUpdateAvailable();
+    const bool appUpdate = m_env->updates().isUpdateAvailable();
+    QList<SidebarRowsModel::Row> rows;
+    for (SidebarItem item : visibleItems()) {
+        const bool enabled = SidebarRules::isRowEnabled(item, c);
+        rows.append(
+            { item, enabled, item == m_selected, SidebarRules::isHighlighted(item, m_selected, m_hovered, enabled),
+                SidebarRules::hasBadge(item, firmwareUpdate, appUpdate) });
+    }
+    m_rows->setRows(rows);
+}
+
+// --- dialogs, sheets and the card
+
+void MainDashboardModel::setOverlay(bool& flag, bool shown)
+{
+    if (flag == shown)
+        return;
+    flag = shown;
+    Q_EMIT overlaysChanged();
+}
+
+void MainDashboardModel::requestSignOut()
+{
+    setOverlay(m_showLogoutConfirm, true);
+}
+
+void MainDashboardModel::cancelSignOut()
+{
+    setOverlay(m_showLogoutConfirm, false);
+}
+
+void MainDashboardModel::confirmSignOut()
+{
+    // The dialog stays up: signing out ends the whole dashboard.
+    m_env->auth().logout();
+}
+
+void MainDashboardModel::dismissAccountDialog()
+{
+    setOverlay(m_showAccountDialog, false);
+}
+
+void MainDashboardModel::forgotPasswordFromAccountDialog()
+{
+    if (!m_showAccountDialog && m_showForgotPassword)
+        return;
+    m_showAccountDialog = false;
+    m_showForgotPassword = true;
+    Q_EMIT overlaysChanged();
+}
+
+void MainDashboardModel::setShowForgotPassword(bool shown)
+{
+    setOverlay(m_showForgotPassword, shown);
+}
+
+void MainDashboardModel::setShowSystemLibraryTip(bool shown)
+{
+    setOverlay(m_showSystemLibraryTip, shown);
+}
+
+void MainDashboardModel::setShowStorageModeWarning(bool shown)
+{
+    setOverlay(m_showStorageModeWarning, shown);
+}
+
+void MainDashboardModel::dismissStorageModeWarning()
+{
+    setShowStorageModeWarning(false);
+}
+
+void MainDashboardModel::setShowSyncDoneCard(bool shown)
+{
+    if (shown == m_showSyncDoneCard)
+        return;
+    m_showSyncDoneCard = shown;
+    Q_EMIT showSyncDoneCardChanged();
+}
+
+void MainDashboardModel::dismissSyncDoneCard()
+{
+    setShowSyncDoneCard(false);
+}
+
+void MainDashboardModel::mediaAdded()
+{
+    setShowSyncDoneCard(false);
+}
+
+void MainDashboardModel::syncAnimationDone()
+{
+    setShowSyncDoneCard(true);
+}
+
+void MainDashboardModel::showLibraryTip()
+{
+    setShowSystemLibraryTip(true);
+}
+
+// --- flags
+
+void MainDashboardModel::setMediaEditing(bool editing)
+{
+    if (editing == m_isMediaEditing)
+        return;
+    m_isMediaEditing = editing;
+    Q_EMIT busyChanged();
+    refreshRows();
+}
+
+void MainDashboardModel::setFirmwareOperationInProgress(bool running)
+{
+    if (running == m_isFirmwareOperationInProgress)
+        return;
+    m_isFirmwareOperationInProgress = running;
+    Q_EMIT busyChanged();
+    // The forced-update screen waits while a device operation runs.
+    if (m_started)
+        m_env->updates().setDeviceOperationInProgress(running);
+    refreshRows();
+}
+
+void MainDashboardModel::setSwitchingToStorage(bool switching)
+{
+    if (switching == m_isSwitchingToStorage)
+        return;
+    m_isSwitchingToStorage = switching;
+    Q_EMIT busyChanged();
+    refreshRows();
+}
+
+void MainDashboardModel::setHIDReady(bool ready)
+{
+    if (ready == m_isHIDReady)
+        return;
+    m_isHIDReady = ready;
+    Q_EMIT isHIDReadyChanged();
+    refreshRows();
+}
+
+void MainDashboardModel::setSyncDoneCardAnchorFrame(const QRectF& frame)
+{
+    if (frame == m_syncDoneCardAnchorFrame)
+        return;
+    m_syncDoneCardAnchorFrame = frame;
+    Q_EMIT syncDoneCardAnchorFrameChanged();
+}
+
+// --- derived values
+
+SidebarRules::Conditions MainDashboardModel::conditions() const
+{
+    SidebarRules::Conditions c;
+    c.isMediaEditing = m_isMediaEditing;
+    c.isFirmwareOperationInProgress = m_isFirmwareOperationInProgress;
+    c.isSwitchingToStorage = m_isSwitchingToStorage;
+    c.isHIDReady = m_isHIDReady;
+    if (m_env) {
+        c.hidConnected = m_env->hid().isConnected();
+        c.usbConnected = m_env->usb().isConnected();
+    }
+    return c;
+}
+
+bool MainDashboardModel::isDualModeDevice() const
+{
+    return m_env && SidebarRules::isDualModeDevice(m_env->usb().isDualMode(), m_env->hid().firmwareVersion());
+}
+
+QList<SidebarItem> MainDashboardModel::visibleItems() const
+{
+    return SidebarRules::visibleItems(m_env ? m_env->hid().firmwareVersion() : std::nullopt);
+}
+
+QString MainDashboardModel::pageKind() const
+{
+    switch (m_selected) {
+    case SidebarItem::worldTime:
+        return QStringLiteral("worldTime");
+    case SidebarItem::photos:
+    case SidebarItem::videos:
+    case SidebarItem::background:
+        return QStringLiteral("media");
+    case SidebarItem::theme:
+        return QStringLiteral("theme");
+    case SidebarItem::firmware:
+        return QStringLiteral("firmware");
+    case SidebarItem::feedback:
+        return QStringLiteral("feedback");
+    case SidebarItem::about:
+        return QStringLiteral("about");
+    }
+    return {};
+}
+
+QString MainDashboardModel::pageTitle() const
+{
+    return sidebarPageTitle(m_selected);
+}
+
+QString MainDashboardModel::userName() const
+{
+    if (!m_env)
+        return {};
+    const auto& user = m_env->auth().currentUser();
+    return SidebarRules::userName(user ? std::optional(user->email) : std::nullopt);
+}
+
+bool MainDashboardModel::showsStorageGauge() const
+{
+    return m_env && StorageGauge::isShown(m_env->usb().isConnected(), m_env->usb().volumeTotal());
+}
+
+double MainDashboardModel::storageFraction() const
+{
+    return m_env ? StorageGauge::fillFraction(m_env->usb().volumeAvailable(), m_env->usb().volumeTotal()) : 0;
+}
+
+QString MainDashboardModel::storageCaption() const
+{
+    return m_env ? StorageGauge::caption(m_env->usb().volumeAvailable(), m_env->usb().volumeTotal()) : QString();
+}
+
+QVariantList MainDashboardModel::systemLibraryTipSteps()
+{
+    // The photo picker reads the Pictures and Videos folders of the desktop's user folders.
+    static const char* const steps[] = {
+        QT_TRANSLATE_NOOP("MainDashboardView", "Open your file manager."),
+        QT_TRANSLATE_NOOP("MainDashboardView", "Go to your home folder and open the Pictures folder."),
+        QT_TRANSLATE_NOOP(
+            "MainDashboardView", "Check that the photos you want to use are in it, or in folders inside it."),
+        QT_TRANSLATE_NOOP("MainDashboardView",
+            "If your photos are kept in another folder, make it your Pictures folder with the command "
+            "\"xdg-user-dirs-update --set PICTURES <folder>\"."),
+        QT_TRANSLATE_NOOP("MainDashboardView", "Restart this app and trigger the picker again."),
+    };
+    QVariantList list;
+    int id = 1;
+    for (const char* text : steps)
+        list.append(QVariantMap { { QStringLiteral("id"), id++ },
+            { QStringLiteral("text"), QCoreApplication::translate("MainDashboardView", text) } });
+    return list;
+}
+
+QObject* MainDashboardModel::syncManagerObject() const
+{
+    return m_syncManager;
+}
+QObject* MainDashboardModel::feedbackDraftObject() const
+{
+    return m_feedbackDraft;
+}
+QObject* MainDashboardModel::worldTimeManagerObject() const
+{
+    return m_worldTimeManager;
+}
+QObject* MainDashboardModel::timeSenderObject() const
+{
+    return m_timeSender;
+}
+
+} // namespace korvel

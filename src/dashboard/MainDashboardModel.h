@@ -1,0 +1,236 @@
+#pragma once
+
+#include "core/Cancellation.h"
+#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/SidebarItem.h"
+#include "dashboard/SidebarRowsModel.h"
+#include "dashboard/SidebarRules.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QRectF>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace korvel {
+
+class DeviceSyncManager;
+class DeviceTimeSender;
+class FeedbackDraft;
+class WorldTimeManager;
+
+// The state and the decisions of the signed-in dashboard: the selected page, the dialogs and
+// sheets that are up, the bookkeeping of the two device links, the sidebar's rows and footer,
+// and the reactions to the device coming and going. It creates the state objects of the pages
+// that outlive page switches (device sync, world time, time sender, feedback draft) and releases
+// them with itself, so every sign-in starts afresh.
+//
+// In the window it is created by MainDashboardView with the environment set, and told when the
+// view appears and disappears; tests construct it with the environment directly.
+class MainDashboardModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(
+        korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+
+    Q_PROPERTY(korvel::sidebar::SidebarItem selected READ selected NOTIFY selectedChanged)
+    // "worldTime", "media", "theme", "firmware", "feedback" or "about": the three media items
+    // share one page, so it stays put while the user moves between them.
+    Q_PROPERTY(QString pageKind READ pageKind NOTIFY selectedChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY selectedChanged)
+    Q_PROPERTY(korvel::SidebarRowsModel* rows READ rows CONSTANT)
+    Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
+
+    Q_PROPERTY(bool showLogoutConfirm READ showLogoutConfirm NOTIFY overlaysChanged)
+    Q_PROPERTY(bool showAccountDialog READ showAccountDialog NOTIFY overlaysChanged)
+    Q_PROPERTY(bool showForgotPassword READ showForgotPassword WRITE setShowForgotPassword NOTIFY overlaysChanged)
+    Q_PROPERTY(bool showSystemLibraryTip READ showSystemLibraryTip WRITE setShowSystemLibraryTip NOTIFY overlaysChanged)
+    Q_PROPERTY(bool showStorageModeWarning READ showStorageModeWarning NOTIFY overlaysChanged)
+    Q_PROPERTY(bool showSyncDoneCard READ showSyncDoneCard NOTIFY showSyncDoneCardChanged)
+
+    Q_PROPERTY(bool isMediaEditing READ isMediaEditing WRITE setMediaEditing NOTIFY busyChanged)
+    Q_PROPERTY(bool isFirmwareOperationInProgress READ isFirmwareOperationInProgress WRITE
+            setFirmwareOperationInProgress NOTIFY busyChanged)
+    Q_PROPERTY(bool isSwitchingToStorage READ isSwitchingToStorage NOTIFY busyChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool isHIDReady READ isHIDReady NOTIFY isHIDReadyChanged)
+    Q_PROPERTY(QRectF syncDoneCardAnchorFrame READ syncDoneCardAnchorFrame WRITE setSyncDoneCardAnchorFrame NOTIFY
+            syncDoneCardAnchorFrameChanged)
+
+    Q_PROPERTY(bool showsStorageGauge READ showsStorageGauge NOTIFY storageChanged)
+    Q_PROPERTY(double storageFraction READ storageFraction NOTIFY storageChanged)
+    Q_PROPERTY(QString storageCaption READ storageCaption NOTIFY storageChanged)
+
+    Q_PROPERTY(QVariantList systemLibraryTipSteps READ systemLibraryTipSteps CONSTANT)
+
+    Q_PROPERTY(QObject* syncManager READ syncManagerObject CONSTANT)
+    Q_PROPERTY(QObject* feedbackDraft READ feedbackDraftObject CONSTANT)
+    Q_PROPERTY(QObject* worldTimeManager READ worldTimeManagerObject CONSTANT)
+    Q_PROPERTY(QObject* timeSender READ timeSenderObject CONSTANT)
+
+public:
+    static constexpr std::chrono::seconds disconnectGrace { 2 };
+    static constexpr std::chrono::seconds computerCityTimeout { 10 };
+
+    // For QML: the environment is set before the component completes.
+    explicit MainDashboardModel(QObject* parent = nullptr);
+    explicit MainDashboardModel(DashboardEnvironment* environment, QObject* parent = nullptr);
+    ~MainDashboardModel() override;
+
+    DashboardEnvironment* environment() const { return m_env; }
+    void setEnvironment(DashboardEnvironment* environment);
+
+    void classBegin() override { }
+    void componentComplete() override;
+
+    // --- view state
+    SidebarItem selected() const { return m_selected; }
+    QString pageKind() const;
+    QString pageTitle() const;
+    SidebarRowsModel* rows() const { return m_rows; }
+    QString userName() const;
+
+    bool showLogoutConfirm() const { return m_showLogoutConfirm; }
+    bool showAccountDialog() const { return m_showAccountDialog; }
+    bool showForgotPassword() const { return m_showForgotPassword; }
+    void setShowForgotPassword(bool shown);
+    bool showSystemLibraryTip() const { return m_showSystemLibraryTip; }
+    void setShowSystemLibraryTip(bool shown);
+    bool showStorageModeWarning() const { return m_showStorageModeWarning; }
+    bool showSyncDoneCard() const { return m_showSyncDoneCard; }
+
+    bool isMediaEditing() const { return m_isMediaEditing; }
+    void setMediaEditing(bool editing);
+    bool isFirmwareOperationInProgress() const { return m_isFirmwareOperationInProgress; }
+    void setFirmwareOperationInProgress(bool running);
+    bool isSwitchingToStorage() const { return m_isSwitchingToStorage; }
+    bool isBusy() const { return SidebarRules::isBusy(conditions()); }
+    bool isHIDReady() const { return m_isHIDReady; }
+    QRectF syncDoneCardAnchorFrame() const { return m_syncDoneCardAnchorFrame; }
+    void setSyncDoneCardAnchorFrame(const QRectF& frame);
+    std::optional<SidebarItem> hoveredSidebarItem() const { return m_hovered; }
+
+    bool showsStorageGauge() const;
+    double storageFraction() const;
+    QString storageCaption() const;
+
+    // The Photos-library tip: five steps, ids 1 to 5, each {id, text}.
+    static QVariantList systemLibraryTipSteps();
+
+    // --- derived values
+    bool isDeviceConnected() const { return SidebarRules::isDeviceConnected(conditions()); }
+    bool isDualModeDevice() const;
+    QList<SidebarItem> visibleItems() const;
+    bool isRowEnabled(SidebarItem item) const { return SidebarRules::isRowEnabled(item, conditions()); }
+    SidebarRules::Conditions conditions() const;
+
+    // --- state objects, created with the dashboard
+    DeviceSyncManager& syncManager() const { return *m_syncManager; }
+    FeedbackDraft& feedbackDraft() const { return *m_feedbackDraft; }
+    WorldTimeManager& worldTimeManager() const { return *m_worldTimeManager; }
+    DeviceTimeSender& timeSender() const { return *m_timeSender; }
+    QObject* syncManagerObject() const;
+    QObject* feedbackDraftObject() const;
+    QObject* worldTimeManagerObject() const;
+    QObject* timeSenderObject() const;
+
+    // --- lifecycle
+    // The view came into view / left it.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+
+    // --- sidebar
+    // The tap rule, for a click on an enabled row.
+    void selectItem(SidebarItem item);
+    // A click on a row: the tap rule when the row is enabled, nothing otherwise.
+    Q_INVOKABLE void clickRow(korvel::sidebar::SidebarItem item);
+    Q_INVOKABLE void hoverEntered(korvel::sidebar::SidebarItem item);
+    Q_INVOKABLE void hoverExited(korvel::sidebar::SidebarItem item);
+    Q_INVOKABLE void openAccountDialog();
+
+    // --- dialogs, sheets and the card
+    Q_INVOKABLE void requestSignOut();
+    Q_INVOKABLE void cancelSignOut();
+    Q_INVOKABLE void confirmSignOut();
+    Q_INVOKABLE void dismissAccountDialog();
+    Q_INVOKABLE void forgotPasswordFromAccountDialog();
+    Q_INVOKABLE void dismissStorageModeWarning();
+    Q_INVOKABLE void dismissSyncDoneCard();
+
+    // --- callbacks of the media page
+    Q_INVOKABLE void mediaAdded();
+    Q_INVOKABLE void syncAnimationDone();
+    Q_INVOKABLE void showLibraryTip();
+
+    // Both device links have stayed away: forget the firmware version, go back to World Time and
+    // hide the main window.
+    void triggerWarning();
+
+Q_SIGNALS:
+    void environmentChanged();
+    void selectedChanged();
+    void userNameChanged();
+    void overlaysChanged();
+    void showSyncDoneCardChanged();
+    void busyChanged();
+    void isHIDReadyChanged();
+    void syncDoneCardAnchorFrameChanged();
+    void storageChanged();
+
+private:
+    void start();
+    void observeEnvironment();
+    void setSelected(SidebarItem item);
+    void setHIDReady(bool ready);
+    void setSwitchingToStorage(bool switching);
+    void setShowStorageModeWarning(bool shown);
+    void setShowSyncDoneCard(bool shown);
+    void setOverlay(bool& flag, bool shown);
+
+    void hidConnectionChanged(bool connected);
+    void volumeConnectionChanged(bool connected);
+    void hidFirmwareVersionChanged();
+    void themeOfferedChanged(bool offered);
+    void citiesChanged();
+    void startDisconnectCheck();
+    void cancelDisconnectCheck();
+    static QCoro::Task<> disconnectCheck(QPointer<MainDashboardModel> self, CancelToken token);
+
+    // Runs step on the GUI thread after the current update has finished.
+    void post(std::function<void()> step);
+    void refreshRows();
+
+    DashboardEnvironment* m_env = nullptr;
+    bool m_started = false;
+
+    SidebarItem m_selected = SidebarItem::worldTime;
+    bool m_showLogoutConfirm = false;
+    bool m_showAccountDialog = false;
+    bool m_showForgotPassword = false;
+    bool m_isMediaEditing = false;
+    bool m_showSyncDoneCard = false;
+    TaskSlot m_disconnectWarningTask;
+    bool m_isSwitchingToStorage = false;
+    bool m_showStorageModeWarning = false;
+    bool m_isFirmwareOperationInProgress = false;
+    bool m_showSystemLibraryTip = false;
+    bool m_isHIDReady = false;
+    QRectF m_syncDoneCardAnchorFrame;
+    std::optional<SidebarItem> m_hovered;
+    bool m_themeOffered = false;
+
+    SidebarRowsModel* m_rows = nullptr;
+    DeviceSyncManager* m_syncManager = nullptr;
+    FeedbackDraft* m_feedbackDraft = nullptr;
+    WorldTimeManager* m_worldTimeManager = nullptr;
+    DeviceTimeSender* m_timeSender = nullptr;
+};
+
+} // namespace korvel

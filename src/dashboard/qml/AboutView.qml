@@ -1,0 +1,8 @@
+import QtQuick
+
+// The About page. Stands in until the About page is built.
+PagePlaceholder {
+    required property QtObject updateManager
+
+    title: qsTranslate("SidebarItem", "About")
+}

@@ -1,0 +1,45 @@
+import QtQuick
+
+// A sheet: a card that slides down from the top edge of the window over a dimmed backdrop and
+// holds a screen of its own, 480 points wide. Escape dismisses it; so does its content through its own buttons.
+Item {
+    id: sheet
+
+    property bool shown: false
+    default property alias content: card.data
+
+    signal dismiss()
+
+    visible: backdrop.opacity > 0
+    enabled: shown
+
+    DialogBackdrop {
+        id: backdrop
+        anchors.fill: parent
+        opacity: sheet.shown ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        enabled: sheet.shown
+        onActivated: sheet.dismiss()
+    }
+
+    Rectangle {
+        id: card
+        objectName: "sheetCard"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: sheet.shown ? 0 : -height
+        width: 480
+        height: childrenRect.height
+        color: AppPalette.dialogCardGrey
+        radius: 12
+
+        Behavior on y {
+            NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Layouts
+
+// Asks before signing out: warning icon, the question, "Cancel" and "Confirm". A click on the
+// dimmed area does nothing.
+Item {
+    id: dialog
+
+    required property GradientFill warningGradient
+
+    signal cancel()
+    signal confirm()
+
+    DialogBackdrop {
+        anchors.fill: parent
+    }
+
+    Rectangle {
+        objectName: "card"
+        anchors.centerIn: parent
+        width: 400
+        height: content.implicitHeight
+        radius: 20
+        color: AppPalette.dialogCardGrey
+
+        ColumnLayout {
+            id: content
+            width: parent.width
+            spacing: 0
+
+            WarningTriangleIcon {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 36
+                Layout.bottomMargin: 20
+                fill: dialog.warningGradient
+            }
+
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 32
+                Layout.rightMargin: 32
+                text: qsTr("Are you sure you want to sign out?")
+                color: "white"
+                font.pixelSize: 16
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 28
+                Layout.bottomMargin: 32
+                spacing: 16
+
+                CapsuleButton {
+                    objectName: "logoutCancelButton"
+                    Layout.preferredWidth: 148
+                    Layout.preferredHeight: 44
+                    text: qsTr("Cancel")
+                    fillColor: AppPalette.dialogSecondaryButtonGrey
+                    onClicked: dialog.cancel()
+                }
+
+                CapsuleButton {
+                    objectName: "logoutConfirmButton"
+                    Layout.preferredWidth: 148
+                    Layout.preferredHeight: 44
+                    text: qsTr("Confirm")
+                    fill: dialog.warningGradient
+                    onClicked: dialog.confirm()
+                }
+            }
+        }
+    }
+}

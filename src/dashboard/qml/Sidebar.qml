@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel.Dashboard
+
+// The sidebar: the header with the user, the page rows, and at its foot the sync-done card zone,
+// the storage gauge and the sign-out row.
+ColumnLayout {
+    id: sidebar
+
+    required property MainDashboardModel model
+    property url appIcon
+
+    // Made once and shared by every row.
+    readonly property color accent: Qt.rgba(254 / 255, 105 / 255, 0, 1)
+    readonly property color selectedText: Qt.rgba(1, 160 / 255, 50 / 255, 1)
+    readonly property color otherText: Qt.rgba(178 / 255, 179 / 255, 180 / 255, 1)
+    readonly property color separator: Qt.rgba(143 / 255, 144 / 255, 146 / 255, 1)
+
+    spacing: 0
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 4
+
+        SidebarHeader {
+            Layout.fillWidth: true
+            appIcon: sidebar.appIcon
+            userName: sidebar.model.userName
+            onClicked: sidebar.model.openAccountDialog()
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: sidebar.separator
+        }
+
+        ColumnLayout {
+            objectName: "rows"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 4
+
+            Repeater {
+                model: sidebar.model.rows
+
+                SidebarRow {
+                    required property int item
+                    required property string name
+                    required property string title
+                    required property string icon
+                    required property int iconSize
+                    required property bool isEnabled
+                    required property bool isSelected
+                    required property bool isHighlighted
+                    required property bool hasBadge
+
+                    objectName: "row_" + name
+                    Layout.fillWidth: true
+                    rowTitle: title
+                    iconName: icon
+                    iconPixelSize: iconSize
+                    rowEnabled: isEnabled
+                    rowHighlighted: isHighlighted
+                    showsBadge: hasBadge
+                    accent: sidebar.accent
+                    foreground: isSelected ? sidebar.selectedText : sidebar.otherText
+                    onClicked: sidebar.model.clickRow(item)
+                    onHoverEntered: sidebar.model.hoverEntered(item)
+                    onHoverExited: sidebar.model.hoverExited(item)
+                }
+            }
+        }
+    }
+
+    Item {
+        Layout.fillHeight: true
+    }
+
+    SyncDoneCardZone {
+        Layout.fillWidth: true
+        Layout.bottomMargin: 8
+        model: sidebar.model
+    }
+
+    StorageInfoView {
+        objectName: "storageGauge"
+        visible: sidebar.model.showsStorageGauge
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 12
+        Layout.bottomMargin: 12
+        fraction: sidebar.model.storageFraction
+        caption: sidebar.model.storageCaption
+        titleColor: sidebar.otherText
+        fillColor: sidebar.accent
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+        color: sidebar.separator
+    }
+
+    SignOutRow {
+        objectName: "signOutRow"
+        Layout.fillWidth: true
+        foreground: sidebar.otherText
+        onClicked: sidebar.model.requestSignOut()
+    }
+}

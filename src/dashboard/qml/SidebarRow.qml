@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+
+// One page row: its template icon with the update badge, and its title. Clicks and the pointer
+// are reported to the dashboard, which decides whether a click counts.
+Item {
+    id: row
+
+    property string rowTitle
+    property string iconName
+    property int iconPixelSize: 20
+    property bool rowEnabled: true
+    property bool rowHighlighted: false
+    property bool showsBadge: false
+    property color accent
+    property color foreground
+
+    signal clicked()
+    signal hoverEntered()
+    signal hoverExited()
+
+    implicitHeight: 44
+    opacity: rowEnabled ? 1 : 0.4
+
+    Behavior on opacity {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: row.rowHighlighted ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1) : "transparent"
+        Behavior on color {
+            ColorAnimation { duration: 180; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
+
+        Item {
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+
+            IconImage {
+                anchors.centerIn: parent
+                width: row.iconPixelSize
+                height: row.iconPixelSize
+                sourceSize: Qt.size(row.iconPixelSize, row.iconPixelSize)
+                source: row.iconName + ".svg"
+                color: row.foreground
+            }
+
+            Rectangle {
+                objectName: "badge"
+                visible: row.showsBadge
+                x: parent.width - width + 3
+                y: -3
+                width: 6
+                height: 6
+                radius: 3
+                color: "#ff3b30"
+            }
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: row.rowTitle
+            color: row.foreground
+            font.pixelSize: 14
+            elide: Text.ElideRight
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: row.rowEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onEntered: row.hoverEntered()
+        onExited: row.hoverExited()
+        onClicked: row.clicked()
+    }
+}

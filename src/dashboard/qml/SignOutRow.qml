@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+
+// "Log out" at the foot of the sidebar: always clickable, no hover highlight; it only asks for
+// confirmation.
+Item {
+    id: signOut
+
+    property color foreground
+
+    signal clicked()
+
+    implicitHeight: 44
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
+
+        IconImage {
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+            sourceSize: Qt.size(20, 20)
+            source: "icon_logout.svg"
+            color: signOut.foreground
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: qsTr("Log out")
+            color: signOut.foreground
+            font.pixelSize: 14
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: signOut.clicked()
+
+        ToolTip.visible: containsMouse
+        ToolTip.delay: 700
+        ToolTip.text: qsTr("Sign Out")
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+
+// Raised when a page needs the device's HID link while an older device shows only its volume: the
+// user has to end media sync mode on the device first. A click on the dimmed area does nothing.
+Item {
+    id: dialog
+
+    required property GradientFill confirmGradient
+
+    signal dismiss()
+
+    DialogBackdrop {
+        anchors.fill: parent
+    }
+
+    Rectangle {
+        objectName: "card"
+        anchors.centerIn: parent
+        width: 380
+        height: content.implicitHeight + 64
+        radius: 20
+        color: Qt.rgba(115 / 255, 115 / 255, 115 / 255, 1)
+
+        ColumnLayout {
+            id: content
+            x: 32
+            y: 32
+            width: parent.width - 64
+            spacing: 24
+
+            Image {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 130
+                Layout.preferredHeight: 88
+                source: "pushscreen.svg"
+                sourceSize: Qt.size(260, 176)
+                fillMode: Image.PreserveAspectFit
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Press the device button to exit media sync mode.")
+                color: "white"
+                font.pixelSize: 16
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            CapsuleButton {
+                objectName: "storageWarningConfirmButton"
+                Layout.fillWidth: true
+                topPadding: 13
+                bottomPadding: 13
+                text: qsTr("Confirm")
+                fontPixelSize: 16
+                fill: dialog.confirmGradient
+                onClicked: dialog.dismiss()
+            }
+        }
+    }
+}

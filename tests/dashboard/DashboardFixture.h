@@ -1,0 +1,178 @@
+#pragma once
+
+#include "account/AuthManager.h"
+#include "account/DeviceSyncManager.h"
+#include "core/Log.h"
+#include "core/VirtualClock.h"
+#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/MainDashboardModel.h"
+#include "dashboard/MainWindowHandle.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "device/storage/CoordinatorFakes.h"
+#include "device/storage/DeviceWriteGate.h"
+#include "device/storage/FakeSleepInhibitor.h"
+#include "device/storage/HIDDeviceStorageLink.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/storage/USBDeviceStorageLink.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "support/Coro.h"
+#include "update/AppUpdateManager.h"
+#include "worldtime/DeviceTimeSender.h"
+#include "worldtime/WorldTimeManager.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvel::test {
+
+using namespace std::chrono_literals;
+
+// The main window as the dashboard sees it.
+class FakeMainWindow final : public MainWindowHandle {
+public:
+    bool exists = true;
+    bool visible = true;
+    bool minimized = false;
+    int orderOutCalls = 0;
+
+    State state() const override { return { exists, exists && visible, exists && minimized }; }
+    void orderOut() override
+    {
+        ++orderOutCalls;
+        if (exists)
+            visible = false;
+    }
+};
+
+// The dashboard over the simulated device, as `korvel --simulated-device` runs it: the real HID
+// link and volume tracker on a virtual clock, a storage coordinator with test doubles for sleep,
+// power and flushing, the stand-in update managers and a fake main window.
+//
+// The volume tracker scans on the thread pool every 2 s of clock time; advance() lets each scan
+// that falls due finish before time moves on, so a volume change lands exactly at its scan.
+class DashboardFixture : public ::testing::Test {
+protected:
+    // A device with the given firmware, plugged in; the managers start and pair with it.
+    void plugInDevice(const QString& firmware)
+    {
+        device = std::make_unique<SimulatedDevice>(volumePath);
+        device->setFirmwareVersion(firmware);
+        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+            std::make_shared<SimulatedVolumeEraser>(device.get()));
+        usbCreatedAt = clock.now();
+        scans = std::make_unique<QSignalSpy>(usb.get(), &USBDeviceManager::stateRefreshed);
+        // The first scan may even have ended inside the constructor; let it land either way.
+        QThreadPool::globalInstance()->waitForDone();
+        VirtualClock::drainEvents();
+        QCoreApplication::processEvents();
+        storage = std::make_unique<StorageAccessCoordinator>(
+            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
+        hidLink = std::make_unique<HIDDeviceStorageLink>(*hid);
+        usbLink = std::make_unique<USBDeviceStorageLink>(*usb);
+        storage->attach(*hidLink, *usbLink);
+        storage->setWindowVisible(true);
+        env = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
+            &auth, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {} });
+        // Pairing and the post-pairing sequence take a few hundred milliseconds.
+        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
+            advance(100ms);
+        ASSERT_TRUE(hid->postPairingDone());
+    }
+
+    // The dashboard comes into view.
+    void showDashboard()
+    {
+        model = std::make_unique<MainDashboardModel>(env.get());
+        model->appear();
+        clock.settle();
+    }
+
+    void advance(Nanos d)
+    {
+        const Nanos end = clock.now() + d;
+        while (clock.now() < end) {
+            const auto sinceStart = clock.now() - usbCreatedAt;
+            const Nanos nextScan = usbCreatedAt
+                + (sinceStart / USBDeviceManager::pollInterval + 1) * Nanos(USBDeviceManager::pollInterval);
+            if (!usb || nextScan > end) {
+                clock.advance(end - clock.now());
+                break;
+            }
+            const auto before = scans->count();
+            clock.advance(nextScan - clock.now());
+            ASSERT_TRUE(waitUntil([&] { return scans->count() > before; })) << "volume scan did not finish";
+            clock.settle();
+        }
+    }
+
+    // Time left until the volume tracker's next scan.
+    Nanos untilNextScan() const
+    {
+        const auto sinceStart = clock.now() - usbCreatedAt;
+        return usbCreatedAt + (sinceStart / USBDeviceManager::pollInterval + 1) * Nanos(USBDeviceManager::pollInterval)
+            - clock.now();
+    }
+
+    // Advances to just after the next volume scan, so that a device change made before it is seen.
+    void advancePastNextScan() { advance(untilNextScan() + 1ms); }
+
+    QList<std::uint8_t> sentCommands() const { return device->receivedCommands(); }
+
+    void TearDown() override
+    {
+        model.reset();
+        env.reset();
+        storage.reset();
+        usbLink.reset();
+        hidLink.reset();
+        usb.reset();
+        hid.reset();
+        transport.reset();
+        device.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        VirtualClock::drainEvents();
+    }
+
+    log::Silence silence;
+    log::Capture capture;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    QTemporaryDir dir;
+    QString volumePath = QDir::cleanPath(dir.filePath(QStringLiteral("simulated-device")));
+
+    AuthManager auth;
+    AppUpdateManager updates;
+    FirmwareUpdateManager firmwareUpdates;
+    FakeSleepInhibitor inhibitor;
+    DeviceWriteGate gate { inhibitor };
+    FakePowerMonitor power;
+    FakeFlusher flusher;
+    FakeMainWindow window;
+
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<HIDDeviceManager> hid;
+    std::unique_ptr<USBDeviceManager> usb;
+    Nanos usbCreatedAt { 0 };
+    std::unique_ptr<QSignalSpy> scans;
+    std::unique_ptr<StorageAccessCoordinator> storage;
+    std::unique_ptr<HIDDeviceStorageLink> hidLink;
+    std::unique_ptr<USBDeviceStorageLink> usbLink;
+    std::unique_ptr<DashboardEnvironment> env;
+    std::unique_ptr<MainDashboardModel> model;
+};
+
+} // namespace korvel::test

@@ -1,0 +1,308 @@
+#include "dashboard/DashboardFixture.h"
+
+#include "device/protocol/HIDCmd.h"
+
+using namespace korvel;
+using namespace korvel::test;
+using Item = SidebarItem;
+
+namespace {
+
+class DashboardLifecycle : public DashboardFixture {
+protected:
+    // Puts an older device into storage mode before the dashboard exists, as a previous run left it.
+    void switchToStorageOutsideTheDashboard()
+    {
+        device->receiveReport(HIDCmd::toReport(HIDCmd::Cmd02));
+        advance(50ms);
+        ASSERT_FALSE(hid->isConnected());
+        advancePastNextScan();
+        ASSERT_TRUE(usb->isConnected());
+    }
+};
+
+} // namespace
+
+TEST_F(DashboardLifecycle, AppearingWithTheHidLinkWiresTheServicesAndMarksTheLinkReady)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    model = std::make_unique<MainDashboardModel>(env.get());
+    auto& sync = model->syncManager();
+    auto& sender = model->timeSender();
+    EXPECT_EQ(sync.hidManager, nullptr) << "state objects start unattached";
+    EXPECT_EQ(sender.hid, nullptr);
+
+    model->appear();
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[MainDashboardView] onAppear — hid.isConnected=true, usb.isConnected=true")));
+    EXPECT_EQ(sync.hidManager, hid.get());
+    EXPECT_EQ(sync.usbManager, usb.get());
+    EXPECT_EQ(sync.appVersionChecks(), 1);
+    EXPECT_EQ(sync.overdueChecks(), 1);
+    ASSERT_TRUE(sync.computerCityProvider);
+    auto city = start(sync.computerCityProvider());
+    clock.settle();
+    ASSERT_TRUE(city.done());
+    EXPECT_EQ(city.value(), std::nullopt);
+    EXPECT_EQ(sender.hid, hid.get());
+    EXPECT_EQ(sender.worldTime, &model->worldTimeManager());
+    EXPECT_EQ(sender.connectedCalls(), 1);
+    EXPECT_TRUE(model->isHIDReady());
+    EXPECT_EQ(model->selected(), Item::worldTime);
+    EXPECT_FALSE(model->showLogoutConfirm() || model->showAccountDialog() || model->showForgotPassword()
+        || model->showSystemLibraryTip() || model->showStorageModeWarning() || model->showSyncDoneCard());
+}
+
+TEST_F(DashboardLifecycle, AppearingWithOnlyTheVolumeOpensPhotos)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    switchToStorageOutsideTheDashboard();
+    showDashboard();
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[MainDashboardView] onAppear — hid.isConnected=false, usb.isConnected=true")));
+    EXPECT_EQ(model->selected(), Item::photos);
+    EXPECT_FALSE(model->isHIDReady());
+    EXPECT_EQ(model->timeSender().connectedCalls(), 0);
+}
+
+TEST_F(DashboardLifecycle, UnplugHidesTheWindowTwoSecondsAfterTheLastLinkWent)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    model->clickRow(Item::theme);
+    ASSERT_EQ(model->selected(), Item::theme);
+
+    // The HID link goes at once, the volume with the next scan half a second later.
+    advancePastNextScan();
+    advance(1500ms);
+    device->unplug();
+    clock.settle();
+    EXPECT_TRUE(capture.contains(QStringLiteral(
+        "[MainDashboardView] hidManager.isConnected → false; mainWindow.isVisible=true, isMiniaturized=false")));
+    EXPECT_FALSE(model->isHIDReady());
+    advance(untilNextScan());
+    ASSERT_FALSE(usb->isConnected());
+
+    advance(2s - 1ms);
+    EXPECT_TRUE(window.visible) << "the volume's check replaced the HID link's";
+    EXPECT_EQ(model->selected(), Item::theme);
+    advance(1ms);
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(window.orderOutCalls, 1);
+    EXPECT_TRUE(capture.contains(QStringLiteral("[MainDashboardView] triggerWarning — ordering out main window")));
+    EXPECT_EQ(hid->firmwareVersion(), std::nullopt);
+    EXPECT_EQ(model->selected(), Item::worldTime);
+    EXPECT_EQ(firmwareUpdates.checkRequests().last(), QString()) << "the cleared version launches the checks";
+
+    advance(10s);
+    EXPECT_EQ(window.orderOutCalls, 1) << "a finished check does not run again";
+}
+
+TEST_F(DashboardLifecycle, TheHidLinkComingBackWithinTwoSecondsChangesNothing)
+{
+    plugInDevice(QStringLiteral("2.0"));
+    showDashboard();
+    device->unplug();
+    clock.settle();
+    EXPECT_FALSE(model->isHIDReady());
+    advance(1500ms);
+    device->plugIn();
+    advance(500ms);
+    ASSERT_TRUE(hid->isConnected());
+    EXPECT_TRUE(model->isHIDReady());
+    advance(5s);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.orderOutCalls, 0);
+    EXPECT_EQ(model->timeSender().disconnectedCalls(), 1);
+    EXPECT_EQ(model->timeSender().connectedCalls(), 2) << "once on appearing, once when the link came back";
+}
+
+TEST_F(DashboardLifecycle, AnOlderDeviceUnpluggedHidesExactlyTwoSecondsLater)
+{
+    plugInDevice(QStringLiteral("2.0"));
+    showDashboard();
+    device->unplug();
+    clock.settle();
+    advance(2s - 1ms);
+    EXPECT_TRUE(window.visible);
+    advance(1ms);
+    EXPECT_FALSE(window.visible);
+}
+
+TEST_F(DashboardLifecycle, ADualModeDeviceKeepingItsVolumeStaysShown)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    // The HID interface drops on its own; the volume stays.
+    Q_EMIT device->hidDetached(device->hidInfo());
+    clock.settle();
+    ASSERT_FALSE(hid->isConnected());
+    advance(5s);
+    EXPECT_TRUE(window.visible);
+    EXPECT_FALSE(model->isHIDReady());
+    Q_EMIT device->hidAttached(device->hidInfo());
+    advance(500ms);
+    EXPECT_TRUE(model->isHIDReady());
+}
+
+TEST_F(DashboardLifecycle, OlderDeviceSwitchingToStorageAndBack)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    showDashboard();
+    model->clickRow(Item::photos);
+    advance(50ms);
+    ASSERT_FALSE(hid->isConnected()) << "the device left HID for its volume";
+    EXPECT_TRUE(model->isHIDReady()) << "an intended drop keeps the bookkeeping";
+    EXPECT_TRUE(model->isSwitchingToStorage());
+
+    advancePastNextScan();
+    ASSERT_TRUE(usb->isConnected());
+    EXPECT_FALSE(model->isSwitchingToStorage());
+    advance(5s);
+    EXPECT_TRUE(window.visible) << "no check started for the switch";
+
+    // The user ends storage mode on the device: the HID link returns at once, the volume goes
+    // with the next scan and its check finds the link up.
+    device->endStorageMode();
+    advancePastNextScan();
+    ASSERT_TRUE(hid->isConnected());
+    ASSERT_FALSE(usb->isConnected());
+    advance(5s);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.orderOutCalls, 0);
+}
+
+TEST_F(DashboardLifecycle, EndingStorageModeWithoutTheHidLinkHidesTheWindow)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    showDashboard();
+    model->clickRow(Item::photos);
+    advancePastNextScan();
+    ASSERT_TRUE(usb->isConnected());
+
+    device->setOpenFailure(HidTransport::ErrorExclusiveAccess);
+    device->endStorageMode();
+    advance(untilNextScan());
+    ASSERT_FALSE(usb->isConnected());
+    ASSERT_FALSE(hid->isConnected());
+    advance(2s - 1ms);
+    EXPECT_TRUE(window.visible);
+    advance(1ms);
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(model->selected(), Item::worldTime);
+}
+
+TEST_F(DashboardLifecycle, AFirmwareOperationHoldsTheDisconnectChecksBack)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    model->setFirmwareOperationInProgress(true);
+    EXPECT_TRUE(updates.isDeviceOperationInProgress());
+    EXPECT_TRUE(model->isBusy());
+
+    device->unplug();
+    advancePastNextScan();
+    ASSERT_FALSE(usb->isConnected());
+    advance(10s);
+    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(model->isHIDReady()) << "the drop is part of the operation";
+
+    model->setFirmwareOperationInProgress(false);
+    EXPECT_FALSE(updates.isDeviceOperationInProgress());
+}
+
+TEST_F(DashboardLifecycle, FirmwareVersionChangesScheduleASyncLaunchChecksAndLeaveTheThemePage)
+{
+    plugInDevice(QStringLiteral("2.0"));
+    showDashboard();
+    model->clickRow(Item::theme);
+    ASSERT_EQ(model->selected(), Item::theme);
+    const int syncsBefore = model->syncManager().scheduleSyncCalls();
+
+    // A device with older firmware takes its place within the grace period.
+    device->unplug();
+    device->setFirmwareVersion(QStringLiteral("1.4"));
+    advance(500ms);
+    device->plugIn();
+    advance(500ms);
+    ASSERT_EQ(hid->firmwareVersion(), QStringLiteral("1.4"));
+    EXPECT_EQ(model->selected(), Item::worldTime);
+    EXPECT_FALSE(model->visibleItems().contains(Item::theme));
+    EXPECT_EQ(model->syncManager().scheduleSyncCalls(), syncsBefore + 1);
+    EXPECT_EQ(firmwareUpdates.checkRequests().last(), QStringLiteral("1.4"));
+    EXPECT_TRUE(window.visible);
+}
+
+TEST_F(DashboardLifecycle, APageChangeClosesTheCropEditor)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    model->clickRow(Item::photos);
+    model->setMediaEditing(true);
+    EXPECT_TRUE(model->isBusy());
+    EXPECT_FALSE(model->isRowEnabled(Item::photos));
+
+    // Unplugged with the editor open: back on World Time, and the editor is gone with its page.
+    device->unplug();
+    advance(5s);
+    EXPECT_EQ(model->selected(), Item::worldTime);
+    EXPECT_FALSE(model->isMediaEditing());
+    EXPECT_FALSE(model->isBusy());
+}
+
+TEST_F(DashboardLifecycle, ChangedCitiesReachTheTimeSenderAndTheSync)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    const int syncsBefore = model->syncManager().scheduleSyncCalls();
+    const QList<WorldCity> cities { { QStringLiteral("Paris"), QStringLiteral("Europe/Paris"),
+        QStringLiteral("PAR") } };
+    model->worldTimeManager().setCities(cities);
+    EXPECT_EQ(model->timeSender().citiesChangedCalls(), 1);
+    EXPECT_EQ(model->syncManager().cities, cities);
+    EXPECT_EQ(model->syncManager().scheduleSyncCalls(), syncsBefore + 1);
+}
+
+TEST_F(DashboardLifecycle, TheHidLinkComingUpClosesTheWarningAndTheSyncCard)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    switchToStorageOutsideTheDashboard();
+    showDashboard();
+    model->clickRow(Item::worldTime);
+    EXPECT_TRUE(model->showStorageModeWarning());
+    model->syncAnimationDone();
+    EXPECT_TRUE(model->showSyncDoneCard());
+
+    device->endStorageMode();
+    advance(500ms);
+    ASSERT_TRUE(hid->isConnected());
+    EXPECT_FALSE(model->showStorageModeWarning());
+    EXPECT_FALSE(model->showSyncDoneCard());
+    EXPECT_TRUE(model->isHIDReady());
+}
+
+TEST_F(DashboardLifecycle, ACheckCancelledByTheLinkComingBackNeverActs)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    showDashboard();
+    advancePastNextScan();
+
+    // The HID link flaps just before a scan, then the user opens Photos just before the first
+    // check would have run: the switch to storage drops the link again, and the volume only shows
+    // at the scan after the check's time.
+    advance(1900ms);
+    device->unplug();
+    advance(300ms);
+    device->plugIn();
+    advance(1600ms);
+    ASSERT_TRUE(hid->isConnected());
+    model->clickRow(Item::photos);
+    advance(50ms);
+    ASSERT_FALSE(hid->isConnected());
+    ASSERT_FALSE(usb->isConnected());
+    advance(100ms); // past the time of the cancelled check
+    EXPECT_TRUE(window.visible);
+    advancePastNextScan();
+    EXPECT_TRUE(usb->isConnected());
+    EXPECT_EQ(window.orderOutCalls, 0);
+}

@@ -1,0 +1,202 @@
+#include "dashboard/DashboardFixture.h"
+#include "dashboard/QuickHarness.h"
+
+#include "device/protocol/HIDCmd.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+
+using namespace korvel;
+using namespace korvel::test;
+using Item = SidebarItem;
+
+namespace {
+
+// The dashboard's view in an offscreen window over the simulated device.
+class MainDashboardViewTest : public DashboardFixture {
+protected:
+    void showView(QSize size = { 1200, 700 })
+    {
+        harness = std::make_unique<QuickHarness>(size);
+        ASSERT_TRUE(harness->show("import Korvel.Dashboard\nMainDashboardView {}\n",
+            { { QStringLiteral("environment"), QVariant::fromValue(env.get()) } }))
+            << harness->qml.warnings.join(u'\n').toStdString();
+        view = qobject_cast<MainDashboardModel*>(harness->root->property("model").value<QObject*>());
+        ASSERT_NE(view, nullptr);
+    }
+    // Searches the visual tree too: the rows and other repeated items have no object parent.
+    QQuickItem* item(const char* objectName) const
+    {
+        const QString name = QString::fromLatin1(objectName);
+        if (auto* found = harness->find<QQuickItem>(name))
+            return found;
+        QList<QQuickItem*> pending { harness->root.get() };
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeFirst();
+            if (next->objectName() == name)
+                return next;
+            pending.append(next->childItems());
+        }
+        return nullptr;
+    }
+    QQuickItem* page() const { return item("page")->property("item").value<QQuickItem*>(); }
+    // Clicks the centre of the named item once it shows (dialogs fade in).
+    bool click(const char* objectName)
+    {
+        QQuickItem* target = item(objectName);
+        if (!target || !QTest::qWaitFor([&] { return target->isVisible() && target->opacity() > 0; }, 1000))
+            return false;
+        QTest::qWait(200); // let an entering dialog finish its animation
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&harness->window, Qt::LeftButton, {}, centre.toPoint());
+        clock.settle();
+        return true;
+    }
+    void resize(QSize size)
+    {
+        harness->window.resize(size);
+        harness->root->setSize(size);
+        QCoreApplication::processEvents();
+    }
+    void expectNoWarnings() const
+    {
+        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        DashboardFixture::TearDown();
+    }
+
+    std::unique_ptr<QuickHarness> harness;
+    MainDashboardModel* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainDashboardViewTest, LoadsWithAFixedSidebarAndAFlexiblePageArea)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    EXPECT_EQ(harness->root->implicitWidth(), 1200);
+    EXPECT_EQ(harness->root->implicitHeight(), 620);
+    for (QSize size : { QSize(1200, 700), QSize(1600, 900) }) {
+        resize(size);
+        EXPECT_EQ(item("sidebarColumn")->width(), 255);
+        EXPECT_EQ(item("page")->width(), size.width() - 255);
+        EXPECT_EQ(item("page")->height(), size.height());
+    }
+    EXPECT_EQ(view->pageKind(), QStringLiteral("worldTime"));
+    ASSERT_NE(item("row_theme"), nullptr) << "firmware 3 lists the Theme row";
+    expectNoWarnings();
+}
+
+TEST_F(MainDashboardViewTest, RowsChangeThePageAndTheMediaPageIsKeptAcrossMediaItems)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    ASSERT_TRUE(click("row_photos"));
+    ASSERT_EQ(view->selected(), Item::photos);
+    QPointer<QQuickItem> media = page();
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->property("item").toInt(), int(Item::photos));
+
+    ASSERT_TRUE(click("row_videos"));
+    EXPECT_EQ(page(), media.data()) << "the same media page serves Videos";
+    EXPECT_EQ(media->property("item").toInt(), int(Item::videos));
+    EXPECT_EQ(media->findChild<QQuickItem*>(QStringLiteral("pageTitle"))->property("text").toString(),
+        QStringLiteral("Video Management"));
+
+    // The page's editing flag is the dashboard's.
+    media->setProperty("isEditing", true);
+    EXPECT_TRUE(view->isMediaEditing());
+    ASSERT_TRUE(click("row_worldTime"));
+    EXPECT_EQ(view->selected(), Item::videos) << "rows are disabled while the editor is open";
+    media->setProperty("isEditing", false);
+
+    ASSERT_TRUE(click("row_about"));
+    EXPECT_EQ(view->selected(), Item::about);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(media.isNull() || page() != media.data());
+    expectNoWarnings();
+}
+
+TEST_F(MainDashboardViewTest, OlderDeviceInStorageModeWarnsAndSignOutAsks)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    showView();
+    device->clearReceivedFrames();
+    ASSERT_TRUE(click("row_photos"));
+    EXPECT_EQ(device->receivedFrames(0x02).size(), 1);
+    advancePastNextScan();
+    ASSERT_TRUE(usb->isConnected());
+
+    ASSERT_TRUE(click("row_worldTime"));
+    EXPECT_TRUE(view->showStorageModeWarning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("storageModeWarningLayer")->isVisible(); }, 1000));
+    ASSERT_TRUE(click("storageWarningConfirmButton"));
+    EXPECT_FALSE(view->showStorageModeWarning());
+    EXPECT_EQ(view->selected(), Item::photos);
+
+    ASSERT_TRUE(click("signOutRow"));
+    EXPECT_TRUE(view->showLogoutConfirm());
+    ASSERT_TRUE(click("logoutCancelButton"));
+    EXPECT_FALSE(view->showLogoutConfirm());
+    ASSERT_TRUE(click("signOutRow"));
+    ASSERT_TRUE(click("logoutConfirmButton"));
+    EXPECT_FALSE(auth.isAuthenticated());
+    expectNoWarnings();
+}
+
+TEST_F(MainDashboardViewTest, TheSyncDoneCardsPlaceIsReservedAndFollowsTheWindow)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    QCoreApplication::processEvents();
+    auto* reserved = item("reservedSyncDoneCard");
+    ASSERT_NE(reserved, nullptr);
+    const QRectF frame = view->syncDoneCardAnchorFrame();
+    EXPECT_FALSE(frame.isEmpty());
+    EXPECT_EQ(frame, reserved->mapRectToScene(QRectF(0, 0, reserved->width(), reserved->height())));
+    EXPECT_FALSE(item("syncDoneCard")->isVisible());
+
+    resize({ 1200, 900 });
+    EXPECT_EQ(view->syncDoneCardAnchorFrame().y(), frame.y() + 200) << "the zone stays at the foot of the sidebar";
+
+    view->syncAnimationDone();
+    QTest::qWait(300);
+    EXPECT_TRUE(item("syncDoneCard")->isVisible());
+    EXPECT_EQ(
+        item("syncDoneCard")->mapRectToScene(QRectF(0, 0, 1, 1)).topLeft(), view->syncDoneCardAnchorFrame().topLeft());
+    ASSERT_TRUE(click("syncDoneCloseButton"));
+    EXPECT_FALSE(view->showSyncDoneCard());
+    expectNoWarnings();
+}
+
+TEST_F(MainDashboardViewTest, AccountDialogLeadsToThePasswordResetSheet)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    AuthUser user;
+    user.email = QStringLiteral("ada@example.com");
+    auth.setSignedIn(user);
+    showView();
+    EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("ada"));
+    ASSERT_TRUE(click("headerButton"));
+    ASSERT_TRUE(view->showAccountDialog());
+    ASSERT_TRUE(click("forgotPasswordButton"));
+    EXPECT_FALSE(view->showAccountDialog());
+    EXPECT_TRUE(view->showForgotPassword());
+    QTest::qWait(250);
+    ASSERT_TRUE(click("forgotPasswordCloseButton"));
+    EXPECT_FALSE(view->showForgotPassword());
+    EXPECT_FALSE(view->showAccountDialog());
+
+    view->showLibraryTip();
+    QTest::qWait(250);
+    EXPECT_EQ(item("steps")->property("count").toInt(), 5);
+    ASSERT_TRUE(click("doneButton"));
+    EXPECT_FALSE(view->showSystemLibraryTip());
+    expectNoWarnings();
+}
