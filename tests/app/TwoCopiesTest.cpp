@@ -43,6 +43,11 @@ protected:
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // These runs check what the processes do, not what Qt's scene graph leaves behind at exit
+        // (its texture cache forms a cycle the leak checker reports); the components' own leaks are
+        // checked in-process by the other suites.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         args.prepend(QStringLiteral("--simulated-device"));
         auto& p = *processes.emplace_back(std::make_unique<QProcess>());
         p.setProcessEnvironment(env);

@@ -19,7 +19,7 @@ QString rulePath()
     // leads to the same place.
     const QString data = qEnvironmentVariable("KORVEL_TEST_DATA");
     if (!data.isEmpty())
-        return QDir(data).filePath(QStringLiteral("../../resources/linux/70-korvel.rules"));
+        return QDir::cleanPath(QDir(data).filePath(QStringLiteral("../../resources/linux/70-korvel.rules")));
     return QFileInfo(QStringLiteral(__FILE__))
         .dir()
         .filePath(QStringLiteral("../../../resources/linux/70-korvel.rules"));
