@@ -9,6 +9,7 @@
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
 #include "app/window/XdgAutostartLoginItem.h"
+#include "dashboard/DashboardEnvironment.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/storage/HIDDeviceStorageLink.h"
 #include "device/storage/StorageAccessCoordinator.h"
@@ -100,6 +101,18 @@ bool KorvelApplication::finishLaunching()
     env.simulatedDevice = m_options.simulatedDevice ? deviceBackends().simulatedDevice() : nullptr;
     env.trayIcon = trayLabelImage();
     env.loginItem = &loginItem();
+    m_dashboard = new DashboardEnvironment(
+        DashboardEnvironment::Objects {
+            .authManager = &authManager(),
+            .usbManager = &usbManager(),
+            .hidManager = &hidManager(),
+            .updateManager = &updateManager(),
+            .firmwareUpdateManager = &firmwareUpdateManager(),
+            .storageAccess = &storageCoordinator(),
+            .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIcon.svg")),
+        },
+        this);
+    env.dashboard = m_dashboard;
 
     m_shell = new MainWindowShell(std::move(env), this);
     if (!m_shell->load())

@@ -17,6 +17,7 @@ class AppAlerts;
 class AppLaunchDelegate;
 class AppUpdateManager;
 class AuthManager;
+class DashboardEnvironment;
 class DeviceBackends;
 class FirmwareUpdateManager;
 class HIDDeviceManager;
@@ -85,6 +86,7 @@ private:
     ShutdownMonitor* m_shutdown = nullptr;
     bool m_coordinatorPrepared = false;
     MainWindowShell* m_shell = nullptr;
+    DashboardEnvironment* m_dashboard = nullptr;
     HIDDeviceStorageLink* m_hidStorageLink = nullptr;
     USBDeviceStorageLink* m_usbStorageLink = nullptr;
 

@@ -200,3 +200,17 @@ TEST_F(MainDashboardViewTest, AccountDialogLeadsToThePasswordResetSheet)
     EXPECT_FALSE(view->showSystemLibraryTip());
     expectNoWarnings();
 }
+
+TEST_F(MainDashboardViewTest, RowsFollowTheDeviceWhileShown)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    ASSERT_NE(item("row_theme"), nullptr);
+    device->unplug();
+    advance(5s);
+    EXPECT_EQ(item("row_theme"), nullptr) << "the forgotten version takes Theme away";
+    device->plugIn();
+    advance(1s);
+    EXPECT_NE(item("row_theme"), nullptr);
+    expectNoWarnings();
+}

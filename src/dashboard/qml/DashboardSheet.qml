@@ -1,12 +1,13 @@
 import QtQuick
 
 // A sheet: a card that slides down from the top edge of the window over a dimmed backdrop and
-// holds a screen of its own, 480 points wide. Escape dismisses it; so does its content through its own buttons.
+// holds a screen of its own, 480 points wide, built only while the sheet shows. Escape dismisses
+// it; so does its content through its own buttons.
 Item {
     id: sheet
 
     property bool shown: false
-    default property alias content: card.data
+    property Component content
 
     signal dismiss()
 
@@ -34,12 +35,19 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: sheet.shown ? 0 : -height
         width: 480
-        height: childrenRect.height
+        height: screen.height
         color: AppPalette.dialogCardGrey
         radius: 12
 
         Behavior on y {
             NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+        }
+
+        Loader {
+            id: screen
+            width: parent.width
+            active: sheet.visible || sheet.shown
+            sourceComponent: sheet.content
         }
     }
 }

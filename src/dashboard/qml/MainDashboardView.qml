@@ -154,11 +154,11 @@ Item {
             }
 
             WarningGradient {
-                id: warningGradient
+                id: signOutGradient
             }
 
             GradientFill {
-                id: confirmGradient
+                id: storageWarningGradient
                 startColor: AppPalette.functionalBtnPrimaryBgDefaultOrange400
                 endColor: AppPalette.functionalBtnPrimaryBgDefaultOrange600
                 start: Qt.point(0.5, 0)
@@ -171,11 +171,13 @@ Item {
                 z: 200
                 shown: dashboardModel.showLogoutConfirm
 
-                LogoutConfirmDialog {
-                    anchors.fill: parent
-                    warningGradient: warningGradient
-                    onCancel: dashboardModel.cancelSignOut()
-                    onConfirm: dashboardModel.confirmSignOut()
+                dialog: Component {
+                    LogoutConfirmDialog {
+                        anchors.fill: parent
+                        warningGradient: signOutGradient
+                        onCancel: dashboardModel.cancelSignOut()
+                        onConfirm: dashboardModel.confirmSignOut()
+                    }
                 }
             }
 
@@ -185,11 +187,13 @@ Item {
                 z: 200
                 shown: dashboardModel.showAccountDialog
 
-                AccountDialog {
-                    anchors.fill: parent
-                    authManager: view.environment.authManager
-                    onDismiss: dashboardModel.dismissAccountDialog()
-                    onForgotPassword: dashboardModel.forgotPasswordFromAccountDialog()
+                dialog: Component {
+                    AccountDialog {
+                        anchors.fill: parent
+                        authManager: view.environment.authManager
+                        onDismiss: dashboardModel.dismissAccountDialog()
+                        onForgotPassword: dashboardModel.forgotPasswordFromAccountDialog()
+                    }
                 }
             }
 
@@ -200,8 +204,10 @@ Item {
                 shown: dashboardModel.showForgotPassword
                 onDismiss: dashboardModel.showForgotPassword = false
 
-                ForgotPasswordView {
-                    onDismiss: dashboardModel.showForgotPassword = false
+                content: Component {
+                    ForgotPasswordView {
+                        onDismiss: dashboardModel.showForgotPassword = false
+                    }
                 }
             }
 
@@ -212,9 +218,11 @@ Item {
                 shown: dashboardModel.showSystemLibraryTip
                 onDismiss: dashboardModel.showSystemLibraryTip = false
 
-                SystemLibraryTipView {
-                    steps: dashboardModel.systemLibraryTipSteps
-                    onDismiss: dashboardModel.showSystemLibraryTip = false
+                content: Component {
+                    SystemLibraryTipView {
+                        steps: dashboardModel.systemLibraryTipSteps
+                        onDismiss: dashboardModel.showSystemLibraryTip = false
+                    }
                 }
             }
 
@@ -224,10 +232,12 @@ Item {
                 z: 200
                 shown: dashboardModel.showStorageModeWarning
 
-                StorageModeWarningDialog {
-                    anchors.fill: parent
-                    confirmGradient: confirmGradient
-                    onDismiss: dashboardModel.dismissStorageModeWarning()
+                dialog: Component {
+                    StorageModeWarningDialog {
+                        anchors.fill: parent
+                        confirmGradient: storageWarningGradient
+                        onDismiss: dashboardModel.dismissStorageModeWarning()
+                    }
                 }
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.impl
 import QtQuick.Layouts
 
 // One page row: its template icon with the update badge, and its title. Clicks and the pointer
@@ -46,12 +45,11 @@ Item {
             Layout.preferredWidth: 20
             Layout.preferredHeight: 20
 
-            IconImage {
+            TemplateIcon {
                 anchors.centerIn: parent
                 width: row.iconPixelSize
                 height: row.iconPixelSize
-                sourceSize: Qt.size(row.iconPixelSize, row.iconPixelSize)
-                source: row.iconName + ".svg"
+                source: Qt.resolvedUrl(row.iconName + ".svg")
                 color: row.foreground
             }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.impl
 import QtQuick.Layouts
 
 // "Log out" at the foot of the sidebar: always clickable, no hover highlight; it only asks for
@@ -20,11 +19,10 @@ Item {
         anchors.rightMargin: 12
         spacing: 12
 
-        IconImage {
+        TemplateIcon {
             Layout.preferredWidth: 20
             Layout.preferredHeight: 20
-            sourceSize: Qt.size(20, 20)
-            source: "icon_logout.svg"
+            source: Qt.resolvedUrl("icon_logout.svg")
             color: signOut.foreground
         }
 

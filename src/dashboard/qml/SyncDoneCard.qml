@@ -7,39 +7,49 @@ Item {
     id: card
 
     property GradientFill gradient: null
+    // Painted only while the card can be seen: the copy that keeps its place never is.
+    readonly property bool drawn: visible && opacity > 0
 
     signal dismiss()
 
     implicitHeight: message.implicitHeight + 28
 
-    Canvas {
-        id: face
+    Loader {
         anchors.fill: parent
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
+        active: card.drawn
+        sourceComponent: face
+    }
 
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            if (width <= 0 || height <= 0)
-                return
-            const line = 1.5
-            ctx.beginPath()
-            ctx.roundedRect(0, 0, width, height, 12, 12)
-            ctx.fillStyle = Qt.rgba(0.22, 0.22, 0.22, 1)
-            ctx.fill()
-            if (!card.gradient)
-                return
-            const g = ctx.createLinearGradient(card.gradient.start.x * width, card.gradient.start.y * height,
-                                               card.gradient.end.x * width, card.gradient.end.y * height)
-            g.addColorStop(0, card.gradient.startColor)
-            g.addColorStop(1, card.gradient.endColor)
-            ctx.strokeStyle = g
-            ctx.lineWidth = line
-            // Drawn inside the edge.
-            ctx.beginPath()
-            ctx.roundedRect(line / 2, line / 2, width - line, height - line, 12 - line / 2, 12 - line / 2)
-            ctx.stroke()
+    Component {
+        id: face
+
+        // The card's background, outlined with the gradient inside its edge.
+        Canvas {
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                if (width <= 0 || height <= 0)
+                    return
+                const line = 1.5
+                ctx.beginPath()
+                ctx.roundedRect(0, 0, width, height, 12, 12)
+                ctx.fillStyle = Qt.rgba(0.22, 0.22, 0.22, 1)
+                ctx.fill()
+                if (!card.gradient)
+                    return
+                const g = ctx.createLinearGradient(card.gradient.start.x * width, card.gradient.start.y * height,
+                                                   card.gradient.end.x * width, card.gradient.end.y * height)
+                g.addColorStop(0, card.gradient.startColor)
+                g.addColorStop(1, card.gradient.endColor)
+                ctx.strokeStyle = g
+                ctx.lineWidth = line
+                ctx.beginPath()
+                ctx.roundedRect(line / 2, line / 2, width - line, height - line, 12 - line / 2, 12 - line / 2)
+                ctx.stroke()
+            }
         }
     }
 
@@ -79,23 +89,32 @@ Item {
         radius: 9
         color: Qt.rgba(0.3, 0.3, 0.3, 1)
 
-        // The "xmark" symbol.
-        Canvas {
+        Loader {
             anchors.centerIn: parent
-            width: 7
-            height: 7
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.strokeStyle = Qt.rgba(0.6, 0.6, 0.6, 1)
-                ctx.lineWidth = 1.6
-                ctx.lineCap = "round"
-                ctx.beginPath()
-                ctx.moveTo(0.8, 0.8)
-                ctx.lineTo(width - 0.8, height - 0.8)
-                ctx.moveTo(width - 0.8, 0.8)
-                ctx.lineTo(0.8, height - 0.8)
-                ctx.stroke()
+            active: card.drawn
+            sourceComponent: xmark
+        }
+
+        Component {
+            id: xmark
+
+            // The "xmark" symbol.
+            Canvas {
+                width: 7
+                height: 7
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.strokeStyle = Qt.rgba(0.6, 0.6, 0.6, 1)
+                    ctx.lineWidth = 1.6
+                    ctx.lineCap = "round"
+                    ctx.beginPath()
+                    ctx.moveTo(0.8, 0.8)
+                    ctx.lineTo(width - 0.8, height - 0.8)
+                    ctx.moveTo(width - 0.8, 0.8)
+                    ctx.lineTo(0.8, height - 0.8)
+                    ctx.stroke()
+                }
             }
         }
 
