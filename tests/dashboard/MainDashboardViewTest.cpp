@@ -66,6 +66,12 @@ protected:
     }
     void TearDown() override
     {
+        // Qt frees the textures of deleted items on the window's next frame: let one pass before
+        // the window goes, or they are never freed.
+        if (harness && harness->root) {
+            harness->root.reset();
+            QTest::qWait(100);
+        }
         harness.reset();
         DashboardFixture::TearDown();
     }

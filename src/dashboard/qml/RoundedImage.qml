@@ -1,6 +1,7 @@
 import QtQuick
 
-// A picture scaled to fit its box and clipped to a rounded rectangle.
+// A picture drawn across its box and clipped to a rounded rectangle (radius 0: square corners).
+// Drawn on a canvas, which the window's scene graph cleans up with itself.
 Canvas {
     id: picture
 

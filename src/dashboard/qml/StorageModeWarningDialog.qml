@@ -29,13 +29,11 @@ Item {
             width: parent.width - 64
             spacing: 24
 
-            Image {
+            RoundedImage {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 130
                 Layout.preferredHeight: 88
-                source: "pushscreen.svg"
-                sourceSize: Qt.size(260, 176)
-                fillMode: Image.PreserveAspectFit
+                source: Qt.resolvedUrl("pushscreen.svg")
             }
 
             Text {
