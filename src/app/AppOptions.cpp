@@ -33,6 +33,17 @@ std::expected<AppOptions, QString> AppOptions::parse(const QStringList& args)
         } else if (a.startsWith(u"--simulated-volume=")) {
             o.simulatedVolume = a.mid(QStringLiteral("--simulated-volume=").size());
             o.simulatedDevice = true;
+        } else if (a.startsWith(u"--simulated-unanswered=")) {
+            const QStringList parts = a.mid(QStringLiteral("--simulated-unanswered=").size()).split(u':');
+            bool commandOk = false;
+            bool countOk = false;
+            const uint command = parts.value(0).toUInt(&commandOk, 16);
+            const int count = parts.value(1).toInt(&countOk, 10);
+            if (parts.size() != 2 || !commandOk || command > 0xFF || !countOk || count < 1)
+                return std::unexpected(
+                    QStringLiteral("--simulated-unanswered wants <command in hex>:<count>, not %1").arg(a));
+            o.simulatedUnanswered.append({ static_cast<quint8>(command), count });
+            o.simulatedDevice = true;
         } else if (a == u"--launched-at-login") {
             o.launchedAtLogin = true;
         } else if (a == u"--wait-for-pid") {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <expected>
 #include <optional>
+#include <utility>
 
 namespace korvel {
 
@@ -17,6 +19,9 @@ struct AppOptions {
     bool simulatedDevice = false;
     QString simulatedFirmware = QStringLiteral("3.0.0");
     std::optional<QString> simulatedVolume;
+    // Replies the simulated device leaves out at first, per "--simulated-unanswered=<command>:<count>"
+    // (command in hex, e.g. 01:6 makes the first pairing fail), for scripts and tests.
+    QList<std::pair<quint8, int>> simulatedUnanswered;
     bool launchedAtLogin = false;
     // The process id after the first "--wait-for-pid" (a relaunched copy waits for its
     // predecessor), when it reads as a 32-bit decimal number.

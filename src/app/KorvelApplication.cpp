@@ -11,6 +11,7 @@
 #include "app/window/XdgAutostartLoginItem.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "device/hid/HIDDeviceManager.h"
+#include "device/sim/SimulatedDevice.h"
 #include "device/storage/HIDDeviceStorageLink.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/storage/USBDeviceStorageLink.h"
@@ -137,6 +138,10 @@ DeviceBackends& KorvelApplication::deviceBackends()
         m_backends = m_options.simulatedDevice ? DeviceBackends::simulated(
                          m_options.simulatedVolume.value_or(defaultSimulatedVolume()), m_options.simulatedFirmware)
                                                : DeviceBackends::system();
+        if (SimulatedDevice* device = m_backends->simulatedDevice()) {
+            for (const auto& [command, count] : m_options.simulatedUnanswered)
+                device->dropNextReplies(command, count);
+        }
     }
     return *m_backends;
 }

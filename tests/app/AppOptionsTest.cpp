@@ -70,3 +70,16 @@ TEST(AppOptions, UnknownOptionIsRefused)
 {
     EXPECT_FALSE(AppOptions::parse({ QStringLiteral("--simulated-devise") }).has_value());
 }
+
+TEST(AppOptions, SimulatedUnansweredReplies)
+{
+    auto o = AppOptions::parse(
+        { QStringLiteral("--simulated-unanswered=01:6"), QStringLiteral("--simulated-unanswered=0A:1") });
+    ASSERT_TRUE(o.has_value());
+    EXPECT_TRUE(o->simulatedDevice);
+    EXPECT_EQ(o->simulatedUnanswered, (QList<std::pair<quint8, int>> { { 0x01, 6 }, { 0x0A, 1 } }));
+
+    for (const char* bad : { "--simulated-unanswered=01", "--simulated-unanswered=xy:1", "--simulated-unanswered=01:0",
+             "--simulated-unanswered=100:1", "--simulated-unanswered=01:2:3", "--simulated-unanswered=01:-1" })
+        EXPECT_FALSE(AppOptions::parse({ QString::fromLatin1(bad) }).has_value()) << bad;
+}
