@@ -26,25 +26,33 @@ namespace {
 // clock.
 struct WindowOverSimulatedDevice {
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     log::Silence quiet;
     log::Capture capture;
     QTemporaryDir dir;
-    SimulatedDevice device{dir.filePath(QStringLiteral("volume"))};
-    SimulatedHidTransport transport{&device};
-    HIDDeviceManager hid{&transport};
+    SimulatedDevice device { dir.filePath(QStringLiteral("volume")) };
+    SimulatedHidTransport transport { &device };
+    HIDDeviceManager hid { &transport };
     FakeVolumeLink usb;
     FakeWindowHost host;
-    MainWindowContent content{host, &hid, &usb, false, {}};
+    MainWindowContent content { host, &hid, &usb, false, {} };
     AuthManager auth;
     FakeUpdates updates;
     AppErrorPresenter errors;
-    ContentViewModel model{auth, &hid, &updates, errors};
+    ContentViewModel model { auth, &hid, &updates, errors };
 
-    bool paired() { return clock.advanceUntil([&] { return hid.isConnected(); }, 5s); }
+    // Lets the link's running steps (the post-pairing sequence) finish before everything goes.
+    ~WindowOverSimulatedDevice() { clock.advance(5s); }
+
+    bool paired()
+    {
+        return clock.advanceUntil([&] { return hid.isConnected(); }, 5s);
+    }
     int shows(const char* reason) const
     {
-        return capture.lines().filter(QStringLiteral("[AppWindow] showMainWindow(%1) ").arg(QLatin1StringView(reason))).size();
+        return capture.lines()
+            .filter(QStringLiteral("[AppWindow] showMainWindow(%1) ").arg(QLatin1StringView(reason)))
+            .size();
     }
 };
 
