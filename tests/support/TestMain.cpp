@@ -1,6 +1,25 @@
 #include <QApplication>
 
+#include <QEvent>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// After each test (its fixture already gone), deliver what is still queued: coroutines that a
+// destroyed object cancelled resume here, see that their owner is gone and end, instead of
+// being left suspended until the process exits.
+class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (int round = 0; round < 8; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,5 +30,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("korvel-tests"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
     return RUN_ALL_TESTS();
 }

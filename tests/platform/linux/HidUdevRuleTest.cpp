@@ -15,14 +15,7 @@ namespace {
 
 QString rulePath()
 {
-    // ctest points KORVEL_TEST_DATA at tests/data; run by hand, the source path of this file
-    // leads to the same place.
-    const QString data = qEnvironmentVariable("KORVEL_TEST_DATA");
-    if (!data.isEmpty())
-        return QDir::cleanPath(QDir(data).filePath(QStringLiteral("../../resources/linux/70-korvel.rules")));
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("../../../resources/linux/70-korvel.rules"));
+    return QStringLiteral(KORVEL_SOURCE_DIR "/resources/linux/70-korvel.rules");
 }
 
 QString hex4(std::uint16_t id)
