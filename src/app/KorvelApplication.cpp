@@ -110,7 +110,7 @@ bool KorvelApplication::finishLaunching()
             .updateManager = &updateManager(),
             .firmwareUpdateManager = &firmwareUpdateManager(),
             .storageAccess = &storageCoordinator(),
-            .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIcon.svg")),
+            .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
         },
         this);
     env.dashboard = m_dashboard;

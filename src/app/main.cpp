@@ -18,6 +18,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Korvel"));
     QApplication::setOrganizationName(QStringLiteral("korvel"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+    // Qt's FFmpeg media backend plays what the converter reads; Debian ships GStreamer's core only.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     // Closing the main window leaves Korvel running in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
