@@ -34,6 +34,9 @@ install_missing_packages() {
 setup_ccache() {
     export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
     export CCACHE_BASEDIR="$ROOT"
+    # Hits across checkouts in other folders (CI's fresh clone): leave the working folder out of
+    # the hash; it only shows up in debug info.
+    export CCACHE_NOHASHDIR=1
     mkdir -p "$CCACHE_DIR"
 }
 
