@@ -100,10 +100,10 @@ QCoro::Task<std::expected<QVariant, FormatError>> UdisksVolumeEraser::property(
 
 QCoro::Task<std::expected<QString, FormatError>> UdisksVolumeEraser::resolve(QString deviceNode)
 {
-    QVariantMap spec;
-    spec.insert(QStringLiteral("path"), deviceNode);
+    QVariantMap devspec;
+    devspec.insert(QStringLiteral("path"), deviceNode);
     const QDBusMessage request
-        = methodCall(managerPath, managerIface, QStringLiteral("ResolveDevice"), { spec, QVariantMap() });
+        = methodCall(managerPath, managerIface, QStringLiteral("ResolveDevice"), { devspec, QVariantMap() });
     const QDBusMessage reply = co_await send(request, promptTimeoutMs);
     if (failed(reply))
         co_return std::unexpected(commandFailed(reply));
