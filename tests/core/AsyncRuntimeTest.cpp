@@ -196,10 +196,11 @@ TEST_F(AsyncRuntime, BlockingWorkRunsOffTheGuiThreadAndResumesOnIt)
     QThread* resumedOn = nullptr;
     // Coroutine lambdas take what they use as parameters: captures die with the temporary closure.
     auto run = start([](QThread*& worker, QThread*& resumedOn) -> QCoro::Task<int> {
-        const int v = co_await runBlocking([&worker] {
+        auto work = [&worker] {
             worker = QThread::currentThread();
             return 42;
-        });
+        };
+        const int v = co_await runBlocking(std::move(work));
         resumedOn = QThread::currentThread();
         co_return v;
     }(worker, resumedOn));
