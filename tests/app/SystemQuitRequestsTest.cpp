@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include "support/PrivateBus.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -72,39 +74,19 @@ Q_SIGNALS:
     void PrepareForShutdown(bool start);
 };
 
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(5000))
-            address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    QString address;
-
-private:
-    QProcess m_daemon;
-};
-
 } // namespace
 
 TEST(ShutdownMonitor, HoldsADelayLockAndTurnsShutdownIntoAQuitRequest)
 {
-    PrivateBus bus;
-    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
-    auto service = QDBusConnection::connectToBus(bus.address, QStringLiteral("fake-logind"));
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.isUp()) << "dbus-daemon did not start";
+    auto service = QDBusConnection::connectToBus(bus.address(), QStringLiteral("fake-logind"));
     FakeLogind logind;
     ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/login1"), &logind,
         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
     {
-        auto client = QDBusConnection::connectToBus(bus.address, QStringLiteral("korvel-client"));
+        auto client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("korvel-client"));
         ShutdownMonitor monitor(client);
         QSignalSpy requested(&monitor, &ShutdownMonitor::shutdownRequested);
 

@@ -29,37 +29,6 @@ QVariant mountPointsValue(const QStringList& paths)
 }
 } // namespace
 
-PrivateDBus::PrivateDBus()
-{
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-        { QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork") });
-    if (!m_daemon.waitForStarted(5000))
-        return;
-    while (m_daemon.waitForReadyRead(5000)) {
-        if (m_daemon.canReadLine()) {
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-            break;
-        }
-    }
-}
-
-PrivateDBus::~PrivateDBus()
-{
-    for (const QString& name : m_connections)
-        QDBusConnection::disconnectFromBus(name);
-    m_daemon.terminate();
-    if (!m_daemon.waitForFinished(3000))
-        m_daemon.kill();
-    m_daemon.waitForFinished(3000);
-}
-
-QDBusConnection PrivateDBus::connect(const QString& name)
-{
-    const QString unique = name + QLatin1Char('-') + m_address;
-    m_connections << unique;
-    return QDBusConnection::connectToBus(m_address, unique);
-}
-
 UdisksFakeService::UdisksFakeService(QDBusConnection connection)
     : m_connection(std::move(connection))
 {

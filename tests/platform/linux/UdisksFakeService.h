@@ -12,21 +12,6 @@
 
 namespace korvel::test {
 
-// A D-Bus bus of the test's own (dbus-daemon --session), so that no system bus is needed.
-class PrivateDBus {
-public:
-    PrivateDBus();
-    ~PrivateDBus();
-    bool isUp() const { return !m_address.isEmpty(); }
-    // A new connection to the bus under a name unique to this bus.
-    QDBusConnection connect(const QString& name);
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_connections;
-};
-
 // udisks2 as far as the erase uses it, with scripted failures. It owns the service name
 // org.freedesktop.UDisks2 on the connection it is given.
 class UdisksFakeService : public QDBusVirtualObject {

@@ -1,5 +1,6 @@
 #include "platform/linux/UdisksVolumeEraser.h"
 #include "UdisksFakeService.h"
+#include "support/PrivateBus.h"
 #include "core/Log.h"
 #include "support/Coro.h"
 
@@ -27,7 +28,7 @@ LinuxUsbNode usbNode(quint16 vendor, quint16 product)
 
 class UdisksVolumeEraserTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bus = new test::PrivateDBus; }
+    static void SetUpTestSuite() { bus = new test::PrivateBus; }
     static void TearDownTestSuite()
     {
         delete bus;
@@ -77,7 +78,7 @@ protected:
         return service->calls.filter(QRegularExpression(QLatin1Char('^') + method + QLatin1Char(' ')));
     }
 
-    static inline test::PrivateDBus* bus = nullptr;
+    static inline test::PrivateBus* bus = nullptr;
     static inline int round = 0;
     log::Silence silence;
     VirtualClock clock;
