@@ -13,10 +13,6 @@ namespace korvel {
 
 namespace {
 
-// The device's own folders on its volume.
-const QStringList volumeFolders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg"),
-    QStringLiteral("Ani_Ox"), QStringLiteral("Lang") };
-
 QByteArray fieldWithoutPadding(const HidTransport::Report& report, std::size_t offset, std::size_t width)
 {
     QByteArray field(reinterpret_cast<const char*>(report.data()) + offset, static_cast<qsizetype>(width));
@@ -46,13 +42,20 @@ ReceivedWorldTimePacket decodeWorldTime(const HidTransport::Report& r)
 
 } // namespace
 
+const QStringList& SimulatedDevice::volumeFolders()
+{
+    static const QStringList folders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg"),
+        QStringLiteral("Ani_Ox"), QStringLiteral("Lang") };
+    return folders;
+}
+
 SimulatedDevice::SimulatedDevice(const QString& volumePath, QObject* parent)
     : QObject(parent)
     , m_volumePath(volumePath.isEmpty() ? QString() : QDir::cleanPath(QDir(volumePath).absolutePath()))
 {
     if (!m_volumePath.isEmpty()) {
         QDir volume(m_volumePath);
-        for (const QString& folder : volumeFolders) {
+        for (const QString& folder : volumeFolders()) {
             if (!volume.mkpath(folder))
                 log::tagged("Simulator", QStringLiteral("cannot create %1").arg(volume.filePath(folder)));
         }

@@ -53,6 +53,9 @@ struct ReceivedHidFrame {
 class SimulatedDevice : public QObject {
     Q_OBJECT
 public:
+    // The folders the device keeps on its volume (created with it, and again after an erase).
+    static const QStringList& volumeFolders();
+
     static constexpr Millis DefaultLatency { 5 };
     static inline const QString DefaultFirmwareVersion = QStringLiteral("3.0.0");
     static inline const QString DefaultProductName = QStringLiteral("QRT4410");

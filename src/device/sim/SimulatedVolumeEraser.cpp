@@ -21,7 +21,7 @@ QString emptyAndLayOut(const QString& root)
         if (!removed)
             return QStringLiteral("Could not remove %1.").arg(entry.filePath());
     }
-    for (const QString& folder : SimulatedVolumeEraser::deviceFolders()) {
+    for (const QString& folder : SimulatedDevice::volumeFolders()) {
         if (!dir.mkpath(folder))
             return QStringLiteral("Could not create %1.").arg(dir.filePath(folder));
     }
@@ -29,13 +29,6 @@ QString emptyAndLayOut(const QString& root)
 }
 
 } // namespace
-
-const QStringList& SimulatedVolumeEraser::deviceFolders()
-{
-    static const QStringList folders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg"),
-        QStringLiteral("Ani_Ox"), QStringLiteral("Lang") };
-    return folders;
-}
 
 QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> SimulatedVolumeEraser::diskOfVolume(QString mountPoint)
 {

@@ -17,9 +17,6 @@ public:
     {
     }
 
-    // The folders the device keeps on its volume.
-    static const QStringList& deviceFolders();
-
 protected:
     QCoro::Task<std::expected<Target, FormatError>> diskOfVolume(QString mountPoint) override;
     QCoro::Task<std::expected<QString, FormatError>> eraseDisk(Target target) override;
