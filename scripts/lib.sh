@@ -46,4 +46,5 @@ configure() {
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# KORVEL_JOBS caps the build and test parallelism (several checkouts building on one machine).
+jobs() { echo "${KORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
