@@ -40,15 +40,18 @@ std::expected<std::shared_ptr<VideoFrameSource>, QString> FfmpegFrameGrabber::op
 }
 
 FfmpegFrameGrabber::FfmpegFrameGrabber(FfmpegInput input)
-    : m_input(std::move(input)),
-      m_stream(m_input.videoStreamIndex()),
-      m_orientation(orientationForTransform(m_input.videoTransform()))
+    : m_input(std::move(input))
+    , m_stream(m_input.videoStreamIndex())
+    , m_orientation(orientationForTransform(m_input.videoTransform()))
 {
     const double seconds = m_input.durationSeconds();
     m_duration = seconds > 0 ? seconds : std::nan("");
 }
 
-FfmpegFrameGrabber::~FfmpegFrameGrabber() { sws_freeContext(m_scaler); }
+FfmpegFrameGrabber::~FfmpegFrameGrabber()
+{
+    sws_freeContext(m_scaler);
+}
 
 std::optional<QImage> FfmpegFrameGrabber::frameAt(double seconds, double tolerance, QSize maxSize, CancelToken token)
 {
@@ -106,20 +109,40 @@ std::optional<QImage> FfmpegFrameGrabber::toImage(const AVFrame* frame, QSize ma
     const QSize upright = uprightSize(stored, m_orientation);
     double factor = 1;
     if (maxSize.width() > 0 && maxSize.height() > 0)
-        factor = std::min({1.0, double(maxSize.width()) / upright.width(), double(maxSize.height()) / upright.height()});
+        factor
+            = std::min({ 1.0, double(maxSize.width()) / upright.width(), double(maxSize.height()) / upright.height() });
     const int w = std::max(1, int(std::lround(stored.width() * factor)));
     const int h = std::max(1, int(std::lround(stored.height() * factor)));
     m_scaler = sws_getCachedContext(m_scaler, stored.width(), stored.height(), AVPixelFormat(frame->format), w, h,
         AV_PIX_FMT_BGRA, factor < 1 ? SWS_AREA : SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler)
         return std::nullopt;
-    QImage image(w, h, QImage::Format_RGB32);
-    if (image.isNull())
+    // swscale may write whole SIMD blocks past the end of each row (its unscaled conversions do
+    // for widths that are not a multiple of 16), so it writes into a picture with FFmpeg's own
+    // padding, which the image then keeps and frees.
+    AVFrame* picture = av_frame_alloc();
+    if (!picture)
         return std::nullopt;
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(m_scaler, frame->data, frame->linesize, 0, stored.height(), dst, dstStride) <= 0)
+    picture->format = AV_PIX_FMT_BGRA;
+    picture->width = w;
+    picture->height = h;
+    const auto release = [](void* p) {
+        auto* f = static_cast<AVFrame*>(p);
+        av_frame_free(&f);
+    };
+    if (av_frame_get_buffer(picture, 0) < 0
+        || sws_scale(m_scaler, frame->data, frame->linesize, 0, stored.height(), picture->data, picture->linesize)
+            <= 0) {
+        release(picture);
         return std::nullopt;
+    }
+    // BGRA in memory is QImage's RGB32 on a little-endian machine.
+    const QImage image(picture->data[0], w, h, picture->linesize[0], QImage::Format_RGB32, release, picture);
+    if (image.isNull()) {
+        // Qt takes the buffer only when it could make the image.
+        release(picture);
+        return std::nullopt;
+    }
     return orientedUpright(image, m_orientation);
 }
 

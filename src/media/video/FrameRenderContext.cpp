@@ -101,12 +101,19 @@ QRect alignToChroma(const QRect& r, AVPixelFormat format)
     return QRect(QPoint(x, y), r.bottomRight());
 }
 
-// Copies a picture scaled in stored orientation (w×h, RGB) into the canvas, turned upright, with
-// its upright top-left corner at (ox, oy).
-void placeUpright(const unsigned char* src, int w, int h, ImageOrientation o, unsigned char* canvas, int ox, int oy)
+// Copies a picture scaled in stored orientation (w×h, RGB, rows `stride` bytes apart) into the
+// canvas, turned upright, with its upright top-left corner at (ox, oy).
+void placeUpright(
+    const unsigned char* src, int stride, int w, int h, ImageOrientation o, unsigned char* canvas, int ox, int oy)
 {
+    if (o == ImageOrientation::up) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(
+                canvas + (std::ptrdiff_t(oy + y) * S + ox) * 3, src + std::ptrdiff_t(y) * stride, std::size_t(w) * 3);
+        return;
+    }
     for (int y = 0; y < h; ++y) {
-        const unsigned char* row = src + std::ptrdiff_t(y) * w * 3;
+        const unsigned char* row = src + std::ptrdiff_t(y) * stride;
         for (int x = 0; x < w; ++x) {
             int u = x, v = y;
             switch (o) {
@@ -130,6 +137,27 @@ void placeUpright(const unsigned char* src, int w, int h, ImageOrientation o, un
     }
 }
 
+// Makes `frame` a w×h picture of `format` with buffers from FFmpeg's allocator (aligned rows
+// with room to spare at their ends and below the last one, which swscale may write into). Keeps
+// the buffers it already has when they fit.
+bool ensurePicture(AVFrame*& frame, AVPixelFormat format, int w, int h)
+{
+    if (frame && frame->format == format && frame->width == w && frame->height == h)
+        return true;
+    av_frame_free(&frame);
+    frame = av_frame_alloc();
+    if (!frame)
+        return false;
+    frame->format = format;
+    frame->width = w;
+    frame->height = h;
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        av_frame_free(&frame);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FrameRenderContext::FrameRenderContext()
@@ -146,6 +174,7 @@ FrameRenderContext::~FrameRenderContext()
     if (m_jpeg)
         tjDestroy(m_jpeg);
     av_frame_free(&m_rgbFrame);
+    av_frame_free(&m_scaled);
 }
 
 SwsContext* FrameRenderContext::scaler(const ScalerKey& key)
@@ -209,15 +238,8 @@ std::optional<QByteArray> renderJPEGFrame(
         QRect region = storedRect(QRect(x0, y0, x1 - x0, y1 - y0), stored, orientation);
         if (!offsetPlanes(frame, format, alignToChroma(region, format), planes, strides)) {
             // Unusual layouts go through RGB first.
-            if (!ctx.m_rgbFrame || ctx.m_rgbFrame->width != frame->width || ctx.m_rgbFrame->height != frame->height) {
-                av_frame_free(&ctx.m_rgbFrame);
-                ctx.m_rgbFrame = av_frame_alloc();
-                ctx.m_rgbFrame->format = AV_PIX_FMT_RGB24;
-                ctx.m_rgbFrame->width = frame->width;
-                ctx.m_rgbFrame->height = frame->height;
-                if (av_frame_get_buffer(ctx.m_rgbFrame, 0) < 0)
-                    return std::nullopt;
-            }
+            if (!ensurePicture(ctx.m_rgbFrame, AV_PIX_FMT_RGB24, frame->width, frame->height))
+                return std::nullopt;
             ctx.m_converter = sws_getCachedContext(ctx.m_converter, frame->width, frame->height, format, frame->width,
                 frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
             if (!ctx.m_converter
@@ -240,20 +262,10 @@ std::optional<QByteArray> renderJPEGFrame(
         SwsContext* sws = ctx.scaler(key);
         if (!sws)
             return std::nullopt;
-        const bool direct = orientation == ImageOrientation::up;
-        unsigned char* target = canvas + (std::ptrdiff_t(oy0) * S + ox0) * 3;
-        int targetStride = S * 3;
-        if (!direct) {
-            ctx.m_scaled.resize(std::size_t(dw) * dh * 3);
-            target = ctx.m_scaled.data();
-            targetStride = dw * 3;
-        }
-        uint8_t* dst[4] = { target, nullptr, nullptr, nullptr };
-        int dstStride[4] = { targetStride, 0, 0, 0 };
-        if (sws_scale(sws, planes, strides, 0, region.height(), dst, dstStride) <= 0)
+        if (!ensurePicture(ctx.m_scaled, AV_PIX_FMT_RGB24, dw, dh)
+            || sws_scale(sws, planes, strides, 0, region.height(), ctx.m_scaled->data, ctx.m_scaled->linesize) <= 0)
             return std::nullopt;
-        if (!direct)
-            placeUpright(ctx.m_scaled.data(), dw, dh, orientation, canvas, ox0, oy0);
+        placeUpright(ctx.m_scaled->data[0], ctx.m_scaled->linesize[0], dw, dh, orientation, canvas, ox0, oy0);
     }
 
     unsigned char* jpeg = ctx.m_jpegBuffer.data();

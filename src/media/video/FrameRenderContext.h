@@ -43,10 +43,13 @@ private:
     ScalerKey m_key;
     SwsContext* m_converter = nullptr; // whole-picture conversion of unusual pixel formats
     void* m_jpeg = nullptr;
-    std::vector<unsigned char> m_scaled;
+    // swscale writes whole SIMD blocks past the end of a row on some paths (its unscaled
+    // conversions among them), so it only ever writes into frames that FFmpeg allocated with its
+    // own padding; the rows are then copied into the canvas.
+    AVFrame* m_scaled = nullptr;
+    AVFrame* m_rgbFrame = nullptr;
     std::vector<unsigned char> m_canvas;
     std::vector<unsigned char> m_jpegBuffer;
-    AVFrame* m_rgbFrame = nullptr;
 };
 
 // One decoded picture as a 360×360 JPEG: turned upright, cut to the crop square (in upright
