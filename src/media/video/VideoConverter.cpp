@@ -12,6 +12,7 @@
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -30,8 +31,21 @@ int outputFrameRate(double nominal)
     return rounded > 1000000 ? 1000000 : int(rounded);
 }
 
+namespace {
+
+// Fractions of the duration outside 0 to 1 (or not numbers at all) from a careless caller must
+// not reach the arithmetic on media times.
+double clampedFraction(double fraction, double ifNotANumber)
+{
+    return std::isnan(fraction) ? ifNotANumber : std::clamp(fraction, 0.0, 1.0);
+}
+
+} // namespace
+
 std::optional<TrimRange> trimRange(double seconds, double startFraction, double endFraction)
 {
+    startFraction = clampedFraction(startFraction, 0);
+    endFraction = clampedFraction(endFraction, 1);
     if (!(seconds > 0) || !(startFraction > 0 || endFraction < 1))
         return std::nullopt;
     const double start = std::max(startFraction * seconds, 0.0);
@@ -85,6 +99,66 @@ bool seekTo(FfmpegInput& input, int streamIndex, std::int64_t ticks)
     return av_seek_frame(format, streamIndex, ts, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
+// The largest file size the AVI's 32-bit fields can describe.
+constexpr double aviLimit = 4294967295.0;
+// Every picture the renderer makes compresses to more than this (a flat one to a little more),
+// and takes a chunk header and an index entry besides.
+constexpr double leastPictureBytes = 2048 + 8 + 16;
+
+// Seconds of a stream as the file declares them, the file's duration when the stream declares
+// none.
+double declaredSeconds(const FfmpegInput& input, const AVStream* stream)
+{
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.num > 0
+        && stream->time_base.den > 0)
+        return double(stream->duration) * av_q2d(stream->time_base);
+    return input.durationSeconds();
+}
+
+// The least the output of a conversion takes, from what the source declares before anything is
+// decoded: its pictures in the kept range (by the stream's frame count or its average rate), each
+// at least as large as the smallest picture the renderer makes, and its sound in 16-bit samples at
+// the track's rate. What a source does not declare counts as nothing, so that only a source that
+// cannot fit is refused.
+struct LeastOutput {
+    double pictureBytes = 0;
+    double soundBytes = 0;
+};
+LeastOutput leastOutput(const FfmpegInput& input, double startFraction, double endFraction)
+{
+    const double duration = input.durationSeconds();
+    const auto trim = trimRange(duration, startFraction, endFraction);
+    // Seconds of a stream that fall into the kept range.
+    const auto kept = [&](double streamSeconds) {
+        if (!trim)
+            return streamSeconds;
+        const double from = double(trim->start) / TrimRange::timeScale;
+        const double to = std::min(double(trim->end) / TrimRange::timeScale, streamSeconds);
+        return std::max(0.0, to - from);
+    };
+    LeastOutput least;
+    const AVStream* video = input.stream(input.videoStreamIndex());
+    const double videoSeconds = declaredSeconds(input, video);
+    double pictures = 0;
+    if (video->nb_frames > 0 && videoSeconds > 0)
+        pictures = double(video->nb_frames) * kept(videoSeconds) / videoSeconds;
+    else if (video->avg_frame_rate.num > 0 && video->avg_frame_rate.den > 0)
+        pictures = av_q2d(video->avg_frame_rate) * kept(videoSeconds);
+    least.pictureBytes = pictures * leastPictureBytes;
+    if (const AVStream* sound = input.stream(input.audioStreamIndex())) {
+        const AVCodecParameters* par = sound->codecpar;
+        const int channels = par->ch_layout.nb_channels > 0 ? par->ch_layout.nb_channels : 1;
+        if (par->sample_rate > 0)
+            least.soundBytes = kept(declaredSeconds(input, sound)) * par->sample_rate * channels * 2;
+    }
+    return least;
+}
+
+AviLayoutError tooLarge()
+{
+    return AviLayoutError { QStringLiteral("file size") };
+}
+
 QThreadPool& renderPool()
 {
     // Separate from the global pool that runs the conversion itself, so that waiting for a
@@ -123,17 +197,20 @@ private:
 // per thread are under way at once, so memory stays flat however long the video is.
 class PictureCollector {
 public:
-    PictureCollector(SpoolFile& spool, ImageOrientation orientation, std::optional<QRectF> crop)
+    // `budget`: the bytes the pictures may take in the file, with their chunk headers and index
+    // entries.
+    PictureCollector(SpoolFile& spool, ImageOrientation orientation, std::optional<QRectF> crop, double budget)
         : m_spool(spool)
         , m_orientation(orientation)
         , m_crop(crop)
+        , m_budget(budget)
         , m_limit(std::size_t(std::max(2, 2 * renderPool().maxThreadCount())))
     {
     }
     ~PictureCollector() { waitForAll(); }
 
     // Takes over the picture in `frame`.
-    std::expected<void, FileWriteError> add(AVFrame* frame)
+    std::expected<void, ConvertError> add(AVFrame* frame)
     {
         std::shared_ptr<AVFrame> picture(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
         av_frame_move_ref(picture.get(), frame);
@@ -149,7 +226,7 @@ public:
         return {};
     }
 
-    std::expected<void, FileWriteError> finish()
+    std::expected<void, ConvertError> finish()
     {
         while (!m_pending.empty()) {
             if (auto r = collectOne(); !r)
@@ -166,7 +243,7 @@ public:
     }
 
 private:
-    std::expected<void, FileWriteError> collectOne()
+    std::expected<void, ConvertError> collectOne()
     {
         auto future = std::move(m_pending.front());
         m_pending.pop_front();
@@ -174,12 +251,19 @@ private:
         // A picture that could not be drawn or compressed is left out.
         if (!jpeg)
             return {};
-        return m_spool.append(jpeg->constData(), std::size_t(jpeg->size()));
+        if (auto r = m_spool.append(jpeg->constData(), std::size_t(jpeg->size())); !r)
+            return std::unexpected(r.error());
+        // Once the pictures cannot fit the file beside the sound, reading on would only fill the
+        // disk.
+        if (double(m_spool.totalBytes()) + double(m_spool.count()) * (8 + 16) > m_budget)
+            return std::unexpected(tooLarge());
+        return {};
     }
 
     SpoolFile& m_spool;
     ImageOrientation m_orientation;
     std::optional<QRectF> m_crop;
+    double m_budget;
     std::size_t m_limit;
     RenderContexts m_contexts;
     std::deque<QFuture<std::optional<QByteArray>>> m_pending;
@@ -349,7 +433,13 @@ std::optional<ExtractedAudio> extractAudioChunks(
             failed = true;
             return;
         }
-        buffer.resize(std::size_t(room) * 2 * channels);
+        // Sized as FFmpeg sizes its own sample buffers, with room for whole SIMD blocks.
+        const int bytes = av_samples_get_buffer_size(nullptr, channels, std::max(room, 1), AV_SAMPLE_FMT_S16, 0);
+        if (bytes < 0) {
+            failed = true;
+            return;
+        }
+        buffer.resize(std::size_t(bytes));
         uint8_t* out[1] = { buffer.data() };
         const int got = swr_convert(
             swr.get(), out, room, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr, f ? f->nb_samples : 0);
@@ -416,6 +506,8 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
 {
     // The older file of that name is replaced only once the new one is complete (see writeAVI).
     const QString output = QDir(to).filePath(name + QStringLiteral(".avi"));
+    startFraction = clampedFraction(startFraction, 0);
+    endFraction = clampedFraction(endFraction, 1);
 
     auto input = FfmpegInput::open(source);
     if (!input)
@@ -434,12 +526,16 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
     }
     const auto trim = trimRange(seconds, startFraction, endFraction);
     const ImageOrientation orientation = orientationForTransform(transform);
+    // A source too long for the file is refused before hours of pictures are decoded.
+    const LeastOutput least = leastOutput(*input, startFraction, endFraction);
+    if (least.pictureBytes + least.soundBytes > aviLimit)
+        return std::unexpected(tooLarge());
 
     auto frames = SpoolFile::create();
     if (!frames)
         return std::unexpected(frames.error());
     {
-        PictureCollector collector(*frames, orientation, cropRect);
+        PictureCollector collector(*frames, orientation, cropRect, aviLimit - least.soundBytes);
         if (auto read = readPictures(*input, decoder->get(), trim, collector); !read)
             return std::unexpected(read.error());
     }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,18 @@ TEST(VideoConverterRules, TrimOnlyWhenDurationKnownAndFractionsCut)
     const Case cases[] = {
         { 10, 0, 1, std::nullopt }, // nothing cut
         { 0, 0.25, 0.5, std::nullopt }, // duration unknown
-        { 10, 0.25, 0.5, TrimRange { 1500, 3000 } }, { 10, 0, 0.5, TrimRange { 0, 3000 } },
+        { 10, 0.25, 0.5, TrimRange { 1500, 3000 } },
+        { 10, 0, 0.5, TrimRange { 0, 3000 } },
         { 10, 0.1, 2, TrimRange { 600, 6000 } }, // end limited to the duration
         { 1.001, 0.5, 1, TrimRange { 300, 601 } }, // media times at 1/600 s, rounded
+        // Fractions outside 0 to 1 are taken as the nearest end; not a number as no cut.
+        { 10, 1e20, 1, TrimRange { 6000, 6000 } },
+        { 10, -1e300, 0.5, TrimRange { 0, 3000 } },
+        { 10, 0.5, HUGE_VAL, TrimRange { 3000, 6000 } },
+        { 10, -HUGE_VAL, 1e20, std::nullopt },
+        { 10, std::nan(""), 0.5, TrimRange { 0, 3000 } },
+        { 10, 0.25, std::nan(""), TrimRange { 1500, 6000 } },
+        { 10, std::nan(""), std::nan(""), std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(trimRange(c.seconds, c.start, c.end), c.expected) << c.seconds << ' ' << c.start << ' ' << c.end;
@@ -385,4 +395,91 @@ TEST_F(VideoConverterTest, ConvertRunsOffTheGuiThreadAndAnswersThere)
     ASSERT_TRUE(task.value()) << describe(task.value().error()).toStdString();
     EXPECT_EQ(task.value()->toLocalFile(), QDir(device()).filePath("bg.avi"));
     expectPlayable(task.value()->toLocalFile(), 10, 10, std::nullopt);
+}
+
+namespace {
+
+// Makes a Matroska file claim `seconds` of duration, whatever it holds.
+bool claimDuration(const QString& file, double seconds)
+{
+    QByteArray bytes = test::readAll(file);
+    // The segment's Duration element: its id, an 8-byte size and a big-endian double in
+    // milliseconds (the muxer's default time scale).
+    const qsizetype at = bytes.indexOf(QByteArray("\x44\x89\x88", 3));
+    if (at < 0)
+        return false;
+    qToBigEndian(seconds * 1000, bytes.data() + at + 3);
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST_F(VideoConverterTest, FractionsOutOfRangeAndSourcesTooLongForTheFile)
+{
+    const QString clip = path("clip.mp4");
+    ASSERT_TRUE(test::makeClip(
+        clip, { "testsrc2=size=64x48:rate=30:duration=1" }, { "-c:v", "libx264", "-preset", "ultrafast" }));
+    // One second of pictures (and sound) in files that claim to run for hours. Pictures alone
+    // take at least 2 KB each, 16-bit stereo sound at 48 kHz 192 KB a second: more than 4 GB
+    // cannot be described by the file's 32-bit sizes.
+    const auto claiming = [&](const char* name, double hours, bool sound) {
+        const QString file = path(QLatin1StringView(name));
+        QStringList inputs { "testsrc2=size=64x48:rate=30:duration=1" };
+        QStringList codec { "-c:v", "libx264", "-preset", "ultrafast" };
+        if (sound) {
+            inputs << "sine=sample_rate=48000:duration=1";
+            codec << "-ac"
+                  << "2"
+                  << "-c:a"
+                  << "pcm_s16le";
+        }
+        EXPECT_TRUE(test::makeClip(file, inputs, codec));
+        EXPECT_TRUE(claimDuration(file, hours * 3600));
+        return file;
+    };
+    const QString hundredHours = claiming("hundred-hours.mkv", 100, false);
+    const QString tenHours = claiming("ten-hours.mkv", 10, false);
+    const QString tenHoursWithSound = claiming("ten-hours-sound.mkv", 10, true);
+
+    const auto tooLarge = [](const ConvertError& e) {
+        return std::holds_alternative<AviLayoutError>(e) && std::get<AviLayoutError>(e).field == "file size";
+    };
+    const auto noFrames = [](const ConvertError& e) {
+        return std::holds_alternative<VideoConversionError>(e)
+            && std::get<VideoConversionError>(e)
+            == VideoConversionError::failed(QStringLiteral("No frames could be extracted from the video."));
+    };
+    struct Case {
+        const char* name;
+        QString source;
+        double start, end;
+        int frames; // 0: refused
+        std::function<bool(const ConvertError&)> error;
+    };
+    const Case cases[] = {
+        { "start far past the end", clip, 1e20, 1, 0, noFrames },
+        { "fractions far outside", clip, -1e20, 1e20, 30, {} },
+        { "fractions not numbers", clip, std::nan(""), std::nan(""), 30, {} },
+        { "end infinite", clip, 0.5, HUGE_VAL, 15, {} },
+        { "pictures of a hundred hours", hundredHours, 0, 1, 0, tooLarge },
+        { "six minutes of them", hundredHours, 0, 0.001, 30, {} },
+        { "pictures of ten hours", tenHours, 0, 1, 30, {} },
+        { "ten hours with sound", tenHoursWithSound, 0, 1, 0, tooLarge },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QDir(device()).filePath("clip.avi"));
+        const auto out = run(c.source, std::nullopt, c.start, c.end);
+        if (c.frames) {
+            ASSERT_TRUE(out) << describe(out.error()).toStdString();
+            EXPECT_EQ(test::aviChunks(test::readAll(*out), "00dc").size(), c.frames);
+            continue;
+        }
+        ASSERT_FALSE(out);
+        EXPECT_TRUE(c.error(out.error())) << describe(out.error()).toStdString();
+        EXPECT_EQ(deviceFiles(), QStringList());
+    }
+    EXPECT_EQ(describe(ConvertError(AviLayoutError { "file size" })),
+        "The video cannot be stored as an AVI file (file size out of range).");
 }
