@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AuthError</name>
+    <message>
+        <source>Incorrect current password.</source>
+        <translation>Le mot de passe actuel est incorrect.</translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdatePlaceholder</name>
     <message>
         <source>Korvel %1 or later is required.</source>
@@ -68,6 +75,13 @@
     <message>
         <source>Sign in</source>
         <translation>Se connecter</translation>
+    </message>
+</context>
+<context>
+    <name>StagingBanner</name>
+    <message>
+        <source>STAGING SERVER — not production</source>
+        <translation>SERVEUR DE PRÉPRODUCTION — pas la production</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AuthError</name>
+    <message>
+        <source>Incorrect current password.</source>
+        <translation>현재 비밀번호가 올바르지 않습니다.</translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdatePlaceholder</name>
     <message>
         <source>Korvel %1 or later is required.</source>
@@ -68,6 +75,13 @@
     <message>
         <source>Sign in</source>
         <translation>로그인</translation>
+    </message>
+</context>
+<context>
+    <name>StagingBanner</name>
+    <message>
+        <source>STAGING SERVER — not production</source>
+        <translation>스테이징 서버 — 프로덕션 아님</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AuthError</name>
+    <message>
+        <source>Incorrect current password.</source>
+        <translation>A senha atual está incorreta.</translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdatePlaceholder</name>
     <message>
         <source>Korvel %1 or later is required.</source>
@@ -68,6 +75,13 @@
     <message>
         <source>Sign in</source>
         <translation>Iniciar sessão</translation>
+    </message>
+</context>
+<context>
+    <name>StagingBanner</name>
+    <message>
+        <source>STAGING SERVER — not production</source>
+        <translation>SERVIDOR DE TESTES — não é produção</translation>
     </message>
 </context>
 </TS>

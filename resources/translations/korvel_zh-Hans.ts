@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AuthError</name>
+    <message>
+        <source>Incorrect current password.</source>
+        <translation>当前密码不正确。</translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdatePlaceholder</name>
     <message>
         <source>Korvel %1 or later is required.</source>
@@ -68,6 +75,13 @@
     <message>
         <source>Sign in</source>
         <translation>登录</translation>
+    </message>
+</context>
+<context>
+    <name>StagingBanner</name>
+    <message>
+        <source>STAGING SERVER — not production</source>
+        <translation>预发布服务器 — 非生产环境</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>AuthError</name>
+    <message>
+        <source>Incorrect current password.</source>
+        <translation>目前的密碼不正確。</translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdatePlaceholder</name>
     <message>
         <source>Korvel %1 or later is required.</source>
@@ -68,6 +75,13 @@
     <message>
         <source>Sign in</source>
         <translation>登入</translation>
+    </message>
+</context>
+<context>
+    <name>StagingBanner</name>
+    <message>
+        <source>STAGING SERVER — not production</source>
+        <translation>預發布伺服器 — 非正式環境</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,40 @@
 #include "account/AuthManager.h"
 
+#include "account/AuthAPIClient.h"
+#include "account/SessionTokenStore.h"
+
+#include <QPointer>
+#include <QSettings>
+
 namespace korvel {
 
-AuthManager::AuthManager(QObject* parent)
+AuthManager::AuthManager(SessionTokenStore& tokens, AuthAPIClient& client, QObject* parent)
     : QObject(parent)
+    , m_tokens(tokens)
+    , m_client(client)
 {
+}
+
+QString AuthManager::rawValue(LoginMethod method)
+{
+    switch (method) {
+    case LoginMethod::email:
+        break;
+    case LoginMethod::google:
+        return QStringLiteral("google");
+    case LoginMethod::apple:
+        return QStringLiteral("apple");
+    }
+    return QStringLiteral("email");
+}
+
+std::optional<AuthManager::LoginMethod> AuthManager::loginMethodFromRaw(const QString& raw)
+{
+    for (LoginMethod method : { LoginMethod::email, LoginMethod::google, LoginMethod::apple }) {
+        if (raw == rawValue(method))
+            return method;
+    }
+    return std::nullopt;
 }
 
 QVariant AuthManager::currentUserValue() const
@@ -12,29 +42,104 @@ QVariant AuthManager::currentUserValue() const
     return m_currentUser ? QVariant::fromValue(*m_currentUser) : QVariant();
 }
 
-void AuthManager::logout()
+void AuthManager::publish(std::optional<AuthUser> user, LoginMethod method, bool isAuthenticated)
 {
-    ++m_logoutCalls;
-    m_currentUser.reset();
+    m_currentUser = std::move(user);
     Q_EMIT currentUserChanged();
-    m_loginMethod = LoginMethod::Email;
+    m_loginMethod = method;
     Q_EMIT loginMethodChanged();
-    m_isAuthenticated = false;
+    m_isAuthenticated = isAuthenticated;
     Q_EMIT isAuthenticatedChanged();
 }
 
-void AuthManager::setSignedIn(const AuthUser& user, LoginMethod method)
+QCoro::Task<> AuthManager::restore()
 {
-    m_currentUser = user;
-    Q_EMIT currentUserChanged();
-    if (m_loginMethod != method) {
-        m_loginMethod = method;
-        Q_EMIT loginMethodChanged();
+    QPointer<AuthManager> self(this);
+    const auto token = co_await m_tokens.currentToken();
+    if (!self || !token)
+        co_return;
+
+    const QSettings settings;
+    std::optional<AuthUser> user;
+    if (const QVariant stored = settings.value(QLatin1StringView(userKey)); stored.isValid()) {
+        if (auto decoded = AuthUser::fromJsonBytes(stored.toByteArray()))
+            user = std::move(*decoded);
     }
-    if (!m_isAuthenticated) {
-        m_isAuthenticated = true;
-        Q_EMIT isAuthenticatedChanged();
+    const auto method = loginMethodFromRaw(settings.value(QLatin1StringView(loginMethodKey)).toString());
+    publish(std::move(user), method.value_or(LoginMethod::email), true);
+}
+
+QCoro::Task<> AuthManager::saveSession(AuthResponse response, LoginMethod method)
+{
+    QPointer<AuthManager> self(this);
+    co_await m_tokens.save(response.token);
+    if (!self)
+        co_return;
+    {
+        QSettings settings;
+        settings.setValue(QLatin1StringView(userKey), response.user.toJsonBytes());
+        settings.setValue(QLatin1StringView(loginMethodKey), rawValue(method));
     }
+    publish(std::move(response.user), method, true);
+}
+
+QCoro::Task<std::expected<void, RequestError>> AuthManager::registerAccount(
+    QString email, QString password, std::optional<QString> phone, std::optional<QString> address)
+{
+    QPointer<AuthManager> self(this);
+    auto registering = m_client.registerAccount(email, password, std::move(phone), std::move(address));
+    const auto created = co_await std::move(registering);
+    if (!created)
+        co_return std::unexpected(created.error());
+    auto signingIn = m_client.login(email, password);
+    auto signedIn = co_await std::move(signingIn);
+    if (!signedIn)
+        co_return std::unexpected(signedIn.error());
+    if (!self)
+        co_return {};
+    auto saving = saveSession(std::move(*signedIn), LoginMethod::email);
+    co_await std::move(saving);
+    co_return {};
+}
+
+QCoro::Task<std::expected<void, AuthFailure>> AuthManager::changePassword(QString current, QString newPassword)
+{
+    QPointer<AuthManager> self(this);
+    const auto token = co_await m_tokens.currentToken();
+    if (!self)
+        co_return std::unexpected(AuthFailure(AuthError::missingToken()));
+    if (!token) {
+        co_await logout();
+        co_return std::unexpected(AuthFailure(AuthError::missingToken()));
+    }
+
+    auto changing = m_client.changePassword(*token, current, newPassword);
+    const auto changed = co_await std::move(changing);
+    if (changed)
+        co_return {};
+    const RequestError& error = changed.error();
+    if (error.isHttpStatus(401)) {
+        if (self)
+            co_await logout();
+        co_return std::unexpected(AuthFailure(error));
+    }
+    if (error.isHttpStatus(400))
+        co_return std::unexpected(AuthFailure(AuthError::incorrectCurrentPassword()));
+    co_return std::unexpected(AuthFailure(error));
+}
+
+QCoro::Task<> AuthManager::logout()
+{
+    QPointer<AuthManager> self(this);
+    co_await m_tokens.clear();
+    if (!self)
+        co_return;
+    {
+        QSettings settings;
+        settings.remove(QLatin1StringView(userKey));
+        settings.remove(QLatin1StringView(loginMethodKey));
+    }
+    publish(std::nullopt, LoginMethod::email, false);
 }
 
 } // namespace korvel

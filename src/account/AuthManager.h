@@ -1,35 +1,28 @@
 #pragma once
 
+#include "account/AuthError.h"
+#include "account/AuthResponse.h"
+#include "account/AuthUser.h"
+#include "net/RequestError.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
+#include <QCoro/QCoroTask>
+
+#include <expected>
 #include <optional>
 
 namespace korvel {
 
-// The signed-in user as the account service describes it.
-struct AuthUser {
-    Q_GADGET
-    Q_PROPERTY(qint64 id MEMBER id)
-    Q_PROPERTY(QString email MEMBER email)
-    Q_PROPERTY(QString phone MEMBER phone)
-    Q_PROPERTY(QString address MEMBER address)
-    Q_PROPERTY(QString createdAt MEMBER createdAt)
+class AuthAPIClient;
+class SessionTokenStore;
 
-public:
-    qint64 id = 0;
-    QString email;
-    QString phone;
-    QString address;
-    QString createdAt; // empty when the server sent none
-
-    friend bool operator==(const AuthUser&, const AuthUser&) = default;
-};
-
-// The signed-in session. Until the account service is built this stands in for it: it starts
-// signed in (so the window goes straight to the dashboard), keeps no token, talks to no server and
-// counts the calls the shell makes.
+// The application's one signed-in session: whether somebody is signed in, who, and how. It
+// keeps no copy of the token (SessionTokenStore holds it) and is never told by the server that a
+// session ended: a stored token counts as valid until a request says otherwise. Lives on the GUI
+// thread; its values change only there.
 class AuthManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
@@ -38,23 +31,40 @@ class AuthManager : public QObject {
     Q_PROPERTY(LoginMethod loginMethod READ loginMethod NOTIFY loginMethodChanged)
 
 public:
-    enum class LoginMethod { Email, Google, Apple };
+    enum class LoginMethod { email, google, apple };
     Q_ENUM(LoginMethod)
 
-    explicit AuthManager(QObject* parent = nullptr);
+    static constexpr const char* userKey = "auth_user";
+    static constexpr const char* loginMethodKey = "auth_login_method";
+
+    // The stored raw value of a method ("email", "google", "apple"), and back.
+    static QString rawValue(LoginMethod method);
+    static std::optional<LoginMethod> loginMethodFromRaw(const QString& raw);
+
+    // Starts signed out; restore() reads what the previous run stored.
+    AuthManager(SessionTokenStore& tokens, AuthAPIClient& client, QObject* parent = nullptr);
 
     bool isAuthenticated() const { return m_isAuthenticated; }
     const std::optional<AuthUser>& currentUser() const { return m_currentUser; }
     QVariant currentUserValue() const;
     LoginMethod loginMethod() const { return m_loginMethod; }
 
-    // Forgets the session: user, then sign-in method, then the signed-in flag, each published.
-    Q_INVOKABLE void logout();
-
-    // Where a finished sign-in lands (also used by tests to set up a session).
-    void setSignedIn(const AuthUser& user, LoginMethod method = LoginMethod::Email);
-
-    int logoutCalls() const { return m_logoutCalls; }
+    // Restores the stored session: signed in when a token is stored, with the stored account and
+    // method where they are readable. The server is not asked. Run once at start.
+    QCoro::Task<> restore();
+    // Stores the token, the account and the method of a finished sign-in, then publishes the
+    // user, the method and the signed-in flag, in this order.
+    QCoro::Task<> saveSession(AuthResponse response, LoginMethod method);
+    // Creates the account, then signs it in by e-mail. A failure of either step is returned as it
+    // came; after a failed sign-in the account exists but nobody is signed in.
+    QCoro::Task<std::expected<void, RequestError>> registerAccount(
+        QString email, QString password, std::optional<QString> phone, std::optional<QString> address);
+    // Changes the password with the stored token. No token signs out (missingToken); 401 signs out
+    // and is returned as it came; any 400 is incorrectCurrentPassword; the rest leaves the session.
+    QCoro::Task<std::expected<void, AuthFailure>> changePassword(QString current, QString newPassword);
+    // Clears the token and the stored account and method, then publishes the user, the method and
+    // the signed-out flag, in this order. The server is not told.
+    QCoro::Task<> logout();
 
 Q_SIGNALS:
     void isAuthenticatedChanged();
@@ -62,10 +72,13 @@ Q_SIGNALS:
     void loginMethodChanged();
 
 private:
-    bool m_isAuthenticated = true;
-    std::optional<AuthUser> m_currentUser = AuthUser {};
-    LoginMethod m_loginMethod = LoginMethod::Email;
-    int m_logoutCalls = 0;
+    void publish(std::optional<AuthUser> user, LoginMethod method, bool isAuthenticated);
+
+    SessionTokenStore& m_tokens;
+    AuthAPIClient& m_client;
+    bool m_isAuthenticated = false;
+    std::optional<AuthUser> m_currentUser;
+    LoginMethod m_loginMethod = LoginMethod::email;
 };
 
 } // namespace korvel

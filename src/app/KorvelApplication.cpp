@@ -1,6 +1,9 @@
 #include "app/KorvelApplication.h"
 
+#include "account/AuthAPIClient.h"
 #include "account/AuthManager.h"
+#include "account/KeychainSecretStore.h"
+#include "account/SessionTokenStore.h"
 #include "app/AppAlerts.h"
 #include "app/AppLaunchDelegate.h"
 #include "app/DeviceBackends.h"
@@ -17,11 +20,13 @@
 #include "device/storage/USBDeviceStorageLink.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "net/ServerConnection.h"
 #include "update/AppUpdateManager.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -36,6 +41,7 @@ KorvelApplication::KorvelApplication(
     , m_delegate(new AppLaunchDelegate(
           [this]() -> StorageAccessCoordinator& { return storageCoordinator(); }, *m_alerts, this))
     , m_singleInstance(new SingleInstance(std::move(instanceEnvironment), this))
+    , m_config(AppConfig::load())
 {
 }
 
@@ -54,6 +60,9 @@ KorvelApplication::~KorvelApplication()
     delete m_loginItem;
     m_loginItem = nullptr;
     m_backends.reset();
+    // The session's requests may still be under way; it goes before the stores it uses.
+    delete m_auth;
+    m_auth = nullptr;
 }
 
 QCoro::Task<bool> KorvelApplication::enforceSingleInstance()
@@ -80,6 +89,9 @@ bool KorvelApplication::finishLaunching()
     // A refused or cancelled quit must not hold the shutdown up any longer.
     connect(m_delegate, &AppLaunchDelegate::quitCancelled, m_shutdown, &ShutdownMonitor::releaseDelay);
     m_shutdown->start();
+
+    // The window opens on the session the previous run stored.
+    QCoro::waitFor(authManager().restore());
 
     // The window content reads these in this order; the tray menu then reads the login item.
     MainWindowShell::Environment env;
@@ -125,10 +137,31 @@ bool KorvelApplication::finishLaunching()
     return true;
 }
 
+ServerConnection& KorvelApplication::serverConnection()
+{
+    if (!m_server) {
+        m_network = new QNetworkAccessManager(this);
+        m_server = std::make_unique<ServerConnection>(
+            *m_network, ServerAddresses { m_config.productionBaseAddress, m_config.stagingBaseAddress });
+    }
+    return *m_server;
+}
+
+SessionTokenStore& KorvelApplication::sessionTokens()
+{
+    if (!m_tokens) {
+        m_keychain = std::make_unique<KeychainSecretStore>(m_config.keychainService);
+        m_tokens = std::make_unique<SessionTokenStore>(*m_keychain);
+    }
+    return *m_tokens;
+}
+
 AuthManager& KorvelApplication::authManager()
 {
-    if (!m_auth)
-        m_auth = new AuthManager(this);
+    if (!m_auth) {
+        m_authClient = std::make_unique<AuthAPIClient>(serverConnection());
+        m_auth = new AuthManager(sessionTokens(), *m_authClient, this);
+    }
     return *m_auth;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/SingleInstance.h"
+#include "core/AppConfig.h"
 
 #include <QCoro/QCoroTask>
 
@@ -11,12 +12,18 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
+
 namespace korvel {
 
 class AppAlerts;
 class AppLaunchDelegate;
 class AppUpdateManager;
+class AuthAPIClient;
 class AuthManager;
+class KeychainSecretStore;
+class ServerConnection;
+class SessionTokenStore;
 class DashboardEnvironment;
 class DeviceBackends;
 class FirmwareUpdateManager;
@@ -51,6 +58,11 @@ public:
 
     const AppOptions& options() const { return m_options; }
 
+    // The built-in addresses and credentials, from the configuration file.
+    const AppConfig& config() const { return m_config; }
+    // Requests to the maker's server and the session token, shared by every server client.
+    ServerConnection& serverConnection();
+    SessionTokenStore& sessionTokens();
     AuthManager& authManager();
     USBDeviceManager& usbManager();
     HIDDeviceManager& hidManager();
@@ -89,6 +101,13 @@ private:
     DashboardEnvironment* m_dashboard = nullptr;
     HIDDeviceStorageLink* m_hidStorageLink = nullptr;
     USBDeviceStorageLink* m_usbStorageLink = nullptr;
+
+    AppConfig m_config;
+    QNetworkAccessManager* m_network = nullptr;
+    std::unique_ptr<ServerConnection> m_server;
+    std::unique_ptr<KeychainSecretStore> m_keychain;
+    std::unique_ptr<SessionTokenStore> m_tokens;
+    std::unique_ptr<AuthAPIClient> m_authClient;
 
     // State objects, created on first use, in the order the window reads them.
     AuthManager* m_auth = nullptr;

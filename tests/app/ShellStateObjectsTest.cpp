@@ -1,4 +1,5 @@
 #include "account/AuthManager.h"
+#include "support/TestAccount.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
@@ -13,29 +14,11 @@
 
 using namespace korvel;
 
-TEST(ShellStateObjects, LogoutPublishesUserThenMethodThenFlag)
-{
-    AuthManager auth;
-    auth.setSignedIn(AuthUser { 7, QStringLiteral("a@b.c"), {}, {}, {} }, AuthManager::LoginMethod::Google);
-    QStringList order;
-    QObject::connect(&auth, &AuthManager::currentUserChanged, [&] { order << QStringLiteral("user"); });
-    QObject::connect(&auth, &AuthManager::loginMethodChanged, [&] { order << QStringLiteral("method"); });
-    QObject::connect(&auth, &AuthManager::isAuthenticatedChanged, [&] { order << QStringLiteral("auth"); });
-
-    auth.logout();
-
-    EXPECT_EQ(order, (QStringList { QStringLiteral("user"), QStringLiteral("method"), QStringLiteral("auth") }));
-    EXPECT_FALSE(auth.isAuthenticated());
-    EXPECT_FALSE(auth.currentUser().has_value());
-    EXPECT_FALSE(auth.currentUserValue().isValid());
-    EXPECT_EQ(auth.loginMethod(), AuthManager::LoginMethod::Email);
-    EXPECT_EQ(auth.logoutCalls(), 1);
-}
-
 TEST(ShellStateObjects, ViewsReadTheSignedInUsersEmail)
 {
-    AuthManager auth;
-    auth.setSignedIn(AuthUser { 1, QStringLiteral("someone@example.org"), {}, {}, {} });
+    test::TestAccount account;
+    AuthManager& auth = account.manager;
+    account.signIn(AuthUser { .id = 1, .email = QStringLiteral("someone@example.org") });
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData("import QtQml\nQtObject { required property QtObject auth\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AuthManager.h"
+#include "support/TestAccount.h"
 #include "account/DeviceSyncManager.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
@@ -84,6 +85,8 @@ protected:
         usbLink = std::make_unique<USBDeviceStorageLink>(*usb);
         storage->attach(*hidLink, *usbLink);
         storage->setWindowVisible(true);
+        // The dashboard is shown to a signed-in user.
+        account.signIn(AuthUser {});
         env = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
             &auth, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {} });
         // Pairing and the post-pairing sequence take a few hundred milliseconds.
@@ -153,7 +156,8 @@ protected:
     QTemporaryDir dir;
     QString volumePath = QDir::cleanPath(dir.filePath(QStringLiteral("simulated-device")));
 
-    AuthManager auth;
+    test::TestAccount account;
+    AuthManager& auth = account.manager;
     AppUpdateManager updates;
     FirmwareUpdateManager firmwareUpdates;
     FakeSleepInhibitor inhibitor;

@@ -26,7 +26,7 @@ protected:
         QDir().mkpath(out);
         AuthUser user;
         user.email = QStringLiteral("ada.lovelace@example.com");
-        auth.setSignedIn(user);
+        account.signIn(user);
     }
 
     void showView()

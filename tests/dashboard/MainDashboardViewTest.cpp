@@ -186,7 +186,7 @@ TEST_F(MainDashboardViewTest, AccountDialogLeadsToThePasswordResetSheet)
     plugInDevice(QStringLiteral("3.0.0"));
     AuthUser user;
     user.email = QStringLiteral("ada@example.com");
-    auth.setSignedIn(user);
+    account.signIn(user);
     showView();
     EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("ada"));
     ASSERT_TRUE(click("headerButton"));

@@ -209,7 +209,7 @@ TEST_F(SidebarNavigation, HeaderAccountAndSignOut)
     AuthUser user;
     user.id = 7;
     user.email = QStringLiteral("ada@example.com");
-    auth.setSignedIn(user);
+    account.signIn(user);
     showDashboard();
     EXPECT_EQ(model->userName(), QStringLiteral("ada"));
 
@@ -232,7 +232,6 @@ TEST_F(SidebarNavigation, HeaderAccountAndSignOut)
     model->requestSignOut();
     model->confirmSignOut();
     EXPECT_FALSE(auth.isAuthenticated());
-    EXPECT_EQ(auth.logoutCalls(), 1);
     EXPECT_EQ(model->userName(), QString());
     EXPECT_TRUE(model->showLogoutConfirm()) << "the dialog goes with the dashboard";
 }

@@ -13,7 +13,10 @@ ContentViewModel::ContentViewModel(
     , m_updates(updates)
     , m_errors(errors)
 {
-    connect(&m_auth, &AuthManager::isAuthenticatedChanged, this, &ContentViewModel::isAuthenticatedChanged);
+    connect(&m_auth, &AuthManager::isAuthenticatedChanged, this, [this] {
+        m_openedBeforeSignIn = false;
+        Q_EMIT isAuthenticatedChanged();
+    });
     for (const char* name : { "requiredVersion", "isDeviceOperationInProgress" })
         new PropertyWatch(
             m_updates, name, [this](const QVariant&) { Q_EMIT layersChanged(); }, this);
@@ -30,7 +33,7 @@ ContentViewModel::ContentViewModel(
 
 bool ContentViewModel::isAuthenticated() const
 {
-    return m_auth.isAuthenticated();
+    return m_openedBeforeSignIn || m_auth.isAuthenticated();
 }
 
 bool ContentViewModel::isPairingFailed() const

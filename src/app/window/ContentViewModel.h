@@ -37,9 +37,11 @@ public:
     // startPairing() it offers; updates is the application's update manager, read through
     // requiredVersion (empty while none is required) and isDeviceOperationInProgress. None of the
     // arguments is owned.
-    ContentViewModel(AuthManager& auth, QObject* hid, QObject* updates, AppErrorPresenter& errors,
-                     QObject* parent = nullptr);
+    ContentViewModel(
+        AuthManager& auth, QObject* hid, QObject* updates, AppErrorPresenter& errors, QObject* parent = nullptr);
 
+    // Until the sign-in screen exists, the dashboard opens at start whatever the stored session; a
+    // change of the session (a sign-out) then decides.
     bool isAuthenticated() const;
     bool showsPairingFailed() const;
     bool showsError() const;
@@ -73,6 +75,7 @@ private:
     QPointer<QObject> m_updates;
     AppErrorPresenter& m_errors;
     bool m_isPairingFailedDismissed = false;
+    bool m_openedBeforeSignIn = true;
     DashboardEnvironment* m_dashboardEnvironment = nullptr;
 };
 

@@ -1,8 +1,30 @@
 import QtQuick
+import Korvel.Dashboard
 
-// The strip shown while the staging server is selected. The server-environment setting does not
-// exist yet, so the production server is always in use and the strip takes no space.
-Item {
-    implicitHeight: 0
-    visible: false
+// The red strip that tells the staging server is in use. While production is in use it shows
+// nothing and takes no space.
+Rectangle {
+    id: banner
+
+    readonly property bool isStaging: bannerModel.isStaging
+
+    implicitHeight: isStaging ? label.implicitHeight + 12 : 0
+    visible: isStaging
+    color: "red"
+
+    StagingBannerModel {
+        id: bannerModel
+    }
+
+    Text {
+        id: label
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignHCenter
+        text: qsTr("STAGING SERVER — not production")
+        color: "white"
+        font.pixelSize: 12
+        font.bold: true
+    }
 }

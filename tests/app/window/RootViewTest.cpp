@@ -1,6 +1,7 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
+#include "support/TestAccount.h"
 #include "app/window/ContentViewModel.h"
 #include "core/Log.h"
 #include "dashboard/AppErrorPresenter.h"
@@ -23,7 +24,8 @@ namespace {
 
 struct RootView {
     log::Silence quiet;
-    AuthManager auth;
+    test::TestAccount account;
+    AuthManager& auth = account.manager;
     FakeHidLink hid;
     FakeUpdates updates;
     AppErrorPresenter errors;

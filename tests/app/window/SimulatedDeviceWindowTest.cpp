@@ -1,6 +1,7 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
+#include "support/TestAccount.h"
 #include "app/window/ContentViewModel.h"
 #include "app/window/MainWindowContent.h"
 #include "core/Log.h"
@@ -36,7 +37,8 @@ struct WindowOverSimulatedDevice {
     FakeVolumeLink usb;
     FakeWindowHost host;
     MainWindowContent content { host, &hid, &usb, false, {} };
-    AuthManager auth;
+    test::TestAccount account;
+    AuthManager& auth = account.manager;
     FakeUpdates updates;
     AppErrorPresenter errors;
     ContentViewModel model { auth, &hid, &updates, errors };

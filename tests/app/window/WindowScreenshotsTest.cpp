@@ -1,6 +1,7 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
+#include "support/TestAccount.h"
 #include "app/window/ContentViewModel.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
@@ -73,7 +74,8 @@ protected:
     QString out;
     QTemporaryDir dir;
     QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
-    AuthManager auth;
+    test::TestAccount account;
+    AuthManager& auth = account.manager;
     FakeHidLink hid;
     FakeVolumeLink usb;
     AppUpdateManager updates;

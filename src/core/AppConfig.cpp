@@ -1,0 +1,63 @@
+#include "core/AppConfig.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace korvel {
+
+namespace {
+
+void read(const QSettings& file, const char* key, QString& into)
+{
+    const QVariant value = file.value(QLatin1StringView(key));
+    if (value.isValid())
+        into = value.toString().trimmed();
+}
+
+void read(const QSettings& file, const char* key, Secret& into)
+{
+    const QVariant value = file.value(QLatin1StringView(key));
+    if (value.isValid())
+        into = Secret(value.toString().trimmed());
+}
+
+} // namespace
+
+QString AppConfig::filePath()
+{
+    const QString overridden = qEnvironmentVariable("KORVEL_CONFIG");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/korvel/korvel.conf");
+}
+
+AppConfig AppConfig::load()
+{
+    return load(filePath());
+}
+
+AppConfig AppConfig::load(const QString& path)
+{
+    AppConfig config;
+    if (!QFileInfo(path).isFile())
+        return config;
+    const QSettings file(path, QSettings::IniFormat);
+    read(file, "server/production", config.productionBaseAddress);
+    read(file, "server/staging", config.stagingBaseAddress);
+    read(file, "google/clientId", config.googleClientId);
+    read(file, "google/clientSecret", config.googleClientSecret);
+    read(file, "google/authorizationEndpoint", config.googleAuthorizationEndpoint);
+    read(file, "google/tokenEndpoint", config.googleTokenEndpoint);
+    read(file, "apple/authorizationEndpoint", config.appleAuthorizationEndpoint);
+    read(file, "apple/clientId", config.appleClientId);
+    read(file, "firmware/headerKey", config.firmwareHeaderKey);
+    read(file, "firmware/headerIv", config.firmwareHeaderIv);
+    read(file, "keychain/service", config.keychainService);
+    if (config.keychainService.isEmpty())
+        config.keychainService = AppConfig().keychainService;
+    return config;
+}
+
+} // namespace korvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Secret.h"
+
+#include <QString>
+
+namespace korvel {
+
+// The addresses and credentials that a build of the application would otherwise carry inside it:
+// the maker's server addresses, the sign-in providers' client data, the firmware header key. They
+// are read once at start from one configuration file, `~/.config/korvel/korvel.conf`, or the file
+// that KORVEL_CONFIG names. Values that the file does not give keep the defaults below (the
+// published endpoints of the sign-in providers; nothing for the maker's addresses, so that a
+// configuration without them sends nothing anywhere). Secrets are held as Secret and never logged.
+struct AppConfig {
+    // [server]
+    QString productionBaseAddress; // production
+    QString stagingBaseAddress; // staging
+
+    // [google]
+    QString googleClientId; // clientId
+    Secret googleClientSecret; // clientSecret
+    QString googleAuthorizationEndpoint = QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth");
+    QString googleTokenEndpoint = QStringLiteral("https://oauth2.googleapis.com/token");
+
+    // [apple]
+    QString appleAuthorizationEndpoint = QStringLiteral("https://appleid.apple.com/auth/authorize");
+    QString appleClientId = QStringLiteral("com.ombrix.qrt4410.mac");
+
+    // [firmware], hexadecimal
+    Secret firmwareHeaderKey; // headerKey
+    Secret firmwareHeaderIv; // headerIv
+
+    // [keychain] The keychain entry that holds the session token. Installed builds keep the default;
+    // a demonstration against a local server names its own entry so that it never replaces (or
+    // sends) a real session.
+    QString keychainService = QStringLiteral("com.kvt.qrt4410");
+
+    // The file to read: KORVEL_CONFIG when set and not empty, else `korvel/korvel.conf` in the
+    // user's configuration folder.
+    static QString filePath();
+    // Reads filePath(); a missing or unreadable file gives the defaults.
+    static AppConfig load();
+    static AppConfig load(const QString& path);
+};
+
+} // namespace korvel

@@ -1,0 +1,192 @@
+#include "support/IsolatedSettings.h"
+#include "support/LocalMakerServer.h"
+
+#include "core/VirtualClock.h"
+#include "net/AppNotifications.h"
+#include "net/ServerConnection.h"
+#include "net/ServerEnvironment.h"
+
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace korvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString loginPath = QStringLiteral("/api/accounts/login/");
+
+struct ServerConnectionTest : ::testing::Test {
+    log::Silence quiet;
+    test::IsolatedSettings settings;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    test::LocalMakerServer production;
+    test::LocalMakerServer staging;
+    QNetworkAccessManager network;
+    ServerConnection connection { network, { production.baseAddress(), staging.baseAddress() } };
+
+    std::expected<ServerAnswer, RequestError> post(ServerConnection& via, const QString& path = loginPath)
+    {
+        return test::finish(via.postJson(path, QJsonObject { { QStringLiteral("email"), QStringLiteral("a@b.co") } }));
+    }
+    std::expected<ServerAnswer, RequestError> post() { return post(connection); }
+};
+
+void storeEnvironment(const char* value)
+{
+    QSettings settings;
+    if (value)
+        settings.setValue(QLatin1StringView(serverEnvironmentKey), QString::fromUtf8(value));
+    else
+        settings.remove(QLatin1StringView(serverEnvironmentKey));
+}
+
+} // namespace
+
+TEST_F(ServerConnectionTest, TheBaseAddressFollowsTheSettingOnEachRequest)
+{
+    struct Case {
+        const char* stored; // null: no key
+        bool toStaging;
+    };
+    const Case cases[] = {
+        { nullptr, false },
+        { "production", false },
+        { "Staging", false },
+        { "staging ", false },
+        { "staging", true },
+    };
+    for (const auto& c : cases) {
+        storeEnvironment(c.stored);
+        production->requestLog().clear();
+        staging->requestLog().clear();
+        ASSERT_TRUE(post().has_value()) << (c.stored ? c.stored : "no key");
+        EXPECT_EQ(production->requestLog().size(), c.toStaging ? 0u : 1u) << (c.stored ? c.stored : "no key");
+        EXPECT_EQ(staging->requestLog().size(), c.toStaging ? 1u : 0u) << (c.stored ? c.stored : "no key");
+    }
+
+    // A switch in the middle of a run applies to the very next request.
+    storeEnvironment(nullptr);
+    staging->requestLog().clear();
+    setServerEnvironment(true);
+    ASSERT_TRUE(post().has_value());
+    EXPECT_EQ(staging->requestLog().size(), 1u);
+    setServerEnvironment(false);
+    production->requestLog().clear();
+    ASSERT_TRUE(post().has_value());
+    EXPECT_EQ(production->requestLog().size(), 1u);
+}
+
+TEST_F(ServerConnectionTest, OnlyHttpsOrLoopbackHttpBaseAddressesAreAccepted)
+{
+    struct Case {
+        const char* address;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "https://api.example.com", true },
+        { "https://api.example.com:8443", true },
+        { "http://127.0.0.1:8000", true },
+        { "http://127.10.20.30", true },
+        { "http://[::1]:8000", true },
+        { "", false },
+        { "http://api.example.com", false },
+        { "http://localhost:8000", false },
+        { "http://192.168.1.2", false },
+        { "https://api.example.com/", false },
+        { "https://api.example.com/v2", false },
+        { "https://user:secret@api.example.com", false },
+        { "https://api.example.com?x=1", false },
+        { "ftp://api.example.com", false },
+        { "api.example.com", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ServerConnection::acceptedBaseAddress(QString::fromUtf8(c.address)).has_value(), c.accepted)
+            << c.address;
+
+    // A base address that is not accepted sends nothing, even when it points at a live server.
+    for (const QString& base : { production.baseAddress() + QLatin1Char('/'), QString() }) {
+        ServerConnection refused { network, { base, staging.baseAddress() } };
+        const auto answer = post(refused);
+        ASSERT_FALSE(answer.has_value());
+        EXPECT_EQ(answer.error(), RequestError(APIError::invalidResponse()));
+        EXPECT_EQ(answer.error().description(), QStringLiteral("Invalid server response."));
+    }
+    EXPECT_EQ(production->requestLog().size(), 0u);
+}
+
+TEST_F(ServerConnectionTest, A426PostsAppUpgradeRequiredOnceOnTheGuiThreadAndStillFails)
+{
+    production->knobs().script(loginPath.toStdString(), { 426, R"({"detail":"Upgrade required."})" });
+    QList<QThread*> receivedOn;
+    QObject receiver;
+    QObject::connect(&AppNotifications::instance(), &AppNotifications::appUpgradeRequired, &receiver,
+        [&] { receivedOn << QThread::currentThread(); });
+
+    const auto answer = post();
+    VirtualClock::drainEvents();
+    ASSERT_TRUE(answer.has_value()) << "the connection hands the answer on; its client judges the status";
+    EXPECT_EQ(answer->status, 426);
+    EXPECT_EQ(receivedOn, QList<QThread*> { qApp->thread() });
+
+    // Posted from another thread, it still arrives on the GUI thread.
+    std::thread([] { AppNotifications::postAppUpgradeRequired(); }).join();
+    VirtualClock::drainEvents();
+    EXPECT_EQ(receivedOn, (QList<QThread*> { qApp->thread(), qApp->thread() }));
+
+    // Other statuses post nothing.
+    production->knobs().script(loginPath.toStdString(), { 400, "{}" });
+    post();
+    VirtualClock::drainEvents();
+    EXPECT_EQ(receivedOn.size(), 2);
+}
+
+TEST_F(ServerConnectionTest, NoAnswerIsATransportErrorNeverAnAPIError)
+{
+    // A closed port.
+    QString closedAddress;
+    {
+        test::LocalMakerServer gone;
+        closedAddress = gone.baseAddress();
+    }
+    ServerConnection closed { network, { closedAddress, {} } };
+    const auto refused = post(closed);
+    ASSERT_FALSE(refused.has_value());
+    ASSERT_NE(refused.error().transport(), nullptr);
+    EXPECT_EQ(refused.error().transport()->code, QNetworkReply::ConnectionRefusedError);
+    EXPECT_FALSE(refused.error().description().isEmpty()) << "the network layer's own text";
+
+    // An answer held back: 59 s of waiting are not enough to give up, 60 s are.
+    production->knobs().hold(loginPath.toStdString());
+    auto pending = test::start(connection.postJson(loginPath, {}));
+    ASSERT_TRUE(production.waitForRequests(1));
+    clock.advance(59s);
+    EXPECT_FALSE(pending.done());
+    clock.advance(1s);
+    ASSERT_TRUE(test::waitUntil([&] { return pending.done(); }));
+    ASSERT_FALSE(pending.value().has_value());
+    EXPECT_EQ(pending.value().error(), RequestError(TransportError::timedOut()));
+    production->knobs().release(loginPath.toStdString());
+}
+
+TEST_F(ServerConnectionTest, TheSameValueWrittenAgainStillAnnouncesTheChange)
+{
+    QSignalSpy changes(&AppNotifications::instance(), &AppNotifications::serverEnvironmentDidChange);
+    setServerEnvironment(true);
+    setServerEnvironment(true);
+    VirtualClock::drainEvents();
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_TRUE(isStaging());
+    EXPECT_EQ(QSettings().value(QLatin1StringView(serverEnvironmentKey)).toString(), QStringLiteral("staging"));
+    setServerEnvironment(false);
+    VirtualClock::drainEvents();
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(QSettings().value(QLatin1StringView(serverEnvironmentKey)).toString(), QStringLiteral("production"));
+}

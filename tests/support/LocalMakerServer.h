@@ -1,0 +1,81 @@
+#pragma once
+
+#include "support/Coro.h"
+
+#include "core/Log.h"
+#include "maker-server/MakerServer.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvel::test {
+
+// The local maker server started in-process on a free port of 127.0.0.1, with its console lines
+// kept for the test. Link korvel_maker_server.
+class LocalMakerServer {
+public:
+    LocalMakerServer()
+        : m_console(std::make_shared<Console>())
+        , m_server(options(m_console))
+    {
+        const auto port = m_server.start(0);
+        EXPECT_TRUE(port.has_value()) << (port ? std::string() : port.error());
+    }
+
+    maker::MakerServer& operator*() { return m_server; }
+    maker::MakerServer* operator->() { return &m_server; }
+    QString baseAddress() const { return QString::fromStdString(m_server.baseAddress()); }
+
+    QStringList consoleLines() const
+    {
+        QMutexLocker lock(&m_console->mutex);
+        return m_console->lines;
+    }
+
+    // Waits in real time until the server has received n requests in all.
+    bool waitForRequests(std::size_t n)
+    {
+        return waitUntil([&] { return m_server.requestLog().size() >= n; });
+    }
+
+private:
+    struct Console {
+        QMutex mutex;
+        QStringList lines;
+    };
+    static maker::MakerServer::Options options(std::shared_ptr<Console> console)
+    {
+        maker::MakerServer::Options o;
+        o.passwordIterations = 1000; // real strength is no part of what the tests check
+        o.console = [console](const std::string& line) {
+            QMutexLocker lock(&console->mutex);
+            console->lines << QString::fromStdString(line);
+        };
+        return o;
+    }
+
+    std::shared_ptr<Console> m_console;
+    maker::MakerServer m_server;
+};
+
+// Runs a request to its end in real time (the network is real; the clock need not move) and gives
+// its result.
+template <typename T> T finish(QCoro::Task<T> task)
+{
+    auto started = start(std::move(task));
+    EXPECT_TRUE(waitUntil([&] { return started.done(); })) << "the request did not end";
+    return started.done() ? started.value() : T {};
+}
+
+inline void finish(QCoro::Task<> task)
+{
+    auto started = start(std::move(task));
+    EXPECT_TRUE(waitUntil([&] { return started.done(); })) << "the task did not end";
+}
+
+} // namespace korvel::test

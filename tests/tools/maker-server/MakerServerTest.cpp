@@ -1,0 +1,137 @@
+#include "support/Coro.h"
+#include "support/LocalMakerServer.h"
+
+#include "maker-server/AccountStore.h"
+#include "maker-server/MakerServer.h"
+
+#include <QTemporaryDir>
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace korvel;
+
+namespace {
+
+httplib::Result post(test::LocalMakerServer& server, const std::string& path, const std::string& body,
+    const httplib::Headers& headers = {})
+{
+    httplib::Client client("127.0.0.1", server->port());
+    return client.Post(path.c_str(), headers, body, "application/json");
+}
+
+} // namespace
+
+TEST(MakerServer, ConsoleLinesShowMethodPathAndStatusOnly)
+{
+    test::LocalMakerServer server;
+    const std::string password = "correct horse battery";
+    ASSERT_EQ(
+        post(server, "/api/accounts/register/", R"({"email":"a@b.co","password":")" + password + "\"}")->status, 201);
+    const auto signedIn = post(
+        server, "/api/accounts/login/?next=secret-query", R"({"email":"a@b.co","password":")" + password + "\"}");
+    ASSERT_EQ(signedIn->status, 200);
+    ASSERT_EQ(post(server, "/api/accounts/change-password/", R"({"current_password":"x","new_password":"y"})",
+                  { { "Authorization", "Token abcdef0123456789" } })
+                  ->status,
+        401);
+    ASSERT_EQ(post(server, "/api/accounts/nowhere/", "{}")->status, 404);
+
+    // A line is written once its answer has gone out.
+    test::waitUntil([&] { return server.consoleLines().size() >= 4; });
+    EXPECT_EQ(server.consoleLines().join(QLatin1Char('\n')).toStdString(),
+        "POST /api/accounts/register/ → 201\nPOST /api/accounts/login/ → 200\n"
+        "POST /api/accounts/change-password/ → 401\nPOST /api/accounts/nowhere/ → 404");
+
+    // The request log, unlike the console, keeps everything a test may assert on.
+    const auto requests = server->requestLog().requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].query, "next=secret-query");
+    EXPECT_EQ(requests[2].header("authorization"), "Token abcdef0123456789");
+    EXPECT_NE(requests[0].body.find(password), std::string::npos);
+}
+
+TEST(MakerServer, ScriptedAnswersAndHeldAnswers)
+{
+    test::LocalMakerServer server;
+    const std::string path = "/api/accounts/login/";
+    server->knobs().script(path, { 503, std::string("\xff\xfe\x00raw", 6), "text/plain", 2 });
+    for (int i = 0; i < 2; ++i) {
+        const auto answer = post(server, path, "{}");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 503);
+        EXPECT_EQ(answer->body, std::string("\xff\xfe\x00raw", 6)) << "bytes go out as scripted";
+    }
+    EXPECT_EQ(post(server, path, "{}")->status, 400) << "the route answers again after two";
+
+    server->knobs().hold(path);
+    std::optional<int> status;
+    std::thread caller([&] { status = post(server, path, "{}")->status; });
+    ASSERT_TRUE(server.waitForRequests(4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(status.has_value()) << "held";
+    server->knobs().release(path);
+    caller.join();
+    EXPECT_EQ(status, 400);
+
+    // Stopping the server lets a held request go.
+    server->knobs().hold(path);
+    std::thread lastCaller([&] { post(server, path, "{}"); });
+    ASSERT_TRUE(server.waitForRequests(5));
+    server->stop();
+    lastCaller.join();
+}
+
+TEST(MakerServer, AccountsAreDataNeverStatementsAndOutliveARestart)
+{
+    QTemporaryDir dir;
+    const std::string tricky = "o'brien\"); DROP TABLE accounts;--@example.com";
+    {
+        maker::MakerServer::Options options;
+        options.dataDir = dir.filePath(QStringLiteral("data")).toStdString();
+        options.passwordIterations = 1000;
+        maker::MakerServer server(options);
+        ASSERT_TRUE(server.accounts().create(tricky, "password-1", "", "").has_value());
+        EXPECT_FALSE(
+            server.accounts().create("O'BRIEN\"); DROP TABLE accounts;--@EXAMPLE.COM", "p", "", "").has_value())
+            << "e-mail addresses are compared without case";
+        const auto account = server.accounts().authenticate(tricky, "password-1");
+        ASSERT_TRUE(account.has_value());
+        EXPECT_EQ(account->email, tricky);
+        const std::string token = server.accounts().openSession(account->id);
+        EXPECT_EQ(token.size(), 40u);
+        EXPECT_EQ(server.accounts().accountForToken(token)->id, account->id);
+        EXPECT_FALSE(server.accounts().accountForToken(token + "0").has_value());
+    }
+    maker::MakerServer::Options options;
+    options.dataDir = dir.filePath(QStringLiteral("data")).toStdString();
+    maker::MakerServer restarted(options);
+    EXPECT_TRUE(restarted.accounts().authenticate(tricky, "password-1").has_value());
+    EXPECT_FALSE(restarted.accounts().authenticate(tricky, "password-2").has_value());
+
+    QFile database(dir.filePath(QStringLiteral("data/accounts.sqlite3")));
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(database.readAll().contains("password-1")) << "passwords are only kept hashed";
+}
+
+TEST(MakerServer, ResetCodesWorkOnceAndNotAfterFiveWrongTries)
+{
+    maker::AccountStore store({}, 1000);
+    const auto account = store.create("a@b.co", "password", "", "");
+    ASSERT_TRUE(account);
+    std::string code = store.newResetCode(account->id, std::chrono::minutes(15));
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_TRUE(store.consumeResetCode(account->id, code));
+    EXPECT_FALSE(store.consumeResetCode(account->id, code));
+
+    code = store.newResetCode(account->id, std::chrono::minutes(15));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(store.consumeResetCode(account->id, "not a code"));
+    EXPECT_FALSE(store.consumeResetCode(account->id, code)) << "worn out by wrong tries";
+
+    code = store.newResetCode(account->id, std::chrono::seconds(-1));
+    EXPECT_FALSE(store.consumeResetCode(account->id, code)) << "expired";
+}

@@ -1,0 +1,160 @@
+#include "maker-server/MakerServer.h"
+
+#include "maker-server/AccountRoutes.h"
+#include "maker-server/Credentials.h"
+#include "maker-server/ServerJson.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace korvel::maker {
+
+namespace {
+
+std::string databasePath(const std::string& dataDir)
+{
+    if (dataDir.empty())
+        return {};
+    std::filesystem::create_directories(dataDir);
+    return (std::filesystem::path(dataDir) / "accounts.sqlite3").string();
+}
+
+std::string queryOf(const std::string& target)
+{
+    const auto mark = target.find('?');
+    return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+}
+
+} // namespace
+
+MakerServer::MakerServer(Options options)
+    : m_options(std::move(options))
+    , m_accounts(std::make_unique<AccountStore>(databasePath(m_options.dataDir), m_options.passwordIterations))
+    , m_http(std::make_unique<httplib::Server>())
+{
+    installHooks();
+    registerAccountRoutes(*this);
+}
+
+MakerServer::~MakerServer()
+{
+    stop();
+}
+
+bool MakerServer::intercept(const httplib::Request& request, httplib::Response& response)
+{
+    LoggedRequest logged { request.method, request.path, queryOf(request.target), {}, request.body };
+    for (const auto& header : request.headers)
+        logged.headers.emplace_back(header.first, header.second);
+    m_log.add(std::move(logged));
+
+    m_knobs.waitWhileHeld(request.path);
+    if (auto scripted = m_knobs.takeScripted(request.path)) {
+        response.status = scripted->status;
+        response.set_content(scripted->body, scripted->contentType.c_str());
+        return true;
+    }
+    return false;
+}
+
+void MakerServer::route(const std::string& method, const std::string& pattern, Handler handler)
+{
+    httplib::Server::Handler wrapped
+        = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+              if (!intercept(request, response))
+                  handler(request, response);
+          };
+    if (method == "GET")
+        m_http->Get(pattern, std::move(wrapped));
+    else if (method == "POST")
+        m_http->Post(pattern, std::move(wrapped));
+    else if (method == "PUT")
+        m_http->Put(pattern, std::move(wrapped));
+    else if (method == "PATCH")
+        m_http->Patch(pattern, std::move(wrapped));
+    else if (method == "DELETE")
+        m_http->Delete(pattern, std::move(wrapped));
+    else
+        throw std::invalid_argument("no such method: " + method);
+}
+
+void MakerServer::installHooks()
+{
+    // Large enough for the feedback images and device uploads that later services take.
+    m_http->set_payload_max_length(32 * 1024 * 1024);
+    m_http->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        respondDetail(response, 500, "Server error.");
+    });
+    m_http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        console(request.method + " " + request.path + " → " + std::to_string(response.status));
+    });
+}
+
+std::expected<int, std::string> MakerServer::start(int port)
+{
+    if (m_thread.joinable())
+        return std::unexpected(std::string("already running"));
+    // Last, so that every service's routes come first.
+    for (const char* method : { "GET", "POST", "PUT", "PATCH", "DELETE" })
+        route(method, ".*",
+            [](const httplib::Request&, httplib::Response& response) { respondDetail(response, 404, "Not found."); });
+    const std::string host = "127.0.0.1";
+    if (port == 0) {
+        port = m_http->bind_to_any_port(host);
+        if (port <= 0)
+            return std::unexpected("cannot bind " + host);
+    } else if (!m_http->bind_to_port(host, port)) {
+        return std::unexpected("cannot bind " + host + ":" + std::to_string(port));
+    }
+    m_port = port;
+    // The socket listens from here on: a client that connects before the loop runs waits in the
+    // backlog.
+    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    // stop() only reaches a loop that runs; wait for it, so that a stop right after the start ends it.
+    while (!m_http->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port;
+}
+
+void MakerServer::stop()
+{
+    m_knobs.shutDown();
+    if (m_thread.joinable()) {
+        m_http->stop();
+        m_thread.join();
+    }
+}
+
+std::string MakerServer::baseAddress() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string MakerServer::issueIdentityToken(const std::string& provider, const std::string& email)
+{
+    const std::string token = provider + "-" + randomHex(24);
+    std::lock_guard lock(m_identityMutex);
+    m_identities[{ provider, token }] = email;
+    return token;
+}
+
+std::string MakerServer::takeIdentity(const std::string& provider, const std::string& token)
+{
+    std::lock_guard lock(m_identityMutex);
+    const auto it = m_identities.find({ provider, token });
+    if (it == m_identities.end())
+        return {};
+    std::string email = it->second;
+    m_identities.erase(it);
+    return email;
+}
+
+void MakerServer::console(const std::string& line) const
+{
+    if (m_options.console)
+        m_options.console(line);
+}
+
+} // namespace korvel::maker

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "maker-server/AccountStore.h"
+#include "maker-server/FaultKnobs.h"
+#include "maker-server/RequestLog.h"
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace korvel::maker {
+
+// A local stand-in for the maker's account and service server, on 127.0.0.1 only. Tests start it
+// in-process on a free port; `korvel-maker-server` runs it for scripts/run.
+//
+// Each service registers its routes with route() from a register<Service>Routes(MakerServer&)
+// function of its own file (AccountRoutes.cpp for "/api/accounts/"), called from the constructor.
+// Before a route runs, the request is written to requestLog(), waits while knobs() hold its path,
+// and gets a scripted answer from knobs() when one is set; a path no route takes answers 404 after
+// the same steps, so that knobs work on any path. The console shows method, path and status of each
+// answer, never a body or a header.
+class MakerServer {
+public:
+    struct Options {
+        std::string dataDir; // empty: nothing is kept on disk
+        int passwordIterations = 600000; // PBKDF2 rounds; tests lower them
+        // Where console lines go; none: nowhere.
+        std::function<void(const std::string&)> console;
+    };
+
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    explicit MakerServer(Options options);
+    ~MakerServer();
+    MakerServer(const MakerServer&) = delete;
+    MakerServer& operator=(const MakerServer&) = delete;
+
+    // Binds 127.0.0.1 on port (0: a free port of the system's choice) and serves on a thread of
+    // its own. Returns the bound port.
+    std::expected<int, std::string> start(int port = 0);
+    // Stops serving; held requests are let go first. Also done by the destructor.
+    void stop();
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>", the base address a client is configured with.
+    std::string baseAddress() const;
+
+    // Adds a route for method ("GET", "POST", "PUT", "PATCH", "DELETE") and a path pattern (a
+    // regular expression, as httplib takes it). Routes are tried in the order they were added.
+    void route(const std::string& method, const std::string& pattern, Handler handler);
+
+    FaultKnobs& knobs() { return m_knobs; }
+    RequestLog& requestLog() { return m_log; }
+    AccountStore& accounts() { return *m_accounts; }
+    httplib::Server& http() { return *m_http; }
+    const Options& options() const { return m_options; }
+
+    // An identity token that the sign-in endpoint of provider ("google", "apple") accepts once, as
+    // proof of the given e-mail address: what the provider's own sign-in would have handed the
+    // application.
+    std::string issueIdentityToken(const std::string& provider, const std::string& email);
+    // The e-mail of a token issued for provider, used up by this call; empty when unknown.
+    std::string takeIdentity(const std::string& provider, const std::string& token);
+
+    void console(const std::string& line) const;
+
+private:
+    void installHooks();
+    // The steps before every route; true when they answered the request.
+    bool intercept(const httplib::Request& request, httplib::Response& response);
+
+    Options m_options;
+    std::unique_ptr<AccountStore> m_accounts;
+    std::unique_ptr<httplib::Server> m_http;
+    FaultKnobs m_knobs;
+    RequestLog m_log;
+    std::thread m_thread;
+    int m_port = 0;
+    std::mutex m_identityMutex;
+    std::map<std::pair<std::string, std::string>, std::string> m_identities; // (provider, token) → e-mail
+};
+
+} // namespace korvel::maker

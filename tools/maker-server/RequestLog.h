@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvel::maker {
+
+// One request as the server received it, for a test's assertions.
+struct LoggedRequest {
+    std::string method;
+    std::string path;
+    std::string query; // the raw text after "?", empty when none
+    std::vector<std::pair<std::string, std::string>> headers; // names as sent
+    std::string body;
+
+    // The first value of the header (names compared without case); empty when absent.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+};
+
+// Every request the server received, in arrival order, kept in memory. Safe across threads: the
+// server's threads add, the test reads.
+class RequestLog {
+public:
+    void add(LoggedRequest request);
+    std::vector<LoggedRequest> requests() const;
+    std::size_t size() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<LoggedRequest> m_requests;
+};
+
+} // namespace korvel::maker

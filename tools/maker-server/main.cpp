@@ -1,0 +1,94 @@
+// korvel-maker-server: the local maker server as a program, for trying Korvel with nothing outside
+// the machine. Prints the port it listens on as its first line, then one line per answer.
+#include "maker-server/MakerServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+namespace {
+
+void usage(std::FILE* out)
+{
+    std::fputs("Usage: korvel-maker-server [--port N] [--data DIR]\n"
+               "A local stand-in for the maker's account server, on 127.0.0.1 only.\n"
+               "  --port N    port to listen on; 0 (the default) picks a free one\n"
+               "  --data DIR  folder for its files (the accounts database); without it nothing is kept\n"
+               "  --help      show this text\n"
+               "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n",
+        out);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int port = 0;
+    std::string data;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if ((arg == "--port" || arg == "--data") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (arg == "--data") {
+                data = value;
+                continue;
+            }
+            char* end = nullptr;
+            const long parsed = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || parsed < 0 || parsed > 65535) {
+                std::fprintf(stderr, "korvel-maker-server: not a port: %s\n", value.c_str());
+                return 2;
+            }
+            port = static_cast<int>(parsed);
+            continue;
+        }
+        std::fprintf(stderr, "korvel-maker-server: unknown argument: %s\n", arg.c_str());
+        usage(stderr);
+        return 2;
+    }
+
+    // Only this thread takes the stop signals; the server's threads never see them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    static std::mutex consoleMutex;
+    korvel::maker::MakerServer::Options options;
+    options.dataDir = data;
+    options.console = [](const std::string& line) {
+        std::lock_guard lock(consoleMutex);
+        std::cout << line << std::endl;
+    };
+
+    try {
+        korvel::maker::MakerServer server(std::move(options));
+        const auto bound = server.start(port);
+        if (!bound) {
+            std::fprintf(stderr, "korvel-maker-server: %s\n", bound.error().c_str());
+            return 1;
+        }
+        {
+            std::lock_guard lock(consoleMutex);
+            std::cout << *bound << std::endl;
+            std::cout << "korvel-maker-server on " << server.baseAddress() << ", "
+                      << (data.empty() ? std::string("accounts in memory") : "accounts in " + data) << std::endl;
+        }
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.stop();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvel-maker-server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
