@@ -5,6 +5,7 @@ import Korvel.Dashboard
 // nothing and takes no space.
 Rectangle {
     id: banner
+    objectName: "stagingBanner"
 
     readonly property bool isStaging: bannerModel.isStaging
 
@@ -18,6 +19,7 @@ Rectangle {
 
     Text {
         id: label
+        objectName: "stagingText"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
