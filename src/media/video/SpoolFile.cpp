@@ -1,42 +1,23 @@
 #include "media/video/SpoolFile.h"
 
-#include <QDir>
+#include "core/PrivateWorkFolder.h"
+
 #include <QFile>
-#include <QStandardPaths>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace korvel {
 
-std::expected<QString, FileWriteError> privateTempDir()
-{
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const QString dir = base + QStringLiteral("/tmp");
-    if (!QDir().mkpath(base))
-        return std::unexpected(FileWriteError { EACCES, dir });
-    const QByteArray path = QFile::encodeName(dir);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return std::unexpected(FileWriteError { errno, dir });
-    // An existing entry must be our own real folder, closed to everybody else.
-    struct stat st { };
-    if (::lstat(path.constData(), &st) != 0)
-        return std::unexpected(FileWriteError { errno, dir });
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return std::unexpected(FileWriteError { EPERM, dir });
-    if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
-        return std::unexpected(FileWriteError { errno, dir });
-    return dir;
-}
-
 std::expected<SpoolFile, FileWriteError> SpoolFile::create()
 {
     auto dir = privateTempDir();
-    if (!dir)
-        return std::unexpected(dir.error());
+    if (!dir) {
+        const WorkFolderError& e = dir.error();
+        return std::unexpected(FileWriteError { e.errorNumber ? e.errorNumber : EPERM, e.path });
+    }
     const QByteArray path = QFile::encodeName(*dir);
     int fd = ::open(path.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {

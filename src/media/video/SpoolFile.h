@@ -9,14 +9,9 @@
 
 namespace korvel {
 
-// The application's private folder for temporary work (created with mode 0700, owned by the
-// user), under the cache location so that large spools do not land in memory-backed /tmp or
-// $XDG_RUNTIME_DIR.
-std::expected<QString, FileWriteError> privateTempDir();
-
-// A nameless temporary file in the private folder that collects byte chunks one after another
-// and hands them out again; it vanishes when closed, also when the process dies. Its chunks serve
-// directly as the frames or sound of an AVI file.
+// A nameless temporary file in the private folder (privateTempDir()) that collects byte chunks one
+// after another and hands them out again; it vanishes when closed, also when the process dies. Its
+// chunks serve directly as the frames or sound of an AVI file.
 class SpoolFile final : public AviChunkSource {
 public:
     static std::expected<SpoolFile, FileWriteError> create();
