@@ -12,8 +12,8 @@ PACKAGES=(
     qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
     qml6-module-qtmultimedia qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
     qcoro-qt6-dev qtkeychain-qt6-dev
-    libudev-dev libsqlite3-dev libturbojpeg0-dev libarchive-dev libssl-dev libicu-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+    libudev-dev libsqlite3-dev libturbojpeg0-dev libjpeg62-turbo-dev libheif-dev libarchive-dev libssl-dev libicu-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg libvips-tools
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     libgl-dev dbus xvfb xauth fonts-dejavu-core
 )

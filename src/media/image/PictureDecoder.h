@@ -1,0 +1,26 @@
+#pragma once
+
+#include "media/image/DecodedPicture.h"
+#include "media/image/PictureDecodeError.h"
+#include "media/image/PictureRequest.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+
+#include <expected>
+
+namespace korvel {
+
+using DecodedPictureResult = std::expected<DecodedPicture, PictureDecodeError>;
+
+// Decodes a picture file's bytes, upright and with its full upright size, as `request` asks:
+// JPEG through libjpeg-turbo (reduced and cut to the needed part while decoding), HEIC and other
+// HEIF files through libheif, everything else through Qt's image readers with their orientation
+// applied (the needed part is cut from the whole picture). Pictures above maxPicturePixels are
+// refused. Blocking; safe on any thread.
+DecodedPictureResult decodePicture(const QByteArray& bytes, const PictureRequest& request = {});
+
+// decodePicture on the thread pool.
+QCoro::Task<DecodedPictureResult> decodePictureAsync(QByteArray bytes, PictureRequest request = {});
+
+} // namespace korvel
