@@ -100,9 +100,12 @@ TEST(PictureDecoder, ARegionDecodeMatchesTheSamePartOfAWholeDecode)
         int orientation;
         QRectF region;
         std::optional<QSize> minimum;
+        bool progressive = false;
     };
     const Case cases[] = {
         { 1, { 123, 77, 301, 257 }, std::nullopt },
+        { 1, { 123, 77, 301, 257 }, std::nullopt, true },
+        { 6, { 57, 131, 200, 301 }, QSize(100, 150), true },
         { 1, { 0, 0, 37, 480 }, std::nullopt },
         { 1, { 601, 451, 39, 29 }, std::nullopt }, // the bottom right corner
         { 1, { 123.5, 77.25, 301, 257 }, QSize(150, 120) }, // at 4/8
@@ -112,10 +115,12 @@ TEST(PictureDecoder, ARegionDecodeMatchesTheSamePartOfAWholeDecode)
         { 3, { 10, 20, 300, 200 }, QSize(75, 50) },
     };
     for (const auto& c : cases) {
-        const std::string what = "orientation " + std::to_string(c.orientation) + " region "
-            + std::to_string(c.region.x()) + "," + std::to_string(c.region.y());
+        const std::string what = std::string(c.progressive ? "progressive, " : "") + "orientation "
+            + std::to_string(c.orientation) + " region " + std::to_string(c.region.x()) + ","
+            + std::to_string(c.region.y());
         const auto o = PictureOrientation(c.orientation);
-        const QByteArray jpeg = withApp1(jpegOf(storedFor(picture, o)), exifPayload(c.orientation));
+        const QByteArray jpeg
+            = withApp1(jpegOf(storedFor(picture, o), { .progressive = c.progressive }), exifPayload(c.orientation));
         auto part = decodePicture(jpeg, PictureRequest::region(c.region, c.minimum));
         ASSERT_TRUE(part) << what;
         EXPECT_TRUE(part->region.contains(c.region)) << what;

@@ -35,14 +35,26 @@ QPoint quadrantCentre(QSize size, int quadrant)
 
 QImage storedFor(const QImage& upright, PictureOrientation orientation)
 {
-    const QSize stored = uprightSize(upright.size(), orientation); // the axes swap back the same way
-    QImage out(stored, upright.format());
-    for (int y = 0; y < stored.height(); ++y) {
-        for (int x = 0; x < stored.width(); ++x) {
-            const QRectF to = uprightRect(QRectF(x, y, 1, 1), QSizeF(stored), orientation);
-            out.setPixel(x, y, upright.pixel(int(to.x()), int(to.y())));
-        }
-    }
+    // Straight from the tag's definition: where a stored pixel (x, y) of a w×h picture shows.
+    using Shown = QPoint (*)(int x, int y, int w, int h);
+    static const Shown shown[] = {
+        nullptr, // the values start at 1
+        [](int x, int y, int, int) { return QPoint(x, y); }, // row 0 at the top, column 0 at the left
+        [](int x, int y, int w, int) { return QPoint(w - 1 - x, y); }, // top, right
+        [](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); }, // bottom, right
+        [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }, // bottom, left
+        [](int x, int y, int, int) { return QPoint(y, x); }, // left, top
+        [](int x, int y, int, int h) { return QPoint(h - 1 - y, x); }, // right, top
+        [](int x, int y, int w, int h) { return QPoint(h - 1 - y, w - 1 - x); }, // right, bottom
+        [](int x, int y, int w, int) { return QPoint(y, w - 1 - x); }, // left, bottom
+    };
+    const int o = int(orientation);
+    const bool swapped = o >= 5;
+    const int w = swapped ? upright.height() : upright.width(), h = swapped ? upright.width() : upright.height();
+    QImage out(w, h, upright.format());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.setPixel(x, y, upright.pixel(shown[o](x, y, w, h)));
     return out;
 }
 
