@@ -168,6 +168,7 @@ TEST(PictureDecoder, ReadsTheOtherFormatsUpright)
     const Case cases[] = {
         { "progressive JPEG", jpegOf(upright, { .progressive = true }) },
         { "4:4:4 JPEG", jpegOf(upright, { .subsampling = 0 }) },
+        { "CMYK JPEG", cmykJpegOf(upright) },
         { "PNG", encodedAs(upright, "png") },
         { "GIF", gifOf(upright) },
         { "BMP", encodedAs(upright, "bmp") },

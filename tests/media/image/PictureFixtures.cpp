@@ -73,6 +73,22 @@ QByteArray jpegOf(const QImage& image, JpegOptions options)
     return jpeg;
 }
 
+QByteArray cmykJpegOf(const QImage& image)
+{
+    // Inverted ink amounts: no ink is 255. For a colour without black, C, M and Y then carry R, G
+    // and B as they are, and K is 255.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGBX8888);
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int r = tjCompress2(tj, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), TJPF_CMYK, &out,
+        &size, TJSAMP_444, 95, 0);
+    QByteArray jpeg = r == 0 ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(size)) : QByteArray();
+    tjFree(out);
+    tjDestroy(tj);
+    return jpeg;
+}
+
 QByteArray withApp1(const QByteArray& jpeg, const QByteArray& payload)
 {
     QByteArray segment("\xFF\xE1", 2);

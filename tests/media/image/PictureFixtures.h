@@ -25,6 +25,8 @@ struct JpegOptions {
     bool progressive = false;
 };
 QByteArray jpegOf(const QImage& image, JpegOptions options = {});
+// A CMYK JPEG as Adobe's applications write it (every value inverted).
+QByteArray cmykJpegOf(const QImage& image);
 // The JPEG with an APP1 segment (payload given whole, "Exif\0\0" included) right after SOI.
 QByteArray withApp1(const QByteArray& jpeg, const QByteArray& payload);
 // An EXIF payload with one orientation entry, in the given byte order.
