@@ -16,8 +16,11 @@ inline constexpr int devicePictureQuality = 92;
 
 // The crop rectangle (in the picture's own pixels, the units of DecodedPicture::fullSize) of a
 // decoded picture as the device's JPEG: the rectangle is scaled to the bitmap per axis, cut out
-// (what lies outside the picture dropped) and stretched to 360×360. Nothing when the picture is
+// (what lies outside the bitmap dropped) and stretched to 360×360. Nothing when the picture is
 // empty, the rectangle misses it or the JPEG cannot be made. Blocking; safe on any thread.
+//
+// A picture decoded for the rectangle (PictureRequest::region(rect, QSize(360, 360))) holds just
+// the pixels it needs, at the reduction it needs.
 std::optional<QByteArray> renderCroppedJPEG(const DecodedPicture& picture, const QRectF& cropRect);
 
 // The picture's largest centred square as the device's JPEG. Decode with
