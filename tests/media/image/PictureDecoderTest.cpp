@@ -1,6 +1,7 @@
 #include "media/image/PictureDecoder.h"
 #include "media/image/ExifOrientationReader.h"
 #include "media/image/JpegPictureDecoder.h"
+#include "media/image/PictureRenderer.h"
 
 #include "PictureFixtures.h"
 
@@ -276,4 +277,34 @@ TEST(PictureDecoder, RefusesDamagedEmptyAndOversizedFilesWithoutACrash)
     auto outside = decodePicture(jpeg, PictureRequest::region({ 100, 100, 10, 10 }));
     ASSERT_FALSE(outside);
     EXPECT_EQ(outside.error().code, Code::emptyRegion);
+}
+
+TEST(PictureDecoder, OddSizesAndCutsStayInsideTheirBuffers)
+{
+    // Widths around the vector widths of libjpeg-turbo's colour conversion and upsampling, each
+    // chroma layout, whole and cut at odd places, at full size and reduced. The optimised build
+    // runs this under glibc's heap checks, which see a write past a row's buffer.
+    const int widths[] = { 1, 7, 17, 31, 33, 63, 65, 361 };
+    const int layouts[] = { 0, 1, 2, 3 }; // TJSAMP_444, 422, 420, GRAY
+    for (int w : widths) {
+        for (int layout : layouts) {
+            const int h = 9 + w % 7;
+            const QByteArray jpeg = jpegOf(quadrants(w, h), { .subsampling = layout });
+            const std::string what = std::to_string(w) + "×" + std::to_string(h) + " layout " + std::to_string(layout);
+            const PictureRequest requests[] = {
+                PictureRequest::wholePicture(),
+                PictureRequest::wholePicture(QSize(1, 1)),
+                PictureRequest::region(QRectF(w / 3.0, 1.5, w / 2.0 + 0.5, h / 2.0)),
+                PictureRequest::region(QRectF(w / 3.0, 1.5, w / 2.0 + 0.5, h / 2.0), QSize(1, 1)),
+                PictureRequest::centreSquare(QSize(2, 2)),
+            };
+            for (const auto& request : requests) {
+                auto p = decodePicture(jpeg, request);
+                ASSERT_TRUE(p) << what;
+                EXPECT_EQ(p->fullSize, QSize(w, h)) << what;
+                EXPECT_TRUE(p->region.contains(request.neededRect(QSize(w, h)))) << what;
+                EXPECT_TRUE(renderCroppedJPEG(*p, request.neededRect(QSize(w, h)))) << what;
+            }
+        }
+    }
 }
