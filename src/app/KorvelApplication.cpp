@@ -211,7 +211,9 @@ LoginItemManager& KorvelApplication::loginItem()
 {
     if (!m_loginItem) {
         m_loginItemService = std::make_unique<XdgAutostartLoginItem>(AppLaunchDelegate::runningExecutable());
-        m_loginItem = new LoginItemManager(*m_loginItemService, m_settings, this);
+        // A demo on the simulated device leaves the user's login alone.
+        m_loginItem = new LoginItemManager(*m_loginItemService, m_settings,
+            m_options.simulatedDevice ? LoginItemManager::Changes::refused : LoginItemManager::Changes::allowed, this);
     }
     return *m_loginItem;
 }

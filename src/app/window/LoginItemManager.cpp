@@ -6,18 +6,25 @@
 
 namespace korvel {
 
-LoginItemManager::LoginItemManager(LoginItemService& service, QSettings& settings, QObject* parent)
+LoginItemManager::LoginItemManager(LoginItemService& service, QSettings& settings, Changes changes, QObject* parent)
     : QObject(parent)
     , m_service(service)
+    , m_changes(changes)
 {
-    const QString key = QLatin1StringView(configuredKey);
-    if (!settings.value(key, false).toBool()) {
-        if (auto registered = m_service.registerApp(); !registered)
-            log::tagged("LoginItem", QStringLiteral("register failed: %1").arg(describe(registered.error())));
-        const LoginItemStatus status = m_service.status();
-        if (status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval) {
-            settings.setValue(key, true);
-            settings.sync();
+    // Without changes allowed nothing is registered and nothing is marked done, so the first real
+    // run still registers.
+    if (canChange()) {
+        const QString key = QLatin1StringView(configuredKey);
+        if (!settings.value(key, false).toBool()) {
+            if (auto registered = m_service.registerApp(); !registered)
+                log::tagged("LoginItem", QStringLiteral("register failed: %1").arg(describe(registered.error())));
+            const LoginItemStatus status = m_service.status();
+            if (status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval) {
+                settings.setValue(key, true);
+                settings.sync();
+            }
+        } else if (auto followed = m_service.followRunningProgram(); !followed) {
+            log::tagged("LoginItem", QStringLiteral("update failed: %1").arg(describe(followed.error())));
         }
     }
     m_isEnabled = m_service.status() == LoginItemStatus::enabled;
@@ -25,7 +32,7 @@ LoginItemManager::LoginItemManager(LoginItemService& service, QSettings& setting
 
 void LoginItemManager::setEnabled(bool enabled)
 {
-    if (enabled == m_isEnabled)
+    if (enabled == m_isEnabled || !canChange())
         return;
     publish(enabled);
     const auto result = enabled ? m_service.registerApp() : m_service.unregisterApp();

@@ -25,6 +25,9 @@ public:
     virtual std::expected<void, LoginItemError> registerApp() = 0;
     virtual std::expected<void, LoginItemError> unregisterApp() = 0;
     virtual LoginItemStatus status() const = 0;
+    // Points a registration that is on at the program running now, which may have moved since it
+    // was registered; a registration that is off stays as it is.
+    virtual std::expected<void, LoginItemError> followRunningProgram() = 0;
 };
 
 } // namespace korvel

@@ -95,6 +95,57 @@ std::expected<void, LoginItemError> XdgAutostartLoginItem::unregisterApp()
     return {};
 }
 
+std::expected<void, LoginItemError> XdgAutostartLoginItem::followRunningProgram()
+{
+    if (status() != LoginItemStatus::enabled)
+        return {};
+    // A program that is no longer on disk (its folder was deleted while it ran) cannot be
+    // started at the next login either; the entry is left for the next copy that can.
+    if (!QFileInfo(m_executable).isFile() || entryText(m_executable).isEmpty())
+        return std::unexpected(LoginItemError::executableUnknown);
+
+    const QString path = entryPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(LoginItemError::writeFailed);
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+
+    const QByteArray exec = "Exec=" + execValue(m_executable).toUtf8();
+    bool inMainGroup = false;
+    qsizetype execLine = -1;
+    qsizetype groupLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            inMainGroup = line == "[Desktop Entry]";
+            if (inMainGroup && groupLine < 0)
+                groupLine = i;
+            continue;
+        }
+        if (inMainGroup && line.startsWith("Exec") && line.mid(4).trimmed().startsWith('=')) {
+            execLine = i;
+            break;
+        }
+    }
+    if (execLine >= 0 && lines[execLine].trimmed() == exec)
+        return {};
+    if (execLine >= 0)
+        lines[execLine] = exec;
+    else if (groupLine >= 0)
+        lines.insert(groupLine + 1, exec);
+    else
+        return registerApp();
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return std::unexpected(LoginItemError::writeFailed);
+    out.write(lines.join('\n'));
+    if (!out.commit())
+        return std::unexpected(LoginItemError::writeFailed);
+    return {};
+}
+
 LoginItemStatus XdgAutostartLoginItem::status() const
 {
     if (m_executable.isEmpty())

@@ -19,6 +19,9 @@ public:
     std::expected<void, LoginItemError> registerApp() override;
     std::expected<void, LoginItemError> unregisterApp() override;
     LoginItemStatus status() const override;
+    // Rewrites only the Exec= line of an entry that is on, and only when it starts another path;
+    // the rest of the entry stays as the user or the desktop left it.
+    std::expected<void, LoginItemError> followRunningProgram() override;
 
     QString entryPath() const;
 

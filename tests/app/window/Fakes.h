@@ -182,6 +182,11 @@ public:
         return {};
     }
     LoginItemStatus status() const override { return currentStatus; }
+    std::expected<void, LoginItemError> followRunningProgram() override
+    {
+        ++followCalls;
+        return {};
+    }
 
     LoginItemStatus currentStatus = LoginItemStatus::notRegistered;
     LoginItemStatus statusAfterRegister = LoginItemStatus::enabled;
@@ -189,6 +194,7 @@ public:
     bool failUnregister = false;
     int registerCalls = 0;
     int unregisterCalls = 0;
+    int followCalls = 0;
 };
 
 // Answers the window's alert layer like AppAlerts does.

@@ -4,13 +4,18 @@
 #include "app/window/XdgAutostartLoginItem.h"
 #include "core/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace korvel;
 using korvel::test::FakeLoginItemService;
@@ -39,6 +44,12 @@ struct TemporaryConfigHome {
     }
     QString entry() const { return dir.filePath(QStringLiteral("autostart/korvel.desktop")); }
 };
+
+ino_t inode(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 QString readAll(const QString& path)
 {
@@ -257,4 +268,95 @@ TEST(XdgAutostartLoginItem, TheProgramPathCannotChangeWhatTheEntryRuns)
     const auto relative = XdgAutostartLoginItem(QStringLiteral("korvel")).registerApp();
     ASSERT_FALSE(relative.has_value());
     EXPECT_EQ(relative.error(), LoginItemError::executableUnknown);
+}
+
+TEST(XdgAutostartLoginItem, AnEntryThatIsOnFollowsTheProgramThatRuns)
+{
+    // The test program stands in for Korvel: a file that is there.
+    const QString running = QCoreApplication::applicationFilePath();
+    const QString runningExec = QStringLiteral("Exec=") + XdgAutostartLoginItem::execValue(running);
+    const QString userLine = QStringLiteral("X-GNOME-Autostart-Delay=5");
+    struct Case {
+        const char* what;
+        QString entry; // empty: no entry
+        QString executable;
+        bool rewritten;
+        QString execAfter; // empty: the entry is unchanged
+        bool logsFailure;
+    };
+    const QString stale = QStringLiteral("[Desktop Entry]\nType=Application\nName=Korvel\n"
+                                         "Exec=\"/home/ada/old-build/korvel\" --launched-at-login\n")
+        + userLine + u'\n';
+    const Case cases[] = {
+        { "on, from a build folder since deleted: points at this program", stale, running, true, runningExec, false },
+        { "on, without an Exec line: gets one",
+            QStringLiteral("[Desktop Entry]\nType=Application\n") + userLine + u'\n', running, true, runningExec,
+            false },
+        { "on and current: left alone", QStringLiteral("[Desktop Entry]\n") + runningExec + u'\n' + userLine + u'\n',
+            running, false, {}, false },
+        { "turned off by the session: left alone", stale + QStringLiteral("Hidden=true\n"), running, false, {}, false },
+        { "no entry (the user turned it off): none made", {}, running, false, {}, false },
+        { "this program is gone from disk: left alone", stale, QStringLiteral("/nonexistent/korvel"), false, {}, true },
+    };
+    for (const auto& c : cases) {
+        log::Silence quiet;
+        log::Capture capture;
+        TemporaryConfigHome home;
+        Prefs prefs;
+        prefs.settings.setValue(QLatin1StringView(LoginItemManager::configuredKey), true);
+        if (!c.entry.isEmpty()) {
+            QDir().mkpath(QFileInfo(home.entry()).absolutePath());
+            QFile f(home.entry());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.entry.toUtf8());
+        }
+        const ino_t writtenAs = inode(home.entry());
+        XdgAutostartLoginItem item(c.executable);
+
+        LoginItemManager manager(item, prefs.settings);
+
+        const QString after = readAll(home.entry());
+        if (c.execAfter.isEmpty()) {
+            EXPECT_EQ(after, c.entry) << c.what;
+        } else {
+            // Only the Exec line changes; what the user or the desktop added stays.
+            QStringList expected = c.entry.split(u'\n');
+            const qsizetype exec = expected.indexOf(QRegularExpression(QStringLiteral("^Exec=.*")));
+            if (exec >= 0)
+                expected[exec] = c.execAfter;
+            else
+                expected.insert(1, c.execAfter);
+            EXPECT_EQ(after, expected.join(u'\n')) << c.what;
+        }
+        // A rewrite replaces the file (a new inode); an entry left alone is not even touched.
+        EXPECT_EQ(inode(home.entry()) != writtenAs, c.rewritten) << c.what;
+        EXPECT_EQ(capture.containsPart(QStringLiteral("[LoginItem] update failed: ")), c.logsFailure) << c.what;
+    }
+}
+
+TEST(XdgAutostartLoginItem, ARefusingManagerOnlyShowsTheRealState)
+{
+    log::Silence quiet;
+    TemporaryConfigHome home;
+    Prefs prefs;
+    XdgAutostartLoginItem item(QCoreApplication::applicationFilePath());
+    {
+        // First run of a demo: nothing registered, and the first real run still registers.
+        LoginItemManager demo(item, prefs.settings, LoginItemManager::Changes::refused);
+        EXPECT_FALSE(demo.canChange());
+        EXPECT_FALSE(demo.isEnabled());
+        demo.setEnabled(true);
+        EXPECT_FALSE(demo.isEnabled());
+        EXPECT_FALSE(QFile::exists(home.entry()));
+        EXPECT_FALSE(prefs.configured());
+    }
+    // An entry of the user's (pointing elsewhere) is shown as on and left exactly as it is.
+    ASSERT_TRUE(XdgAutostartLoginItem(QStringLiteral("/usr/bin/korvel")).registerApp());
+    const QString before = readAll(home.entry());
+    prefs.settings.setValue(QLatin1StringView(LoginItemManager::configuredKey), true);
+    LoginItemManager demo(item, prefs.settings, LoginItemManager::Changes::refused);
+    EXPECT_TRUE(demo.isEnabled());
+    demo.setEnabled(false);
+    EXPECT_TRUE(demo.isEnabled());
+    EXPECT_EQ(readAll(home.entry()), before);
 }
