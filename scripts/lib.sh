@@ -15,7 +15,7 @@ PACKAGES=(
     libudev-dev libsqlite3-dev libturbojpeg0-dev libjpeg62-turbo-dev libheif-dev libarchive-dev libssl-dev libicu-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg libvips-tools
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-    libgl-dev dbus xvfb xauth fonts-dejavu-core
+    libgl-dev libxcb1-dev dbus xvfb xauth fonts-dejavu-core
 )
 
 install_missing_packages() {

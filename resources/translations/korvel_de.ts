@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>AccountDialog</name>
+    <message>
+        <source>Forgot password?</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -20,6 +31,55 @@
     <message>
         <source>Korvel %1 or later is required.</source>
         <translation>Korvel %1 oder neuer ist erforderlich.</translation>
+    </message>
+</context>
+<context>
+    <name>ForgotPasswordView</name>
+    <message>
+        <source>Reset password</source>
+        <translation>Passwort zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>LogoutConfirmDialog</name>
+    <message>
+        <source>Are you sure you want to sign out?</source>
+        <translation>Möchtest du dich wirklich abmelden?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>MainDashboardView</name>
+    <message>
+        <source>Open your file manager.</source>
+        <translation>Öffne deinen Dateimanager.</translation>
+    </message>
+    <message>
+        <source>Go to your home folder and open the Pictures folder.</source>
+        <translation>Gehe in deinen persönlichen Ordner und öffne den Ordner „Bilder“.</translation>
+    </message>
+    <message>
+        <source>Check that the photos you want to use are in it, or in folders inside it.</source>
+        <translation>Prüfe, ob die gewünschten Fotos darin oder in Ordnern darin liegen.</translation>
+    </message>
+    <message>
+        <source>If your photos are kept in another folder, make it your Pictures folder with the command &quot;xdg-user-dirs-update --set PICTURES &lt;folder&gt;&quot;.</source>
+        <translation>Liegen deine Fotos in einem anderen Ordner, mache ihn mit dem Befehl „xdg-user-dirs-update --set PICTURES &lt;Ordner&gt;“ zu deinem Bilder-Ordner.</translation>
+    </message>
+    <message>
+        <source>Restart this app and trigger the picker again.</source>
+        <translation>Starte diese App neu und öffne die Auswahl erneut.</translation>
     </message>
 </context>
 <context>
@@ -71,6 +131,76 @@
     </message>
 </context>
 <context>
+    <name>PhotoEditView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>PHOTO EDIT</source>
+        <translation>FOTO BEARBEITEN</translation>
+    </message>
+    <message>
+        <source>VIDEO EDIT</source>
+        <translation>VIDEO BEARBEITEN</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarItem</name>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Device Management</source>
+        <translation>Geräteverwaltung</translation>
+    </message>
+    <message>
+        <source>Video Management</source>
+        <translation>Videoverwaltung</translation>
+    </message>
+    <message>
+        <source>Background Management</source>
+        <translation>Hintergrundverwaltung</translation>
+    </message>
+    <message>
+        <source>Photo Management</source>
+        <translation>Fotoverwaltung</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>World Time</source>
+        <translation>Weltzeit</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+</context>
+<context>
     <name>SignInPlaceholder</name>
     <message>
         <source>Sign in</source>
@@ -78,10 +208,91 @@
     </message>
 </context>
 <context>
+    <name>SignOutRow</name>
+    <message>
+        <source>Log out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Abmelden</translation>
+    </message>
+</context>
+<context>
+    <name>SimulatedDeviceMenu</name>
+    <message>
+        <source>Simulated device</source>
+        <translation>Simuliertes Gerät</translation>
+    </message>
+    <message>
+        <source>End storage mode</source>
+        <translation>Speichermodus beenden</translation>
+    </message>
+    <message>
+        <source>Tap the screen</source>
+        <translation>Auf den Bildschirm tippen</translation>
+    </message>
+    <message>
+        <source>Unplug</source>
+        <translation>Abziehen</translation>
+    </message>
+    <message>
+        <source>Plug in</source>
+        <translation>Anschließen</translation>
+    </message>
+</context>
+<context>
     <name>StagingBanner</name>
     <message>
         <source>STAGING SERVER — not production</source>
         <translation>STAGING-SERVER — nicht Produktion</translation>
+    </message>
+</context>
+<context>
+    <name>StorageInfoView</name>
+    <message>
+        <source>Storage</source>
+        <translation>Speicher</translation>
+    </message>
+    <message>
+        <source>%1 available of %2</source>
+        <translation>%1 von %2 frei</translation>
+    </message>
+</context>
+<context>
+    <name>StorageModeWarningDialog</name>
+    <message>
+        <source>Press the device button to exit media sync mode.</source>
+        <translation>Drücke die Taste am Gerät, um den Synchronisierungsmodus zu beenden.</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>SyncDoneCard</name>
+    <message>
+        <source>Media sync complete</source>
+        <translation>Synchronisierung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Press the device screen to exit</source>
+        <translation>Zum Beenden auf den Gerätebildschirm drücken</translation>
+    </message>
+</context>
+<context>
+    <name>SystemLibraryTipView</name>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerPreviewView</name>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>AccountDialog</name>
+    <message>
+        <source>Forgot password?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">閉じる</translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -20,6 +31,55 @@
     <message>
         <source>Korvel %1 or later is required.</source>
         <translation>Korvel %1 以降が必要です。</translation>
+    </message>
+</context>
+<context>
+    <name>ForgotPasswordView</name>
+    <message>
+        <source>Reset password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>LogoutConfirmDialog</name>
+    <message>
+        <source>Are you sure you want to sign out?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">確認</translation>
+    </message>
+</context>
+<context>
+    <name>MainDashboardView</name>
+    <message>
+        <source>Open your file manager.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to your home folder and open the Pictures folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that the photos you want to use are in it, or in folders inside it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If your photos are kept in another folder, make it your Pictures folder with the command &quot;xdg-user-dirs-update --set PICTURES &lt;folder&gt;&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart this app and trigger the picker again.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -71,6 +131,76 @@
     </message>
 </context>
 <context>
+    <name>PhotoEditView</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">確認</translation>
+    </message>
+    <message>
+        <source>PHOTO EDIT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VIDEO EDIT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SidebarItem</name>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photo Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SignInPlaceholder</name>
     <message>
         <source>Sign in</source>
@@ -78,10 +208,91 @@
     </message>
 </context>
 <context>
+    <name>SignOutRow</name>
+    <message>
+        <source>Log out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SimulatedDeviceMenu</name>
+    <message>
+        <source>Simulated device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End storage mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tap the screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unplug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plug in</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StagingBanner</name>
     <message>
         <source>STAGING SERVER — not production</source>
         <translation>ステージングサーバー — 本番環境ではありません</translation>
+    </message>
+</context>
+<context>
+    <name>StorageInfoView</name>
+    <message>
+        <source>Storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 available of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StorageModeWarningDialog</name>
+    <message>
+        <source>Press the device button to exit media sync mode.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">確認</translation>
+    </message>
+</context>
+<context>
+    <name>SyncDoneCard</name>
+    <message>
+        <source>Media sync complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the device screen to exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemLibraryTipView</name>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoPlayerPreviewView</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

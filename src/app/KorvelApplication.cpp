@@ -21,11 +21,13 @@
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "net/ServerConnection.h"
+#include "platform/linux/LinuxTrayHostWatch.h"
 #include "update/AppUpdateManager.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFile>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 
@@ -74,6 +76,7 @@ QCoro::Task<bool> KorvelApplication::enforceSingleInstance()
 bool KorvelApplication::finishLaunching()
 {
     m_delegate->detectLaunchAtLogin(m_options.launchedAtLogin);
+    applyDesktopIdentity();
 
     connect(m_delegate, &AppLaunchDelegate::terminate, this, [] { QCoreApplication::exit(0); });
 
@@ -113,6 +116,7 @@ bool KorvelApplication::finishLaunching()
     env.launchedAtLogin = m_delegate->launchedAtLogin();
     env.simulatedDevice = m_options.simulatedDevice ? deviceBackends().simulatedDevice() : nullptr;
     env.trayIcon = trayLabelImage();
+    env.trayHosts = new LinuxTrayHostWatch(QDBusConnection::sessionBus(), this);
     env.loginItem = &loginItem();
     m_dashboard = new DashboardEnvironment(
         DashboardEnvironment::Objects {
@@ -245,6 +249,17 @@ QIcon KorvelApplication::trayLabelImage()
     }
     QIcon display = QIcon::fromTheme(QStringLiteral("video-display"));
     return display.isNull() ? QIcon() : display;
+}
+
+QIcon KorvelApplication::applicationIcon()
+{
+    return QIcon(QStringLiteral(":/Korvel/images/AppIconColor.svg"));
+}
+
+void KorvelApplication::applyDesktopIdentity()
+{
+    QGuiApplication::setDesktopFileName(QLatin1StringView(desktopFileName));
+    QGuiApplication::setWindowIcon(applicationIcon());
 }
 
 QString KorvelApplication::defaultSimulatedVolume()

@@ -86,6 +86,12 @@ public:
     // icon, else an empty icon.
     static QIcon trayLabelImage();
 
+    // What the desktop shows for Korvel's windows: the application icon, and the name of the
+    // desktop entry (korvel.desktop) that panels and task switchers match them with.
+    static constexpr const char* desktopFileName = "korvel";
+    static QIcon applicationIcon();
+    static void applyDesktopIdentity();
+
     // The folder that stands in for the simulated device's volume.
     static QString defaultSimulatedVolume();
 

@@ -5,6 +5,7 @@
 #include "account/AuthManager.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
+#include "app/window/XdgAutostartLoginItem.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
@@ -15,6 +16,11 @@
 #include "support/Coro.h"
 #include "update/AppUpdateManager.h"
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -97,6 +103,51 @@ TEST(KorvelApplication, SecondCopyCreatesNoStateObjectAndNoWindow)
     EXPECT_EQ(copy.shell(), nullptr);
 }
 
+TEST(KorvelApplication, ADemoOnTheSimulatedDeviceNeverRegistersTheLoginItem)
+{
+    struct Case {
+        bool simulated;
+        bool registered;
+    };
+    for (const Case c : { Case { true, false }, Case { false, true } }) {
+        IsolatedHome home;
+        log::Silence silence;
+        // The application's own settings: a first run each time.
+        QSettings().remove(QLatin1StringView(LoginItemManager::configuredKey));
+        AppOptions options;
+        options.simulatedDevice = c.simulated;
+        KorvelApplication app(options);
+        const LoginItemManager& loginItem = app.loginItem();
+
+        const QString entry = home.path() + QStringLiteral("/XDG_CONFIG_HOME/autostart/korvel.desktop");
+        EXPECT_EQ(QFile::exists(entry), c.registered) << c.simulated;
+        EXPECT_EQ(loginItem.isEnabled(), c.registered) << c.simulated;
+        EXPECT_EQ(loginItem.canChange(), !c.simulated);
+        if (c.registered) {
+            QFile f(entry);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll().contains(
+                "\nExec=" + XdgAutostartLoginItem::execValue(AppLaunchDelegate::runningExecutable()).toUtf8() + '\n'));
+        }
+        QSettings().remove(QLatin1StringView(LoginItemManager::configuredKey));
+    }
+}
+
+// The entry that desktops match Korvel's windows with ships in the source tree, under the name
+// the program gives its windows, with an icon of the same name beside it.
+TEST(KorvelApplication, TheShippedDesktopEntryNamesTheProgramAndItsIcon)
+{
+    const QString folder = QStringLiteral(KORVEL_SOURCE_DIR "/resources/linux/");
+    QFile entry(folder + QLatin1StringView(KorvelApplication::desktopFileName) + QStringLiteral(".desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << entry.fileName().toStdString();
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+    EXPECT_EQ(lines.value(0), QStringLiteral("[Desktop Entry]"));
+    for (const char* line : { "Type=Application", "Name=Korvel", "Exec=korvel", "Icon=korvel" })
+        EXPECT_TRUE(lines.contains(QLatin1StringView(line))) << line;
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("korvel.svg")));
+    EXPECT_FALSE(KorvelApplication::applicationIcon().pixmap(64, 64).isNull());
+}
+
 TEST(KorvelApplication, TrayLabelIsTheTemplateImage)
 {
     const QIcon icon = KorvelApplication::trayLabelImage();
@@ -104,6 +155,20 @@ TEST(KorvelApplication, TrayLabelIsTheTemplateImage)
     EXPECT_TRUE(icon.isMask());
     EXPECT_EQ(icon.actualSize(QSize(18, 18)), QSize(18, 18));
     EXPECT_FALSE(icon.pixmap(18, 18).toImage().isNull());
+
+    // Panels are dark or light: on either the drawing must stand out from the panel.
+    for (const QColor panel :
+        { QColor(Qt::black), QColor(Qt::white), QColor(0x3c, 0x3c, 0x3c), QColor(0xe0, 0xe0, 0xe0) }) {
+        QImage tray(18, 18, QImage::Format_RGB32);
+        tray.fill(panel);
+        QPainter(&tray).drawPixmap(0, 0, icon.pixmap(18, 18));
+        int standingOut = 0;
+        for (int y = 0; y < tray.height(); ++y) {
+            for (int x = 0; x < tray.width(); ++x)
+                standingOut += std::abs(qGray(tray.pixel(x, y)) - qGray(panel.rgb())) > 100;
+        }
+        EXPECT_GE(standingOut, 40) << panel.name().toStdString();
+    }
 }
 
 // The whole application on the simulated device: the storage is held for a media page, and a
@@ -138,6 +203,10 @@ TEST(KorvelApplication, SigtermWhileHoldingTheStorageHandsItBackBeforeEnding)
         ASSERT_TRUE(app.finishLaunching());
         EXPECT_TRUE(
             capture.contains(QStringLiteral("[Launch] launchedAtLogin=false appleEvent=false secondsSinceLogin=nil")));
+        // The desktop matches the window with korvel.desktop and shows Korvel's icon for it.
+        EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("korvel"));
+        ASSERT_NE(app.shell(), nullptr);
+        EXPECT_FALSE(app.shell()->window()->icon().isNull());
 
         SimulatedDevice* device = app.deviceBackends().simulatedDevice();
         ASSERT_NE(device, nullptr);

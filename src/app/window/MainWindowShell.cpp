@@ -20,7 +20,8 @@
 namespace korvel {
 
 MainWindowShell::MainWindowShell(Environment environment, QObject* parent)
-    : QObject(parent), m_env(std::move(environment))
+    : QObject(parent)
+    , m_env(std::move(environment))
 {
     Q_ASSERT(m_env.auth && m_env.loginItem && m_env.updateManager && m_env.firmwareUpdateManager);
     if (!m_env.errors)
@@ -35,7 +36,10 @@ MainWindowShell::~MainWindowShell()
     delete m_window;
 }
 
-WindowHost* MainWindowShell::windows() const { return m_host.get(); }
+WindowHost* MainWindowShell::windows() const
+{
+    return m_host.get();
+}
 
 bool MainWindowShell::load()
 {
@@ -45,14 +49,13 @@ bool MainWindowShell::load()
 
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
-    m_model = new ContentViewModel(*m_env.auth, m_env.hidManager, m_env.updateManager,
-                                   *m_env.errors, this);
+    m_model = new ContentViewModel(*m_env.auth, m_env.hidManager, m_env.updateManager, *m_env.errors, this);
     m_model->setDashboardEnvironment(m_env.dashboard);
 
     if (!createWindow())
         return false;
     m_host = std::make_unique<QuickWindowHost>([this] { return createWindow(); });
-    MainWindowContent::Hooks hooks{
+    MainWindowContent::Hooks hooks {
         .attachStorage = m_env.attachStorage,
         .setWindowVisible = m_env.setWindowVisible,
         .launchUpdateChecks =
@@ -62,22 +65,25 @@ bool MainWindowShell::load()
                     launchUpdateChecks(*updates, *firmware, version);
             },
     };
-    m_content = std::make_unique<MainWindowContent>(*m_host, m_env.hidManager, m_env.usbManager,
-                                                    m_env.launchedAtLogin, std::move(hooks));
+    m_content = std::make_unique<MainWindowContent>(
+        *m_host, m_env.hidManager, m_env.usbManager, m_env.launchedAtLogin, std::move(hooks));
 
     m_menuBar = std::make_unique<MenuBarContent>(*m_env.loginItem, *m_host, m_env.quit);
     if (m_env.simulatedDevice)
         m_menuBar->addSubmenu(new SimulatedDeviceMenu(*m_env.simulatedDevice, m_menuBar->menu()));
-    m_menuBar->show(m_env.trayIcon);
+    m_menuBar->show(m_env.trayIcon, m_env.trayHosts);
 
     // Started at login the window stays hidden until there is something to show; otherwise it
     // shows now, and the start task runs once it is up, as it would for any shown content.
     if (!m_env.launchedAtLogin)
         m_window->show();
-    QMetaObject::invokeMethod(this, [self = QPointer(this)] {
-        if (self && self->m_content)
-            self->m_content->start();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer(this)] {
+            if (self && self->m_content)
+                self->m_content->start();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -92,8 +98,8 @@ QWindow* MainWindowShell::createWindow()
         return nullptr;
     }
     QObject* object = component.createWithInitialProperties({
-        {QStringLiteral("contentModel"), QVariant::fromValue(m_model)},
-        {QStringLiteral("alerts"), QVariant::fromValue(m_env.alerts)},
+        { QStringLiteral("contentModel"), QVariant::fromValue(m_model) },
+        { QStringLiteral("alerts"), QVariant::fromValue(m_env.alerts) },
     });
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {

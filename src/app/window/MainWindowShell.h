@@ -25,6 +25,7 @@ class LoginItemManager;
 class MenuBarContent;
 class QuickWindowHost;
 class SimulatedDevice;
+class TrayHostWatch;
 
 // Korvel's user interface for the whole run: the one main window with its content, and the tray
 // menu. The application object builds it once, with the long-lived state objects it owns:
@@ -54,12 +55,15 @@ public:
         // With --simulated-device: the tray offers the device's knobs.
         SimulatedDevice* simulatedDevice = nullptr;
         QIcon trayIcon;
+        // Says when a tray is there to show the icon in; without it only a tray that is there at
+        // start is used.
+        TrayHostWatch* trayHosts = nullptr;
         AppErrorPresenter* errors = nullptr; // AppErrorPresenter::shared() when not given
         // What the signed-in dashboard works with; without it the dashboard stays empty.
         DashboardEnvironment* dashboard = nullptr;
     };
 
-    static inline const QUrl windowUrl{QStringLiteral("qrc:/Korvel/Window/MainWindow.qml")};
+    static inline const QUrl windowUrl { QStringLiteral("qrc:/Korvel/Window/MainWindow.qml") };
 
     explicit MainWindowShell(Environment environment, QObject* parent = nullptr);
     ~MainWindowShell() override;

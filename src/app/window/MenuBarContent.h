@@ -14,6 +14,7 @@ class QSystemTrayIcon;
 namespace korvel {
 
 class LoginItemManager;
+class TrayHostWatch;
 class WindowHost;
 
 // Korvel's entry in the panel's tray: "Open Korvel", the "Launch at Login" toggle and "Quit".
@@ -34,12 +35,14 @@ public:
     // Adds a submenu above the last divider (the simulated device's knobs). The menu is not owned.
     void addSubmenu(QMenu* submenu);
 
-    // Puts the icon into the tray when the desktop has one.
-    void show(const QIcon& icon);
+    // Puts the icon into the tray: at once when the desktop has one, else as soon as the watch
+    // reports one. Without a watch, only a tray that is there now is used.
+    void show(const QIcon& icon, TrayHostWatch* hosts = nullptr);
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
 private:
     void openWindow();
+    void installTrayIcon(const QIcon& icon);
 
     LoginItemManager& m_loginItem;
     WindowHost& m_windows;
@@ -50,6 +53,7 @@ private:
     QAction* m_lastDivider = nullptr;
     QAction* m_quitAction = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    bool m_waitingForTray = false;
 };
 
 } // namespace korvel

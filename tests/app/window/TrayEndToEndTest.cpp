@@ -105,10 +105,6 @@ protected:
         connection
             = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(busAddress, QStringLiteral("panel")));
         ASSERT_TRUE(connection->isConnected());
-        ASSERT_TRUE(connection->registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
-                | QDBusConnection::ExportAllSignals));
-        ASSERT_TRUE(connection->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
 
         for (const char* sub : { "run", "config", "data", "cache" })
             ASSERT_TRUE(QDir(home.path()).mkdir(QLatin1StringView(sub)));
@@ -128,9 +124,20 @@ protected:
             QDBusConnection::disconnectFromBus(QStringLiteral("panel"));
     }
 
-    void startKorvel(QStringList args)
+    // The panel comes up: its StatusNotifierWatcher, with itself registered as the host.
+    void startPanel()
+    {
+        ASSERT_TRUE(connection->registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(connection->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    }
+
+    void startKorvel(QStringList args, const QStringList& environment = {})
     {
         auto env = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : environment)
+            env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/run"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
@@ -205,6 +212,7 @@ protected:
 
 TEST_F(TrayEndToEnd, UnpluggingAndPluggingTheSimulatedDeviceFromTheTrayBringsTheWindowBack)
 {
+    startPanel();
     startKorvel({});
     ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] MainWindowContent: hidManager.isConnected → true")))
         << output().toStdString();
@@ -250,6 +258,7 @@ TEST_F(TrayEndToEnd, UnpluggingAndPluggingTheSimulatedDeviceFromTheTrayBringsThe
 
 TEST_F(TrayEndToEnd, APairingNeverAnsweredBringsTheWindowAndReconnectingPairs)
 {
+    startPanel();
     // The first six Cmd01 go unanswered: the first pairing fails.
     startKorvel({ QStringLiteral("--simulated-unanswered=01:6") });
     ASSERT_TRUE(waitForLine(QStringLiteral("[HID] Pairing failed — no Cmd01 ack after 6 attempts")))
@@ -265,6 +274,39 @@ TEST_F(TrayEndToEnd, APairingNeverAnsweredBringsTheWindowAndReconnectingPairs)
     ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] showMainWindow(hid-connected) windows=[")))
         << output().toStdString();
     ASSERT_TRUE(click(QStringLiteral("Quit")));
+    EXPECT_TRUE(korvel.waitForFinished(30000));
+}
+
+// Started at login before the panel, Korvel shows its icon once the panel is up; its menu speaks
+// the user's language.
+TEST_F(TrayEndToEnd, APanelThatComesUpLaterGetsTheIconAndTheMenuIsTranslated)
+{
+    startKorvel({}, { QStringLiteral("LANGUAGE=de"), QStringLiteral("LANG=de_DE.UTF-8"), QStringLiteral("LC_ALL=") });
+    ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] no system tray yet — waiting for one")))
+        << output().toStdString();
+    ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] MainWindowContent: hidManager.isConnected → true")));
+    EXPECT_TRUE(watcher.items.isEmpty());
+
+    startPanel();
+    ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] system tray appeared — showing the tray icon")))
+        << output().toStdString();
+    ASSERT_TRUE(korvel::test::waitUntil([&] { return !watcher.items.isEmpty(); }, 30000))
+        << "the tray never registered";
+
+    const MenuNode root = menu();
+    QStringList top;
+    for (const auto& child : root.children) {
+        if (child.properties.value(QStringLiteral("type")).toString() != u"separator")
+            top.append(child.label());
+    }
+    EXPECT_EQ(top.join(QStringLiteral(" | ")).toStdString(),
+        "Korvel öffnen | Beim Anmelden starten | Simuliertes Gerät | Beenden");
+    // A demo does not change what the user's login starts.
+    const MenuNode* launchAtLogin = root.find(QStringLiteral("Beim Anmelden starten"));
+    ASSERT_NE(launchAtLogin, nullptr);
+    EXPECT_EQ(launchAtLogin->properties.value(QStringLiteral("enabled"), true).toBool(), false);
+
+    ASSERT_TRUE(click(QStringLiteral("Beenden")));
     EXPECT_TRUE(korvel.waitForFinished(30000));
 }
 
