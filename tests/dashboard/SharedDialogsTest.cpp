@@ -1,5 +1,6 @@
 #include "dashboard/QuickHarness.h"
 
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -144,4 +145,89 @@ TEST(SharedDialogs, NoticeMessagesAreLookedUpErrorMessagesAreNot)
         QStringLiteral("Theme switched."));
     QCoreApplication::removeTranslator(&translator);
     EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
+}
+
+namespace {
+// German labels, some of them longer than the buttons were drawn for.
+class GermanLabels : public QTranslator {
+public:
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        const QByteArray source(sourceText);
+        if (source == "Retry")
+            return QStringLiteral("Erneut versuchen");
+        if (source == "Confirm")
+            return QStringLiteral("Bestätigen und abmelden");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+TEST(SharedDialogs, ButtonsAreAsWideAsTheirLabels)
+{
+    GermanLabels german;
+    QCoreApplication::installTranslator(&german);
+    struct Case {
+        const char* dialog;
+        const char* button;
+        bool widened;
+    };
+    const Case cases[] = {
+        { "PairingFailedDialog { anchors.fill: parent; warningGradient: WarningGradient {} }", "retryButton", true },
+        { "PairingFailedDialog { anchors.fill: parent; warningGradient: WarningGradient {} }", "closeButton", false },
+        { "LogoutConfirmDialog { anchors.fill: parent; warningGradient: WarningGradient {} }", "logoutConfirmButton",
+            true },
+        { "AppErrorDialog { anchors.fill: parent; message: \"x\"; warningGradient: WarningGradient {} }", "okButton",
+            false },
+    };
+    for (const auto& c : cases) {
+        QuickHarness h;
+        ASSERT_TRUE(h.show(wrap(c.dialog))) << h.qml.warnings.join(u'\n').toStdString();
+        auto* button = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(c.button)));
+        auto* card = h.find<QQuickItem>(QStringLiteral("card"));
+        ASSERT_TRUE(button && card) << c.button;
+        auto* label = button->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(label) << c.button;
+
+        // The whole label shows, with the button's padding on both sides.
+        EXPECT_FALSE(label->property("truncated").toBool()) << c.button;
+        EXPECT_GE(label->width(), label->implicitWidth()) << c.button;
+        EXPECT_EQ(button->width() > 148, c.widened) << c.button << " " << button->width();
+        EXPECT_GE(button->width(), 148) << c.button;
+        // ... and the button stays on its card.
+        const QRectF onCard = button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
+        EXPECT_GE(onCard.left(), 0) << c.button;
+        EXPECT_LE(onCard.right(), card->width()) << c.button;
+    }
+    QCoreApplication::removeTranslator(&german);
+}
+
+TEST(SharedDialogs, TheStorageCaptionKeepsToOneLine)
+{
+    struct Case {
+        const char* caption;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        { "7.6 GB available of 8 GB", false },
+        { "82.14 GB available of 270.55 GB", true },
+        { "1,234.56 GB available of 2,000.41 GB", true },
+    };
+    for (const auto& c : cases) {
+        QuickHarness h;
+        // As wide as the gauge in the sidebar.
+        ASSERT_TRUE(h.show(wrap(QByteArray("StorageInfoView { width: 175; caption: \"") + c.caption + "\" }")))
+            << h.qml.warnings.join(u'\n').toStdString();
+        auto* caption = h.find<QQuickItem>(QStringLiteral("storageCaption"));
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->property("lineCount").toInt(), 1) << c.caption;
+        EXPECT_LE(caption->property("contentWidth").toReal(), caption->width()) << c.caption;
+        EXPECT_FALSE(caption->property("truncated").toBool()) << c.caption;
+        QVariant fontInfo = caption->property("fontInfo");
+        if (fontInfo.canConvert<QJSValue>())
+            fontInfo = fontInfo.value<QJSValue>().toVariant();
+        const int shownSize = fontInfo.toMap().value(QStringLiteral("pixelSize")).toInt();
+        EXPECT_EQ(shownSize < 12, c.shrinks) << c.caption << " " << shownSize;
+    }
 }

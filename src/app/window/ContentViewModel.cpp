@@ -86,4 +86,12 @@ void ContentViewModel::closeError()
     m_errors.clear();
 }
 
+void ContentViewModel::signIn()
+{
+    if (isAuthenticated())
+        return;
+    m_openedBeforeSignIn = true;
+    Q_EMIT isAuthenticatedChanged();
+}
+
 } // namespace korvel

@@ -62,6 +62,10 @@ public:
     Q_INVOKABLE void retryPairing();
     // "OK" of the error dialog: clears the presenter's message.
     Q_INVOKABLE void closeError();
+    // "Sign in" of the screen that stands where the sign-in screen goes: until that screen is
+    // built it opens the dashboard again as the start does, without a session, so that "Log out"
+    // is not a dead end.
+    Q_INVOKABLE void signIn();
 
 Q_SIGNALS:
     void isAuthenticatedChanged();

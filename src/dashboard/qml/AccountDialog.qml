@@ -19,7 +19,8 @@ Item {
     Rectangle {
         objectName: "card"
         anchors.centerIn: parent
-        width: 400
+        // Wider only when the buttons' labels (a longer language) need it.
+        width: Math.max(400, buttonRow.implicitWidth + 64)
         height: content.implicitHeight + 64
         radius: 20
         color: AppPalette.dialogCardGrey
@@ -43,6 +44,7 @@ Item {
             }
 
             RowLayout {
+                id: buttonRow
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 16
 
@@ -56,7 +58,7 @@ Item {
 
                 CapsuleButton {
                     objectName: "accountCloseButton"
-                    Layout.preferredWidth: 148
+                    minimumWidth: 148
                     Layout.preferredHeight: 44
                     text: qsTr("Close")
                     fillColor: AppPalette.dialogSecondaryButtonGrey

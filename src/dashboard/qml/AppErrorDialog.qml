@@ -61,7 +61,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 28
                 Layout.bottomMargin: 32
-                Layout.preferredWidth: 148
+                minimumWidth: 148
                 Layout.preferredHeight: 44
                 text: qsTr("OK")
                 fill: dialog.warningGradient

@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Templates as T
 
 // A plain button: its label on a capsule filled with a gradient or a colour, without any style
-// chrome.
+// chrome. It is as wide as its label with the padding, and at least minimumWidth, so a longer
+// translation widens it rather than being cut off.
 T.AbstractButton {
     id: button
 
+    property real minimumWidth: 0
     property GradientFill fill: null
     property color fillColor: "transparent"
     property int fontPixelSize: 15
@@ -14,7 +16,7 @@ T.AbstractButton {
     focusPolicy: Qt.NoFocus
     horizontalPadding: 16
     verticalPadding: 8
-    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitWidth: Math.max(minimumWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     background: GradientShape {

@@ -26,7 +26,7 @@ ColumnLayout {
         objectName: "forgotPasswordCloseButton"
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 32
-        Layout.preferredWidth: 148
+        minimumWidth: 148
         Layout.preferredHeight: 44
         text: qsTr("Close")
         fillColor: AppPalette.dialogSecondaryButtonGrey

@@ -18,7 +18,8 @@ Item {
     Rectangle {
         objectName: "card"
         anchors.centerIn: parent
-        width: 400
+        // Wider only when the buttons' labels (a longer language) need it.
+        width: Math.max(400, buttonRow.implicitWidth + 64)
         height: content.implicitHeight
         radius: 20
         color: AppPalette.dialogCardGrey
@@ -48,6 +49,7 @@ Item {
             }
 
             RowLayout {
+                id: buttonRow
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 28
                 Layout.bottomMargin: 32
@@ -55,7 +57,7 @@ Item {
 
                 CapsuleButton {
                     objectName: "logoutCancelButton"
-                    Layout.preferredWidth: 148
+                    minimumWidth: 148
                     Layout.preferredHeight: 44
                     text: qsTr("Cancel")
                     fillColor: AppPalette.dialogSecondaryButtonGrey
@@ -64,7 +66,7 @@ Item {
 
                 CapsuleButton {
                     objectName: "logoutConfirmButton"
-                    Layout.preferredWidth: 148
+                    minimumWidth: 148
                     Layout.preferredHeight: 44
                     text: qsTr("Confirm")
                     fill: dialog.warningGradient

@@ -18,7 +18,8 @@ Item {
     Rectangle {
         objectName: "card"
         anchors.centerIn: parent
-        width: 400
+        // Wider only when the buttons' labels (a longer language) need it.
+        width: Math.max(400, buttonRow.implicitWidth + 64)
         height: content.implicitHeight
         radius: 20
         color: AppPalette.dialogCardGrey
@@ -60,6 +61,7 @@ Item {
             }
 
             RowLayout {
+                id: buttonRow
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 28
                 Layout.bottomMargin: 32
@@ -67,7 +69,7 @@ Item {
 
                 CapsuleButton {
                     objectName: "closeButton"
-                    Layout.preferredWidth: 148
+                    minimumWidth: 148
                     Layout.preferredHeight: 44
                     text: qsTr("Close")
                     fillColor: AppPalette.dialogSecondaryButtonGrey
@@ -76,7 +78,7 @@ Item {
 
                 CapsuleButton {
                     objectName: "retryButton"
-                    Layout.preferredWidth: 148
+                    minimumWidth: 148
                     Layout.preferredHeight: 44
                     text: qsTr("Retry")
                     fill: dialog.warningGradient

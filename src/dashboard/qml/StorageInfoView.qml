@@ -51,7 +51,11 @@ ColumnLayout {
             color: gauge.trackColor
             font.pixelSize: 12
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
+            // One line under the bar: a caption too long for the column (large sizes, a longer
+            // language) is set smaller rather than broken in the middle of a size.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            elide: Text.ElideRight
         }
     }
 }

@@ -52,7 +52,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 12
         Layout.bottomMargin: 32
-        Layout.preferredWidth: 148
+        minimumWidth: 148
         Layout.preferredHeight: 44
         text: qsTr("Done")
         fillColor: AppPalette.dialogSecondaryButtonGrey

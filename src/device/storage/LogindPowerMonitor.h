@@ -16,6 +16,7 @@ public:
     explicit LogindPowerMonitor(QDBusConnection bus, QObject* parent = nullptr);
 
     bool start() override;
+    QString failureDescription() const override;
 
 private Q_SLOTS:
     void onPrepareForSleep(bool sleeping);
@@ -23,6 +24,7 @@ private Q_SLOTS:
 private:
     QDBusConnection m_bus;
     bool m_started = false;
+    QString m_failure;
 };
 
 } // namespace korvel

@@ -546,7 +546,7 @@ void StorageAccessCoordinator::registerForSystemPower()
     });
     if (!m_power.start()) {
         disconnect(&m_power, nullptr, this, nullptr);
-        logAccess(QStringLiteral("IORegisterForSystemPower failed"));
+        logAccess(QStringLiteral("sleep and wake notices unavailable: %1").arg(m_power.failureDescription()));
         return;
     }
     takeSleepDelay();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace korvel {
 
@@ -13,6 +14,8 @@ public:
 
     // Subscribes to the notices; false when the system cannot deliver them.
     virtual bool start() = 0;
+    // After a failed start(): where the notices were to come from and what went wrong, for the log.
+    virtual QString failureDescription() const { return QStringLiteral("the system's power notices"); }
 
     // The system's monitor (logind on the system bus), created on first use.
     static SystemPowerMonitor& system();

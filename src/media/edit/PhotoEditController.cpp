@@ -5,6 +5,7 @@
 #include "media/edit/EditImageProvider.h"
 #include "media/edit/FfmpegFrameGrabber.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include <cmath>
@@ -24,7 +25,10 @@ std::optional<double> finiteNumber(const QVariant& v)
     return d;
 }
 
-void logEdit(const QString& text) { log::tagged("PhotoEdit", text); }
+void logEdit(const QString& text)
+{
+    log::tagged("PhotoEdit", text);
+}
 
 // What an open on the thread pool hands back (std::expected does not pass through a task with
 // this compiler).
@@ -37,13 +41,17 @@ Opened openOn(const VideoFrameSourceOpener& opener, const QString& path)
 {
     auto opened = opener(path);
     if (!opened)
-        return {nullptr, opened.error()};
-    return {*opened, {}};
+        return { nullptr, opened.error() };
+    return { *opened, {} };
 }
 
 } // namespace
 
-PhotoEditController::PhotoEditController(QObject* parent) : QObject(parent), m_opener(&openFfmpegFrameSource) { }
+PhotoEditController::PhotoEditController(QObject* parent)
+    : QObject(parent)
+    , m_opener(&openFfmpegFrameSource)
+{
+}
 
 PhotoEditController::~PhotoEditController()
 {
@@ -52,13 +60,24 @@ PhotoEditController::~PhotoEditController()
     clearThumbnails();
 }
 
-void PhotoEditController::classBegin() { EditImageProvider::installOn(qmlEngine(this)); }
+void PhotoEditController::classBegin()
+{
+    EditImageProvider::installOn(qmlEngine(this));
+}
 
 void PhotoEditController::setImage(const QImage& image)
 {
     m_image = image;
     setDisplayedImage(image);
     Q_EMIT imageChanged();
+}
+
+QString PhotoEditController::titleText() const
+{
+    // The titles the media pages pass, so that the string tables carry them.
+    [[maybe_unused]] static constexpr const char* knownTitles[]
+        = { QT_TRANSLATE_NOOP("PhotoEditView", "PHOTO EDIT"), QT_TRANSLATE_NOOP("PhotoEditView", "VIDEO EDIT") };
+    return QCoreApplication::translate("PhotoEditView", m_title.toUtf8().constData());
 }
 
 void PhotoEditController::setTitle(const QString& title)
@@ -183,7 +202,10 @@ void PhotoEditController::resetZoom()
     geometryChangedBy(SpringAnimation);
 }
 
-void PhotoEditController::cancel() { Q_EMIT cancelled(); }
+void PhotoEditController::cancel()
+{
+    Q_EMIT cancelled();
+}
 
 int PhotoEditController::playerRotation() const
 {
@@ -287,7 +309,10 @@ QCoro::Task<> PhotoEditController::loadFrame(double fraction, CancelToken token)
     setLoadingFrame(false);
 }
 
-void PhotoEditController::restartFrameTask() { loadFrame(m_trim.videoProgress, m_frameTask.restart()); }
+void PhotoEditController::restartFrameTask()
+{
+    loadFrame(m_trim.videoProgress, m_frameTask.restart());
+}
 
 QCoro::Task<> PhotoEditController::generateThumbnails(QString path, CancelToken token)
 {
@@ -340,7 +365,10 @@ void PhotoEditController::filmstripDragChanged(double x, double width)
     restartFrameTask();
 }
 
-void PhotoEditController::filmstripDragEnded() { m_trim.endFilmstripDrag(); }
+void PhotoEditController::filmstripDragEnded()
+{
+    m_trim.endFilmstripDrag();
+}
 
 void PhotoEditController::togglePlayback()
 {

@@ -30,7 +30,10 @@ class PhotoEditController : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    // The header's title as a key of the string tables ("PHOTO EDIT", "VIDEO EDIT"), and the
+    // text shown for it in the interface language.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString titleText READ titleText NOTIFY titleChanged)
     Q_PROPERTY(QUrl videoUrl READ videoUrl WRITE setVideoUrl NOTIFY videoUrlChanged)
     // A QRectF, or undefined for none.
     Q_PROPERTY(QVariant initialCropRect READ initialCropRect WRITE setInitialCropRect NOTIFY initialChanged)
@@ -61,7 +64,7 @@ public:
     enum ZoomAnimation { NoAnimation = 0, EaseAnimation = 1, SpringAnimation = 2 };
     Q_ENUM(ZoomAnimation)
 
-    static constexpr Millis tickPeriod{100};
+    static constexpr Millis tickPeriod { 100 };
     static constexpr double frameTolerance = 0.25;
     static constexpr double thumbnailTolerance = 1;
     static constexpr int thumbnailSide = 120;
@@ -77,6 +80,7 @@ public:
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
     QString title() const { return m_title; }
+    QString titleText() const;
     void setTitle(const QString& title);
     QUrl videoUrl() const { return m_videoUrl; }
     void setVideoUrl(const QUrl& url);

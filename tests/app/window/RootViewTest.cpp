@@ -109,3 +109,21 @@ TEST(RootView, BaseFollowsTheSessionAndTheForcedUpdateCoversIt)
     EXPECT_EQ(v.layer("forceUpdateLayer")->scale(), 1.0);
     EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
 }
+
+TEST(RootView, SigningInAgainAfterLoggingOutBringsTheDashboardBack)
+{
+    RootView v;
+    ASSERT_TRUE(v.show());
+    v.auth.logout();
+    ASSERT_TRUE(v.baseType().startsWith(QStringLiteral("SignInPlaceholder"))) << v.baseType().toStdString();
+
+    ASSERT_TRUE(v.h.clickItem(QStringLiteral("signInButton")));
+    EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("MainDashboardView"))) << v.baseType().toStdString();
+    // No session is made up: the account stays signed out.
+    EXPECT_FALSE(v.auth.isAuthenticated());
+
+    // A later sign-out still ends at the sign-in screen.
+    v.auth.logout();
+    EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("SignInPlaceholder"))) << v.baseType().toStdString();
+    EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
+}

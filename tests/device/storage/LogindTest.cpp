@@ -1,6 +1,6 @@
-#include "support/PrivateBus.h"
 #include "QtPrinters.h"
 #include "support/Coro.h"
+#include "support/PrivateBus.h"
 
 #include "core/Log.h"
 #include "device/storage/LogindPowerMonitor.h"
@@ -161,6 +161,10 @@ TEST(LogindWithoutBus, SaysSoOnceAndHoldsNothing)
         capture.lines(), QStringList { QString::fromUtf8("[Power] no system bus — sleep inhibitors unavailable") });
     LogindPowerMonitor monitor(QDBusConnection(QStringLiteral("korvel-no-bus")));
     EXPECT_FALSE(monitor.start());
+    // What the coordinator logs names what failed on this system.
+    EXPECT_TRUE(monitor.failureDescription().startsWith(
+        QStringLiteral("logind over the system bus — no connection to the system bus")))
+        << monitor.failureDescription().toStdString();
 }
 
 } // namespace

@@ -749,7 +749,7 @@ TEST_F(CoordinatorTest, NoSleepHandlingWithoutTheSystemsNotices)
     power.available = false;
     start(true, true);
     clock.advance(10ms);
-    EXPECT_TRUE(capture.contains(L("[StorageAccess] IORegisterForSystemPower failed")));
+    EXPECT_TRUE(capture.contains(L("[StorageAccess] sleep and wake notices unavailable: the system's power notices")));
     EXPECT_TRUE(inhibitor.taken().empty());
     power.sleep();
     clock.advance(1s);

@@ -1,11 +1,13 @@
+#include "media/edit/PhotoEditController.h"
 #include "FakeMediaPlayback.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
 #include "media/edit/EditImageProvider.h"
-#include "media/edit/PhotoEditController.h"
 #include "support/Coro.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,10 @@ public:
         double seconds, tolerance;
         QSize maxSize;
     };
-    explicit FakeFrames(double duration) : m_duration(duration) { }
+    explicit FakeFrames(double duration)
+        : m_duration(duration)
+    {
+    }
 
     double duration() const override { return m_duration; }
     std::optional<QImage> frameAt(double seconds, double tolerance, QSize maxSize, CancelToken token) override
@@ -34,7 +39,7 @@ public:
         m_cv.wait(lock, [this] { return !m_hold; });
         if (token.isCancelled())
             return std::nullopt;
-        m_requests.push_back({seconds, tolerance, maxSize});
+        m_requests.push_back({ seconds, tolerance, maxSize });
         if (seconds > m_duration + 1e-9)
             return std::nullopt;
         QImage image(maxSize.isEmpty() ? QSize(640, 360) : QSize(120, 68), QImage::Format_RGB32);
@@ -70,12 +75,15 @@ QImage shownImage(const QUrl& source)
     return provider.requestImage(source.path().mid(1), nullptr, QSize());
 }
 
-int shownRed(const PhotoEditController& c) { return qRed(shownImage(c.displayedImageSource()).pixel(0, 0)); }
+int shownRed(const PhotoEditController& c)
+{
+    return qRed(shownImage(c.displayedImageSource()).pixel(0, 0));
+}
 
 class PhotoEdit : public ::testing::Test {
 protected:
     VirtualClock clock;
-    ScopedClock scopedClock{clock};
+    ScopedClock scopedClock { clock };
     test::FakePlayers players;
     log::Silence quiet;
     std::shared_ptr<FakeFrames> frames = std::make_shared<FakeFrames>(10);
@@ -85,10 +93,11 @@ protected:
 
     void openVideo(std::optional<double> start = std::nullopt, std::optional<double> end = std::nullopt)
     {
-        editor.setFrameSourceOpener([this](const QString&) -> std::expected<std::shared_ptr<VideoFrameSource>, QString> {
-            // The first open serves the playhead frames, the second the filmstrip.
-            return ++opens == 1 ? frames : thumbs;
-        });
+        editor.setFrameSourceOpener(
+            [this](const QString&) -> std::expected<std::shared_ptr<VideoFrameSource>, QString> {
+                // The first open serves the playhead frames, the second the filmstrip.
+                return ++opens == 1 ? frames : thumbs;
+            });
         QImage first(640, 360, QImage::Format_RGB32);
         first.fill(Qt::blue);
         editor.setImage(first);
@@ -284,9 +293,8 @@ TEST_F(PhotoEdit, PublishedPicturesAreWithdrawnWithTheEditor)
     const int before = EditImageProvider::publishedCount();
     {
         PhotoEditController local;
-        local.setFrameSourceOpener([this](const QString&) -> std::expected<std::shared_ptr<VideoFrameSource>, QString> {
-            return frames;
-        });
+        local.setFrameSourceOpener(
+            [this](const QString&) -> std::expected<std::shared_ptr<VideoFrameSource>, QString> { return frames; });
         local.setImage(QImage(64, 64, QImage::Format_RGB32));
         local.setVideoUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/clip.mp4")));
         local.start();
@@ -297,3 +305,41 @@ TEST_F(PhotoEdit, PublishedPicturesAreWithdrawnWithTheEditor)
 }
 
 } // namespace
+
+namespace {
+// A string table that knows the editor's titles in German.
+class GermanTitles final : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "PhotoEditView") != 0)
+            return {};
+        if (qstrcmp(source, "PHOTO EDIT") == 0)
+            return QStringLiteral("FOTO BEARBEITEN");
+        if (qstrcmp(source, "VIDEO EDIT") == 0)
+            return QStringLiteral("VIDEO BEARBEITEN");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+TEST(PhotoEditTitle, TheTitleKeyIsShownInTheInterfaceLanguage)
+{
+    GermanTitles german;
+    QCoreApplication::installTranslator(&german);
+    PhotoEditController editor;
+    QSignalSpy changed(&editor, &PhotoEditController::titleChanged);
+    const std::pair<const char*, const char*> cases[] = {
+        { "PHOTO EDIT", "FOTO BEARBEITEN" }, { "VIDEO EDIT", "VIDEO BEARBEITEN" },
+        { "SOMETHING ELSE", "SOMETHING ELSE" }, // a key without a translation shows as it is
+    };
+    for (const auto& [key, shown] : cases) {
+        editor.setTitle(QString::fromLatin1(key));
+        EXPECT_EQ(editor.title(), QString::fromLatin1(key));
+        EXPECT_EQ(editor.titleText(), QString::fromUtf8(shown)) << key;
+    }
+    EXPECT_EQ(changed.count(), 3);
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(editor.titleText(), QStringLiteral("SOMETHING ELSE"));
+}

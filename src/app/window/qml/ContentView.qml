@@ -32,7 +32,9 @@ Item {
 
     Component {
         id: signIn
-        SignInPlaceholder {}
+        SignInPlaceholder {
+            onSignIn: root.model.signIn()
+        }
     }
 
     DialogLayer {

@@ -57,7 +57,7 @@ Rectangle {
                 Text {
                     id: titleText
                     anchors.verticalCenter: parent.verticalCenter
-                    text: ctrl.title
+                    text: ctrl.titleText
                     textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 16
