@@ -5,13 +5,17 @@
 #include "app/window/ContentViewModel.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
+#include "app/window/MenuBarContent.h"
+#include "app/window/SimulatedDeviceMenu.h"
 #include "core/Log.h"
 #include "dashboard/AppErrorPresenter.h"
+#include "device/sim/SimulatedDevice.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
 #include "update/AppUpdateManager.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -126,4 +130,18 @@ TEST_F(WindowScreenshots, EachDialog)
 
     auth.logout();
     save(QStringLiteral("signed-out"));
+}
+
+// The tray's menu as the panel shows it (with the simulated device's submenu of a demo run).
+TEST_F(WindowScreenshots, TrayMenu)
+{
+    SimulatedDevice device(dir.filePath(QStringLiteral("volume")));
+    MenuBarContent& tray = *shell->menuBar();
+    tray.addSubmenu(new SimulatedDeviceMenu(device, tray.menu()));
+    QMenu* menu = tray.menu();
+    menu->popup(QPoint(40, 40));
+    ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }, 3000));
+    test::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(menu->grab().save(QDir(out).filePath(QStringLiteral("tray-menu.png"))));
+    menu->hide();
 }
