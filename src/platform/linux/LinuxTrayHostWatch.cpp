@@ -42,12 +42,6 @@ void LinuxTrayHostWatch::start()
         return;
     m_started = true;
     if (m_bus.isConnected()) {
-        // A watcher that starts later, or a host (the panel) registering with a watcher that is
-        // already there.
-        m_names = new QDBusServiceWatcher(watcherService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-        connect(m_names, &QDBusServiceWatcher::serviceRegistered, this, &LinuxTrayHostWatch::askWatcher);
-        m_bus.connect(watcherService, watcherPath, watcherInterface, QStringLiteral("StatusNotifierHostRegistered"),
-            this, SLOT(askWatcher()));
         // The usual case, a panel that is up, is answered before start() returns, so that the
         // icon shows with the window; Qt's own tray asks the same question the same way.
         const QDBusMessage reply = m_bus.call(hostQuestion(), QDBus::Block, 2000);
@@ -56,6 +50,14 @@ void LinuxTrayHostWatch::start()
             found();
             return;
         }
+        // Otherwise: a watcher that starts later, or a host (the panel) registering with a
+        // watcher that is already there.
+        m_names = new QDBusServiceWatcher(watcherService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+        connect(m_names, &QDBusServiceWatcher::serviceRegistered, this, &LinuxTrayHostWatch::askWatcher);
+        m_bus.connect(watcherService, watcherPath, watcherInterface, QStringLiteral("StatusNotifierHostRegistered"),
+            this, SLOT(askWatcher()));
+        // It may have come up between the question and the subscriptions.
+        askWatcher();
     }
     pollX11();
 }
@@ -132,10 +134,7 @@ void LinuxTrayHostWatch::found()
         Clock::instance().cancel(*m_poll);
         m_poll.reset();
     }
-    delete m_names;
-    m_names = nullptr;
-    m_bus.disconnect(watcherService, watcherPath, watcherInterface, QStringLiteral("StatusNotifierHostRegistered"),
-        this, SLOT(askWatcher()));
+    // The subscriptions stay until the watch goes: later notices are ignored.
     Q_EMIT hostAppeared();
 }
 

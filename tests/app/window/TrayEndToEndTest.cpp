@@ -21,6 +21,10 @@
 
 namespace {
 
+// How long the program may take for a step. The sanitized build rendering in software on a busy
+// machine can take half a minute to start; a step that works never comes near this.
+constexpr int patienceMs = 90000;
+
 // The panel side of the tray protocol: takes the program's registration.
 class FakeStatusNotifierWatcher : public QObject {
     Q_OBJECT
@@ -161,7 +165,7 @@ protected:
     }
     bool waitForLine(const QString& line, qsizetype from = 0)
     {
-        return korvel::test::waitUntil([&] { return output().indexOf(line, from) >= 0; }, 30000);
+        return korvel::test::waitUntil([&] { return output().indexOf(line, from) >= 0; }, patienceMs);
     }
 
     // The tray's menu as the panel sees it.
@@ -216,7 +220,7 @@ TEST_F(TrayEndToEnd, UnpluggingAndPluggingTheSimulatedDeviceFromTheTrayBringsThe
     startKorvel({});
     ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] MainWindowContent: hidManager.isConnected → true")))
         << output().toStdString();
-    ASSERT_TRUE(korvel::test::waitUntil([&] { return !watcher.items.isEmpty(); }, 30000))
+    ASSERT_TRUE(korvel::test::waitUntil([&] { return !watcher.items.isEmpty(); }, patienceMs))
         << "the tray never registered";
 
     const MenuNode root = menu();
@@ -253,7 +257,7 @@ TEST_F(TrayEndToEnd, UnpluggingAndPluggingTheSimulatedDeviceFromTheTrayBringsThe
         QStringLiteral("[AppWindow] main window isVisible=true — setting activationPolicy to regular"), before));
 
     ASSERT_TRUE(click(QStringLiteral("Quit")));
-    EXPECT_TRUE(korvel.waitForFinished(30000));
+    EXPECT_TRUE(korvel.waitForFinished(patienceMs));
 }
 
 TEST_F(TrayEndToEnd, APairingNeverAnsweredBringsTheWindowAndReconnectingPairs)
@@ -265,7 +269,7 @@ TEST_F(TrayEndToEnd, APairingNeverAnsweredBringsTheWindowAndReconnectingPairs)
         << output().toStdString();
     ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] showMainWindow(pairing-failed) windows=[")));
     EXPECT_FALSE(output().contains(QStringLiteral("hidManager.isConnected → true")));
-    ASSERT_TRUE(korvel::test::waitUntil([&] { return !watcher.items.isEmpty(); }, 30000));
+    ASSERT_TRUE(korvel::test::waitUntil([&] { return !watcher.items.isEmpty(); }, patienceMs));
 
     // "Please unplug and reconnect the device": done from the tray, and this time it pairs.
     ASSERT_TRUE(click(QStringLiteral("Unplug")));
@@ -274,7 +278,7 @@ TEST_F(TrayEndToEnd, APairingNeverAnsweredBringsTheWindowAndReconnectingPairs)
     ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] showMainWindow(hid-connected) windows=[")))
         << output().toStdString();
     ASSERT_TRUE(click(QStringLiteral("Quit")));
-    EXPECT_TRUE(korvel.waitForFinished(30000));
+    EXPECT_TRUE(korvel.waitForFinished(patienceMs));
 }
 
 // Started at login before the panel, Korvel shows its icon once the panel is up; its menu speaks
@@ -290,7 +294,7 @@ TEST_F(TrayEndToEnd, APanelThatComesUpLaterGetsTheIconAndTheMenuIsTranslated)
     startPanel();
     ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] system tray appeared — showing the tray icon")))
         << output().toStdString();
-    ASSERT_TRUE(korvel::test::waitUntil([&] { return !watcher.items.isEmpty(); }, 30000))
+    ASSERT_TRUE(korvel::test::waitUntil([&] { return !watcher.items.isEmpty(); }, patienceMs))
         << "the tray never registered";
 
     const MenuNode root = menu();
@@ -307,7 +311,7 @@ TEST_F(TrayEndToEnd, APanelThatComesUpLaterGetsTheIconAndTheMenuIsTranslated)
     EXPECT_EQ(launchAtLogin->properties.value(QStringLiteral("enabled"), true).toBool(), false);
 
     ASSERT_TRUE(click(QStringLiteral("Beenden")));
-    EXPECT_TRUE(korvel.waitForFinished(30000));
+    EXPECT_TRUE(korvel.waitForFinished(patienceMs));
 }
 
 #include "TrayEndToEndTest.moc"
