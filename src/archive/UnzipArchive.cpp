@@ -1,0 +1,142 @@
+#include "archive/UnzipArchive.h"
+
+#include <QFile>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace korvel {
+
+namespace {
+
+struct ReaderFree {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriterFree {
+    void operator()(archive* a) const { archive_write_free(a); }
+};
+
+QString errorText(archive* a)
+{
+    const char* text = archive_error_string(a);
+    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+}
+
+// An entry name that stays inside the destination: relative, without "..". Returns the name
+// with "." parts and repeated slashes dropped; empty for the destination itself.
+std::optional<QString> insideName(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    QStringList kept;
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return std::nullopt;
+        if (part != QLatin1String("."))
+            kept << part;
+    }
+    return kept.join(QLatin1Char('/'));
+}
+
+QString entryName(archive_entry* entry)
+{
+    if (const char* utf8 = archive_entry_pathname_utf8(entry))
+        return QString::fromUtf8(utf8);
+    if (const char* local = archive_entry_pathname(entry))
+        return QFile::decodeName(local);
+    return {};
+}
+
+} // namespace
+
+std::expected<void, ArchiveError> unzipArchive(
+    const QString& archivePath, const QString& destination, const UnzipLimits& limits)
+{
+    std::error_code ec;
+    const std::filesystem::path destinationPath(QFile::encodeName(destination).toStdString());
+    std::filesystem::create_directories(destinationPath, ec);
+    if (ec)
+        return std::unexpected(
+            ArchiveError::of(ArchiveError::Code::cannotCreateDestination, {}, QString::fromStdString(ec.message())));
+    // Entries are written by absolute path below the real folder: the libarchive writer refuses to
+    // pass through any symlink on the way, including one in the folder's own path (a linked home
+    // or cache folder), so that path is resolved once here.
+    const auto root = std::filesystem::canonical(destinationPath, ec);
+    if (ec)
+        return std::unexpected(
+            ArchiveError::of(ArchiveError::Code::cannotCreateDestination, {}, QString::fromStdString(ec.message())));
+    const QString rootText = QFile::decodeName(QByteArray::fromStdString(root.string()));
+
+    std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
+    // The seekable reader goes by the central directory, as unzip does.
+    archive_read_support_format_zip_seekable(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
+        return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
+
+    std::unique_ptr<archive, WriterFree> writer(archive_write_disk_new());
+    // Names are checked for absolute paths before they are put below the root, which makes them
+    // absolute; the writer checks the rest once more.
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+
+    qint64 entries = 0;
+    qint64 total = 0;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int header = archive_read_next_header(reader.get(), &entry);
+        if (header == ARCHIVE_EOF)
+            break;
+        if (header < ARCHIVE_WARN)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
+        if (++entries > limits.maxEntries)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::tooManyEntries));
+
+        const QString name = entryName(entry);
+        if (name.isEmpty())
+            return std::unexpected(
+                ArchiveError::of(ArchiveError::Code::unreadable, {}, QStringLiteral("an entry without a name")));
+        const auto type = archive_entry_filetype(entry);
+        if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR))
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::unsupportedEntry, name));
+        const auto inside = insideName(name);
+        if (!inside)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::unsafePath, name));
+        if (inside->isEmpty())
+            continue;
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxTotalBytes - total)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));
+
+        archive_entry_copy_pathname(entry, QFile::encodeName(rootText + QLatin1Char('/') + *inside).constData());
+        archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
+        if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
+
+        for (;;) {
+            const void* block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
+            if (read == ARCHIVE_EOF)
+                break;
+            if (read < ARCHIVE_WARN)
+                return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, name, errorText(reader.get())));
+            // The sizes in the headers are the archive's word only: count what really comes out.
+            if (static_cast<qint64>(size) > limits.maxTotalBytes - total)
+                return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));
+            total += static_cast<qint64>(size);
+            if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
+                return std::unexpected(
+                    ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
+        }
+        if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
+    }
+    if (archive_write_close(writer.get()) < ARCHIVE_WARN)
+        return std::unexpected(ArchiveError::of(ArchiveError::Code::writeFailed, {}, errorText(writer.get())));
+    return {};
+}
+
+} // namespace korvel

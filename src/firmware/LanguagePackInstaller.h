@@ -1,0 +1,165 @@
+#pragma once
+
+#include "archive/ArchiveError.h"
+#include "archive/UnzipArchive.h"
+#include "core/Clock.h"
+#include "firmware/FirmwareHeaderKey.h"
+#include "firmware/FirmwareValidationError.h"
+#include "firmware/IntegrityError.h"
+#include "firmware/LanguagePackSource.h"
+#include "firmware/PreparedLanguagePack.h"
+
+#include <QByteArrayView>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <system_error>
+#include <variant>
+
+namespace korvel {
+
+class VolumeEjector;
+
+// Orders texts by Unicode code point (UTF-16 code-unit order puts characters beyond U+FFFF before
+// U+E000..U+FFFF).
+struct CodePointLess {
+    bool operator()(const QString& a, const QString& b) const;
+};
+
+// Prepares the language pack that belongs to a firmware version (looks it up, downloads its
+// archive, checks and unpacks it into a working folder) and writes a prepared pack into the
+// device volume's Lang folder, flushes the volume and marks the folder complete with Lang/.done.
+//
+// Preparation runs on the GUI thread and does its blocking steps on the thread pool. Everything
+// else blocks the calling thread: the firmware page calls it off the GUI thread. Lines go out
+// with the tag "[LanguagePack] ".
+class LanguagePackInstaller {
+public:
+    using Progress = LanguagePackSource::Progress;
+    // Finished steps and the total number of steps of an installation.
+    using StepProgress = std::function<void(int done, int total)>;
+    // Asked between file operations; true stops the installation with ECANCELED.
+    using StopCheck = std::function<bool()>;
+    // Monotonic time for the step timings.
+    using TimeSource = std::function<Nanos()>;
+    // open(2) as the fallback flush uses it: returns a descriptor, or -1 with errno set.
+    using FileOpener = std::function<int(const QByteArray& path, int flags)>;
+    using VolumeFlush = std::function<std::expected<void, std::error_code>(const QString& root)>;
+
+    struct Failure {
+        enum class Code {
+            lookup, // the firmware service did not say which pack
+            download, // the archive did not arrive
+            extract, // the archive could not be unpacked
+            validation, // the archive or one of its files failed a check, or could not be read
+        };
+        using Cause = std::variant<LanguagePackSourceError, IntegrityError, FirmwareValidationError, ArchiveError,
+            std::error_code>;
+
+        Code code = Code::validation;
+        Cause cause;
+
+        // The carried error's description.
+        QString description() const;
+
+        friend bool operator==(const Failure&, const Failure&) = default;
+    };
+
+    struct Environment {
+        LanguagePackSource* source = nullptr; // preparation only
+        FirmwareHeaderKey headerKey; // version 1 language files
+        UnzipLimits unzipLimits;
+        TimeSource now = steadyNow;
+        VolumeFlush flushVolume = defaultVolumeFlush;
+        FileOpener openFile = defaultOpen;
+    };
+
+    // One entry of a folder listing.
+    struct Entry {
+        QString relativePath; // names from the listed folder down, joined with "/"
+        QString path;
+        bool isFolder = false;
+        bool isRegularFile = false;
+    };
+
+    struct WriteTimes {
+        qint64 openMs = 0;
+        qint64 writeMs = 0;
+        qint64 closeMs = 0;
+    };
+
+    using ZipCheckError = std::variant<IntegrityError, std::error_code>;
+
+    static inline const QString product = QStringLiteral("QRT4410");
+    static constexpr qint64 hashChunkSize = 1 << 20;
+    static constexpr qint64 slowFileMs = 500;
+    static constexpr int progressLineEvery = 50;
+    // Folders the fallback flush leaves out, with all they hold.
+    static const QStringList& flushSkipNames();
+
+    LanguagePackInstaller();
+    explicit LanguagePackInstaller(Environment environment);
+
+    // directory is the working folder to unpack into, inside the private work folder; the caller
+    // removes what is there first. On failure nothing of the preparation is left behind.
+    QCoro::Task<std::expected<PreparedLanguagePack, Failure>> prepareV2(
+        QString fwVersion, QString directory, Progress progress);
+    QCoro::Task<std::expected<PreparedLanguagePack, Failure>> prepareV1(
+        QString fwVersion, QString directory, Progress progress);
+
+    // Writes the pack into volumeRoot/Lang: version 1 copies its .bin files over the device's,
+    // version 2 makes Lang mirror the pack. Returns the first file-system error, or ECANCELED
+    // when stop answered true.
+    std::expected<void, std::error_code> install(const PreparedLanguagePack& pack, const QString& volumeRoot,
+        const StepProgress& progress, const StopCheck& stop = {}) const;
+    // Removes Lang/.done before new content goes in. Never fails.
+    static void removeDoneMarker(const QString& volumeRoot);
+    // Flushes the volume (file by file when the whole-volume flush fails), then writes and flushes
+    // Lang/.done and Lang.
+    std::expected<void, std::error_code> flushAndMarkDone(const QString& volumeRoot) const;
+    // Ejects the volume; a failure is only logged. On the GUI thread.
+    static QCoro::Task<> ejectVolume(VolumeEjector& ejector, QString volumeRoot);
+
+    // Reads the archive in chunks of hashChunkSize: its size must be `size` and its SHA-256
+    // digest `sha256` (either case).
+    static std::expected<void, ZipCheckError> verifyZip(const QString& path, qint64 size, const QString& sha256);
+    static QString hexDigest(QByteArrayView digest);
+    // Paths of the entries directly inside folder, without names beginning "." and "__MACOSX",
+    // ordered by name. Empty when the folder cannot be listed.
+    static QStringList topLevelItems(const QString& folder);
+    // The regular files below folder, hidden entries left out, by relative path.
+    static std::map<QString, QString, CodePointLess> listFiles(const QString& folder);
+    // Appends the entries below folder, each folder before its contents; links are listed, never
+    // followed. A folder that cannot be listed adds nothing.
+    static void collectEntries(const QString& folder, const QString& prefix, bool skipHidden, QList<Entry>& into);
+    std::expected<WriteTimes, std::error_code> writeFile(QByteArrayView bytes, const QString& path) const;
+    static std::expected<void, std::error_code> writeAll(QByteArrayView bytes, int fileDescriptor);
+    // fsync, which on Linux also empties the drive's write cache.
+    std::expected<void, std::error_code> flushFile(const QString& path) const;
+    // Flushes every folder and regular file below root (leaving out flushSkipNames), then root.
+    // Returns the number of items flushed.
+    std::expected<int, std::error_code> flushTree(const QString& root) const;
+    static void log(const QString& message);
+
+    static Nanos steadyNow();
+    static std::expected<void, std::error_code> defaultVolumeFlush(const QString& root);
+    static int defaultOpen(const QByteArray& path, int flags);
+
+private:
+    std::expected<void, std::error_code> installV1(const PreparedLanguagePack& pack, const QString& lang,
+        const StepProgress& progress, const StopCheck& stop) const;
+    std::expected<void, std::error_code> installV2(const PreparedLanguagePack& pack, const QString& lang,
+        const StepProgress& progress, const StopCheck& stop) const;
+    std::expected<void, std::error_code> flushTreeBelow(const QString& folder, int& count) const;
+    qint64 msSince(Nanos start) const;
+    double secondsSince(Nanos start) const;
+
+    Environment m_env;
+};
+
+} // namespace korvel
