@@ -1,0 +1,95 @@
+#include "firmware/testing/LocalLanguagePackSource.h"
+
+#include "core/Blocking.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace korvel::fixtures {
+
+LocalLanguagePackSource::LocalLanguagePackSource(QString downloadFolder)
+    : m_downloadFolder(std::move(downloadFolder))
+{
+}
+
+void LocalLanguagePackSource::addV1(const QString& fwVersion, const LanguagePackInfo& info, const QByteArray& zip)
+{
+    m_v1[fwVersion] = info;
+    m_archives[info.id] = { zip, {} };
+}
+
+void LocalLanguagePackSource::addV2(const QString& fwVersion, const LanguagePackV2Info& info, const QByteArray& zip)
+{
+    m_v2[fwVersion] = info;
+    m_archives[info.id] = { zip, {} };
+}
+
+void LocalLanguagePackSource::addV2File(const QString& fwVersion, const LanguagePackV2Info& info, const QString& zipPath)
+{
+    m_v2[fwVersion] = info;
+    m_archives[info.id] = { {}, zipPath };
+}
+
+QCoro::Task<std::expected<LanguagePackInfo, LanguagePackSourceError>> LocalLanguagePackSource::languagePack(
+    QString product, QString fwVersion)
+{
+    requests << QStringLiteral("languagePack %1 %2").arg(product, fwVersion);
+    if (lookupFailure)
+        co_return std::unexpected(*lookupFailure);
+    if (!m_v1.contains(fwVersion))
+        co_return std::unexpected(LanguagePackSourceError { QStringLiteral("Failed to fetch language pack (404).") });
+    co_return m_v1.value(fwVersion);
+}
+
+QCoro::Task<std::expected<LanguagePackV2Info, LanguagePackSourceError>> LocalLanguagePackSource::languagePackV2(
+    QString product, QString fwVersion)
+{
+    requests << QStringLiteral("languagePackV2 %1 %2").arg(product, fwVersion);
+    if (lookupFailure)
+        co_return std::unexpected(*lookupFailure);
+    if (!m_v2.contains(fwVersion))
+        co_return std::unexpected(LanguagePackSourceError { QStringLiteral("Failed to fetch language pack (404).") });
+    co_return m_v2.value(fwVersion);
+}
+
+QCoro::Task<std::expected<QString, LanguagePackSourceError>> LocalLanguagePackSource::downloadLanguagePack(
+    qint64 id, Progress progress)
+{
+    requests << QStringLiteral("downloadLanguagePack %1").arg(id);
+    co_return co_await download(id, std::move(progress));
+}
+
+QCoro::Task<std::expected<QString, LanguagePackSourceError>> LocalLanguagePackSource::downloadLanguagePackV2(
+    qint64 id, Progress progress)
+{
+    requests << QStringLiteral("downloadLanguagePackV2 %1").arg(id);
+    co_return co_await download(id, std::move(progress));
+}
+
+QCoro::Task<std::expected<QString, LanguagePackSourceError>> LocalLanguagePackSource::download(
+    qint64 id, Progress progress)
+{
+    if (downloadFailure)
+        co_return std::unexpected(*downloadFailure);
+    if (!m_archives.contains(id))
+        co_return std::unexpected(LanguagePackSourceError { QStringLiteral("Invalid server response.") });
+    const Archive archive = m_archives.value(id);
+    const QString target = QDir(m_downloadFolder).filePath(QStringLiteral("pack-%1-%2.zip").arg(id).arg(++m_downloadCount));
+    auto copy = [archive, target] {
+        QDir().mkpath(target.section(QLatin1Char('/'), 0, -2));
+        QFile::remove(target);
+        if (!archive.path.isEmpty())
+            return QFile::copy(archive.path, target);
+        QFile out(target);
+        return out.open(QIODevice::WriteOnly) && out.write(archive.bytes) == archive.bytes.size();
+    };
+    const bool copied = co_await runBlocking(std::move(copy));
+    if (!copied)
+        co_return std::unexpected(LanguagePackSourceError { QStringLiteral("Could not write %1.").arg(target) });
+    if (progress)
+        progress(1.0);
+    downloads << target;
+    co_return target;
+}
+
+} // namespace korvel::fixtures

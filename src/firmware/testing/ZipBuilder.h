@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace korvel::fixtures {
+
+// Builds zip archives with libarchive's writer, entry by entry, in the order added. Large entries
+// are generated while they are written, so a pack of hundreds of megabytes never sits in memory.
+class ZipBuilder {
+public:
+    enum class Compression { deflate, store };
+
+    explicit ZipBuilder(Compression compression = Compression::deflate)
+        : m_compression(compression)
+    {
+    }
+
+    ZipBuilder& file(const QString& name, const QByteArray& data);
+    ZipBuilder& folder(const QString& name);
+    ZipBuilder& symlink(const QString& name, const QString& target);
+    // `size` zero bytes: compresses to almost nothing (a zip bomb's payload).
+    ZipBuilder& zeros(const QString& name, std::int64_t size);
+    // `size` pseudo-random bytes from seed: the same seed gives the same bytes.
+    ZipBuilder& random(const QString& name, std::int64_t size, std::uint32_t seed);
+    // An entry whose central-directory record says it is of the given Unix file type (S_IFCHR,
+    // S_IFIFO ...). The zip writer refuses such entries, so the record is patched afterwards.
+    ZipBuilder& special(const QString& name, mode_t type);
+
+    // The archive in memory; empty when the writer failed.
+    QByteArray bytes() const;
+    // Writes the archive to path (streamed); false when that failed.
+    bool writeTo(const QString& path) const;
+
+    // The bytes random() generates.
+    static QByteArray randomBytes(std::int64_t size, std::uint32_t seed);
+
+private:
+    enum class Kind { file, folder, symlink, zeros, random, special };
+    struct Entry {
+        Kind kind;
+        QString name;
+        QByteArray data; // file content, or a link's target
+        std::int64_t size = 0;
+        std::uint32_t seed = 0;
+        mode_t type = 0;
+    };
+
+    bool write(void* archive) const;
+    QByteArray patched(QByteArray zip) const;
+
+    Compression m_compression;
+    QList<Entry> m_entries;
+};
+
+} // namespace korvel::fixtures
