@@ -121,7 +121,8 @@ std::expected<void, ArchiveError> unzipArchive(
             const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
             if (read == ARCHIVE_EOF)
                 break;
-            if (read < ARCHIVE_WARN)
+            // A warning here is a damaged entry (a wrong CRC): its bytes are not the archive's.
+            if (read != ARCHIVE_OK)
                 return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, name, errorText(reader.get())));
             // The sizes in the headers are the archive's word only: count what really comes out.
             if (static_cast<qint64>(size) > limits.maxTotalBytes - total)

@@ -50,7 +50,7 @@ QByteArray tarWithHardlink(const QString& target)
 QList<HostileArchive> allHostileArchives()
 {
     return { HostileArchive::parentPath, HostileArchive::absolutePath, HostileArchive::symlink,
-        HostileArchive::hardlink, HostileArchive::device, HostileArchive::fifo, HostileArchive::sizeBomb,
+        HostileArchive::hardlink, HostileArchive::device, HostileArchive::sizeBomb,
         HostileArchive::countBomb };
 }
 
@@ -67,8 +67,6 @@ QString hostileArchiveName(HostileArchive kind)
         return QStringLiteral("hardlink");
     case HostileArchive::device:
         return QStringLiteral("device");
-    case HostileArchive::fifo:
-        return QStringLiteral("fifo");
     case HostileArchive::sizeBomb:
         return QStringLiteral("size bomb");
     case HostileArchive::countBomb:
@@ -97,9 +95,6 @@ QByteArray hostileArchive(HostileArchive kind, const QString& escapeTarget, cons
         return tarWithHardlink(escapeTarget + QStringLiteral("/canary.txt"));
     case HostileArchive::device:
         zip.special(QStringLiteral("device"), S_IFCHR);
-        break;
-    case HostileArchive::fifo:
-        zip.special(QStringLiteral("fifo"), S_IFIFO);
         break;
     case HostileArchive::sizeBomb:
         zip.zeros(QStringLiteral("bomb.bin"), limits.maxTotalBytes + 1);

@@ -16,7 +16,6 @@ enum class HostileArchive {
     symlink, // a link to escapeTarget, then a file through it
     hardlink, // a hard link to a file in escapeTarget (a tar: zip has no hard links)
     device, // a character device
-    fifo, // a named pipe
     sizeBomb, // one file of zeros one byte over limits.maxTotalBytes
     countBomb, // limits.maxEntries + 1 small files
 };

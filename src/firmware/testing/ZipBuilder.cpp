@@ -40,15 +40,15 @@ la_ssize_t appendToArray(archive*, void* data, const void* buffer, size_t length
 
 } // namespace
 
-ZipBuilder& ZipBuilder::file(const QString& name, const QByteArray& data)
+ZipBuilder& ZipBuilder::file(const QString& name, const QByteArray& data, mode_t permissions)
 {
-    m_entries.append({ Kind::file, name, data, data.size() });
+    m_entries.append({ Kind::file, name, data, data.size(), 0, 0, permissions });
     return *this;
 }
 
-ZipBuilder& ZipBuilder::folder(const QString& name)
+ZipBuilder& ZipBuilder::folder(const QString& name, mode_t permissions)
 {
-    m_entries.append({ Kind::folder, name, {}, 0 });
+    m_entries.append({ Kind::folder, name, {}, 0, 0, 0, permissions });
     return *this;
 }
 
@@ -95,7 +95,7 @@ bool ZipBuilder::write(void* handle) const
         switch (e.kind) {
         case Kind::folder:
             archive_entry_set_filetype(entry.get(), AE_IFDIR);
-            archive_entry_set_perm(entry.get(), 0755);
+            archive_entry_set_perm(entry.get(), e.permissions);
             break;
         case Kind::symlink:
             archive_entry_set_filetype(entry.get(), AE_IFLNK);
@@ -104,7 +104,7 @@ bool ZipBuilder::write(void* handle) const
             break;
         default:
             archive_entry_set_filetype(entry.get(), AE_IFREG);
-            archive_entry_set_perm(entry.get(), 0644);
+            archive_entry_set_perm(entry.get(), e.permissions);
             archive_entry_set_size(entry.get(), e.size);
             break;
         }

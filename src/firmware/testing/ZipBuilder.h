@@ -21,8 +21,8 @@ public:
     {
     }
 
-    ZipBuilder& file(const QString& name, const QByteArray& data);
-    ZipBuilder& folder(const QString& name);
+    ZipBuilder& file(const QString& name, const QByteArray& data, mode_t permissions = 0644);
+    ZipBuilder& folder(const QString& name, mode_t permissions = 0755);
     ZipBuilder& symlink(const QString& name, const QString& target);
     // `size` zero bytes: compresses to almost nothing (a zip bomb's payload).
     ZipBuilder& zeros(const QString& name, std::int64_t size);
@@ -49,6 +49,7 @@ private:
         std::int64_t size = 0;
         std::uint32_t seed = 0;
         mode_t type = 0;
+        mode_t permissions = 0644;
     };
 
     bool write(void* archive) const;
