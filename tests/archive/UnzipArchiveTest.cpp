@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "device/storage/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

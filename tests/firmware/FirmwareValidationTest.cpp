@@ -1,6 +1,8 @@
 #include "firmware/FirmwareValidation.h"
 #include "firmware/testing/FirmwareFixtures.h"
 
+#include "device/storage/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvel;

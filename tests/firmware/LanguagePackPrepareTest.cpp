@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "device/storage/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvel;
