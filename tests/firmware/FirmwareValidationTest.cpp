@@ -59,12 +59,13 @@ TEST(FirmwareValidationTest, KeysThatCannotDecryptFailAsDecryption)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(codeOf(validateFirmwareFile(file, QStringLiteral("1.0.0"), std::nullopt, c.key)),
-            Code::decryptionFailed);
+        EXPECT_EQ(
+            codeOf(validateFirmwareFile(file, QStringLiteral("1.0.0"), std::nullopt, c.key)), Code::decryptionFailed);
     }
     EXPECT_TRUE(validateFirmwareFile(file, QStringLiteral("1.0.0"), std::nullopt, good).has_value());
     // A header shorter than a block cannot be decrypted at all.
-    EXPECT_EQ(decryptFirmwareHeader(file.left(63), good), std::unexpected(FirmwareValidationError::of(Code::decryptionFailed)));
+    EXPECT_EQ(decryptFirmwareHeader(file.left(63), good),
+        std::unexpected(FirmwareValidationError::of(Code::decryptionFailed)));
 }
 
 TEST(FirmwareValidationTest, ContainerChecks)
@@ -89,16 +90,18 @@ TEST(FirmwareValidationTest, ContainerChecks)
         { "L = 64", fileWith(spec([](auto& s) { s.lengthField = 64; })), Code::decryptionFailed },
         { "L = 65", fileWith(spec([](auto& s) { s.lengthField = 65; })), Code::decryptionFailed },
         { "L = 0xFFFFFFFF", fileWith(spec([](auto& s) { s.lengthField = 0xFFFFFFFF; })), Code::decryptionFailed },
-        { "last padding byte 0x11",
-            fileWith(spec([](auto& s) { s.padding = QByteArray(15, '\x10') + '\x11'; })), Code::decryptionFailed },
+        { "last padding byte 0x11", fileWith(spec([](auto& s) { s.padding = QByteArray(15, '\x10') + '\x11'; })),
+            Code::decryptionFailed },
         { "padding of zeros", fileWith(spec([](auto& s) { s.padding = QByteArray(16, '\0'); })),
             Code::decryptionFailed },
-        { "encrypted with another key", firmwareFile({}, { QString(32, QLatin1Char('0')), QString(32, QLatin1Char('0')) }),
+        { "encrypted with another key",
+            firmwareFile({}, { QString(32, QLatin1Char('0')), QString(32, QLatin1Char('0')) }),
             Code::decryptionFailed },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = validateFirmwareFile(c.file, QStringLiteral("1.0.0"), checksumText(c.file), testHeaderKey());
+        const auto result
+            = validateFirmwareFile(c.file, QStringLiteral("1.0.0"), checksumText(c.file), testHeaderKey());
         EXPECT_EQ(codeOf(result), c.result);
         EXPECT_EQ(codeOf(validateLanguageFile(c.file, checksumText(c.file), testHeaderKey())), c.result);
     }
@@ -114,7 +117,11 @@ TEST(FirmwareValidationTest, EmbeddedVersionIsComparedAsExactText)
     };
     const std::vector<Case> cases {
         { "zero byte at the end", QByteArray("1.0.7\0", 6), QStringLiteral("1.0.7"), std::nullopt },
-        { "zero bytes inside are left out", QByteArray("1.2\0" "3\0", 6), QStringLiteral("1.23"), std::nullopt },
+        { "zero bytes inside are left out",
+            QByteArray("1.2\0"
+                       "3\0",
+                6),
+            QStringLiteral("1.23"), std::nullopt },
         { "spaces trimmed", QByteArray(" 1.0 \0", 6), QStringLiteral("1.0"), std::nullopt },
         { "tab trimmed", QByteArray("\t2.1\t\0", 6), QStringLiteral("2.1"), std::nullopt },
         { "a line break is not trimmed", QByteArray("1.0\n\0\0", 6), QStringLiteral("1.0"),
@@ -123,8 +130,11 @@ TEST(FirmwareValidationTest, EmbeddedVersionIsComparedAsExactText)
             QStringLiteral("Version mismatch: file contains '1.0.7', expected '1.0.07'.") },
         { "case matters", QByteArray("v1.0\0\0", 6), QStringLiteral("V1.0"),
             QStringLiteral("Version mismatch: file contains 'v1.0', expected 'V1.0'.") },
-        { "a byte of 0x80 empties the version", QByteArray("1.0\x80" "7\0", 6), QStringLiteral("1.0.7"),
-            QStringLiteral("Version mismatch: file contains '', expected '1.0.7'.") },
+        { "a byte of 0x80 empties the version",
+            QByteArray("1.0\x80"
+                       "7\0",
+                6),
+            QStringLiteral("1.0.7"), QStringLiteral("Version mismatch: file contains '', expected '1.0.7'.") },
         { "placeholders in the texts stay", QByteArray("%2\0\0\0\0", 6), QStringLiteral("%1"),
             QStringLiteral("Version mismatch: file contains '%2', expected '%1'.") },
     };
@@ -160,18 +170,10 @@ TEST(FirmwareValidationTest, ByteSumChecksumTexts)
         bool passes;
     };
     const std::vector<Case> cases {
-        { QStringLiteral("0x1A2B"), true },
-        { QStringLiteral("0X1a2b"), true },
-        { QStringLiteral("1a2b"), true },
-        { QStringLiteral("001A2B"), true },
-        { QStringLiteral("+1a2b"), true },
-        { QStringLiteral("0x0x1A2B"), false },
-        { QStringLiteral("1A2C"), false },
-        { QStringLiteral("zz"), false },
-        { QString(), false },
-        { QStringLiteral("0x"), false },
-        { QStringLiteral("+"), false },
-        { QStringLiteral(" 1A2B"), false },
+        { QStringLiteral("0x1A2B"), true }, { QStringLiteral("0X1a2b"), true }, { QStringLiteral("1a2b"), true },
+        { QStringLiteral("001A2B"), true }, { QStringLiteral("+1a2b"), true }, { QStringLiteral("0x0x1A2B"), false },
+        { QStringLiteral("1A2C"), false }, { QStringLiteral("zz"), false }, { QString(), false },
+        { QStringLiteral("0x"), false }, { QStringLiteral("+"), false }, { QStringLiteral(" 1A2B"), false },
         { QStringLiteral("10000000000001A2B"), false }, // does not fit in 64 bits
     };
     for (const Case& c : cases) {
@@ -194,7 +196,8 @@ TEST(FirmwareValidationTest, ChecksumIsTheLastCheckAndOptional)
     const QString right = checksumText(file);
     const QString wrong = QString::number(fixtures::byteSum(file) + 1, 16);
     EXPECT_TRUE(validateFirmwareFile(file, QStringLiteral("1.0.0"), right, testHeaderKey()).has_value());
-    EXPECT_EQ(codeOf(validateFirmwareFile(file, QStringLiteral("1.0.0"), wrong, testHeaderKey())), Code::checksumMismatch);
+    EXPECT_EQ(
+        codeOf(validateFirmwareFile(file, QStringLiteral("1.0.0"), wrong, testHeaderKey())), Code::checksumMismatch);
     // Without a checksum every other check still runs.
     EXPECT_TRUE(validateFirmwareFile(file, QStringLiteral("1.0.0"), std::nullopt, testHeaderKey()).has_value());
     EXPECT_EQ(codeOf(validateFirmwareFile(file, QStringLiteral("1.0.1"), std::nullopt, testHeaderKey())),
@@ -202,7 +205,8 @@ TEST(FirmwareValidationTest, ChecksumIsTheLastCheckAndOptional)
     EXPECT_EQ(codeOf(validateFirmwareFile(file.left(79), QStringLiteral("1.0.0"), std::nullopt, testHeaderKey())),
         Code::fileTooShort);
     // A wrong version is reported before a wrong checksum.
-    EXPECT_EQ(codeOf(validateFirmwareFile(file, QStringLiteral("1.0.1"), wrong, testHeaderKey())), Code::versionMismatch);
+    EXPECT_EQ(
+        codeOf(validateFirmwareFile(file, QStringLiteral("1.0.1"), wrong, testHeaderKey())), Code::versionMismatch);
     EXPECT_EQ(FirmwareValidationError::of(Code::decryptionFailed).description(),
         QStringLiteral("Invalid file: header decryption failed \u2014 not a valid QRT4410 file."));
     EXPECT_EQ(FirmwareValidationError::of(Code::fileTooShort).description(),

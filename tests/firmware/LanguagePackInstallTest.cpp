@@ -36,12 +36,13 @@ QByteArray contentOf(const QString& path)
 QStringList tree(const QString& root)
 {
     QStringList paths;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info(path);
-        paths << QDir(root).relativeFilePath(path) + (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString());
+        paths << QDir(root).relativeFilePath(path)
+                + (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString());
     }
     paths.sort();
     return paths;
@@ -102,13 +103,14 @@ TEST_F(LanguagePackInstallTest, VersionOneCopiesTheTopLevelBinFilesOverTheDevice
 
     ASSERT_TRUE(install(v1).has_value());
     EXPECT_EQ(tree(lang),
-        (QStringList { QStringLiteral(".done"), QStringLiteral("en.bin"), QStringLiteral("fr.BIN"),
-            QStringLiteral("old.bin") }));
+        (QStringList {
+            QStringLiteral(".done"), QStringLiteral("en.bin"), QStringLiteral("fr.BIN"), QStringLiteral("old.bin") }));
     EXPECT_EQ(contentOf(lang + QStringLiteral("/en.bin")), QByteArray("english"));
     EXPECT_EQ(contentOf(lang + QStringLiteral("/fr.BIN")), QByteArray("french"));
     EXPECT_EQ(contentOf(lang + QStringLiteral("/old.bin")), QByteArray("old"));
     EXPECT_EQ(progress, (Progress { { 1, 2 }, { 2, 2 } }));
-    EXPECT_EQ(lines.lines(), QStringList { QStringLiteral("[LanguagePack] V1 install: copied 2 .bin file(s) into %1").arg(lang) });
+    EXPECT_EQ(lines.lines(),
+        QStringList { QStringLiteral("[LanguagePack] V1 install: copied 2 .bin file(s) into %1").arg(lang) });
 }
 
 TEST_F(LanguagePackInstallTest, VersionOneSlowLinesAboveHalfASecond)
@@ -151,7 +153,8 @@ TEST_F(LanguagePackInstallTest, VersionTwoMakesLangMirrorThePack)
 
     ASSERT_TRUE(install(v2).has_value());
     EXPECT_EQ(tree(lang),
-        (QStringList { QStringLiteral("a/"), QStringLiteral("a/x.bin"), QStringLiteral("c/"), QStringLiteral("c/y.bin") }));
+        (QStringList {
+            QStringLiteral("a/"), QStringLiteral("a/x.bin"), QStringLiteral("c/"), QStringLiteral("c/y.bin") }));
     EXPECT_EQ(contentOf(lang + QStringLiteral("/c/y.bin")), QByteArray("new"));
     EXPECT_EQ(QFileInfo(lang + QStringLiteral("/a/x.bin")).lastModified(), unchangedBefore);
     EXPECT_EQ(QFileInfo(lang + QStringLiteral("/c/y.bin")).permissions() & QFile::ReadOther, QFile::ReadOther);
@@ -160,7 +163,8 @@ TEST_F(LanguagePackInstallTest, VersionTwoMakesLangMirrorThePack)
     EXPECT_EQ(lines.lines(),
         (QStringList { QStringLiteral("[LanguagePack] V2 install: deleted 2 stale file(s), 1 folder(s) in 0.0s"),
             QStringLiteral("[LanguagePack] V2 2/2: last 2 in 0.0s, 0 slow (>500 ms); 0.0s so far"),
-            QStringLiteral("[LanguagePack] V2 install: wrote 1 file(s), 1 unchanged, 1 new folder(s), 0 slow in 0.0s; total 0.0s") }));
+            QStringLiteral("[LanguagePack] V2 install: wrote 1 file(s), 1 unchanged, 1 new folder(s), 0 slow in 0.0s; "
+                           "total 0.0s") }));
 }
 
 TEST_F(LanguagePackInstallTest, VersionTwoStaleEntries)
@@ -177,12 +181,13 @@ TEST_F(LanguagePackInstallTest, VersionTwoStaleEntries)
         { "names compare case-sensitively", { QStringLiteral("EN.BIN") }, { QStringLiteral("en.bin") },
             { QStringLiteral("en.bin") }, { { 1, 2 }, { 2, 2 } },
             QStringLiteral("deleted 1 stale file(s), 0 folder(s)") },
-        { "nested stale folders", { QStringLiteral("a/b/c/") }, { QStringLiteral("z.bin") }, { QStringLiteral("z.bin") },
-            { { 1, 1 } }, QStringLiteral("deleted 0 stale file(s), 3 folder(s)") },
+        { "nested stale folders", { QStringLiteral("a/b/c/") }, { QStringLiteral("z.bin") },
+            { QStringLiteral("z.bin") }, { { 1, 1 } }, QStringLiteral("deleted 0 stale file(s), 3 folder(s)") },
         { "two stale files, three pack files", { QStringLiteral("old1"), QStringLiteral("d/old2") },
             { QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("d/p3") },
             { QStringLiteral("d/"), QStringLiteral("d/p3"), QStringLiteral("p1"), QStringLiteral("p2") },
-            { { 1, 5 }, { 2, 5 }, { 3, 5 }, { 4, 5 }, { 5, 5 } }, QStringLiteral("deleted 2 stale file(s), 0 folder(s)") },
+            { { 1, 5 }, { 2, 5 }, { 3, 5 }, { 4, 5 }, { 5, 5 } },
+            QStringLiteral("deleted 2 stale file(s), 0 folder(s)") },
         { "a file where the pack has a folder", { QStringLiteral("d") }, { QStringLiteral("d/e") },
             { QStringLiteral("d/"), QStringLiteral("d/e") }, { { 1, 2 }, { 2, 2 } },
             QStringLiteral("deleted 1 stale file(s), 0 folder(s)") },
@@ -215,7 +220,8 @@ TEST_F(LanguagePackInstallTest, VersionTwoEmptyPackEmptiesLang)
     EXPECT_EQ(progress, (Progress { { 1, 2 }, { 2, 2 } }));
     EXPECT_TRUE(linesWith(QStringLiteral("V2 0/0")).isEmpty());
     EXPECT_EQ(linesWith(QStringLiteral("wrote")),
-        QStringList { QStringLiteral("[LanguagePack] V2 install: wrote 0 file(s), 0 unchanged, 0 new folder(s), 0 slow in 0.0s; total 0.0s") });
+        QStringList { QStringLiteral(
+            "[LanguagePack] V2 install: wrote 0 file(s), 0 unchanged, 0 new folder(s), 0 slow in 0.0s; total 0.0s") });
 }
 
 TEST_F(LanguagePackInstallTest, VersionTwoProgressLineEveryFiftyFiles)
@@ -269,7 +275,8 @@ TEST_F(LanguagePackInstallTest, VersionTwoSlowFilesAndTimings)
         EXPECT_EQ(time.readings(), 14);
         EXPECT_EQ(linesWith(QStringLiteral("V2 slow")),
             c.slowLine.isEmpty() ? QStringList() : QStringList { QStringLiteral("[LanguagePack] ") + c.slowLine });
-        EXPECT_EQ(linesWith(QStringLiteral("wrote")), QStringList { QStringLiteral("[LanguagePack] V2 install: ") + c.summary });
+        EXPECT_EQ(linesWith(QStringLiteral("wrote")),
+            QStringList { QStringLiteral("[LanguagePack] V2 install: ") + c.summary });
     }
 
     // The same file again is unchanged; a slow comparison shows it with an em dash.
@@ -294,9 +301,10 @@ TEST_F(LanguagePackInstallTest, StopPoints)
     EXPECT_EQ(result, std::unexpected(std::error_code(ECANCELED, std::generic_category())));
     EXPECT_EQ(tree(lang), before);
     ASSERT_EQ(linesWith(QStringLiteral("FAILED")).size(), 1);
-    EXPECT_TRUE(linesWith(QStringLiteral("FAILED"))
-                    .first()
-                    .startsWith(QStringLiteral("[LanguagePack] V2 install: FAILED deleting stale files in %1: ").arg(lang)));
+    EXPECT_TRUE(
+        linesWith(QStringLiteral("FAILED"))
+            .first()
+            .startsWith(QStringLiteral("[LanguagePack] V2 install: FAILED deleting stale files in %1: ").arg(lang)));
 
     // Before the third pack file (the fifth stop point): two written, no line.
     int asked = 0;
@@ -329,12 +337,14 @@ TEST_F(LanguagePackInstallTest, LinksInLangAreRemovedNeverFollowed)
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/target.bin"), packDir + QStringLiteral("/linked.bin")));
 
     ASSERT_TRUE(install(v2).has_value());
-    EXPECT_EQ(tree(lang), (QStringList { QStringLiteral("en.bin"), QStringLiteral("fonts/"), QStringLiteral("fonts/inner.bin") }));
+    EXPECT_EQ(tree(lang),
+        (QStringList { QStringLiteral("en.bin"), QStringLiteral("fonts/"), QStringLiteral("fonts/inner.bin") }));
     EXPECT_FALSE(QFileInfo(lang + QStringLiteral("/en.bin")).isSymLink());
     EXPECT_EQ(contentOf(lang + QStringLiteral("/en.bin")), QByteArray("pack english"));
     EXPECT_EQ(contentOf(outside + QStringLiteral("/target.bin")), QByteArray("outside file"));
     EXPECT_EQ(contentOf(outside + QStringLiteral("/dir/inner.bin")), QByteArray("outside folder"));
-    EXPECT_EQ(tree(outside), (QStringList { QStringLiteral("dir/"), QStringLiteral("dir/inner.bin"), QStringLiteral("target.bin") }));
+    EXPECT_EQ(tree(outside),
+        (QStringList { QStringLiteral("dir/"), QStringLiteral("dir/inner.bin"), QStringLiteral("target.bin") }));
 
     // Version 1 leaves links in the pack out as well.
     ASSERT_TRUE(install(v1).has_value());

@@ -103,7 +103,9 @@ TEST_F(LanguagePackPrepareTest, VersionTwoIsLookedUpDownloadedCheckedAndUnpacked
         (QStringList { QStringLiteral("languagePackV2 QRT4410 3.0.0"), QStringLiteral("downloadLanguagePackV2 7") }));
     EXPECT_EQ(lines.lines(),
         (QStringList {
-            QStringLiteral("[LanguagePack] V2 pack 2.1 (id=7) for FW 3.0.0: %1 bytes, sha256 %2").arg(zip.size()).arg(info.sha256),
+            QStringLiteral("[LanguagePack] V2 pack 2.1 (id=7) for FW 3.0.0: %1 bytes, sha256 %2")
+                .arg(zip.size())
+                .arg(info.sha256),
             QStringLiteral("[LanguagePack] V2 zip verified (size + sha256)"),
             // Capitals sort first; dot files and __MACOSX are left out.
             QStringLiteral("[LanguagePack] V2 zip extracted: top-level items [\"Alpha\", \"fonts\"]"),
@@ -132,7 +134,9 @@ TEST_F(LanguagePackPrepareTest, VersionTwoFailures)
     const std::vector<Case> cases {
         { "archive one byte short", { 7, right.product, right.packVersion, right.size + 1, right.sha256 }, zip,
             Failure::Code::validation,
-            QStringLiteral("Language pack size mismatch (got %1 bytes, expected %2).").arg(zip.size()).arg(zip.size() + 1) },
+            QStringLiteral("Language pack size mismatch (got %1 bytes, expected %2).")
+                .arg(zip.size())
+                .arg(zip.size() + 1) },
         { "wrong digest", { 7, right.product, right.packVersion, right.size, QString(64, QLatin1Char('0')) }, zip,
             Failure::Code::validation, QStringLiteral("Language pack checksum mismatch.") },
         { "upper-case digest", { 7, right.product, right.packVersion, right.size, right.sha256.toUpper() }, zip,
@@ -166,7 +170,8 @@ TEST_F(LanguagePackPrepareTest, LookupAndDownloadFailuresLeaveNothingBehind)
     Result result = prepareV2();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(),
-        (Failure { Failure::Code::lookup, LanguagePackSourceError { QStringLiteral("Failed to fetch language pack (500).") } }));
+        (Failure { Failure::Code::lookup,
+            LanguagePackSourceError { QStringLiteral("Failed to fetch language pack (500).") } }));
     EXPECT_EQ(source->requests.size(), 1);
 
     source->lookupFailure.reset();
@@ -216,11 +221,11 @@ TEST_F(LanguagePackPrepareTest, VersionOneChecksEveryBinFileItWillInstall)
     };
     const std::vector<Case> cases {
         { "listed and unlisted files that are sound",
-            { { QStringLiteral("en.bin"), en }, { QStringLiteral("xx.BIN"), xx }, { QStringLiteral("readme.txt"), "hi" } },
+            { { QStringLiteral("en.bin"), en }, { QStringLiteral("xx.BIN"), xx },
+                { QStringLiteral("readme.txt"), "hi" } },
             { QStringLiteral("en.bin") }, std::nullopt, std::nullopt },
-        { "a listed file missing from the archive",
-            { { QStringLiteral("en.bin"), en } }, { QStringLiteral("en.bin"), QStringLiteral("de.bin") }, std::nullopt,
-            std::nullopt },
+        { "a listed file missing from the archive", { { QStringLiteral("en.bin"), en } },
+            { QStringLiteral("en.bin"), QStringLiteral("de.bin") }, std::nullopt, std::nullopt },
         { "a listed file whose byte sum differs", { { QStringLiteral("en.bin"), enCorrupted } },
             { QStringLiteral("en.bin") }, Failure::Code::validation, FirmwareValidationError::Code::checksumMismatch,
             v1Info(3, QStringLiteral("1.4"), { { QStringLiteral("en.bin"), en } }, { QStringLiteral("en.bin") }) },
@@ -270,7 +275,8 @@ TEST_F(LanguagePackPrepareTest, VersionOneCorruptArchiveIsAnExtractFailure)
 TEST(LanguagePackHelpersTest, TopLevelItemsAndDigests)
 {
     QTemporaryDir temp;
-    for (const char* name : { "fonts", "Alpha", "__MACOSX", ".DS_Store", "beta.bin", "\xF0\x9F\x98\x80", "\xEF\xBC\xA1" })
+    for (const char* name :
+        { "fonts", "Alpha", "__MACOSX", ".DS_Store", "beta.bin", "\xF0\x9F\x98\x80", "\xEF\xBC\xA1" })
         QDir().mkpath(temp.filePath(QString::fromUtf8(name)));
     QStringList names;
     for (const QString& path : LanguagePackInstaller::topLevelItems(temp.path()))
@@ -297,7 +303,8 @@ TEST(LanguagePackHelpersTest, VerifyZipReadsLargeArchivesInChunks)
     f.close();
     EXPECT_TRUE(LanguagePackInstaller::verifyZip(path, bytes.size(), sha256Hex(bytes)).has_value());
     EXPECT_EQ(LanguagePackInstaller::verifyZip(path, bytes.size() - 1, sha256Hex(bytes)),
-        std::unexpected(LanguagePackInstaller::ZipCheckError(IntegrityError::sizeMismatch(bytes.size(), bytes.size() - 1))));
+        std::unexpected(
+            LanguagePackInstaller::ZipCheckError(IntegrityError::sizeMismatch(bytes.size(), bytes.size() - 1))));
     const auto missing = LanguagePackInstaller::verifyZip(temp.filePath(QStringLiteral("none.zip")), 1, {});
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(std::get<std::error_code>(missing.error()), std::error_code(ENOENT, std::generic_category()));

@@ -50,8 +50,7 @@ QByteArray tarWithHardlink(const QString& target)
 QList<HostileArchive> allHostileArchives()
 {
     return { HostileArchive::parentPath, HostileArchive::absolutePath, HostileArchive::symlink,
-        HostileArchive::hardlink, HostileArchive::device, HostileArchive::sizeBomb,
-        HostileArchive::countBomb };
+        HostileArchive::hardlink, HostileArchive::device, HostileArchive::sizeBomb, HostileArchive::countBomb };
 }
 
 QString hostileArchiveName(HostileArchive kind)

@@ -24,7 +24,8 @@ void LocalLanguagePackSource::addV2(const QString& fwVersion, const LanguagePack
     m_archives[info.id] = { zip, {} };
 }
 
-void LocalLanguagePackSource::addV2File(const QString& fwVersion, const LanguagePackV2Info& info, const QString& zipPath)
+void LocalLanguagePackSource::addV2File(
+    const QString& fwVersion, const LanguagePackV2Info& info, const QString& zipPath)
 {
     m_v2[fwVersion] = info;
     m_archives[info.id] = { {}, zipPath };
@@ -74,7 +75,8 @@ QCoro::Task<std::expected<QString, LanguagePackSourceError>> LocalLanguagePackSo
     if (!m_archives.contains(id))
         co_return std::unexpected(LanguagePackSourceError { QStringLiteral("Invalid server response.") });
     const Archive archive = m_archives.value(id);
-    const QString target = QDir(m_downloadFolder).filePath(QStringLiteral("pack-%1-%2.zip").arg(id).arg(++m_downloadCount));
+    const QString target
+        = QDir(m_downloadFolder).filePath(QStringLiteral("pack-%1-%2.zip").arg(id).arg(++m_downloadCount));
     auto copy = [archive, target] {
         QDir().mkpath(target.section(QLatin1Char('/'), 0, -2));
         QFile::remove(target);

@@ -43,7 +43,8 @@ UdisksFakeService::~UdisksFakeService()
     m_connection.unregisterObject(Root, QDBusConnection::UnregisterTree);
 }
 
-void UdisksFakeService::addDisk(const QString& name, bool removable, const QString& mountPoint)
+void UdisksFakeService::addDisk(
+    const QString& name, bool removable, const QString& mountPoint, bool ejectable, bool canPowerOff)
 {
     const QString disk = Root + QStringLiteral("/block_devices/") + name;
     const QString part = disk + QLatin1Char('1');
@@ -54,7 +55,8 @@ void UdisksFakeService::addDisk(const QString& name, bool removable, const QStri
     m_objects[disk][tableIface] = {};
     m_objects[part][blockIface] = { { QStringLiteral("Drive"), QVariant::fromValue(QDBusObjectPath(drive)) } };
     m_objects[part][fsIface] = { { QStringLiteral("MountPoints"), mountPointsValue({ mountPoint }) } };
-    m_objects[drive][driveIface] = { { QStringLiteral("Removable"), removable } };
+    m_objects[drive][driveIface] = { { QStringLiteral("Removable"), removable },
+        { QStringLiteral("Ejectable"), ejectable }, { QStringLiteral("CanPowerOff"), canPowerOff } };
 }
 
 void UdisksFakeService::failMethod(const QString& method, const QString& errorName, const QString& message)
@@ -148,6 +150,8 @@ QDBusMessage UdisksFakeService::answer(const QDBusMessage& m)
         m_objects[path][fsIface][QStringLiteral("MountPoints")] = mountPointsValue({ newMountPoint });
         return m.createReply(newMountPoint);
     }
+    if (method == QLatin1String("Eject") || method == QLatin1String("PowerOff"))
+        return m.createReply();
     return m.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), method);
 }
 

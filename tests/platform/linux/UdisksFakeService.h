@@ -12,7 +12,7 @@
 
 namespace korvel::test {
 
-// udisks2 as far as the erase uses it, with scripted failures. It owns the service name
+// udisks2 as far as the erase and the eject use it, with scripted failures. It owns the service name
 // org.freedesktop.UDisks2 on the connection it is given.
 class UdisksFakeService : public QDBusVirtualObject {
     Q_OBJECT
@@ -23,7 +23,8 @@ public:
     ~UdisksFakeService() override;
 
     // A whole disk with one mounted partition, on a drive.
-    void addDisk(const QString& name, bool removable, const QString& mountPoint);
+    void addDisk(
+        const QString& name, bool removable, const QString& mountPoint, bool ejectable = true, bool canPowerOff = true);
     // The next call of the method fails with this error (until cleared).
     void failMethod(const QString& method, const QString& errorName, const QString& message);
     // Mount fails this many times before it succeeds.

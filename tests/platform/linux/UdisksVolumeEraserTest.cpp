@@ -1,8 +1,8 @@
 #include "platform/linux/UdisksVolumeEraser.h"
 #include "UdisksFakeService.h"
-#include "support/PrivateBus.h"
 #include "core/Log.h"
 #include "support/Coro.h"
+#include "support/PrivateBus.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
