@@ -4,9 +4,11 @@
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
 #include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEjector.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "platform/linux/LinuxHidTransport.h"
 #include "platform/linux/LinuxUsbScanBackend.h"
+#include "platform/linux/UdisksVolumeEjector.h"
 #include "platform/linux/UdisksVolumeEraser.h"
 
 namespace korvel {
@@ -17,6 +19,7 @@ DeviceBackends::~DeviceBackends()
     // pool keeps its backend alive through its own reference.
     m_hid.reset();
     m_eraser.reset();
+    m_ejector.reset();
     m_usbScan.reset();
     m_device.reset();
 }
@@ -29,6 +32,7 @@ std::unique_ptr<DeviceBackends> DeviceBackends::simulated(const QString& volumeP
     b->m_hid = std::make_unique<SimulatedHidTransport>(b->m_device.get());
     b->m_usbScan = std::make_shared<SimulatedUsbScanBackend>(b->m_device.get());
     b->m_eraser = std::make_shared<SimulatedVolumeEraser>(b->m_device.get());
+    b->m_ejector = std::make_shared<SimulatedVolumeEjector>(b->m_device.get());
     return b;
 }
 
@@ -38,6 +42,7 @@ std::unique_ptr<DeviceBackends> DeviceBackends::system()
     b->m_hid = std::make_unique<LinuxHidTransport>();
     b->m_usbScan = std::make_shared<LinuxUsbScanBackend>();
     b->m_eraser = std::make_shared<UdisksVolumeEraser>();
+    b->m_ejector = std::make_shared<UdisksVolumeEjector>();
     return b;
 }
 

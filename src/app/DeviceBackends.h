@@ -9,6 +9,7 @@ namespace korvel {
 class HidTransport;
 class SimulatedDevice;
 class UsbScanBackend;
+class VolumeEjector;
 class VolumeEraser;
 
 // Where the device managers reach the device: the in-process simulated QRT4410 with
@@ -17,13 +18,14 @@ class DeviceBackends {
 public:
     // A simulated device whose volume is the folder at volumePath, with that firmware.
     static std::unique_ptr<DeviceBackends> simulated(const QString& volumePath, const QString& firmwareVersion);
-    // hidraw, udev and the mount table, udisks2 for the erase.
+    // hidraw, udev and the mount table, udisks2 for the erase and the eject.
     static std::unique_ptr<DeviceBackends> system();
     ~DeviceBackends();
 
     HidTransport& hidTransport() { return *m_hid; }
     std::shared_ptr<UsbScanBackend> usbScanBackend() const { return m_usbScan; }
     std::shared_ptr<VolumeEraser> volumeEraser() const { return m_eraser; }
+    std::shared_ptr<VolumeEjector> volumeEjector() const { return m_ejector; }
     // Present only in simulated mode (the tray's "Simulated device" menu drives it).
     SimulatedDevice* simulatedDevice() const { return m_device.get(); }
 
@@ -34,6 +36,7 @@ private:
     std::unique_ptr<HidTransport> m_hid;
     std::shared_ptr<UsbScanBackend> m_usbScan;
     std::shared_ptr<VolumeEraser> m_eraser;
+    std::shared_ptr<VolumeEjector> m_ejector;
 };
 
 } // namespace korvel

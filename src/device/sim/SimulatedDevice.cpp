@@ -101,14 +101,9 @@ void SimulatedDevice::publishUsbState()
     if (m_pluggedIn) {
         next.present = true;
         next.bcdDevice = bcdDevice();
-        if (m_storageMode) {
-            next.productId = deviceIds::storageModeProductId;
+        next.productId = m_storageMode ? deviceIds::storageModeProductId : deviceIds::hidProductId;
+        if ((m_storageMode || isDualMode()) && !m_volumeEjected)
             next.volumePath = m_volumePath;
-        } else {
-            next.productId = deviceIds::hidProductId;
-            if (isDualMode())
-                next.volumePath = m_volumePath;
-        }
     }
     {
         QMutexLocker lock(&m_usbMutex);
@@ -295,6 +290,7 @@ void SimulatedDevice::enterStorageMode()
         return;
     cancelPending();
     m_storageMode = true;
+    m_volumeEjected = false;
     setStorageGranted(false);
     publishUsbState();
     Q_EMIT hidDetached(hidInfo());
@@ -323,12 +319,22 @@ void SimulatedDevice::unplug()
         Q_EMIT hidDetached(hidInfo());
 }
 
+void SimulatedDevice::ejectVolume()
+{
+    if (!m_pluggedIn || m_volumeEjected)
+        return;
+    log::tagged("Simulator", QStringLiteral("volume %1 ejected").arg(m_volumePath));
+    m_volumeEjected = true;
+    publishUsbState();
+}
+
 void SimulatedDevice::plugIn()
 {
     if (m_pluggedIn)
         return;
     m_pluggedIn = true;
     m_storageMode = false;
+    m_volumeEjected = false;
     publishUsbState();
     Q_EMIT hidAttached(hidInfo());
 }

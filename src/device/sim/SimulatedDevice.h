@@ -111,6 +111,10 @@ public:
     void plugIn();
     // The user ends storage mode on an older device: the HID interface comes back.
     void endStorageMode();
+    // The host ejected the volume: it is hidden until the device is plugged in again or enters
+    // storage mode anew.
+    void ejectVolume();
+    bool isVolumeEjected() const { return m_volumeEjected; }
 
     // --- what the device received
     const QList<ReceivedHidFrame>& receivedFrames() const { return m_received; }
@@ -149,6 +153,7 @@ private:
     std::optional<QString> m_serialNumber = DefaultSerialNumber;
     bool m_pluggedIn = true;
     bool m_storageMode = false;
+    bool m_volumeEjected = false;
     bool m_storageGranted = false;
     std::map<std::uint8_t, std::uint8_t> m_status;
     std::map<std::uint8_t, Nanos> m_latency;

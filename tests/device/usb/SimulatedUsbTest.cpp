@@ -2,6 +2,7 @@
 #include "device/protocol/HIDCmd.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEjector.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/usb/USBDeviceManager.h"
 #include "support/Coro.h"
@@ -138,6 +139,36 @@ TEST_F(SimulatedUsbTest, EraseRefusesAFolderThatIsNotTheDevicesVolume)
     ASSERT_TRUE(run.done());
     EXPECT_EQ(run.value(), std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk)));
     EXPECT_TRUE(QFile::exists(precious.fileName()));
+}
+
+TEST_F(SimulatedUsbTest, EjectHidesTheVolumeUntilTheDeviceComesBack)
+{
+    create(QStringLiteral("3.0.0"));
+    ASSERT_EQ(manager->mountPath(), volumePath);
+    ASSERT_TRUE(QFile(volumePath + QStringLiteral("/kept.txt")).open(QIODevice::WriteOnly));
+    SimulatedVolumeEjector ejector(device.get());
+
+    auto other = test::start(ejector.eject(dir.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(test::waitUntil([&] { return other.done(); }));
+    EXPECT_EQ(other.value(), std::unexpected(EjectError::of(EjectError::Code::notDeviceDisk)));
+    EXPECT_FALSE(device->isVolumeEjected());
+
+    auto ejected = test::start(ejector.eject(volumePath + QLatin1Char('/')));
+    ASSERT_TRUE(test::waitUntil([&] { return ejected.done(); }));
+    EXPECT_TRUE(ejected.value().has_value());
+    ASSERT_TRUE(nextScan());
+    EXPECT_EQ(manager->mountPath(), std::nullopt);
+    EXPECT_TRUE(device->hidPresent()) << "only the storage goes";
+    EXPECT_TRUE(QFile::exists(volumePath + QStringLiteral("/kept.txt")));
+
+    // Nothing is left to eject; plugged in again, the volume is back.
+    auto again = test::start(ejector.eject(volumePath));
+    ASSERT_TRUE(test::waitUntil([&] { return again.done(); }));
+    EXPECT_EQ(again.value(), std::unexpected(EjectError::of(EjectError::Code::noDevice)));
+    device->unplug();
+    device->plugIn();
+    ASSERT_TRUE(nextScan());
+    EXPECT_EQ(manager->mountPath(), volumePath);
 }
 
 } // namespace
