@@ -39,8 +39,7 @@ QString option(const QStringList& args, const QString& name, const QString& fall
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
 }
 
-template<typename F>
-double timed(const char* step, F&& work)
+template <typename F> double timed(const char* step, F&& work)
 {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = work();

@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,9 +128,11 @@ struct Closer {
     }
 };
 
-// The whole file. extraFlags may hold O_NOFOLLOW for files on the device.
-std::expected<QByteArray, std::error_code> readWholeFile(const QString& path, int extraFlags = 0)
+// Reads the whole file into buffer, whose memory is reused from file to file: fresh multi-megabyte
+// buffers cost a page fault per page. extraFlags may hold O_NOFOLLOW for files on the device.
+std::expected<void, std::error_code> readInto(QByteArray& buffer, const QString& path, int extraFlags = 0)
 {
+    buffer.resize(0);
     const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | extraFlags);
     if (fd < 0)
         return std::unexpected(lastError());
@@ -139,13 +142,17 @@ std::expected<QByteArray, std::error_code> readWholeFile(const QString& path, in
         return std::unexpected(lastError());
     if (!S_ISREG(st.st_mode))
         return std::unexpected(posixError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
-    QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(st.st_size));
+    // One byte more than the size, so that the end shows as a short read, not as a full buffer. A
+    // buffer that is too small is replaced, not grown: growing would copy what it held.
+    const qsizetype room = static_cast<qsizetype>(st.st_size) + 1;
+    if (buffer.capacity() < room)
+        buffer = QByteArray(room, Qt::Uninitialized);
+    buffer.resize(room);
     qsizetype filled = 0;
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 64 * 1024); // the file grew while we read it
-        const ssize_t n = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (filled == buffer.size())
+            buffer.resize(buffer.size() + 64 * 1024); // the file grew while we read it
+        const ssize_t n = ::read(fd, buffer.data() + filled, static_cast<size_t>(buffer.size() - filled));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -155,7 +162,15 @@ std::expected<QByteArray, std::error_code> readWholeFile(const QString& path, in
             break;
         filled += n;
     }
-    bytes.truncate(filled);
+    buffer.resize(filled);
+    return {};
+}
+
+std::expected<QByteArray, std::error_code> readWholeFile(const QString& path)
+{
+    QByteArray bytes;
+    if (auto read = readInto(bytes, path); !read)
+        return std::unexpected(read.error());
     return bytes;
 }
 
@@ -500,6 +515,58 @@ std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackIn
     return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
 }
 
+std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFileFrom(
+    int sourceFd, const QString& path) const
+{
+    const Nanos start = m_env.now();
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return std::unexpected(lastError());
+    const Nanos opened = m_env.now();
+    if (auto copied = copyAll(sourceFd, fd); !copied) {
+        ::close(fd);
+        return std::unexpected(copied.error());
+    }
+    const Nanos wrote = m_env.now();
+    ::close(fd);
+    const Nanos closed = m_env.now();
+    auto ms = [](Nanos d) { return std::chrono::duration_cast<Millis>(d).count(); };
+    return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
+}
+
+std::expected<void, std::error_code> LanguagePackInstaller::copyAll(int sourceFd, int fileDescriptor)
+{
+    // sendfile copies from page cache to page cache, across file systems too; where the kernel
+    // cannot, the bytes go through a buffer.
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::sendfile(fileDescriptor, sourceFd, &offset, 1 << 30);
+        if (n > 0)
+            continue;
+        if (n == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        if (offset == 0 && (errno == EINVAL || errno == ENOSYS))
+            break;
+        return std::unexpected(lastError());
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::pread(sourceFd, buffer.data(), buffer.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(lastError());
+        }
+        if (n == 0)
+            return {};
+        if (auto written = writeAll(QByteArrayView(buffer.data(), n), fileDescriptor); !written)
+            return written;
+        offset += n;
+    }
+}
+
 std::expected<void, std::error_code> LanguagePackInstaller::writeAll(QByteArrayView bytes, int fileDescriptor)
 {
     const char* p = bytes.data();
@@ -636,24 +703,39 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
         return std::unexpected(ec);
     };
 
+    QByteArray content;
+    QByteArray old;
     int i = 0;
     for (const auto& [relative, source] : packFiles) {
         ++i;
         if (stop())
             return std::unexpected(posixError(ECANCELED));
         const Nanos fileStart = m_env.now();
-        const auto content = readWholeFile(source);
-        if (!content)
-            return failWriting(relative, content.error());
+        // The pack file's bytes are only read into memory when there is an old file of the same
+        // size to compare them with; a new or changed file goes to the volume straight from the
+        // page cache.
+        const int sourceFd = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+        if (sourceFd < 0)
+            return failWriting(relative, lastError());
+        Closer sourceCloser { sourceFd };
+        struct stat sourceStat { };
+        if (::fstat(sourceFd, &sourceStat) != 0)
+            return failWriting(relative, lastError());
+        const qint64 size = sourceStat.st_size;
         const Nanos read = m_env.now();
         const QString destination = joined(lang, relative);
-        const auto old = readWholeFile(destination, O_NOFOLLOW);
+        bool same = false;
+        if (readInto(old, destination, O_NOFOLLOW) && old.size() == size) {
+            if (auto got = readInto(content, source); !got)
+                return failWriting(relative, got.error());
+            same = content == old;
+        }
         const Nanos compared = m_env.now();
         auto ms = [](Nanos d) { return QString::number(std::chrono::duration_cast<Millis>(d).count()); };
         QString line = QStringLiteral("V2 slow %1/%2 %3 (%4 KB): read %5 ms, compare %6 ms")
-                           .arg(QString::number(i), QString::number(n), relative,
-                               QString::number(content->size() / 1024), ms(read - fileStart), ms(compared - read));
-        if (old && *old == *content) {
+                           .arg(QString::number(i), QString::number(n), relative, QString::number(size / 1024),
+                               ms(read - fileStart), ms(compared - read));
+        if (same) {
             ++unchanged;
             line += QStringLiteral(" \u2014 unchanged");
         } else {
@@ -664,7 +746,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
             const Nanos madeFolder = m_env.now();
             if (!parentExisted)
                 newFolders.insert(parent);
-            const auto times = writeFile(*content, destination);
+            const auto times = writeFileFrom(sourceFd, destination);
             if (!times)
                 return failWriting(relative, times.error());
             ++written;

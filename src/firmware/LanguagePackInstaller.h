@@ -139,6 +139,9 @@ public:
     static void collectEntries(const QString& folder, const QString& prefix, bool skipHidden, QList<Entry>& into);
     std::expected<WriteTimes, std::error_code> writeFile(QByteArrayView bytes, const QString& path) const;
     static std::expected<void, std::error_code> writeAll(QByteArrayView bytes, int fileDescriptor);
+    // writeFile() with the bytes of an open file, copied inside the kernel where it can.
+    std::expected<WriteTimes, std::error_code> writeFileFrom(int sourceFd, const QString& path) const;
+    static std::expected<void, std::error_code> copyAll(int sourceFd, int fileDescriptor);
     // fsync, which on Linux also empties the drive's write cache.
     std::expected<void, std::error_code> flushFile(const QString& path) const;
     // Flushes every folder and regular file below root (leaving out flushSkipNames), then root.

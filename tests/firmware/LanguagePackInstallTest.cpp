@@ -210,6 +210,35 @@ TEST_F(LanguagePackInstallTest, VersionTwoStaleEntries)
     }
 }
 
+TEST_F(LanguagePackInstallTest, VersionTwoRewritesOnlyFilesWhoseBytesDiffer)
+{
+    struct Case {
+        const char* name;
+        QByteArray device;
+        QByteArray pack;
+        bool written;
+    };
+    const std::vector<Case> cases {
+        { "same bytes", "abcdef", "abcdef", false },
+        { "same size, other bytes", "abcdef", "abcdeX", true },
+        { "longer", "abc", "abcdef", true },
+        { "shorter", "abcdef", "abc", true },
+        { "empty on both sides", "", "", false },
+        { "emptied", "abc", "", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(put(lang + QStringLiteral("/f.bin"), c.device));
+        ASSERT_TRUE(put(packDir + QStringLiteral("/f.bin"), c.pack));
+        ASSERT_TRUE(install(v2).has_value());
+        EXPECT_EQ(contentOf(lang + QStringLiteral("/f.bin")), c.pack);
+        EXPECT_EQ(linesWith(c.written ? QStringLiteral("wrote 1 file(s), 0 unchanged")
+                                      : QStringLiteral("wrote 0 file(s), 1 unchanged"))
+                      .size(),
+            1);
+    }
+}
+
 TEST_F(LanguagePackInstallTest, VersionTwoEmptyPackEmptiesLang)
 {
     ASSERT_TRUE(put(lang + QStringLiteral("/a/x.bin"), "x"));
