@@ -1,8 +1,12 @@
 // Language-pack steps on local files, timed one by one.
 //
-//   korvel-langpack generate ZIP [--bytes N] [--seed S]
+//   korvel-langpack generate ZIP [--bytes N] [--seed S] [--v1]
 //       writes a large version 2 pack (nested folders, files of 4 KB to 8 MB) and prints its
-//       size and SHA-256
+//       size and SHA-256; with --v1 a version 1 pack of three language files under the test key
+//   korvel-langpack install --zip ZIP [--v1] --volume DIR --work DIR
+//       prepares the archive as a pack from the firmware service would be (checked, unpacked
+//       into DIR/pack), then installs it onto the volume: removes Lang/.done, installs, flushes
+//       and writes the marker
 //   korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR
 //       checks the archive, unpacks it into DIR/unpacked, installs it onto the empty volume
 //       DIR/volume, flushes the volume and writes the marker, then installs it again onto the
@@ -10,11 +14,17 @@
 
 #include "archive/UnzipArchive.h"
 #include "firmware/LanguagePackInstaller.h"
+#include "firmware/testing/FirmwareFixtures.h"
 #include "firmware/testing/LanguagePackFixtures.h"
+#include "firmware/testing/LocalLanguagePackSource.h"
+#include "firmware/testing/ZipBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -28,7 +38,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-        "usage: korvel-langpack generate ZIP [--bytes N] [--seed S]\n"
+        "usage: korvel-langpack generate ZIP [--bytes N] [--seed S] [--v1]\n"
+        "       korvel-langpack install --zip ZIP [--v1] --volume DIR --work DIR\n"
         "       korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR\n");
     return 2;
 }
@@ -57,6 +68,20 @@ int generate(const QStringList& args)
         return usage();
     const qint64 bytes = option(args, QStringLiteral("--bytes"), QStringLiteral("209715200")).toLongLong();
     const quint32 seed = option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
+    if (args.contains(QStringLiteral("--v1"))) {
+        QList<fixtures::PackFile> files;
+        for (const char* language : { "en", "de", "fr" }) {
+            const QByteArray body = fixtures::ZipBuilder::randomBytes(bytes / 3, seed + files.size());
+            files.append({ QString::fromLatin1(language) + QStringLiteral(".bin"), fixtures::languageFile(body) });
+        }
+        QFile out(args[2]);
+        const QByteArray zip = fixtures::packArchive(files);
+        if (!out.open(QIODevice::WriteOnly) || out.write(zip) != zip.size())
+            return 1;
+        std::printf("size %lld\nsha256 %s\nfiles %d\n", static_cast<long long>(zip.size()),
+            qPrintable(fixtures::sha256Hex(zip)), static_cast<int>(files.size()));
+        return 0;
+    }
     const auto pack = fixtures::writeLargeV2Pack(args[2], bytes, seed);
     if (!pack) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(args[2]));
@@ -65,6 +90,55 @@ int generate(const QStringList& args)
     std::printf("size %lld\nsha256 %s\nfiles %d\nunpacked %lld\n", static_cast<long long>(pack->info.size),
         qPrintable(pack->info.sha256), pack->fileCount, static_cast<long long>(pack->unpackedBytes));
     return 0;
+}
+
+QCoro::Task<int> install(QStringList args)
+{
+    const QString zip = option(args, QStringLiteral("--zip"));
+    const QString volume = option(args, QStringLiteral("--volume"));
+    const QString work = option(args, QStringLiteral("--work"));
+    if (zip.isEmpty() || volume.isEmpty() || work.isEmpty())
+        co_return usage();
+    const bool v1 = args.contains(QStringLiteral("--v1"));
+    const QString fwVersion = v1 ? QStringLiteral("1.4") : QStringLiteral("3.0.0");
+
+    // The archive stands in for what the firmware service would announce and send.
+    fixtures::LocalLanguagePackSource source(work + QStringLiteral("/downloads"));
+    if (v1) {
+        QFile in(zip);
+        if (!in.open(QIODevice::ReadOnly))
+            co_return usage();
+        source.addV1(fwVersion, LanguagePackInfo { 1, LanguagePackInstaller::product, fwVersion, {} }, in.readAll());
+    } else {
+        const auto sha = fixtures::fileSha256(zip);
+        if (!sha)
+            co_return usage();
+        const LanguagePackV2Info info { 1, LanguagePackInstaller::product, QStringLiteral("local"),
+            QFileInfo(zip).size(), *sha };
+        source.addV2File(fwVersion, info, zip);
+    }
+
+    LanguagePackInstaller::Environment env;
+    env.source = &source;
+    env.headerKey = fixtures::testHeaderKey();
+    LanguagePackInstaller installer(env);
+    const QString directory = work + QStringLiteral("/pack");
+    QDir(directory).removeRecursively();
+    std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure> prepared;
+    if (v1)
+        prepared = co_await installer.prepareV1(fwVersion, directory, {});
+    else
+        prepared = co_await installer.prepareV2(fwVersion, directory, {});
+    if (!prepared) {
+        std::fprintf(stderr, "preparation failed: %s\n", qPrintable(prepared.error().description()));
+        co_return 1;
+    }
+    LanguagePackInstaller::removeDoneMarker(volume);
+    auto installed = installer.install(*prepared, volume, {});
+    if (installed)
+        installed = installer.flushAndMarkDone(volume);
+    prepared->cleanup();
+    co_return installed ? 0 : 1;
 }
 
 int steps(const QStringList& args)
@@ -108,5 +182,17 @@ int main(int argc, char** argv)
         return generate(args);
     if (args[1] == QLatin1String("steps"))
         return steps(args);
+    if (args[1] == QLatin1String("install")) {
+        int code = 1;
+        QTimer::singleShot(0, &app, [&args, &code] {
+            auto run = [](QStringList a, int* out) -> QCoro::Task<> {
+                *out = co_await install(std::move(a));
+                QCoreApplication::exit(0);
+            };
+            run(args, &code);
+        });
+        app.exec();
+        return code;
+    }
     return usage();
 }

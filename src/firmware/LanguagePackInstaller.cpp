@@ -185,19 +185,8 @@ std::expected<void, std::error_code> copyFile(const QString& from, const QString
     if (out < 0)
         return std::unexpected(lastError());
     Closer outCloser { out };
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(lastError());
-        }
-        if (n == 0)
-            break;
-        if (auto written = LanguagePackInstaller::writeAll(QByteArrayView(buffer.data(), n), out); !written)
-            return written;
-    }
+    if (auto copied = LanguagePackInstaller::copyAll(in, out); !copied)
+        return copied;
     if (::close(std::exchange(outCloser.fd, -1)) != 0)
         return std::unexpected(lastError());
     return {};

@@ -47,7 +47,7 @@ public:
     using StopCheck = std::function<bool()>;
     // Monotonic time for the step timings.
     using TimeSource = std::function<Nanos()>;
-    // open(2) as the fallback flush uses it: returns a descriptor, or -1 with errno set.
+    // open(2) as the flushes use it: returns a descriptor, or -1 with errno set.
     using FileOpener = std::function<int(const QByteArray& path, int flags)>;
     using VolumeFlush = std::function<std::expected<void, std::error_code>(const QString& root)>;
 
