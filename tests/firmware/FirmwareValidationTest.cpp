@@ -17,9 +17,9 @@ std::optional<Code> codeOf(const std::expected<void, FirmwareValidationError>& r
     return result ? std::nullopt : std::optional(result.error().code);
 }
 
-QByteArray fileWith(FirmwareFileSpec spec)
+QByteArray fileWith(FirmwareFileLayout layout)
 {
-    return firmwareFile(spec);
+    return firmwareFile(layout);
 }
 
 TEST(FirmwareValidationTest, HeaderDecryptionMatchesTheAesCbcReferenceVector)
@@ -70,8 +70,8 @@ TEST(FirmwareValidationTest, KeysThatCannotDecryptFailAsDecryption)
 
 TEST(FirmwareValidationTest, ContainerChecks)
 {
-    auto spec = [](auto change) {
-        FirmwareFileSpec s;
+    auto layout = [](auto change) {
+        FirmwareFileLayout s;
         change(s);
         return s;
     };
@@ -81,18 +81,18 @@ TEST(FirmwareValidationTest, ContainerChecks)
         std::optional<Code> result;
     };
     const std::vector<Case> cases {
-        { "80 bytes", fileWith(spec([](auto& s) { s.body.clear(); })), std::nullopt },
-        { "79 bytes", fileWith(spec([](auto& s) { s.body.clear(); })).chopped(1), Code::fileTooShort },
+        { "80 bytes", fileWith(layout([](auto& s) { s.body.clear(); })), std::nullopt },
+        { "79 bytes", fileWith(layout([](auto& s) { s.body.clear(); })).chopped(1), Code::fileTooShort },
         { "empty", {}, Code::fileTooShort },
         { "L = 48", fileWith({}), std::nullopt },
-        { "L = 47", fileWith(spec([](auto& s) { s.lengthField = 47; })), Code::decryptionFailed },
-        { "L = 49", fileWith(spec([](auto& s) { s.lengthField = 49; })), Code::decryptionFailed },
-        { "L = 64", fileWith(spec([](auto& s) { s.lengthField = 64; })), Code::decryptionFailed },
-        { "L = 65", fileWith(spec([](auto& s) { s.lengthField = 65; })), Code::decryptionFailed },
-        { "L = 0xFFFFFFFF", fileWith(spec([](auto& s) { s.lengthField = 0xFFFFFFFF; })), Code::decryptionFailed },
-        { "last padding byte 0x11", fileWith(spec([](auto& s) { s.padding = QByteArray(15, '\x10') + '\x11'; })),
+        { "L = 47", fileWith(layout([](auto& s) { s.lengthField = 47; })), Code::decryptionFailed },
+        { "L = 49", fileWith(layout([](auto& s) { s.lengthField = 49; })), Code::decryptionFailed },
+        { "L = 64", fileWith(layout([](auto& s) { s.lengthField = 64; })), Code::decryptionFailed },
+        { "L = 65", fileWith(layout([](auto& s) { s.lengthField = 65; })), Code::decryptionFailed },
+        { "L = 0xFFFFFFFF", fileWith(layout([](auto& s) { s.lengthField = 0xFFFFFFFF; })), Code::decryptionFailed },
+        { "last padding byte 0x11", fileWith(layout([](auto& s) { s.padding = QByteArray(15, '\x10') + '\x11'; })),
             Code::decryptionFailed },
-        { "padding of zeros", fileWith(spec([](auto& s) { s.padding = QByteArray(16, '\0'); })),
+        { "padding of zeros", fileWith(layout([](auto& s) { s.padding = QByteArray(16, '\0'); })),
             Code::decryptionFailed },
         { "encrypted with another key",
             firmwareFile({}, { QString(32, QLatin1Char('0')), QString(32, QLatin1Char('0')) }),
@@ -140,9 +140,9 @@ TEST(FirmwareValidationTest, EmbeddedVersionIsComparedAsExactText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FirmwareFileSpec spec;
-        spec.version = c.versionBytes;
-        const QByteArray file = firmwareFile(spec);
+        FirmwareFileLayout layout;
+        layout.version = c.versionBytes;
+        const QByteArray file = firmwareFile(layout);
         const auto result = validateFirmwareFile(file, c.expected, checksumText(file), testHeaderKey());
         if (!c.message) {
             EXPECT_TRUE(result.has_value()) << result.error().description().toStdString();

@@ -32,22 +32,22 @@ QByteArray encryptHeader(QByteArrayView plain, const FirmwareHeaderKey& key)
     return out;
 }
 
-QByteArray firmwareFile(const FirmwareFileSpec& spec, const FirmwareHeaderKey& key)
+QByteArray firmwareFile(const FirmwareFileLayout& layout, const FirmwareHeaderKey& key)
 {
-    QByteArray header(64, spec.fill);
-    const QByteArray version = spec.version.left(6);
+    QByteArray header(64, layout.fill);
+    const QByteArray version = layout.version.left(6);
     for (int i = 0; i < 6; ++i)
         header[i] = i < version.size() ? version[i] : '\0';
-    const QByteArray padding = spec.padding.value_or(QByteArray(16, '\x10'));
+    const QByteArray padding = layout.padding.value_or(QByteArray(16, '\x10'));
     for (int i = 0; i < 16 && i < padding.size(); ++i)
         header[48 + i] = padding[i];
 
     QByteArray file = encryptHeader(header, key);
-    file.append(QByteArray(12, spec.fill));
+    file.append(QByteArray(12, layout.fill));
     char length[4];
-    qToLittleEndian<quint32>(spec.lengthField, length);
+    qToLittleEndian<quint32>(layout.lengthField, length);
     file.append(length, 4);
-    file.append(spec.body);
+    file.append(layout.body);
     return file;
 }
 

@@ -16,7 +16,7 @@ namespace korvel::fixtures {
 // The header key of the fixtures and of the local maker server (not the production key).
 FirmwareHeaderKey testHeaderKey();
 
-struct FirmwareFileSpec {
+struct FirmwareFileLayout {
     QByteArray version = "1.0.0"; // header bytes 0..5, zero-padded (longer texts are cut)
     std::uint32_t lengthField = 48; // file bytes 76..79
     std::optional<QByteArray> padding; // header bytes 48..63; sixteen bytes 0x10 when absent
@@ -25,7 +25,7 @@ struct FirmwareFileSpec {
 };
 
 // The whole file, its 64-byte header encrypted with AES-128-CBC under key.
-QByteArray firmwareFile(const FirmwareFileSpec& spec, const FirmwareHeaderKey& key = testHeaderKey());
+QByteArray firmwareFile(const FirmwareFileLayout& layout, const FirmwareHeaderKey& key = testHeaderKey());
 
 // Encrypts 64 header bytes (AES-128-CBC, no padding).
 QByteArray encryptHeader(QByteArrayView plain, const FirmwareHeaderKey& key);

@@ -13,10 +13,10 @@ namespace korvel::fixtures {
 
 QByteArray languageFile(const QByteArray& body, const FirmwareHeaderKey& key)
 {
-    FirmwareFileSpec spec;
-    spec.version = "LANG";
-    spec.body = body;
-    return firmwareFile(spec, key);
+    FirmwareFileLayout layout;
+    layout.version = "LANG";
+    layout.body = body;
+    return firmwareFile(layout, key);
 }
 
 QByteArray packArchive(const QList<PackFile>& files)
