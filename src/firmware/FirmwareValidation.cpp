@@ -96,8 +96,8 @@ std::expected<DecryptedFirmwareHeader, FirmwareValidationError> decryptFirmwareH
 {
     if (file.size() < headerSize)
         return std::unexpected(Error::of(Error::Code::decryptionFailed));
-    auto keyData = keyBytes(key.keyHex);
-    auto ivData = keyBytes(key.ivHex);
+    auto keyData = keyBytes(key.key.reveal());
+    auto ivData = keyBytes(key.iv.reveal());
     if (!keyData || !ivData)
         return std::unexpected(Error::of(Error::Code::decryptionFailed));
 

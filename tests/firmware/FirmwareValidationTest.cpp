@@ -1,6 +1,9 @@
 #include "firmware/FirmwareValidation.h"
 #include "firmware/testing/FirmwareFixtures.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "device/storage/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +28,8 @@ QByteArray fileWith(FirmwareFileLayout layout)
 TEST(FirmwareValidationTest, HeaderDecryptionMatchesTheAesCbcReferenceVector)
 {
     // AES-128 in CBC mode, decryption example F.2.2 of NIST SP 800-38A: four blocks, as a header.
-    const FirmwareHeaderKey key { QStringLiteral("2b7e151628aed2a6abf7158809cf4f3c"),
-        QStringLiteral("000102030405060708090a0b0c0d0e0f") };
+    const FirmwareHeaderKey key { Secret(QStringLiteral("2b7e151628aed2a6abf7158809cf4f3c")),
+        Secret(QStringLiteral("000102030405060708090a0b0c0d0e0f")) };
     const QByteArray cipher = QByteArray::fromHex("7649abac8119b246cee98e9b12e9197d"
                                                   "5086cb9b507219ee95db113a917678b2"
                                                   "73bed6b8e3c1743b7116e69e22229516"
@@ -52,10 +55,11 @@ TEST(FirmwareValidationTest, KeysThatCannotDecryptFailAsDecryption)
     };
     const std::vector<Case> cases {
         { "no key configured", {} },
-        { "key one digit short", { good.keyHex.chopped(1), good.ivHex } },
-        { "key not hexadecimal", { QString(good.keyHex).replace(0, 1, QLatin1Char('g')), good.ivHex } },
-        { "IV missing", { good.keyHex, {} } },
-        { "key with a sign", { QLatin1Char('+') + good.keyHex.mid(1), good.ivHex } },
+        { "key one digit short", { Secret(good.key.reveal().chopped(1)), good.iv } },
+        { "key not hexadecimal", { Secret(QString(good.key.reveal()).replace(0, 1, QLatin1Char('g'))), good.iv } },
+        { "IV missing", { good.key, {} } },
+        { "key with a sign", { Secret(QLatin1Char('+') + good.key.reveal().mid(1)), good.iv } },
+        { "a 256-bit key", { Secret(good.key.reveal() + good.key.reveal()), good.iv } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +70,31 @@ TEST(FirmwareValidationTest, KeysThatCannotDecryptFailAsDecryption)
     // A header shorter than a block cannot be decrypted at all.
     EXPECT_EQ(decryptFirmwareHeader(file.left(63), good),
         std::unexpected(FirmwareValidationError::of(Code::decryptionFailed)));
+}
+
+TEST(FirmwareValidationTest, TheKeyComesFromTheConfigurationFile)
+{
+    QTemporaryDir dir;
+    const QString withKey = dir.filePath(QStringLiteral("with.conf"));
+    const QString without = dir.filePath(QStringLiteral("without.conf"));
+    QFile file(withKey);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[firmware]\nheaderKey=" + testHeaderKey().key.reveal().toLatin1()
+        + "\nheaderIv=" + testHeaderKey().iv.reveal().toLatin1() + "\n");
+    file.close();
+    QFile empty(without);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("[server]\nproduction=http://127.0.0.1:1\n");
+    empty.close();
+
+    const QByteArray firmware = firmwareFile({});
+    EXPECT_TRUE(validateFirmwareFile(
+        firmware, QStringLiteral("1.0.0"), std::nullopt, FirmwareHeaderKey::fromConfig(AppConfig::load(withKey)))
+                    .has_value());
+    // No key configured (the production default): every header fails to decrypt.
+    EXPECT_EQ(codeOf(validateFirmwareFile(firmware, QStringLiteral("1.0.0"), std::nullopt,
+                  FirmwareHeaderKey::fromConfig(AppConfig::load(without)))),
+        Code::decryptionFailed);
 }
 
 TEST(FirmwareValidationTest, ContainerChecks)
@@ -95,7 +124,7 @@ TEST(FirmwareValidationTest, ContainerChecks)
         { "padding of zeros", fileWith(layout([](auto& s) { s.padding = QByteArray(16, '\0'); })),
             Code::decryptionFailed },
         { "encrypted with another key",
-            firmwareFile({}, { QString(32, QLatin1Char('0')), QString(32, QLatin1Char('0')) }),
+            firmwareFile({}, { Secret(QString(32, QLatin1Char('0'))), Secret(QString(32, QLatin1Char('0'))) }),
             Code::decryptionFailed },
     };
     for (const Case& c : cases) {

@@ -207,7 +207,8 @@ TEST_F(LanguagePackPrepareTest, VersionOneChecksEveryBinFileItWillInstall)
 {
     const QByteArray en = languageFile("english");
     const QByteArray xx = languageFile("unlisted but sound");
-    const QByteArray badHeader = languageFile("x", { QString(32, QLatin1Char('1')), QString(32, QLatin1Char('2')) });
+    const QByteArray badHeader
+        = languageFile("x", { Secret(QString(32, QLatin1Char('1'))), Secret(QString(32, QLatin1Char('2'))) });
     QByteArray enCorrupted = en;
     enCorrupted[82] = static_cast<char>(enCorrupted[82] + 1);
 

@@ -11,13 +11,14 @@ namespace korvel::fixtures {
 
 FirmwareHeaderKey testHeaderKey()
 {
-    return { QStringLiteral("6b6f7276656c2d746573742d6b657931"), QStringLiteral("6b6f7276656c2d746573742d69763031") };
+    return { Secret(QStringLiteral("6b6f7276656c2d746573742d6b657931")),
+        Secret(QStringLiteral("6b6f7276656c2d746573742d69763031")) };
 }
 
 QByteArray encryptHeader(QByteArrayView plain, const FirmwareHeaderKey& key)
 {
-    const QByteArray k = QByteArray::fromHex(key.keyHex.toLatin1());
-    const QByteArray iv = QByteArray::fromHex(key.ivHex.toLatin1());
+    const QByteArray k = QByteArray::fromHex(key.key.reveal().toLatin1());
+    const QByteArray iv = QByteArray::fromHex(key.iv.reveal().toLatin1());
     QByteArray out(plain.size() + 16, '\0');
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     int written = 0;
