@@ -3,16 +3,17 @@
 //   korvel-langpack generate ZIP [--bytes N] [--seed S] [--v1]
 //       writes a large version 2 pack (nested folders, files of 4 KB to 8 MB) and prints its
 //       size and SHA-256; with --v1 a version 1 pack of three language files under the test key
-//   korvel-langpack install --zip ZIP [--v1] --volume DIR --work DIR
+//   korvel-langpack install --zip ZIP [--v1] --volume DIR [--work DIR]
 //       prepares the archive as a pack from the firmware service would be (checked, unpacked
-//       into DIR/pack), then installs it onto the volume: removes Lang/.done, installs, flushes
-//       and writes the marker
+//       into DIR/pack; by default a folder of its own in the private work folder), then installs
+//       it onto the volume: removes Lang/.done, installs, flushes and writes the marker
 //   korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR
 //       checks the archive, unpacks it into DIR/unpacked, installs it onto the empty volume
 //       DIR/volume, flushes the volume and writes the marker, then installs it again onto the
 //       unchanged Lang; prints the "[LanguagePack] " lines, each step's wall time and the peak RSS
 
 #include "archive/UnzipArchive.h"
+#include "core/PrivateWorkFolder.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "firmware/testing/LanguagePackFixtures.h"
@@ -39,7 +40,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: korvel-langpack generate ZIP [--bytes N] [--seed S] [--v1]\n"
-        "       korvel-langpack install --zip ZIP [--v1] --volume DIR --work DIR\n"
+        "       korvel-langpack install --zip ZIP [--v1] --volume DIR [--work DIR]\n"
         "       korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR\n");
     return 2;
 }
@@ -96,8 +97,16 @@ QCoro::Task<int> install(QStringList args)
 {
     const QString zip = option(args, QStringLiteral("--zip"));
     const QString volume = option(args, QStringLiteral("--volume"));
-    const QString work = option(args, QStringLiteral("--work"));
-    if (zip.isEmpty() || volume.isEmpty() || work.isEmpty())
+    QString work = option(args, QStringLiteral("--work"));
+    if (work.isEmpty()) {
+        const auto own = PrivateWorkFolder::shared().uniqueFolder(QStringLiteral("language-pack"));
+        if (!own) {
+            std::fprintf(stderr, "%s\n", qPrintable(own.error().description()));
+            co_return 1;
+        }
+        work = *own;
+    }
+    if (zip.isEmpty() || volume.isEmpty())
         co_return usage();
     const bool v1 = args.contains(QStringLiteral("--v1"));
     const QString fwVersion = v1 ? QStringLiteral("1.4") : QStringLiteral("3.0.0");
