@@ -15,12 +15,16 @@ std::uint8_t clampToSignedByte(int value)
     return static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(value, -128, 127)));
 }
 
-// Copies the first `width` bytes of the text's UTF-8 form from `offset`; the cut is by bytes, so
-// a character that does not fit leaves only its leading bytes.
+// Copies as much of the text's UTF-8 form from `offset` as fits in `width` bytes, cut after the
+// last whole character: the device must never be handed half a character.
 void putText(Frame& packet, std::size_t offset, std::size_t width, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const auto n = std::min<std::size_t>(width, static_cast<std::size_t>(utf8.size()));
+    const auto size = static_cast<std::size_t>(utf8.size());
+    std::size_t n = std::min(width, size);
+    auto isContinuation = [&](std::size_t i) { return (static_cast<std::uint8_t>(utf8[i]) & 0xC0) == 0x80; };
+    while (n > 0 && n < size && isContinuation(n))
+        --n;
     std::copy_n(reinterpret_cast<const std::uint8_t*>(utf8.constData()), n, packet.begin() + offset);
 }
 

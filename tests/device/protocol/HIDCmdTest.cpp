@@ -167,16 +167,21 @@ TEST(HIDCmdWorldTime, TextsAreCutByBytes)
         QByteArray abbreviationField; // bytes 23..25
     };
     const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
-    // 15 ASCII letters, then a two-byte character whose lead byte is the 16th byte.
+    // 15 ASCII letters, then a two-byte character whose lead byte would be the 16th byte.
     const QString cutLead = QStringLiteral("ABCDEFGHIJKLMNO") + QChar(0x00FC);
+    // 14 letters, then a three-byte character that would end at byte 17.
+    const QString cutThree = QStringLiteral("ABCDEFGHIJKLMN") + QChar(0x20AC);
     const std::vector<Case> cases{
         {"Zurich", QStringLiteral("Zürich"), QStringLiteral("ZRH"), padded(bytes({0x5A, 0xC3, 0xBC, 0x72, 0x69, 0x63, 0x68}), 16),
             QByteArray("ZRH")},
         {"twenty letters", twenty, QStringLiteral("NYC"), QByteArray("ABCDEFGHIJKLMNOP"), bytes({0x4E, 0x59, 0x43})},
         {"exactly sixteen", twenty.left(16), QStringLiteral("AB"), QByteArray("ABCDEFGHIJKLMNOP"), padded("AB", 3)},
-        {"cut lead byte", cutLead, QString(), QByteArray("ABCDEFGHIJKLMNO") + bytes({0xC3}), padded({}, 3)},
+        {"character cut whole", cutLead, QString(), padded("ABCDEFGHIJKLMNO", 16), padded({}, 3)},
+        {"three-byte character cut whole", cutThree, QStringLiteral("€"), padded("ABCDEFGHIJKLMN", 16),
+            bytes({0xE2, 0x82, 0xAC})},
         {"empty", QString(), QString(), padded({}, 16), padded({}, 3)},
-        {"abbreviation cut", QStringLiteral("X"), QStringLiteral("ÅÅ"), padded("X", 16), bytes({0xC3, 0x85, 0xC3})},
+        {"abbreviation cut", QStringLiteral("X"), QStringLiteral("ÅÅ"), padded("X", 16), bytes({0xC3, 0x85, 0x00})},
+        {"four-byte character left out", QStringLiteral("X"), QStringLiteral("😀"), padded("X", 16), padded({}, 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
