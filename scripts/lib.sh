@@ -16,6 +16,7 @@ PACKAGES=(
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg libvips-tools
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     libgl-dev libxcb1-dev dbus xvfb xauth fonts-dejavu-core
+    libgeonames-dev libgeonames-common libglib2.0-dev tzdata sqlite3
 )
 
 install_missing_packages() {

@@ -1,0 +1,7 @@
+#include "worldtime/LocationLog.h"
+
+namespace korvel {
+
+Q_LOGGING_CATEGORY(lcLocation, "com.ombrix.qrt4410.Location", QtInfoMsg)
+
+} // namespace korvel
