@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace korvel {
 
@@ -38,6 +39,18 @@ ReceivedWorldTimePacket decodeWorldTime(const HidTransport::Report& r)
     p.group.minute = r[30];
     p.last = r[31] == HIDCmd::EndOfList;
     return p;
+}
+
+// "Paris +1:00 PRS 26-01-01 13:00": a city as the device shows it.
+QString describe(const HIDCmd::CityTimeGroup& g)
+{
+    const QString offset = QStringLiteral("%1%2:%3")
+                               .arg(g.utcOffsetHours < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                               .arg(std::abs(g.utcOffsetHours))
+                               .arg(g.utcOffsetMinutes, 2, 10, QLatin1Char('0'));
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("%1 %2 %3 %4-%5-%6 %7:%8")
+        .arg(g.location, offset, g.abbreviation, two(g.year), two(g.month), two(g.day), two(g.hour), two(g.minute));
 }
 
 } // namespace
@@ -217,8 +230,10 @@ void SimulatedDevice::receiveReport(const HidTransport::Report& report)
     frame.command = report[2];
     frame.at = Clock::instance().now();
     const bool marked = report[0] == HIDCmd::Marker;
-    if (marked && frame.command == HIDCmd::code::worldTime)
+    if (marked && frame.command == HIDCmd::code::worldTime) {
         frame.worldTime = decodeWorldTime(report);
+        showWorldTime(*frame.worldTime);
+    }
     m_received.append(frame);
     Q_EMIT frameReceived(frame);
 
@@ -231,6 +246,22 @@ void SimulatedDevice::receiveReport(const HidTransport::Report& report)
     const std::uint8_t parameter = report[3];
     const bool drop = takeDrop(command);
     schedule(latency(command), [this, command, status, parameter, drop] { answer(command, status, parameter, drop); });
+}
+
+void SimulatedDevice::showWorldTime(const ReceivedWorldTimePacket& packet)
+{
+    // A list starts with packet 1 and is shown when the packet with the end mark arrives.
+    if (packet.number == 1)
+        m_worldTimeList.clear();
+    m_worldTimeList.append(packet.group);
+    if (!packet.last)
+        return;
+    QStringList cities;
+    for (const auto& group : std::as_const(m_worldTimeList))
+        cities.append(describe(group));
+    log::tagged("Simulator",
+        QStringLiteral("world time (%1): %2").arg(m_worldTimeList.size()).arg(cities.join(QLatin1StringView(", "))));
+    m_worldTimeList.clear();
 }
 
 QByteArray SimulatedDevice::replyFor(std::uint8_t command, std::uint8_t status) const

@@ -137,6 +137,7 @@ Q_SIGNALS:
 
 private:
     void answer(std::uint8_t command, std::uint8_t status, std::uint8_t parameter, bool dropReply);
+    void showWorldTime(const ReceivedWorldTimePacket& packet);
     QByteArray replyFor(std::uint8_t command, std::uint8_t status) const;
     Clock::TimerId schedule(Nanos delay, std::function<void()> fn);
     void cancelPending();
@@ -164,6 +165,7 @@ private:
     Nanos m_defaultLatency = DefaultLatency;
     std::set<Clock::TimerId> m_pending;
     QList<ReceivedHidFrame> m_received;
+    QList<HIDCmd::CityTimeGroup> m_worldTimeList; // the packets of the list being received
 
     mutable QMutex m_usbMutex;
     SimulatedUsbState m_usb;

@@ -417,3 +417,29 @@ TEST_F(SimulatedDeviceTest, VersionTextIsCutAtSixteenBytes)
     ASSERT_TRUE(reply);
     EXPECT_EQ(HIDCmd::parseVersionReply(*reply)->version, QStringLiteral("3.0.0-build.2026"));
 }
+
+TEST_F(SimulatedDeviceTest, PrintsTheWorldTimeListWhenItsLastPacketArrives)
+{
+    connectLink();
+    log::Capture capture;
+    auto send = [&](const QList<HIDCmd::CityTimeGroup>& groups) {
+        const auto packets = HIDCmd::makeWorldTimePackets(groups);
+        for (const auto& p : *packets)
+            ASSERT_EQ(transport->writeReport(p), HidTransport::Success);
+    };
+    const HIDCmd::CityTimeGroup paris { 1, 0, QStringLiteral("Paris"), QStringLiteral("PRS"), 26, 1, 1, 13, 0 };
+    const HIDCmd::CityTimeGroup tokyo { 9, 0, QStringLiteral("Tokyo"), QStringLiteral("TKY"), 26, 1, 1, 21, 0 };
+    const HIDCmd::CityTimeGroup stJohns { -3, 30, QStringLiteral("St. John's"), QStringLiteral("SJN"), 5, 12, 31, 8,
+        5 };
+
+    send({ paris, tokyo });
+    send({ stJohns });
+    // A list that starts again before its end mark shows only the new one.
+    ASSERT_EQ(transport->writeReport(HIDCmd::makeWorldTimePacket(0, paris, { paris, tokyo })), HidTransport::Success);
+    send({ tokyo });
+    EXPECT_EQ(capture.lines(),
+        (QStringList { QStringLiteral("[Simulator] world time (2): Paris +1:00 PRS 26-01-01 13:00, Tokyo +9:00 TKY "
+                                      "26-01-01 21:00"),
+            QStringLiteral("[Simulator] world time (1): St. John's -3:30 SJN 05-12-31 08:05"),
+            QStringLiteral("[Simulator] world time (1): Tokyo +9:00 TKY 26-01-01 21:00") }));
+}
