@@ -295,4 +295,11 @@
         <translation>Bearbeiten</translation>
     </message>
 </context>
+<context>
+    <name>WorldTimeManager</name>
+    <message>
+        <source>%1 is already in your list.</source>
+        <translation>%1 ist bereits in deiner Liste.</translation>
+    </message>
+</context>
 </TS>

@@ -295,4 +295,11 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>WorldTimeManager</name>
+    <message>
+        <source>%1 is already in your list.</source>
+        <translation>%1 はすでにリストにあります。</translation>
+    </message>
+</context>
 </TS>

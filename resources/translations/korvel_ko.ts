@@ -295,4 +295,11 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>WorldTimeManager</name>
+    <message>
+        <source>%1 is already in your list.</source>
+        <translation>%1은(는) 이미 목록에 있습니다.</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 #include "account/FeedbackDraft.h"
 #include "core/Log.h"
 #include "core/Sleep.h"
+#include "dashboard/AppLanguage.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/MainWindowHandle.h"
 #include "dashboard/SidebarRowsModel.h"
@@ -53,7 +54,8 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     , m_rows(new SidebarRowsModel(this))
     , m_syncManager(new DeviceSyncManager(this))
     , m_feedbackDraft(new FeedbackDraft(this))
-    , m_worldTimeManager(new WorldTimeManager(this))
+    , m_worldTimeManager(new WorldTimeManager(
+          WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; } }, this))
     , m_timeSender(new DeviceTimeSender(this))
 {
 }
@@ -135,6 +137,7 @@ void MainDashboardModel::appear()
     m_syncManager->computerCityProvider = [world = QPointer(m_worldTimeManager)] { return computerCityOf(world); };
     m_timeSender->hid = &hid;
     m_timeSender->worldTime = m_worldTimeManager;
+    m_timeSender->storage = &m_env->storageAccess();
     if (hid.isConnected())
         m_timeSender->deviceConnected();
     if (usb.isConnected() && !hid.isConnected())

@@ -1,20 +1,42 @@
 #pragma once
 
-#include <QList>
+#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class QJsonValue;
 
 namespace korvel {
 
-// A saved world-time city. The world-time model keeps the list; the time sender and the
-// device-information upload read it.
+// A saved world-time city. Its stored form is one JSON object of the list under
+// "savedWorldCities"; isResolving is never stored.
 struct WorldCity {
-    QString name; // English place name
-    QString timeZoneId; // IANA zone, e.g. "Europe/Paris"
-    QString abbreviation; // three-letter city code shown by the device
+    QUuid id;
+    std::optional<qint64> geonameId; // absent for cities that are not in the city database
+    QString localName; // shown to the user, in the interface language where the database has it
+    QString englishName; // sent to the device and written in diagnostics
+    double latitude = 0;
+    double longitude = 0;
+    QString timezoneIdentifier;
+    bool isCurrentLocation = false;
+    bool isResolving = false; // the default city while it waits for its location
 
     friend bool operator==(const WorldCity&, const WorldCity&) = default;
+
+    // The stored object: the id as upper-case 8-4-4-4-12 text, "geonameId" left out when absent.
+    // None when a coordinate is not a finite number, which JSON cannot hold.
+    std::optional<QJsonObject> toJson() const;
+    // Every key but "geonameId" is required with its type; unknown keys are ignored; the city
+    // reads as settled.
+    static std::optional<WorldCity> fromJson(const QJsonValue& value);
 };
+
+// "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (either case), as stored; none for any other text.
+std::optional<QUuid> parseStoredUuid(const QString& text);
+QString storedUuidText(const QUuid& id);
 
 } // namespace korvel
 

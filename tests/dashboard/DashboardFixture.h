@@ -9,6 +9,7 @@
 #include "dashboard/MainDashboardModel.h"
 #include "dashboard/MainWindowHandle.h"
 #include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
 #include "device/sim/SimulatedUsbScanBackend.h"
@@ -22,6 +23,7 @@
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
+#include "support/IsolatedSettings.h"
 #include "update/AppUpdateManager.h"
 #include "worldtime/DeviceTimeSender.h"
 #include "worldtime/WorldTimeManager.h"
@@ -133,6 +135,13 @@ protected:
     void advancePastNextScan() { advance(untilNextScan() + 1ms); }
 
     QList<std::uint8_t> sentCommands() const { return device->receivedCommands(); }
+    // What the device received besides the world-time packets that go out after each connection.
+    QList<std::uint8_t> storageCommands() const
+    {
+        auto commands = device->receivedCommands();
+        commands.removeAll(HIDCmd::code::worldTime);
+        return commands;
+    }
 
     void TearDown() override
     {
@@ -149,6 +158,9 @@ protected:
         VirtualClock::drainEvents();
     }
 
+    // The dashboard's per-user state (the saved world-time cities) goes to settings of the test's
+    // own, so that tests running side by side do not share it.
+    IsolatedSettings isolatedSettings;
     log::Silence silence;
     log::Capture capture;
     VirtualClock clock;

@@ -46,7 +46,9 @@ TEST_F(DashboardLifecycle, AppearingWithTheHidLinkWiresTheServicesAndMarksTheLin
     EXPECT_EQ(city.value(), std::nullopt);
     EXPECT_EQ(sender.hid, hid.get());
     EXPECT_EQ(sender.worldTime, &model->worldTimeManager());
-    EXPECT_EQ(sender.connectedCalls(), 1);
+    EXPECT_EQ(sender.storage, storage.get());
+    EXPECT_EQ(sender.connectedAt(), clock.now()) << "told of the connection";
+    EXPECT_TRUE(sender.isBurstPending());
     EXPECT_TRUE(model->isHIDReady());
     EXPECT_EQ(model->selected(), Item::worldTime);
     EXPECT_FALSE(model->showLogoutConfirm() || model->showAccountDialog() || model->showForgotPassword()
@@ -62,7 +64,7 @@ TEST_F(DashboardLifecycle, AppearingWithOnlyTheVolumeOpensPhotos)
         capture.contains(QStringLiteral("[MainDashboardView] onAppear — hid.isConnected=false, usb.isConnected=true")));
     EXPECT_EQ(model->selected(), Item::photos);
     EXPECT_FALSE(model->isHIDReady());
-    EXPECT_EQ(model->timeSender().connectedCalls(), 0);
+    EXPECT_EQ(model->timeSender().connectedAt(), std::nullopt);
 }
 
 TEST_F(DashboardLifecycle, UnplugHidesTheWindowTwoSecondsAfterTheLastLinkWent)
@@ -113,8 +115,9 @@ TEST_F(DashboardLifecycle, TheHidLinkComingBackWithinTwoSecondsChangesNothing)
     advance(5s);
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(window.orderOutCalls, 0);
-    EXPECT_EQ(model->timeSender().disconnectedCalls(), 1);
-    EXPECT_EQ(model->timeSender().connectedCalls(), 2) << "once on appearing, once when the link came back";
+    // The sender was told of both: the first connection's burst never ran, the second one's did.
+    EXPECT_EQ(capture.count(QStringLiteral("[WorldTime] Cmd06 send 5/5, 1 cities")), 1);
+    EXPECT_FALSE(model->timeSender().isBurstPending());
 }
 
 TEST_F(DashboardLifecycle, AnOlderDeviceUnpluggedHidesExactlyTwoSecondsLater)
@@ -254,13 +257,19 @@ TEST_F(DashboardLifecycle, ChangedCitiesReachTheTimeSenderAndTheSync)
 {
     plugInDevice(QStringLiteral("3.0.0"));
     showDashboard();
+    advance(5s); // the burst of the connection has gone out
+    device->clearReceivedFrames();
     const int syncsBefore = model->syncManager().scheduleSyncCalls();
-    const QList<WorldCity> cities { { QStringLiteral("Paris"), QStringLiteral("Europe/Paris"),
-        QStringLiteral("PAR") } };
-    model->worldTimeManager().setCities(cities);
-    EXPECT_EQ(model->timeSender().citiesChangedCalls(), 1);
-    EXPECT_EQ(model->syncManager().cities, cities);
+    auto& world = model->worldTimeManager();
+    ASSERT_TRUE(world.addCity(WorldCity { QUuid::createUuid(), std::nullopt, QStringLiteral("Paris"),
+        QStringLiteral("Paris"), 48.85, 2.35, QStringLiteral("Europe/Paris"), false, false }));
+    EXPECT_EQ(model->syncManager().cities, world.cities());
     EXPECT_EQ(model->syncManager().scheduleSyncCalls(), syncsBefore + 1);
+    capture.clear();
+    advance(1s);
+    EXPECT_EQ(capture.lines().filter(QStringLiteral("[WorldTime] Cmd06")),
+        QStringList { QStringLiteral("[WorldTime] Cmd06 send 1/1, 2 cities") });
+    EXPECT_EQ(device->receivedFrames(0x06).size(), 2);
 }
 
 TEST_F(DashboardLifecycle, TheHidLinkComingUpClosesTheWarningAndTheSyncCard)

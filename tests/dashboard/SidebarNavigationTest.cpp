@@ -280,16 +280,16 @@ TEST_F(SidebarNavigation, MediaPagesAcquireTheStorageAndLeavingHandsItBack)
 
     model->clickRow(Item::photos);
     ASSERT_TRUE(clock.advanceUntil([&] { return device->storageGrantedToHost(); }, 3s));
-    EXPECT_EQ(device->receivedCommands(), (QList<std::uint8_t> { 0x09 }));
+    EXPECT_EQ(storageCommands(), (QList<std::uint8_t> { 0x09 }));
 
     model->clickRow(Item::videos);
     model->clickRow(Item::background);
     advance(3s);
-    EXPECT_EQ(device->receivedCommands(), (QList<std::uint8_t> { 0x09 })) << "still on a media page";
+    EXPECT_EQ(storageCommands(), (QList<std::uint8_t> { 0x09 })) << "still on a media page";
 
     model->clickRow(Item::worldTime);
     ASSERT_TRUE(clock.advanceUntil([&] { return !device->storageGrantedToHost(); }, 5s));
-    EXPECT_EQ(device->receivedCommands(), (QList<std::uint8_t> { 0x09, 0x0A }));
+    EXPECT_EQ(storageCommands(), (QList<std::uint8_t> { 0x09, 0x0A }));
     EXPECT_EQ(storage->state(), StorageAccessCoordinator::State::released);
 
     model->clickRow(Item::photos);
