@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace korvel {
 
 QString DeviceWriteGate::Closed::description() const
@@ -34,17 +36,37 @@ void DeviceWriteGate::setClosed(bool closed)
 
 void DeviceWriteGate::setImporting(bool importing)
 {
-    std::lock_guard lock(m_lock);
-    if (importing == m_importing)
-        return;
-    m_importing = importing;
-    if (!importing && m_sleepAssertion != 0) {
-        m_inhibitor.release(m_sleepAssertion);
-        m_sleepAssertion = 0;
+    // The inhibitor is a D-Bus round trip to logind: it is taken and given back outside the lock,
+    // so that writers and the coordinator's reads never wait for the system's answer.
+    SleepInhibitor::Id giveBack = 0;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (importing == m_importing)
+            return;
+        m_importing = importing;
+        generation = ++m_importingGeneration;
+        if (!importing)
+            giveBack = std::exchange(m_sleepAssertion, 0);
     }
-    if (importing)
-        m_sleepAssertion = m_inhibitor.inhibit(
-            SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
+    if (giveBack != 0)
+        m_inhibitor.release(giveBack);
+    if (!importing)
+        return;
+
+    const SleepInhibitor::Id id = m_inhibitor.inhibit(
+        SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
+    if (id == 0)
+        return;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_importingGeneration == generation) {
+            m_sleepAssertion = id;
+            return;
+        }
+    }
+    // The import ended (and maybe began again) while the system answered: this one is not wanted.
+    m_inhibitor.release(id);
 }
 
 bool DeviceWriteGate::isClosed() const

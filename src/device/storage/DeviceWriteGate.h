@@ -35,7 +35,9 @@ public:
 
     // Set only by the storage coordinator.
     void setClosed(bool closed);
-    // Set by the media pages around an import; keeps the computer from idle sleep meanwhile.
+    // Set by the media pages around an import; keeps the computer from idle sleep meanwhile. The
+    // flag changes at once; the system's inhibitor is asked for or given back after it, with the
+    // lock released.
     void setImporting(bool importing);
 
     // Runs operation unless the gate is closed. Once it has started it runs to its end even if
@@ -78,6 +80,9 @@ private:
     Nanos m_lastWriteEnd = Nanos::min();
     bool m_importing = false;
     SleepInhibitor::Id m_sleepAssertion = 0;
+    // Counts changes of m_importing: an assertion whose answer arrives after a later change is
+    // given back instead of kept.
+    std::uint64_t m_importingGeneration = 0;
     SleepInhibitor& m_inhibitor;
 };
 

@@ -17,8 +17,8 @@ LogindSleepInhibitor::LogindSleepInhibitor(QDBusConnection bus)
 
 SleepInhibitor::Id LogindSleepInhibitor::inhibit(Kind kind, const QString& why)
 {
-    std::lock_guard lock(m_mutex);
     if (!m_bus.isConnected()) {
+        std::lock_guard lock(m_mutex);
         if (!m_reportedUnavailable) {
             m_reportedUnavailable = true;
             log::tagged("Power", QStringLiteral("no system bus — sleep inhibitors unavailable"));
@@ -31,6 +31,7 @@ SleepInhibitor::Id LogindSleepInhibitor::inhibit(Kind kind, const QString& why)
     const bool idle = kind == Kind::IdleBlock;
     call << (idle ? QStringLiteral("idle") : QStringLiteral("sleep")) << QStringLiteral("Korvel") << why
          << (idle ? QStringLiteral("block") : QStringLiteral("delay"));
+    // The round trip runs without the lock: a release on another thread does not wait for it.
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, CallTimeoutMs);
     // A refusal is not worth a line: the work goes on and the computer may simply sleep.
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -38,6 +39,7 @@ SleepInhibitor::Id LogindSleepInhibitor::inhibit(Kind kind, const QString& why)
     const auto fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
     if (!fd.isValid())
         return 0;
+    std::lock_guard lock(m_mutex);
     const Id id = m_nextId++;
     m_held.emplace(id, fd);
     return id;

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -139,6 +144,110 @@ TEST_F(GateFixture, RefusedInhibitorLetsTheImportGoOn)
     gate.setImporting(false);
     EXPECT_FALSE(gate.importing());
     EXPECT_TRUE(inhibitor.released().empty()); // nothing was held, nothing to give back
+}
+
+// An inhibitor whose system answer takes as long as the test wants: inhibit() waits until answer().
+class SlowInhibitor final : public SleepInhibitor {
+public:
+    Id inhibit(Kind, const QString&) override
+    {
+        std::unique_lock lock(m_mutex);
+        const Id id = m_next++;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_answered >= id; });
+        m_held.insert(id);
+        return id;
+    }
+    void release(Id id) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.erase(id);
+        m_released.push_back(id);
+    }
+
+    // Blocks until n inhibit() calls have come in.
+    void waitForCalls(Id n)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_next > n; });
+    }
+    // Lets every call up to id return.
+    void answer(Id id)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answered = std::max(m_answered, id);
+        m_changed.notify_all();
+    }
+    std::set<Id> held() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+    std::vector<Id> released() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_released;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Id m_next = 1;
+    Id m_answered = 0;
+    std::set<Id> m_held;
+    std::vector<Id> m_released;
+};
+
+// Runs work on another thread; true when it ended before the bound (a wait on the gate's lock
+// would keep it from ending at all while the inhibitor is unanswered).
+bool endsWhileTheSystemIsSilent(const std::function<void()>& work, std::future<void>& running)
+{
+    running = std::async(std::launch::async, work);
+    return running.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+// While logind has not answered the import's inhibitor request, writers, the coordinator's reads
+// and the gate's other setters go on; an import that ends meanwhile gives the late assertion back.
+TEST(DeviceWriteGateInhibitor, NothingWaitsForTheSystemsAnswer)
+{
+    log::Silence quiet;
+    SlowInhibitor inhibitor;
+    DeviceWriteGate gate { inhibitor };
+
+    std::thread importStarts([&] { gate.setImporting(true); });
+    inhibitor.waitForCalls(1);
+    std::future<void> others;
+    int written = 0;
+    const bool proceeded = endsWhileTheSystemIsSilent(
+        [&] {
+            auto w = gate.performWrite([] { return 7; });
+            written = w ? *w : 0;
+            gate.setClosed(true);
+            gate.setClosed(false);
+            EXPECT_TRUE(gate.importing()); // the flag changed before the system was asked
+            EXPECT_EQ(gate.inFlight(), 0);
+        },
+        others);
+    inhibitor.answer(1);
+    importStarts.join();
+    others.wait();
+    EXPECT_TRUE(proceeded);
+    EXPECT_EQ(written, 7);
+    EXPECT_EQ(inhibitor.held(), std::set<SleepInhibitor::Id> { 1 });
+
+    // Ends, starts again and ends again while the second request is unanswered: nothing stays held.
+    gate.setImporting(false);
+    EXPECT_EQ(inhibitor.released(), std::vector<SleepInhibitor::Id> { 1 });
+    std::thread restarts([&] { gate.setImporting(true); });
+    inhibitor.waitForCalls(2);
+    std::future<void> ends;
+    EXPECT_TRUE(endsWhileTheSystemIsSilent([&] { gate.setImporting(false); }, ends));
+    inhibitor.answer(2);
+    restarts.join();
+    ends.wait();
+    EXPECT_FALSE(gate.importing());
+    EXPECT_TRUE(inhibitor.held().empty());
+    EXPECT_EQ(inhibitor.released(), (std::vector<SleepInhibitor::Id> { 1, 2 }));
 }
 
 // Writers on many threads while the gate closes under them: once the closer has seen the in-flight
