@@ -249,7 +249,11 @@ void StorageAccessCoordinator::startWorkerIfNeeded()
     if (m_worker || nextAction() == StorageAction::none)
         return;
     m_worker = true;
-    runWorker();
+    // The worker starts as a task of its own on a later turn of the event loop, never inside the
+    // trigger: a session starts in the middle of the HID link's post-pairing step, which must end
+    // (its log line, postPairingDone) before Cmd09 or Cmd0A goes out.
+    QMetaObject::invokeMethod(
+        this, [this] { runWorker(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> StorageAccessCoordinator::runWorker()
@@ -424,10 +428,11 @@ QCoro::Task<> StorageAccessCoordinator::flushVolumeBeforeRelease()
     if (!self)
         co_return;
     if (result)
-        logAccess(QStringLiteral("flushed ") + path + QStringLiteral(" in ")
+        logAccess(QStringLiteral("flushed ") + log::outside(path) + QStringLiteral(" in ")
             + QString::asprintf("%.1fs", toSeconds(Clock::instance().now() - started)));
     else
-        logAccess(QStringLiteral("flush of ") + path + QStringLiteral(" failed: ") + flushErrorText(result.error()));
+        logAccess(QStringLiteral("flush of ") + log::outside(path) + QStringLiteral(" failed: ")
+            + flushErrorText(result.error()));
 }
 
 QCoro::Task<> StorageAccessCoordinator::beginFirmwareOperation()

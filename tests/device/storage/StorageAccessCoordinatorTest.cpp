@@ -202,6 +202,8 @@ TEST_F(CoordinatorTest, AttachOnceAndPickUpARunningSession)
     coordinator->attach(hid, usb);
     coordinator->attach(hid, usb);
     EXPECT_EQ(capture.count(L("[StorageAccess] session 1 started — mediaPage=false windowVisible=false")), 1);
+    clock.settle(); // the worker starts on the next turn and sends the first reset
+    ASSERT_EQ(hid.lock.leaveTimes.size(), 1u);
     hid.newSession();
     EXPECT_EQ(capture.count(L("[StorageAccess] session 2 started — mediaPage=false windowVisible=false")), 1);
     EXPECT_EQ(coordinator->state(), State::unknown);
@@ -335,6 +337,7 @@ TEST_F(CoordinatorTest, RefusedCmd09WaitsForTheRetry)
     EXPECT_FALSE(coordinator->isWorkerRunning());
 
     coordinator->retryAfterFailure();
+    clock.settle();
     EXPECT_EQ(coordinator->state(), State::acquiring);
     clock.advance(3s);
     EXPECT_EQ(hid.lock.enterTimes.size(), 2u);
@@ -489,6 +492,8 @@ TEST_F(CoordinatorTest, LeavingThePageWhileCmd09IsOutFinishesItFirst)
         sac.setWindowVisible(true);
         sac.setOnMediaPage(true);
         link.connectDualMode();
+        clock.settle(); // Cmd09 goes out
+        ASSERT_EQ(link.lock.enterTimes.size(), 1u) << c.name;
         sac.setOnMediaPage(false);
         clock.advance(1s);
         EXPECT_EQ(sac.state(), State::acquiring) << c.name;

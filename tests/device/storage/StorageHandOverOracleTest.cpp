@@ -222,6 +222,31 @@ TEST_F(StorageHandOverOracleTest, NoHostChangeOutsideAGrantedWindow)
     EXPECT_EQ(QDir(volumePath + QStringLiteral("/photo")).entryList(QDir::Files).size(), m_written);
 }
 
+// Wired before the device pairs, with a media page in the visible window: the session starts in
+// the middle of the HID link's post-pairing step, and Cmd09 waits until that step has ended.
+TEST_F(StorageHandOverOracleTest, Cmd09FollowsTheEndOfPostPairing)
+{
+    coordinator->attach(*hid, *usb);
+    coordinator->setWindowVisible(true);
+    coordinator->setOnMediaPage(true);
+    std::optional<bool> postPairingDoneAtCmd09;
+    QObject::connect(coordinator.get(), &StorageAccessCoordinator::stateChanged, [&] {
+        if (state() == State::acquiring && !postPairingDoneAtCmd09)
+            postPairingDoneAtCmd09 = hid->postPairingDone();
+    });
+    ASSERT_TRUE(runUntil([&] { return state() == State::granted; }));
+
+    const QStringList lines = capture.lines();
+    const auto complete = lines.indexOf(QStringLiteral("[HID] dual-mode pairing complete (session 1)"));
+    const auto cmd09 = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("[HID] TX OK  Cmd09"));
+    }) - lines.begin();
+    ASSERT_GE(complete, 0);
+    ASSERT_LT(cmd09, lines.size());
+    EXPECT_LT(complete, cmd09);
+    EXPECT_EQ(postPairingDoneAtCmd09, std::optional<bool>(true));
+}
+
 // The oracle itself: a change made while the device owns its storage is flagged.
 TEST_F(StorageHandOverOracleTest, OracleFlagsAWriteWhileTheDeviceOwnsTheStorage)
 {
