@@ -140,7 +140,8 @@ void AppLaunchDelegate::relaunch(const QString& executable, const QStringList& c
     const auto started = m_startProcess(executable, relaunchArguments(currentArguments, ::getpid()));
     if (!started) {
         // Quitting now would leave the user with no Korvel at all.
-        log::tagged("SingleInstance", QStringLiteral("relaunch failed — %1: %2").arg(executable, started.error()));
+        log::tagged("SingleInstance",
+            QStringLiteral("relaunch failed — %1: %2").arg(log::outside(executable), log::outside(started.error())));
         m_alerts.show(tr("Korvel could not be restarted."), started.error());
         return;
     }

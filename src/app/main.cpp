@@ -36,7 +36,8 @@ int main(int argc, char** argv)
     if (!QCoro::waitFor(korvel.enforceSingleInstance()))
         return 0;
     if (options->simulatedDevice)
-        korvel::log::tagged("Launch", QStringLiteral("simulated device, firmware %1").arg(options->simulatedFirmware));
+        korvel::log::tagged("Launch",
+            QStringLiteral("simulated device, firmware %1").arg(korvel::log::outside(options->simulatedFirmware)));
     if (!korvel.finishLaunching())
         return 1;
     return app.exec();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -30,7 +31,43 @@ void writeAll(const QByteArray& bytes)
         left -= n;
     }
 }
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
 } // namespace
+
+QString outside(QStringView text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
+        return text.toString();
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (!isControl(c)) {
+            out.append(qc);
+        } else if (c == u'\n') {
+            out.append(u"\\n");
+        } else if (c == u'\r') {
+            out.append(u"\\r");
+        } else if (c == u'\t') {
+            out.append(u"\\t");
+        } else if (c <= 0xFF) {
+            out.append(u"\\x");
+            out.append(QChar(hex[c >> 4]));
+            out.append(QChar(hex[c & 0xF]));
+        } else {
+            out.append(u"\\u");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out.append(QChar(hex[(c >> shift) & 0xF]));
+        }
+    }
+    return out;
+}
 
 void line(const QString& text)
 {

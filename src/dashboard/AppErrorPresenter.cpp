@@ -18,7 +18,7 @@ AppErrorPresenter& AppErrorPresenter::shared()
 
 void AppErrorPresenter::present(const QString& message)
 {
-    log::tagged("AppError", message);
+    log::tagged("AppError", log::outside(message));
     setMessage(message);
 }
 

@@ -32,3 +32,22 @@ TEST(Log, TaggedLinesAreCapturedInOrderFromAnyThread)
     EXPECT_FALSE(capture.contains(QStringLiteral("[USB] worker 3 line")));
     EXPECT_TRUE(capture.containsPart(QStringLiteral("worker 3 line")));
 }
+
+TEST(Log, OutsideTextCannotBreakOrForgeALine)
+{
+    struct Case {
+        QString value;
+        QString shown;
+    };
+    const Case cases[] = {
+        { QStringLiteral("/media/user/DEVICE"), QStringLiteral("/media/user/DEVICE") },
+        { QStringLiteral("Größe 東京 — ok"), QStringLiteral("Größe 東京 — ok") }, // printable text stays
+        { QStringLiteral("a\nb\rc\td"), QStringLiteral("a\\nb\\rc\\td") },
+        { QString::fromUtf16(u"\x1b[31mred\x7f\x01"), QStringLiteral("\\x1B[31mred\\x7F\\x01") },
+        { QString::fromUtf16(u"c1\u0085 ls\u2028 ps\u2029"), QStringLiteral("c1\\x85 ls\\u2028 ps\\u2029") },
+        { QString(QChar(0)) + QStringLiteral("nul"), QStringLiteral("\\x00nul") },
+        { QString(), QString() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(log::outside(c.value), c.shown) << c.shown.toStdString();
+}

@@ -175,7 +175,8 @@ void HIDDeviceManager::onConnect(const HidDeviceInfo& device)
     // A failed open is only logged: pairing then fails on its own.
     setDeviceName(device.product.value_or(QStringLiteral("QRT4410")));
     setSerialNumber(device.serialNumber);
-    logHID(QStringLiteral("Device name: %1, SN: %2").arg(m_deviceName, m_serialNumber.value_or(QStringLiteral("nil"))));
+    logHID(QStringLiteral("Device name: %1, SN: %2")
+               .arg(log::outside(m_deviceName), log::outside(m_serialNumber.value_or(QStringLiteral("nil")))));
     startPairing();
 }
 
@@ -292,7 +293,8 @@ void HIDDeviceManager::handleInputReport(const QByteArray& report)
         if (!parsed)
             return;
         setFirmwareVersion(parsed->version);
-        logHID(QStringLiteral("Firmware version: %1").arg(m_firmwareVersion.value_or(QStringLiteral("nil"))));
+        logHID(QStringLiteral("Firmware version: %1")
+                   .arg(log::outside(m_firmwareVersion.value_or(QStringLiteral("nil")))));
         if (m_awaitingPairingVersion) {
             m_awaitingPairingVersion = false;
             startPostPairingSequence();

@@ -70,7 +70,7 @@ SimulatedDevice::SimulatedDevice(const QString& volumePath, QObject* parent)
         QDir volume(m_volumePath);
         for (const QString& folder : volumeFolders()) {
             if (!volume.mkpath(folder))
-                log::tagged("Simulator", QStringLiteral("cannot create %1").arg(volume.filePath(folder)));
+                log::tagged("Simulator", QStringLiteral("cannot create %1").arg(log::outside(volume.filePath(folder))));
         }
     }
     publishUsbState();

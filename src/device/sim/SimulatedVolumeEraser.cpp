@@ -42,7 +42,7 @@ QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> SimulatedVolumeEra
 
 QCoro::Task<std::expected<QString, FormatError>> SimulatedVolumeEraser::eraseDisk(Target target)
 {
-    log::tagged("Simulator", QStringLiteral("erasing volume %1").arg(target.disk));
+    log::tagged("Simulator", QStringLiteral("erasing volume %1").arg(log::outside(target.disk)));
     auto erase = [root = target.disk] { return emptyAndLayOut(root); };
     const QString failure = co_await runBlocking(std::move(erase));
     if (!failure.isEmpty())

@@ -175,7 +175,7 @@ QCoro::Task<> USBDeviceManager::writeMarker(QString root)
     if (error != 0) {
         log::tagged("USB",
             QStringLiteral("could not create %1 on %2: %3")
-                .arg(neverIndexMarkerName(), root, QString::fromLocal8Bit(std::strerror(error))));
+                .arg(neverIndexMarkerName(), log::outside(root), QString::fromLocal8Bit(std::strerror(error))));
     }
 }
 

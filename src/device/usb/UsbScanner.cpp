@@ -25,7 +25,7 @@ QString diskListText(const QStringList& disks)
 {
     QStringList quoted;
     for (const QString& d : disks)
-        quoted << QLatin1Char('"') + d + QLatin1Char('"');
+        quoted << QLatin1Char('"') + log::outside(d) + QLatin1Char('"');
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -51,7 +51,8 @@ UsbScanResult UsbScanner::scanDevice(const std::optional<QString>& startMount, b
                 stillMounted = stillMounted || QDir::cleanPath(v.path) == wanted;
         }
         if (!stillMounted) {
-            log::tagged("USB", QStringLiteral("dual-mode volume %1 is no longer mounted").arg(*candidate));
+            log::tagged(
+                "USB", QStringLiteral("dual-mode volume %1 is no longer mounted").arg(log::outside(*candidate)));
             candidate.reset();
         }
     }
@@ -91,7 +92,8 @@ VolumeProbeResult UsbScanner::probeVolume(const QStringList& wholeDisks, bool st
                 continue;
             const int error = m_backend.probeDirectory(v.path);
             if (error == 0) {
-                log::tagged("USB", QStringLiteral("matched volume %1 on %2").arg(v.path, *v.wholeDisk));
+                log::tagged("USB",
+                    QStringLiteral("matched volume %1 on %2").arg(log::outside(v.path), log::outside(*v.wholeDisk)));
                 return { VolumeProbeResult::Kind::found, v.path };
             }
             if (isDeniedErrno(error))

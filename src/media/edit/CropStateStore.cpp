@@ -90,7 +90,7 @@ QMap<QString, CropStateStore::Entry> CropStateStore::loadAll() const
         if (auto entry = decodeEntry(it.value()))
             all.insert(it.key(), *entry);
         else
-            logStore(QStringLiteral("skipped an unreadable crop state for %1").arg(it.key()));
+            logStore(QStringLiteral("skipped an unreadable crop state for %1").arg(log::outside(it.key())));
     }
     return all;
 }

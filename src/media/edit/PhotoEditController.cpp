@@ -274,7 +274,7 @@ QCoro::Task<> PhotoEditController::loadVideo(CancelToken token)
     if (!self || token.isCancelled())
         co_return;
     if (!opened.source) {
-        logEdit(QStringLiteral("could not load the video: %1").arg(opened.error));
+        logEdit(QStringLiteral("could not load the video: %1").arg(log::outside(opened.error)));
         co_return;
     }
     m_trim.applyLoadedDuration(opened.source->duration(), m_initialTrimStart, m_initialTrimEnd);

@@ -158,9 +158,9 @@ HidTransport::Result LinuxHidTransport::open(const HidDeviceInfo& device)
     if (fd < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM)
-            logHID(linuxhid::permissionHint(device.path));
+            logHID(linuxhid::permissionHint(log::outside(device.path)));
         else
-            logHID(QStringLiteral("open %1: %2").arg(device.path, errnoText(error)));
+            logHID(QStringLiteral("open %1: %2").arg(log::outside(device.path), errnoText(error)));
         return linuxhid::resultForErrno(error);
     }
     // hidraw has no exclusive open of its own; an advisory lock keeps a second copy of the
@@ -169,7 +169,7 @@ HidTransport::Result LinuxHidTransport::open(const HidDeviceInfo& device)
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK) {
-            logHID(QStringLiteral("%1 is in use by another process").arg(device.path));
+            logHID(QStringLiteral("%1 is in use by another process").arg(log::outside(device.path)));
             return ErrorExclusiveAccess;
         }
         return linuxhid::resultForErrno(error);
@@ -207,7 +207,7 @@ void LinuxHidTransport::onDeviceReadable()
         if (error != 0 && error != EAGAIN && m_readNotifier) {
             // The node has gone (EIO, ENODEV) or is broken: stop polling it until the removal
             // arrives, instead of waking up for ever.
-            logHID(QStringLiteral("read %1: %2").arg(m_openNode, errnoText(error)));
+            logHID(QStringLiteral("read %1: %2").arg(log::outside(m_openNode), errnoText(error)));
             m_readNotifier->setEnabled(false);
         }
         break;

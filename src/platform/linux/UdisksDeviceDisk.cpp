@@ -74,8 +74,9 @@ QCoro::Task<std::expected<UdisksDeviceDisk::Objects, FormatError>> UdisksDeviceD
     if (!disk)
         co_return std::unexpected(FormatError::of(FormatError::Code::diskInfoFailed));
     if (!isDeviceDisk(*disk)) {
-        log::tagged(
-            "USB", QStringLiteral("refusing to %1 %2: it is not the device's disk").arg(action, disk->wholeDiskNode));
+        log::tagged("USB",
+            QStringLiteral("refusing to %1 %2: it is not the device's disk")
+                .arg(action, log::outside(disk->wholeDiskNode)));
         co_return std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk));
     }
 
@@ -98,8 +99,9 @@ QCoro::Task<std::expected<UdisksDeviceDisk::Objects, FormatError>> UdisksDeviceD
         removable = flag->toBool();
     }
     if (!removable) {
-        log::tagged(
-            "USB", QStringLiteral("refusing to %1 %2: the drive is not removable").arg(action, disk->wholeDiskNode));
+        log::tagged("USB",
+            QStringLiteral("refusing to %1 %2: the drive is not removable")
+                .arg(action, log::outside(disk->wholeDiskNode)));
         co_return std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk));
     }
     co_return Objects { *diskObject, *volumeObject, drivePath };

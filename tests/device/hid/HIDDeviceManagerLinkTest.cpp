@@ -47,6 +47,10 @@ TEST_F(HidLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
         { std::nullopt, std::nullopt, HidTransport::ErrorExclusiveAccess, QStringLiteral("QRT4410"),
             { QStringLiteral("[HID] IOHIDDeviceOpen: FAILED — 0xe00002c5"),
                 QStringLiteral("[HID] Device name: QRT4410, SN: nil") } },
+        // USB strings are the device's own text: a forged line stays inside the one it is in.
+        { QStringLiteral("QRT4410\n[HID] Pairing ack received"), QStringLiteral("A1\r\x1b[2K"), HidTransport::Success,
+            QStringLiteral("QRT4410\n[HID] Pairing ack received"),
+            { QStringLiteral("[HID] Device name: QRT4410\\n[HID] Pairing ack received, SN: A1\\r\\x1B[2K") } },
     };
     for (const auto& c : cases) {
         capture.clear();
@@ -62,6 +66,9 @@ TEST_F(HidLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
         EXPECT_TRUE(capture.contains(QStringLiteral("[HID] onConnect — opening device")));
         for (const auto& line : c.lines)
             EXPECT_TRUE(capture.contains(line)) << line.toStdString();
+        EXPECT_FALSE(capture.contains(QStringLiteral("[HID] Pairing ack received")));
+        for (const auto& line : capture.lines())
+            EXPECT_FALSE(line.contains(u'\n') || line.contains(u'\r')) << line.toStdString();
         EXPECT_EQ(hid->deviceName(), c.name);
         EXPECT_EQ(hid->serialNumber(), c.serial);
         EXPECT_TRUE(hid->hasDevice());
