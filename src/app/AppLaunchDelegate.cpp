@@ -3,6 +3,7 @@
 #include "app/AppAlerts.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "core/ReplySlot.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -71,6 +72,28 @@ void AppLaunchDelegate::requestQuit(const QString& reason)
     handleQuit(reason);
 }
 
+QCoro::Task<bool> AppLaunchDelegate::quitAndWait(QString reason)
+{
+    if (m_terminating)
+        co_return true;
+    auto outcome = std::make_shared<ReplySlot<bool>>();
+    auto ticket = outcome->arm();
+    // Heard before asking: a quit with nothing to hand back ends inside requestQuit().
+    const auto ended = connect(this, &AppLaunchDelegate::terminate, this, [outcome] { outcome->resolve(true); });
+    const auto refused = connect(this, &AppLaunchDelegate::quitCancelled, this, [outcome] { outcome->resolve(false); });
+    // Gone before an answer: Korvel is ending anyway.
+    const auto gone = connect(this, &QObject::destroyed, [outcome] { outcome->resolve(true); });
+    QPointer<AppLaunchDelegate> self(this);
+    requestQuit(reason);
+    const bool terminating = co_await ticket;
+    if (self) {
+        disconnect(ended);
+        disconnect(refused);
+        disconnect(gone);
+    }
+    co_return terminating;
+}
+
 QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
 {
     QPointer<AppLaunchDelegate> self(this);
@@ -81,7 +104,7 @@ QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
     *connection = connect(&coordinator, &StorageAccessCoordinator::terminationReady, this, [this, ready] {
         *ready = true;
         if (m_quitInProgress && m_deferred)
-            Q_EMIT terminate();
+            emitTerminate();
     });
 
     log::tagged("Launch", QStringLiteral("quit requested (%1)").arg(reason));
@@ -97,16 +120,22 @@ QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
         break;
     case TerminationReply::terminateNow:
         disconnect(*connection);
-        Q_EMIT terminate();
+        emitTerminate();
         break;
     case TerminationReply::terminateLater:
         // The coordinator is handing the storage back; its end (or its deadline) brings the quit.
         if (*ready)
-            Q_EMIT terminate();
+            emitTerminate();
         else
             m_deferred = true;
         break;
     }
+}
+
+void AppLaunchDelegate::emitTerminate()
+{
+    m_terminating = true;
+    Q_EMIT terminate();
 }
 
 QStringList AppLaunchDelegate::relaunchArguments(const QStringList& currentArguments, qint64 ownPid)

@@ -2,6 +2,8 @@
 
 #include "device/storage/StorageAccessCoordinator.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,10 @@ public:
     // dropped: the first one ends either in the quit or in a cancel.
     void requestQuit(const QString& reason);
     bool isQuitInProgress() const { return m_quitInProgress; }
+    // The same quit, for a caller that must not return before it has been carried out (the
+    // desktop session ending): true once Korvel is to end, false when the quit was refused or
+    // cancelled.
+    QCoro::Task<bool> quitAndWait(QString reason);
 
     // Starts a new copy of Korvel that waits for this one to end, then asks this one to quit.
     // A copy that cannot be started leaves this one running and the error shown.
@@ -57,6 +63,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> handleQuit(QString reason);
+    void emitTerminate();
 
     std::function<StorageAccessCoordinator&()> m_coordinator;
     AppAlerts& m_alerts;
@@ -64,6 +71,7 @@ private:
     bool m_launchedAtLogin = false;
     bool m_quitInProgress = false;
     bool m_deferred = false; // the coordinator answered "later"
+    bool m_terminating = false; // terminate() has been emitted
 };
 
 } // namespace korvel

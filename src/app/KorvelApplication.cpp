@@ -29,11 +29,22 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
+#include <QSessionManager>
 #include <QStandardPaths>
 
-#include <csignal>
+#include <memory>
+#include <optional>
 
 namespace korvel {
+
+#if QT_CONFIG(sessionmanager)
+namespace {
+QCoro::Task<> keepAnswer(QCoro::Task<bool> question, std::shared_ptr<std::optional<bool>> answer)
+{
+    answer->emplace(co_await std::move(question));
+}
+} // namespace
+#endif
 
 KorvelApplication::KorvelApplication(
     AppOptions options, SingleInstance::Environment instanceEnvironment, QObject* parent)
@@ -81,10 +92,30 @@ bool KorvelApplication::finishLaunching()
     connect(m_delegate, &AppLaunchDelegate::terminate, this, [] { QCoreApplication::exit(0); });
 
     m_signals = new TerminationSignals(this);
-    connect(m_signals, &TerminationSignals::terminationRequested, this, [this](int signal) {
-        m_delegate->requestQuit(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
-    });
+    connect(m_signals, &TerminationSignals::terminationRequested, this,
+        [this](int signal) { m_delegate->requestQuit(TerminationSignals::name(signal)); });
     m_signals->install();
+
+#if QT_CONFIG(sessionmanager)
+    // The desktop session's log-out: the session manager goes on once this handler returns, and
+    // the display goes with the session, so the quit is carried out here, events delivered until
+    // it has been decided. No event loop of its own: the quit's exit() would end that one before
+    // the answer. (saveStateRequest also comes for mere checkpoints of the session: it quits
+    // nothing.)
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(
+            gui, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) {
+                auto answer = std::make_shared<std::optional<bool>>();
+                keepAnswer(sessionEnding(), answer);
+                while (!answer->has_value())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                if (!**answer)
+                    manager.cancel();
+            },
+            Qt::DirectConnection);
+    }
+#endif
 
     m_shutdown = new ShutdownMonitor(QDBusConnection::systemBus(), this);
     connect(m_shutdown, &ShutdownMonitor::shutdownRequested, this,
@@ -224,7 +255,7 @@ LoginItemManager& KorvelApplication::loginItem()
 
 StorageAccessCoordinator& KorvelApplication::storageCoordinator()
 {
-    auto& coordinator = StorageAccessCoordinator::shared();
+    auto& coordinator = m_coordinator ? *m_coordinator : StorageAccessCoordinator::shared();
     if (!m_coordinatorPrepared) {
         coordinator.setQuitAlerts(m_alerts);
         m_coordinatorPrepared = true;
@@ -235,6 +266,11 @@ StorageAccessCoordinator& KorvelApplication::storageCoordinator()
 void KorvelApplication::relaunch()
 {
     m_delegate->relaunch(AppLaunchDelegate::runningExecutable(), QCoreApplication::arguments().mid(1));
+}
+
+QCoro::Task<bool> KorvelApplication::sessionEnding()
+{
+    return m_delegate->quitAndWait(QStringLiteral("log-out"));
 }
 
 QIcon KorvelApplication::trayLabelImage()

@@ -52,8 +52,8 @@ public:
     // False when another copy runs and this one must end now, with exit status 0.
     QCoro::Task<bool> enforceSingleInstance();
     // The rest of the start, once this copy may run: start-at-login detection, the quit paths
-    // (SIGTERM/SIGINT, system shutdown), the main window and the tray. False when the window
-    // could not be created.
+    // (SIGTERM/SIGINT/SIGHUP, the session's log-out, system shutdown), the main window and the
+    // tray. False when the window could not be created.
     bool finishLaunching();
 
     const AppOptions& options() const { return m_options; }
@@ -71,6 +71,13 @@ public:
     LoginItemManager& loginItem();
     // The shared coordinator, with this application's alerts for its quit questions.
     StorageAccessCoordinator& storageCoordinator();
+    // A coordinator of its own instead of the shared one (tests); set before anything asks for it.
+    void useStorageCoordinator(StorageAccessCoordinator& coordinator) { m_coordinator = &coordinator; }
+
+    // The desktop session is ending (log-out): the quit that SIGTERM starts, carried out before
+    // this returns, so that the storage is back with the device before the session goes. False
+    // when the quit was refused (a firmware operation, or "Cancel" during an import).
+    QCoro::Task<bool> sessionEnding();
 
     AppAlerts& alerts() { return *m_alerts; }
     AppLaunchDelegate& launchDelegate() { return *m_delegate; }
@@ -102,6 +109,7 @@ private:
     SingleInstance* m_singleInstance;
     TerminationSignals* m_signals = nullptr;
     ShutdownMonitor* m_shutdown = nullptr;
+    StorageAccessCoordinator* m_coordinator = nullptr;
     bool m_coordinatorPrepared = false;
     MainWindowShell* m_shell = nullptr;
     DashboardEnvironment* m_dashboard = nullptr;

@@ -15,7 +15,7 @@ namespace korvel {
 namespace {
 
 int g_pipe[2] = { -1, -1 };
-constexpr int kSignals[] = { SIGTERM, SIGINT };
+constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 extern "C" void onTerminationSignal(int signal)
 {
@@ -67,6 +67,18 @@ bool TerminationSignals::install()
             return false;
     }
     return true;
+}
+
+QString TerminationSignals::name(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        return QStringLiteral("SIGTERM");
+    }
 }
 
 void TerminationSignals::onReadable()

@@ -10,7 +10,10 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
+#include "device/storage/CoordinatorFakes.h"
+#include "device/storage/FakeSleepInhibitor.h"
 #include "device/storage/StorageAccessCoordinator.h"
+#include "device/storage/VolumeFlusher.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
@@ -20,10 +23,12 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSessionManager>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -171,65 +176,111 @@ TEST(KorvelApplication, TrayLabelIsTheTemplateImage)
     }
 }
 
-// The whole application on the simulated device: the storage is held for a media page, and a
-// SIGTERM hands it back (Cmd0A reaches the device) before Korvel ends.
-TEST(KorvelApplication, SigtermWhileHoldingTheStorageHandsItBackBeforeEnding)
+// The whole application on the simulated device: the storage is held for a media page, and each
+// way the system asks Korvel to end (SIGTERM, SIGHUP, the session's log-out) hands it back
+// (flushed, Cmd0A at the device) before Korvel ends.
+TEST(KorvelApplication, SystemQuitRequestsHandTheStorageBackBeforeEnding)
 {
-    IsolatedHome home;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    log::Silence silence;
-    log::Capture capture;
-    // Moves the virtual clock only while the thread pool (volume scans, the flush) is idle, so
-    // that its real work takes no device time.
-    const auto runUntil = [&](const std::function<bool()>& pred) {
-        return test::waitUntil([&] {
+    struct Case {
+        const char* reason;
+        // Asks Korvel to end; step() moves the device's time on while a request waits in place.
+        std::function<void(const std::function<void()>& step)> request;
+    };
+    const Case cases[] = {
+        { "SIGTERM", [](const auto&) { ::raise(SIGTERM); } },
+        { "SIGHUP", [](const auto&) { ::raise(SIGHUP); } },
+        // The session manager's request, as Qt delivers it: the handler returns only once the
+        // quit has been carried out.
+        { "log-out",
+            [](const std::function<void()>& step) {
+                auto* manager = qGuiApp->findChild<QSessionManager*>();
+                ASSERT_NE(manager, nullptr);
+                QTimer ticker;
+                ticker.callOnTimeout(step);
+                ticker.start(1);
+                Q_EMIT qGuiApp->commitDataRequest(*manager);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        IsolatedHome home;
+        VirtualClock clock;
+        ScopedClock scoped { clock };
+        log::Silence silence;
+        log::Capture capture;
+        // Moves the virtual clock only while the thread pool (volume scans, the flush) is idle, so
+        // that its real work takes no device time.
+        const auto step = [&] {
             if (QThreadPool::globalInstance()->activeThreadCount() == 0)
                 clock.advance(10ms);
-            return pred();
-        });
-    };
+        };
+        const auto runUntil = [&](const std::function<bool()>& pred) {
+            return test::waitUntil([&] {
+                step();
+                return pred();
+            });
+        };
+        test::FakeSleepInhibitor inhibitor;
+        DeviceWriteGate gate { inhibitor };
+        test::FakePowerMonitor power;
+        StorageAccessCoordinator coordinator(
+            StorageAccessCoordinator::Services { gate, inhibitor, power, VolumeFlusher::system() });
 
-    AppOptions options;
-    options.simulatedDevice = true;
-    options.simulatedVolume = home.path() + QStringLiteral("/volume");
-    auto env = instanceEnvironment(home.path(), getpid());
-    env.switchedOff = true;
-    {
-        KorvelApplication app(options, env);
-        auto check = test::start(app.enforceSingleInstance());
-        ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 1s));
-        ASSERT_TRUE(check.value());
-        ASSERT_TRUE(app.finishLaunching());
-        EXPECT_TRUE(
-            capture.contains(QStringLiteral("[Launch] launchedAtLogin=false appleEvent=false secondsSinceLogin=nil")));
-        // The desktop matches the window with korvel.desktop and shows Korvel's icon for it.
-        EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("korvel"));
-        ASSERT_NE(app.shell(), nullptr);
-        EXPECT_FALSE(app.shell()->window()->icon().isNull());
+        AppOptions options;
+        options.simulatedDevice = true;
+        options.simulatedVolume = home.path() + QStringLiteral("/volume");
+        auto env = instanceEnvironment(home.path(), getpid());
+        env.switchedOff = true;
+        {
+            KorvelApplication app(options, env);
+            app.useStorageCoordinator(coordinator);
+            auto check = test::start(app.enforceSingleInstance());
+            ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 1s));
+            ASSERT_TRUE(check.value());
+            ASSERT_TRUE(app.finishLaunching());
+            // The test process goes on after each quit: its end is observed, not carried out (an
+            // exit() would also end every event loop the next case starts).
+            QObject::disconnect(&app.launchDelegate(), &AppLaunchDelegate::terminate, &app, nullptr);
+            EXPECT_TRUE(capture.contains(
+                QStringLiteral("[Launch] launchedAtLogin=false appleEvent=false secondsSinceLogin=nil")));
+            // The desktop matches the window with korvel.desktop and shows Korvel's icon for it.
+            EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("korvel"));
+            ASSERT_NE(app.shell(), nullptr);
+            EXPECT_FALSE(app.shell()->window()->icon().isNull());
 
-        SimulatedDevice* device = app.deviceBackends().simulatedDevice();
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(runUntil([&] { return capture.containsPart(QStringLiteral("dual-mode pairing complete")); }));
+            SimulatedDevice* device = app.deviceBackends().simulatedDevice();
+            ASSERT_NE(device, nullptr);
+            ASSERT_TRUE(runUntil([&] { return capture.containsPart(QStringLiteral("dual-mode pairing complete")); }));
 
-        // What the dashboard does when a media page is shown.
-        app.storageCoordinator().setOnMediaPage(true);
-        ASSERT_TRUE(runUntil([&] { return device->storageGrantedToHost(); }));
-        device->clearReceivedFrames();
-        capture.clear();
+            // What the dashboard does when a media page is shown.
+            app.storageCoordinator().setOnMediaPage(true);
+            ASSERT_TRUE(runUntil([&] { return device->storageGrantedToHost(); }));
+            device->clearReceivedFrames();
+            capture.clear();
 
-        QSignalSpy terminate(&app.launchDelegate(), &AppLaunchDelegate::terminate);
-        ::raise(SIGTERM);
-        ASSERT_TRUE(runUntil([&] { return terminate.count() == 1; }));
-        EXPECT_FALSE(device->storageGrantedToHost());
-        EXPECT_TRUE(device->receivedCommands().contains(std::uint8_t { 0x0A }));
-        EXPECT_TRUE(capture.containsPart(QStringLiteral("[HID] TX OK  Cmd0A storage leave")));
-        const QStringList lines = capture.lines();
-        EXPECT_LT(lines.indexOf(QStringLiteral("[Launch] quit requested (SIGTERM)")),
-            lines.indexOf(QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)")));
-        EXPECT_FALSE(capture.contains(QStringLiteral("[StorageAccess] gave up waiting (deadline)")));
-        // The shared coordinator outlives this application object: let it come to rest first.
-        ASSERT_TRUE(runUntil([&] { return !app.storageCoordinator().isWorkerRunning(); }));
+            QSignalSpy terminate(&app.launchDelegate(), &AppLaunchDelegate::terminate);
+            c.request(step);
+            ASSERT_TRUE(runUntil([&] { return terminate.count() == 1; }));
+            EXPECT_FALSE(device->storageGrantedToHost());
+            EXPECT_TRUE(device->receivedCommands().contains(std::uint8_t { 0x0A }));
+            const QStringList lines = capture.lines();
+            const auto requested = lines.indexOf(QStringLiteral("[Launch] quit requested (%1)").arg(c.reason));
+            const auto releasing
+                = lines.indexOf(QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)"));
+            const auto flushed = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+                return l.startsWith(QStringLiteral("[StorageAccess] flushed "));
+            }) - lines.begin();
+            const auto cmd0A = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+                return l.startsWith(QStringLiteral("[HID] TX OK  Cmd0A storage leave"));
+            }) - lines.begin();
+            EXPECT_GE(requested, 0);
+            EXPECT_LT(requested, releasing);
+            EXPECT_LT(releasing, flushed);
+            EXPECT_LT(flushed, cmd0A);
+            EXPECT_LT(cmd0A, lines.size());
+            EXPECT_FALSE(capture.contains(QStringLiteral("[StorageAccess] gave up waiting (deadline)")));
+            ASSERT_TRUE(runUntil([&] { return !coordinator.isWorkerRunning(); }));
+        }
+        clock.advance(1s);
     }
-    clock.advance(1s);
 }

@@ -142,6 +142,38 @@ TEST_F(QuitPathTest, QuittingDuringAnImportAsksFirstAndCancelKeepsKorvelRunning)
     EXPECT_EQ(cmd0ACount(), 1);
 }
 
+// The session's log-out waits for the quit's outcome: refused, the session manager is told to
+// stay; carried out, only once the storage is back with the device.
+TEST_F(QuitPathTest, AwaitedQuitAnswersOnlyOnceItIsDecidedAndCarriedOut)
+{
+    holdStorage();
+    gate.setImporting(true);
+    auto refused = test::start(delegate.quitAndWait(QStringLiteral("log-out")));
+    clock.settle();
+    ASSERT_TRUE(alerts.isPresented());
+    EXPECT_FALSE(refused.done());
+    alerts.answer(1); // "Cancel"
+    clock.settle();
+    ASSERT_TRUE(refused.done());
+    EXPECT_FALSE(refused.value());
+
+    auto carriedOut = test::start(delegate.quitAndWait(QStringLiteral("log-out")));
+    clock.settle();
+    ASSERT_TRUE(alerts.isPresented());
+    alerts.answer(0); // "Quit"
+    clock.settle();
+    EXPECT_FALSE(carriedOut.done()) << "answered before the storage was handed back";
+    ASSERT_TRUE(clock.advanceUntil([&] { return carriedOut.done(); }, 16s));
+    EXPECT_TRUE(carriedOut.value());
+    EXPECT_EQ(terminated.count(), 1);
+    EXPECT_EQ(cmd0ACount(), 1);
+
+    // Asked again once Korvel is ending: answered at once.
+    auto again = test::start(delegate.quitAndWait(QStringLiteral("log-out")));
+    ASSERT_TRUE(again.done());
+    EXPECT_TRUE(again.value());
+}
+
 TEST_F(QuitPathTest, DeadlinePassedLogsAndQuits)
 {
     holdStorage();

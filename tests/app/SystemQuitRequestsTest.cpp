@@ -19,17 +19,20 @@
 
 using namespace korvel;
 
-TEST(TerminationSignals, TermAndIntBecomeQuitRequestsOnTheEventLoop)
+TEST(TerminationSignals, TermIntAndHupBecomeQuitRequestsOnTheEventLoop)
 {
     TerminationSignals signals;
     ASSERT_TRUE(signals.install());
     QSignalSpy requested(&signals, &TerminationSignals::terminationRequested);
     ::raise(SIGTERM);
     ::raise(SIGINT);
+    ::raise(SIGHUP);
     EXPECT_EQ(requested.count(), 0); // nothing runs inside the handler
-    ASSERT_TRUE(test::waitUntil([&] { return requested.count() == 2; }));
-    EXPECT_EQ(requested.at(0).at(0).toInt(), SIGTERM);
-    EXPECT_EQ(requested.at(1).at(0).toInt(), SIGINT);
+    ASSERT_TRUE(test::waitUntil([&] { return requested.count() == 3; }));
+    QStringList names;
+    for (const auto& r : requested)
+        names << TerminationSignals::name(r.at(0).toInt());
+    EXPECT_EQ(names, (QStringList { QStringLiteral("SIGTERM"), QStringLiteral("SIGINT"), QStringLiteral("SIGHUP") }));
 }
 
 namespace {
