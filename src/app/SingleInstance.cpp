@@ -66,8 +66,12 @@ bool isPrivateDirectory(const QByteArray& path)
 SingleInstance::Environment SingleInstance::Environment::system()
 {
     Environment env;
-    // On Linux this is $XDG_RUNTIME_DIR, checked by Qt to be private to the user.
-    env.socketDirectory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/korvel");
+    // The runtime folder as the session gives it; nothing in the shared /tmp stands in for it.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+        env.socketDirectory = runtime + QStringLiteral("/korvel");
+    env.fallbackDirectory
+        = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/single-instance");
     env.ownPid = getpid();
     env.processRunning = [](qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; };
     env.executableOf = [](qint64 pid) {
@@ -84,6 +88,7 @@ SingleInstance::Environment SingleInstance::Environment::system()
 SingleInstance::SingleInstance(Environment environment, QObject* parent)
     : QObject(parent)
     , m_env(std::move(environment))
+    , m_directory(m_env.socketDirectory)
 {
 }
 
@@ -101,7 +106,7 @@ bool SingleInstance::isListening() const
 
 QString SingleInstance::socketPath() const
 {
-    return m_env.socketDirectory + u'/' + QLatin1StringView(kSocketName);
+    return m_directory + u'/' + QLatin1StringView(kSocketName);
 }
 
 QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint32> waitForPid, bool startedAtLogin)
@@ -114,61 +119,86 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
     if (!self)
         co_return Outcome::Continue;
 
-    if (!prepareDirectory())
+    if (!chooseDirectory())
         co_return Outcome::Continue;
 
     // The look-up and the start of listening happen under one lock, so that two copies started
     // together cannot both find nothing and both run.
-    const QByteArray lockPath = QFile::encodeName(m_env.socketDirectory + u'/' + QLatin1StringView(kLockName));
-    for (;;) {
-        const int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lockFd < 0) {
-            logLine(QStringLiteral("cannot open %1: %2")
-                        .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
-            co_return Outcome::Continue;
-        }
-        while (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                break; // a file system without locks: go on unlocked rather than never start
-            co_await sleepFor(50ms);
-            if (!self) {
-                ::close(lockFd);
-                co_return Outcome::Continue;
-            }
-        }
-        const auto running = findRunningCopy();
-        if (!running)
-            listen();
-        ::close(lockFd);
-        if (!running)
-            co_return Outcome::Continue;
-
-        if (!startedAtLogin) {
-            // Fire and forget: the running copy shows its window when it reads this.
-            const QByteArray message = messageFor(running->pid);
-            [[maybe_unused]] const auto written
-                = ::send(running->fd, message.constData(), message.size(), MSG_NOSIGNAL);
-        }
-        ::close(running->fd);
-
-        const bool exited = co_await waitForExit(running->pid, 3s);
-        if (!self)
-            co_return Outcome::Continue;
-        if (exited) {
-            logLine(QStringLiteral("running copy (pid %1) exited — continuing launch").arg(running->pid));
-            // Look again: the socket it left is then stale and is replaced by ours.
-            continue;
-        }
-        QString path = m_env.executableOf ? m_env.executableOf(running->pid) : QString();
-        if (path.isEmpty())
-            path = QStringLiteral("?");
-        logLine(QStringLiteral("already running (pid %1, %2) — %3")
-                    .arg(running->pid)
-                    .arg(path,
-                        startedAtLogin ? QStringLiteral("login launch, quitting quietly")
-                                       : QStringLiteral("showed its window, quitting")));
-        co_return Outcome::Quit;
+    const int lockFd = co_await lockFolder();
+    if (!self || lockFd < 0) {
+        if (lockFd >= 0)
+            ::close(lockFd);
+        co_return Outcome::Continue;
     }
+    const auto running = findRunningCopy();
+    if (!running)
+        listen();
+    ::close(lockFd);
+    if (!running)
+        co_return Outcome::Continue;
+
+    if (!startedAtLogin) {
+        // Fire and forget: the running copy shows its window when it reads this.
+        const QByteArray message = messageFor(running->pid);
+        [[maybe_unused]] const auto written = ::send(running->fd, message.constData(), message.size(), MSG_NOSIGNAL);
+    }
+    ::close(running->fd);
+
+    const bool exited = co_await waitForExit(running->pid, 3s);
+    if (!self)
+        co_return Outcome::Continue;
+    if (exited) {
+        logLine(QStringLiteral("running copy (pid %1) exited — continuing launch").arg(running->pid));
+        // This copy takes over the socket the old one left, under the lock as above. No further
+        // copy is looked for: one that took the socket over meanwhile keeps it.
+        const int takeOverFd = co_await lockFolder();
+        if (!self || takeOverFd < 0) {
+            if (takeOverFd >= 0)
+                ::close(takeOverFd);
+            co_return Outcome::Continue;
+        }
+        if (const auto other = findRunningCopy()) {
+            ::close(other->fd);
+            logLine(QStringLiteral("pid %1 listens on %2 — this copy does not")
+                        .arg(other->pid)
+                        .arg(log::outside(socketPath())));
+        } else {
+            listen();
+        }
+        ::close(takeOverFd);
+        co_return Outcome::Continue;
+    }
+    QString path = m_env.executableOf ? m_env.executableOf(running->pid) : QString();
+    if (path.isEmpty())
+        path = QStringLiteral("?");
+    logLine(QStringLiteral("already running (pid %1, %2) — %3")
+                .arg(running->pid)
+                .arg(log::outside(path),
+                    startedAtLogin ? QStringLiteral("login launch, quitting quietly")
+                                   : QStringLiteral("showed its window, quitting")));
+    co_return Outcome::Quit;
+}
+
+QCoro::Task<int> SingleInstance::lockFolder()
+{
+    QPointer<SingleInstance> self(this);
+    const QByteArray lockPath = QFile::encodeName(m_directory + u'/' + QLatin1StringView(kLockName));
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        logLine(QStringLiteral("cannot open %1: %2")
+                    .arg(log::outside(QFile::decodeName(lockPath)), QString::fromLocal8Bit(std::strerror(errno))));
+        co_return -1;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break; // a file system without locks: go on unlocked rather than never start
+        co_await sleepFor(50ms);
+        if (!self) {
+            ::close(fd);
+            co_return -1;
+        }
+    }
+    co_return fd;
 }
 
 QCoro::Task<> SingleInstance::waitForPreviousInstance(std::optional<qint32> pid)
@@ -201,16 +231,38 @@ QCoro::Task<bool> SingleInstance::waitForExit(qint64 pid, Nanos timeout)
     }
 }
 
-bool SingleInstance::prepareDirectory()
+bool SingleInstance::chooseDirectory()
 {
-    const QByteArray dir = QFile::encodeName(m_env.socketDirectory);
+    const std::pair<QString, bool> candidates[]
+        = { { m_env.socketDirectory, false }, { m_env.fallbackDirectory, true } };
+    for (const auto& [directory, createParents] : candidates) {
+        if (!directory.isEmpty() && prepareDirectory(directory, createParents)) {
+            m_directory = directory;
+            return true;
+        }
+    }
+    logLine(QStringLiteral("no private folder for the instance socket — check skipped"));
+    return false;
+}
+
+bool SingleInstance::prepareDirectory(const QString& directory, bool createParents)
+{
+    const QString shown = log::outside(directory);
+    sockaddr_un addr {};
+    if (QFile::encodeName(directory + u'/' + QLatin1StringView(kSocketName)).size()
+        >= static_cast<qsizetype>(sizeof addr.sun_path)) {
+        logLine(QStringLiteral("%1 is too long a path for the instance socket — not used").arg(shown));
+        return false;
+    }
+    if (createParents)
+        QDir().mkpath(QFileInfo(directory).absolutePath());
+    const QByteArray dir = QFile::encodeName(directory);
     if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) {
-        logLine(QStringLiteral("cannot create %1: %2")
-                    .arg(m_env.socketDirectory, QString::fromLocal8Bit(std::strerror(errno))));
+        logLine(QStringLiteral("cannot create %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     if (!isPrivateDirectory(dir)) {
-        logLine(QStringLiteral("%1 is not a private folder of this user — check skipped").arg(m_env.socketDirectory));
+        logLine(QStringLiteral("%1 is not a private folder of this user — not used").arg(shown));
         return false;
     }
     return true;
@@ -250,7 +302,8 @@ void SingleInstance::listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     if (!m_server->listen(socketPath()))
-        logLine(QStringLiteral("cannot listen on %1: %2").arg(socketPath(), m_server->errorString()));
+        logLine(QStringLiteral("cannot listen on %1: %2")
+                    .arg(log::outside(socketPath()), log::outside(m_server->errorString())));
 }
 
 void SingleInstance::onNewConnection()

@@ -16,9 +16,9 @@ class QLocalSocket;
 namespace korvel {
 
 // Keeps one copy of Korvel per user. The running copy listens on a local socket in a private
-// runtime folder; a copy that starts while it runs asks it to show its main window and ends, and
-// a copy started at login ends quietly. A relaunched copy ("--wait-for-pid") first waits for its
-// predecessor to end.
+// folder of the user (the runtime folder, else one under the user's cache folder); a copy that
+// starts while it runs asks it to show its main window and ends, and a copy started at login ends
+// quietly. A relaunched copy ("--wait-for-pid") first waits for its predecessor to end.
 //
 // The message is the notification name and the receiver's process id, one line:
 // "com.ombrix.qrt4410.showMainWindow 4711\n". Both sides check that the peer runs as the same user.
@@ -30,7 +30,11 @@ public:
 
     // What the check needs of the system; system() gives the real one.
     struct Environment {
-        QString socketDirectory; // created 0700 if missing
+        // The folders for the socket, in the order tried; each is created 0700 if missing and used
+        // only when it is a real folder of this user and the socket's path fits. The fallback
+        // stands in when the runtime folder is missing or unusable; its parents are created.
+        QString socketDirectory; // $XDG_RUNTIME_DIR/korvel; empty without a runtime folder
+        QString fallbackDirectory;
         qint64 ownPid = 0;
         std::function<bool(qint64)> processRunning; // kill(pid, 0) == 0
         std::function<QString(qint64)> executableOf; // path of a process's program, "" if unknown
@@ -65,13 +69,17 @@ private:
         qint64 pid = 0;
         int fd = -1;
     };
-    bool prepareDirectory();
+    bool chooseDirectory();
+    bool prepareDirectory(const QString& directory, bool createParents);
+    // Opens and locks the chosen folder's lock file: its descriptor, or -1 (logged).
+    QCoro::Task<int> lockFolder();
     std::optional<RunningCopy> findRunningCopy() const;
     void listen();
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
 
     Environment m_env;
+    QString m_directory; // the folder in use
     QLocalServer* m_server = nullptr;
 };
 

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -165,6 +167,44 @@ TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
         QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
 }
 
+// Once the running copy has exited the check is over: this copy starts, and a copy that took the
+// socket over meanwhile keeps it (it is neither asked to show its window nor waited for).
+TEST_F(SingleInstanceTest, CheckEndsWhenTheRunningCopyHasExited)
+{
+    auto first = std::make_unique<SingleInstance>(env(getpid()));
+    ASSERT_EQ(enforce(*first, std::nullopt, false), SingleInstance::Outcome::Continue);
+
+    // Every copy of this test shares one real process id: the first one's end shows as a single
+    // "gone" answer to the second one's wait.
+    bool firstEnds = false;
+    auto e = env(600);
+    e.processRunning = [&](qint64 pid) {
+        if (pid != getpid())
+            return false;
+        return !std::exchange(firstEnds, false);
+    };
+    SingleInstance second(e);
+    auto run = test::start(second.enforce(std::nullopt, false));
+    clock.advance(1s);
+    first.reset();
+    SingleInstance third(env(700)); // started while the second one waits, finds nobody
+    ASSERT_EQ(enforce(third, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_TRUE(third.isListening());
+    QSignalSpy shown(&third, &SingleInstance::showMainWindowRequested);
+
+    firstEnds = true;
+    ASSERT_TRUE(clock.advanceUntil([&] { return run.done(); }, 1s));
+    EXPECT_EQ(run.value(), SingleInstance::Outcome::Continue);
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("already running")));
+    EXPECT_FALSE(second.isListening());
+    EXPECT_TRUE(third.isListening());
+    EXPECT_TRUE(QFile::exists(third.socketPath()));
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(shown.count(), 0);
+}
+
 TEST_F(SingleInstanceTest, StaleSocketOfAKilledCopyDoesNotBlockTheStart)
 {
     // A socket file whose listener is gone, as a killed copy leaves it.
@@ -229,13 +269,103 @@ TEST_F(SingleInstanceTest, TestRunnerVariablesSwitchTheCheckOff)
     EXPECT_TRUE(processes.checked.empty());
 }
 
-TEST_F(SingleInstanceTest, RuntimeFolderThatIsNotPrivateIsNotUsed)
+// The runtime folder cannot hold the socket: the check moves to the user's private fallback folder
+// (created 0700, parents included) and still finds a running copy there; only when that folder is
+// unusable too is the check skipped.
+TEST_F(SingleInstanceTest, UnusableRuntimeFolderFallsBackToAPrivateFolderOfTheUser)
 {
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(QFile::link(elsewhere.path(), runtime.path() + QStringLiteral("/korvel")));
-    SingleInstance copy(env(getpid()));
-    EXPECT_EQ(enforce(copy, std::nullopt, false), SingleInstance::Outcome::Continue);
-    EXPECT_FALSE(copy.isListening());
-    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
-    EXPECT_TRUE(capture.containsPart(QStringLiteral("is not a private folder")));
+    struct Case {
+        const char* name;
+        std::function<QString(const QString& base)> runtimeFolder; // makes the runtime folder's state
+        bool fallbackSquatted = false;
+    };
+    const Case cases[] = {
+        { "no runtime folder", [](const QString&) { return QString(); } },
+        { "runtime folder missing", [](const QString& base) { return base + QStringLiteral("/gone/korvel"); } },
+        { "a file in its place",
+            [](const QString& base) {
+                QFile file(base + QStringLiteral("/korvel"));
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                return file.fileName();
+            } },
+        { "a link to a folder elsewhere",
+            [&](const QString& base) {
+                EXPECT_TRUE(QFile::link(elsewhere.path(), base + QStringLiteral("/korvel")));
+                return base + QStringLiteral("/korvel");
+            } },
+        { "socket path too long",
+            [](const QString& base) {
+                const QString deep = base + u'/' + QString(100, u'r');
+                EXPECT_TRUE(QDir().mkpath(deep));
+                return deep + QStringLiteral("/korvel");
+            } },
+        { "fallback squatted as well", [](const QString& base) { return base + QStringLiteral("/gone/korvel"); },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir base;
+        capture.clear();
+        auto e = env(getpid());
+        e.socketDirectory = c.runtimeFolder(base.path());
+        e.fallbackDirectory = base.path() + QStringLiteral("/cache/korvel/single-instance");
+        if (c.fallbackSquatted) {
+            ASSERT_TRUE(QDir().mkpath(base.path() + QStringLiteral("/cache/korvel")));
+            ASSERT_TRUE(QFile::link(elsewhere.path(), e.fallbackDirectory));
+        }
+        SingleInstance first(e);
+        ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing is made through a squatter's link";
+        if (c.fallbackSquatted) {
+            EXPECT_FALSE(first.isListening());
+            EXPECT_TRUE(capture.contains(
+                QStringLiteral("[SingleInstance] no private folder for the instance socket — check skipped")));
+            continue;
+        }
+        ASSERT_TRUE(first.isListening());
+        EXPECT_EQ(first.socketPath(), e.fallbackDirectory + QStringLiteral("/instance"));
+        struct stat st { };
+        ASSERT_EQ(::lstat(QFile::encodeName(e.fallbackDirectory).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+
+        // The check is on: a second copy with the same folders finds the first.
+        auto second = env(777);
+        second.socketDirectory = e.socketDirectory;
+        second.fallbackDirectory = e.fallbackDirectory;
+        SingleInstance copy(second);
+        EXPECT_EQ(enforce(copy, std::nullopt, true), SingleInstance::Outcome::Quit);
+    }
+}
+
+// "--wait-for-pid" aside, the system's folders: the runtime folder only as the session names it,
+// never a stand-in in the shared /tmp; the fallback under the user's cache folder.
+TEST(SingleInstanceEnvironment, FoldersComeFromTheSession)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    struct Case {
+        std::optional<QByteArray> runtime;
+        QString socketDirectory;
+    };
+    const Case cases[] = {
+        { std::nullopt, QString() },
+        { QByteArray("run/user/1000"), QString() }, // relative: not a runtime folder
+        { QByteArray("/run/user/1000"), QStringLiteral("/run/user/1000/korvel") },
+    };
+    for (const auto& c : cases) {
+        if (c.runtime)
+            qputenv("XDG_RUNTIME_DIR", *c.runtime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        const auto e = SingleInstance::Environment::system();
+        EXPECT_EQ(e.socketDirectory, c.socketDirectory);
+        EXPECT_TRUE(e.fallbackDirectory.startsWith(cache.path() + u'/')) << e.fallbackDirectory.toStdString();
+    }
+    savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    savedCache.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", savedCache);
 }
