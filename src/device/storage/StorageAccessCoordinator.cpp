@@ -6,6 +6,7 @@
 #include "device/protocol/FirmwareVersion.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/HIDDeviceStorageLink.h"
+#include "device/storage/LeftoverSweep.h"
 #include "device/storage/QuitAlerts.h"
 #include "device/storage/StorageDeviceLinks.h"
 #include "device/storage/SystemPowerMonitor.h"
@@ -74,8 +75,9 @@ QString StorageAccessCoordinator::stateName(State state)
 
 StorageAccessCoordinator& StorageAccessCoordinator::shared()
 {
-    static auto* coordinator = new StorageAccessCoordinator(Services {
-        DeviceWriteGate::shared(), SleepInhibitor::system(), SystemPowerMonitor::system(), VolumeFlusher::system() });
+    static auto* coordinator = new StorageAccessCoordinator(Services { DeviceWriteGate::shared(),
+        SleepInhibitor::system(), SystemPowerMonitor::system(), VolumeFlusher::system(),
+        [](QString root) { return LeftoverSweep::runInBackground(std::move(root), DeviceWriteGate::shared()); } });
     return *coordinator;
 }
 
@@ -86,6 +88,7 @@ StorageAccessCoordinator::StorageAccessCoordinator(Services services, QObject* p
     , m_inhibitor(services.inhibitor)
     , m_power(services.power)
     , m_flusher(services.flusher)
+    , m_sweepLeftovers(std::move(services.sweepLeftovers))
 {
 }
 
@@ -311,6 +314,23 @@ QCoro::Task<> StorageAccessCoordinator::acquire()
         logAccess(QStringLiteral("Cmd09 failed: ") + result.error().description());
     }
     recomputeGate();
+    if (result)
+        co_await removeLeftovers();
+}
+
+QCoro::Task<> StorageAccessCoordinator::removeLeftovers()
+{
+    // What writes cut short by a crash, a kill or an unplugged device left on the volume goes now
+    // that the volume is Korvel's again. The step waits for it, so the gate stays open meanwhile.
+    QPointer<StorageAccessCoordinator> self(this);
+    const QString root = m_usb ? m_usb->mountPoint() : QString();
+    if (!m_sweepLeftovers || root.isEmpty())
+        co_return;
+    const QStringList removed = co_await m_sweepLeftovers(root);
+    if (!self)
+        co_return;
+    for (const QString& name : removed)
+        logAccess(QStringLiteral("removed leftover ") + log::outside(name));
 }
 
 QCoro::Task<> StorageAccessCoordinator::reset()

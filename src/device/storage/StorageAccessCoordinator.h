@@ -65,6 +65,9 @@ public:
         SleepInhibitor& inhibitor;
         SystemPowerMonitor& power;
         VolumeFlusher& flusher;
+        // Removes what interrupted writes left on the volume at the given root, through the gate,
+        // and names what it removed; run after each grant. None: nothing is swept.
+        std::function<QCoro::Task<QStringList>(QString root)> sweepLeftovers = {};
     };
 
     static constexpr Nanos defaultPollInterval = Millis(100);
@@ -135,6 +138,7 @@ private:
     QCoro::Task<> reset();
     QCoro::Task<> release();
     QCoro::Task<> flushVolumeBeforeRelease();
+    QCoro::Task<> removeLeftovers();
     QCoro::Task<> waitForWorker();
     QCoro::Task<> releaseForQuit(bool abandonImports, Nanos timeout);
     QCoro::Task<> finishQuit(bool abandonImports);
@@ -172,6 +176,7 @@ private:
     QuitAlerts* m_alerts = nullptr;
     QPointer<StorageHidLink> m_hid;
     QPointer<StorageVolumeLink> m_usb;
+    std::function<QCoro::Task<QStringList>(QString)> m_sweepLeftovers;
     // Ends every wait when the coordinator goes away (only test instances ever do).
     CancellationSource m_life;
 };

@@ -1,5 +1,7 @@
 #include "media/video/AviWriter.h"
 
+#include "device/storage/TemporarySibling.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -315,8 +317,8 @@ std::expected<void, FileWriteError> replaceFile(const AviContent& c, const Layou
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        const auto suffix = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-        temp = QFile::encodeName(info.absolutePath() + u'/' + u'.' + info.fileName()) + '.' + suffix + ".tmp";
+        temp = QFile::encodeName(info.absolutePath() + u'/'
+            + TemporarySibling::name(info.fileName(), QRandomGenerator::global()->generate64()));
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;

@@ -10,6 +10,7 @@
 #include "device/sim/SimulatedUsbScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/sim/VolumeWriteOracle.h"
+#include "device/storage/LeftoverSweep.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 
@@ -47,7 +48,8 @@ protected:
         usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
         coordinator = std::make_unique<StorageAccessCoordinator>(
-            StorageAccessCoordinator::Services { gate, inhibitor, power, VolumeFlusher::system() });
+            StorageAccessCoordinator::Services { gate, inhibitor, power, VolumeFlusher::system(),
+                [this](QString root) { return LeftoverSweep::runInBackground(std::move(root), gate); } });
     }
 
     void TearDown() override
@@ -245,6 +247,40 @@ TEST_F(StorageHandOverOracleTest, Cmd09FollowsTheEndOfPostPairing)
     ASSERT_LT(cmd09, lines.size());
     EXPECT_LT(complete, cmd09);
     EXPECT_EQ(postPairingDoneAtCmd09, std::optional<bool>(true));
+}
+
+// A crash during a write left its temporary file on the volume: it goes once the device has
+// granted the storage again, and never while the device owns it.
+TEST_F(StorageHandOverOracleTest, LeftoversGoOnceTheStorageIsGranted)
+{
+    const QString leftover = volumePath + QStringLiteral("/video/.clip.avi.1f2e3d.tmp");
+    const QString lookAlike = volumePath + QStringLiteral("/video/.clip.avi.1F2E3D.tmp");
+    for (const QString& path : { leftover, lookAlike }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+    }
+    oracle = std::make_unique<VolumeWriteOracle>(*device, volumePath); // from here on, judged
+
+    ASSERT_TRUE(runUntil([&] { return hid->postPairingDone() && usb->mountPath().has_value(); }));
+    coordinator->attach(*hid, *usb);
+    coordinator->setWindowVisible(true);
+    ASSERT_TRUE(runUntil([&] { return state() == State::released; }));
+    runFor(1s);
+    EXPECT_TRUE(QFile::exists(leftover)) << "the device owns its storage";
+
+    coordinator->setOnMediaPage(true);
+    ASSERT_TRUE(runUntil([&] { return !QFile::exists(leftover); }));
+    EXPECT_EQ(state(), State::granted);
+    EXPECT_TRUE(QFile::exists(lookAlike));
+    EXPECT_TRUE(capture.contains(QStringLiteral("[StorageAccess] removed leftover video/.clip.avi.1f2e3d.tmp")));
+    oracle->poll();
+    EXPECT_TRUE(oracle->flagged().isEmpty());
+    const auto changes = oracle->changes();
+    EXPECT_TRUE(std::any_of(changes.begin(), changes.end(), [](const VolumeWriteOracle::Change& c) {
+        return c.path == QStringLiteral("video/.clip.avi.1f2e3d.tmp") && c.event == QStringLiteral("delete")
+            && c.granted;
+    }));
 }
 
 // The oracle itself: a change made while the device owns its storage is flagged.

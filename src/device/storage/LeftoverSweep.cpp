@@ -1,0 +1,90 @@
+#include "device/storage/LeftoverSweep.h"
+
+#include "core/Blocking.h"
+#include "device/storage/DeviceWriteGate.h"
+#include "device/storage/TemporarySibling.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace korvel {
+
+namespace {
+
+// The temporary names directly in one folder, as their bytes.
+std::vector<QByteArray> leftoversIn(int folder)
+{
+    std::vector<QByteArray> names;
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        return names;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QByteArray name(entry->d_name);
+        if (TemporarySibling::isOne(QFile::decodeName(name)))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
+const QStringList& LeftoverSweep::mediaFolders()
+{
+    static const QStringList folders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg") };
+    return folders;
+}
+
+QStringList LeftoverSweep::run(const QString& root, DeviceWriteGate& gate)
+{
+    QStringList removed;
+    // Only this sweep may be in the bracket: a write of Korvel under way may own one of the names.
+    const auto alone = [&gate] { return gate.inFlight() == 1; };
+    gate.performWrite([&] {
+        for (const QString& folderName : mediaFolders()) {
+            if (!alone())
+                return;
+            const QByteArray path = QFile::encodeName(root + u'/' + folderName);
+            const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (folder < 0)
+                continue;
+            const std::vector<QByteArray> names = leftoversIn(folder);
+            // A write that began while the folder was read may have made one of these.
+            if (!alone()) {
+                ::close(folder);
+                return;
+            }
+            for (const QByteArray& name : names) {
+                struct stat st { };
+                if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+                    continue;
+                if (::unlinkat(folder, name.constData(), 0) == 0)
+                    removed << folderName + u'/' + QFile::decodeName(name);
+            }
+            ::close(folder);
+        }
+    });
+    return removed;
+}
+
+QCoro::Task<QStringList> LeftoverSweep::runInBackground(QString root, DeviceWriteGate& gate)
+{
+    // Not a coroutine itself: the work's closure owns the root for as long as the work runs.
+    DeviceWriteGate* shared = &gate;
+    return runBlocking([root = std::move(root), shared] { return run(root, *shared); });
+}
+
+} // namespace korvel

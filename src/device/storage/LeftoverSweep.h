@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+namespace korvel {
+
+class DeviceWriteGate;
+
+// Removes what interrupted writes left in the device's media folders: files whose name is a
+// temporary sibling name (see TemporarySibling), directly in "photo", "video" or "Ani_bg". Nothing
+// else is touched: no other name, no folder, no link, no other folder of the volume.
+class LeftoverSweep {
+public:
+    // The folders Korvel writes media into.
+    static const QStringList& mediaFolders();
+
+    // Sweeps the volume at root inside one write bracket of gate; blocking, any thread. Returns the
+    // names removed ("video/.clip.avi.1f2e.tmp"). Nothing is removed while the gate is closed, nor
+    // while another write of Korvel is under way (it may own one of those names).
+    static QStringList run(const QString& root, DeviceWriteGate& gate);
+    // run() on the thread pool; the gate must outlive it.
+    static QCoro::Task<QStringList> runInBackground(QString root, DeviceWriteGate& gate);
+};
+
+} // namespace korvel
