@@ -362,7 +362,8 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     if (!info)
         co_return std::unexpected(Failure { Failure::Code::lookup, info.error() });
     log(QStringLiteral("V2 pack %1 (id=%2) for FW %3: %4 bytes, sha256 %5")
-            .arg(info->packVersion, QString::number(info->id), fwVersion, QString::number(info->size), info->sha256));
+            .arg(log::outside(info->packVersion), QString::number(info->id), log::outside(fwVersion),
+                QString::number(info->size), log::outside(info->sha256)));
     const auto zip = co_await m_env.source->downloadLanguagePackV2(info->id, std::move(progress));
     if (!zip)
         co_return std::unexpected(Failure { Failure::Code::download, zip.error() });
@@ -383,7 +384,7 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     if (!info)
         co_return std::unexpected(Failure { Failure::Code::lookup, info.error() });
     log(QStringLiteral("V1 pack id=%1 for FW %2: %3 file(s)")
-            .arg(QString::number(info->id), fwVersion, QString::number(info->files.size())));
+            .arg(QString::number(info->id), log::outside(fwVersion), QString::number(info->files.size())));
     const auto zip = co_await m_env.source->downloadLanguagePack(info->id, std::move(progress));
     if (!zip)
         co_return std::unexpected(Failure { Failure::Code::download, zip.error() });
@@ -613,12 +614,12 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV1(
         const qint64 copyMs = std::chrono::duration_cast<Millis>(copiedAt - removed).count();
         if (removeMs + copyMs > slowFileMs) {
             log(QStringLiteral("V1 slow %1/%2 %3: remove %4 ms, copy %5 ms")
-                    .arg(QString::number(i), QString::number(n), file.relativePath, QString::number(removeMs),
-                        QString::number(copyMs)));
+                    .arg(QString::number(i), QString::number(n), log::outside(file.relativePath),
+                        QString::number(removeMs), QString::number(copyMs)));
         }
         progress(i, n);
     }
-    log(QStringLiteral("V1 install: copied %1 .bin file(s) into %2").arg(QString::number(n), lang));
+    log(QStringLiteral("V1 install: copied %1 .bin file(s) into %2").arg(QString::number(n), log::outside(lang)));
     return {};
 }
 
@@ -656,7 +657,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
     const int total = std::max(1, staleCount + n);
 
     auto failDeleting = [&lang](std::error_code ec) {
-        log(QStringLiteral("V2 install: FAILED deleting stale files in %1: %2").arg(lang, errorText(ec)));
+        log(QStringLiteral("V2 install: FAILED deleting stale files in %1: %2").arg(log::outside(lang), errorText(ec)));
         return std::unexpected(ec);
     };
     for (int k = 1; k <= staleCount; ++k) {
@@ -688,7 +689,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
     int lastLineAt = 0;
     QSet<QString> newFolders;
     auto failWriting = [](const QString& relative, std::error_code ec) {
-        log(QStringLiteral("V2 install: FAILED writing %1: %2").arg(relative, errorText(ec)));
+        log(QStringLiteral("V2 install: FAILED writing %1: %2").arg(log::outside(relative), errorText(ec)));
         return std::unexpected(ec);
     };
 
@@ -722,8 +723,8 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
         const Nanos compared = m_env.now();
         auto ms = [](Nanos d) { return QString::number(std::chrono::duration_cast<Millis>(d).count()); };
         QString line = QStringLiteral("V2 slow %1/%2 %3 (%4 KB): read %5 ms, compare %6 ms")
-                           .arg(QString::number(i), QString::number(n), relative, QString::number(size / 1024),
-                               ms(read - fileStart), ms(compared - read));
+                           .arg(QString::number(i), QString::number(n), log::outside(relative),
+                               QString::number(size / 1024), ms(read - fileStart), ms(compared - read));
         if (same) {
             ++unchanged;
             line += QStringLiteral(" \u2014 unchanged");
@@ -780,9 +781,9 @@ void LanguagePackInstaller::removeDoneMarker(const QString& volumeRoot)
     std::error_code ec;
     std::filesystem::remove_all(fsPath(marker), ec);
     if (ec)
-        log(QStringLiteral("could not remove old %1: %2").arg(marker, errorText(ec)));
+        log(QStringLiteral("could not remove old %1: %2").arg(log::outside(marker), errorText(ec)));
     else
-        log(QStringLiteral("removed old %1").arg(marker));
+        log(QStringLiteral("removed old %1").arg(log::outside(marker)));
 }
 
 std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(const QString& volumeRoot) const
@@ -792,14 +793,14 @@ std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(con
     if (const auto ec = makePath(lang))
         return std::unexpected(ec);
     if (const auto flushed = m_env.flushVolume(volumeRoot)) {
-        log(QStringLiteral("flushed volume %1 in %2").arg(volumeRoot, seconds(secondsSince(start))));
+        log(QStringLiteral("flushed volume %1 in %2").arg(log::outside(volumeRoot), seconds(secondsSince(start))));
     } else {
         log(QStringLiteral("volume flush failed (%1), falling back to per-file flush").arg(errorText(flushed.error())));
         const auto count = flushTree(volumeRoot);
         if (!count)
             return std::unexpected(count.error());
         log(QStringLiteral("flushed %1 item(s) on %2 in %3")
-                .arg(QString::number(*count), volumeRoot, seconds(secondsSince(start))));
+                .arg(QString::number(*count), log::outside(volumeRoot), seconds(secondsSince(start))));
     }
     const QString marker = joined(lang, QStringLiteral(".done"));
     if (const auto written = writeFile({}, marker); !written)
@@ -808,7 +809,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(con
         return flushed;
     if (auto flushed = flushFile(lang); !flushed)
         return flushed;
-    log(QStringLiteral("created %1").arg(marker));
+    log(QStringLiteral("created %1").arg(log::outside(marker)));
     return {};
 }
 
@@ -817,12 +818,12 @@ std::expected<void, std::error_code> LanguagePackInstaller::flushFile(const QStr
     const int fd = m_env.openFile(native(path), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const auto ec = lastError();
-        log(QStringLiteral("flush: could not open %1: %2").arg(path, errorText(ec)));
+        log(QStringLiteral("flush: could not open %1: %2").arg(log::outside(path), errorText(ec)));
         return std::unexpected(ec);
     }
     if (::fsync(fd) != 0) {
         const auto ec = lastError();
-        log(QStringLiteral("flush: failed on %1: %2").arg(path, errorText(ec)));
+        log(QStringLiteral("flush: failed on %1: %2").arg(log::outside(path), errorText(ec)));
         ::close(fd);
         return std::unexpected(ec);
     }
@@ -864,9 +865,10 @@ QCoro::Task<> LanguagePackInstaller::ejectVolume(VolumeEjector& ejector, QString
 {
     const auto ejected = co_await ejector.eject(volumeRoot);
     if (ejected)
-        log(QStringLiteral("ejected %1").arg(volumeRoot));
+        log(QStringLiteral("ejected %1").arg(log::outside(volumeRoot)));
     else
-        log(QStringLiteral("eject of %1 failed (continuing): %2").arg(volumeRoot, ejected.error().description()));
+        log(QStringLiteral("eject of %1 failed (continuing): %2")
+                .arg(log::outside(volumeRoot), log::outside(ejected.error().description())));
 }
 
 } // namespace korvel

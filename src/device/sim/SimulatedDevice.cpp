@@ -354,7 +354,7 @@ void SimulatedDevice::ejectVolume()
 {
     if (!m_pluggedIn || m_volumeEjected)
         return;
-    log::tagged("Simulator", QStringLiteral("volume %1 ejected").arg(m_volumePath));
+    log::tagged("Simulator", QStringLiteral("volume %1 ejected").arg(log::outside(m_volumePath)));
     m_volumeEjected = true;
     publishUsbState();
 }
