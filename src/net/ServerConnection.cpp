@@ -6,30 +6,8 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-
-#include <QCoro/QCoroNetworkReply>
-
-#include <memory>
 
 namespace korvel {
-
-namespace {
-
-struct LaterDelete {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
-// Codes below 200 are the network layer's (connection, TLS, proxy, cancellation); the others
-// describe an HTTP answer that did arrive.
-bool isTransportFailure(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
-
-} // namespace
 
 QString currentAppVersion()
 {
@@ -83,31 +61,9 @@ QNetworkRequest ServerConnection::request(const QUrl& url, const std::optional<Q
 QCoro::Task<std::expected<ServerAnswer, RequestError>> ServerConnection::send(
     QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout)
 {
-    std::unique_ptr<QNetworkReply, LaterDelete> reply(m_network.sendCustomRequest(request, verb, body));
-    QNetworkReply* const pending = reply.get();
-
-    // The watchdog runs on the application clock, so that a test can let a minute pass at once.
-    auto timedOut = std::make_shared<bool>(false);
-    Clock& clock = Clock::instance();
-    const Clock::TimerId watchdog = clock.callAfter(timeout, [watched = QPointer(pending), timedOut] {
-        if (watched && watched->isRunning()) {
-            *timedOut = true;
-            watched->abort();
-        }
-    });
-    co_await pending;
-    clock.cancel(watchdog);
-
-    if (*timedOut)
-        co_return std::unexpected(RequestError(TransportError::timedOut()));
-    const QVariant status = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportFailure(pending->error()) || (!status.isValid() && pending->error() != QNetworkReply::NoError))
-        co_return std::unexpected(RequestError(TransportError { pending->error(), pending->errorString() }));
-    if (!status.isValid())
-        co_return std::unexpected(RequestError(APIError::invalidResponse()));
-
-    ServerAnswer answer { status.toInt(), pending->readAll() };
-    if (answer.status == 426)
+    auto transfer = httpTransfer(m_network, std::move(request), std::move(verb), std::move(body), timeout);
+    auto answer = co_await std::move(transfer);
+    if (answer && answer->status == 426)
         AppNotifications::postAppUpgradeRequired();
     co_return answer;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "net/APIError.h"
+#include "net/HttpTransfer.h"
 #include "net/RequestError.h"
 
 #include <QByteArray>
@@ -34,10 +35,7 @@ struct ServerAddresses {
 };
 
 // The whole answer of the server to one request.
-struct ServerAnswer {
-    int status = 0;
-    QByteArray body;
-};
+using ServerAnswer = HttpAnswer;
 
 // Builds and sends requests to the maker's server the one way every client does: the base address
 // of the environment chosen at that moment, the endpoint's path appended, the version and platform
