@@ -19,6 +19,10 @@ namespace korvel::test {
 // kept for the test. Link korvel_maker_server.
 class LocalMakerServer {
 public:
+    // The OAuth client that the server's Google stand-in knows.
+    static constexpr const char* googleClientId = "korvel-test.apps.local";
+    static constexpr const char* googleClientSecret = "GOCSPX-TestSecretForTheStandIn00000";
+
     LocalMakerServer()
         : m_console(std::make_shared<Console>())
         , m_server(options(m_console))
@@ -52,6 +56,8 @@ private:
     {
         maker::MakerServer::Options o;
         o.passwordIterations = 1000; // real strength is no part of what the tests check
+        o.googleClientId = googleClientId;
+        o.googleClientSecret = googleClientSecret;
         o.console = [console](const std::string& line) {
             QMutexLocker lock(&console->mutex);
             console->lines << QString::fromStdString(line);

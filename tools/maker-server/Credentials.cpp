@@ -73,6 +73,13 @@ std::string randomDigits(int digits)
     return code;
 }
 
+bool sameSecret(const std::string& given, const std::string& expected)
+{
+    const std::string a = sha256(given);
+    const std::string b = sha256(expected);
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 std::string sha256(const std::string& text)
 {
     std::string out(SHA256_DIGEST_LENGTH, '\0');

@@ -19,6 +19,8 @@ struct PasswordHash {
 std::string randomHex(int bytes);
 // A decimal code of the given number of digits, uniformly drawn (leading zeros kept).
 std::string randomDigits(int digits);
+// Whether two secrets are equal, compared in a time that does not depend on where they differ.
+bool sameSecret(const std::string& given, const std::string& expected);
 // SHA-256 of text, raw bytes: what the store keeps of session tokens and reset codes.
 std::string sha256(const std::string& text);
 

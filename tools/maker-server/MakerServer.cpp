@@ -1,7 +1,9 @@
 #include "maker-server/MakerServer.h"
 
 #include "maker-server/AccountRoutes.h"
+#include "maker-server/AppleSignInRoutes.h"
 #include "maker-server/Credentials.h"
+#include "maker-server/GoogleOAuthRoutes.h"
 #include "maker-server/ServerJson.h"
 
 #include <httplib.h>
@@ -36,6 +38,8 @@ MakerServer::MakerServer(Options options)
 {
     installHooks();
     registerAccountRoutes(*this);
+    registerAppleSignInRoutes(*this);
+    registerGoogleOAuthRoutes(*this);
 }
 
 MakerServer::~MakerServer()

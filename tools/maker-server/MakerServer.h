@@ -25,6 +25,8 @@ namespace korvel::maker {
 //
 // Each service registers its routes with route() from a register<Service>Routes(MakerServer&)
 // function of its own file (AccountRoutes.cpp for "/api/accounts/"), called from the constructor.
+// The stand-ins of Google's and Apple's sign-in pages live here too, so that a sign-in in the
+// browser needs nothing outside the machine.
 // Before a route runs, the request is written to requestLog(), waits while knobs() hold its path,
 // and gets a scripted answer from knobs() when one is set; a path no route takes answers 404 after
 // the same steps, so that knobs work on any path. The console shows method, path and status of each
@@ -36,6 +38,12 @@ public:
         int passwordIterations = 600000; // PBKDF2 rounds; tests lower them
         // Where console lines go; none: nowhere.
         std::function<void(const std::string&)> console;
+        // The OAuth client that the Google stand-in knows; without both, its token endpoint refuses
+        // every exchange.
+        std::string googleClientId;
+        std::string googleClientSecret;
+        // The client id that the Apple stand-in knows.
+        std::string appleClientId = "com.ombrix.qrt4410.mac";
     };
 
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;

@@ -14,11 +14,14 @@ namespace {
 
 void usage(std::FILE* out)
 {
-    std::fputs("Usage: korvel-maker-server [--port N] [--data DIR]\n"
-               "A local stand-in for the maker's account server, on 127.0.0.1 only.\n"
-               "  --port N    port to listen on; 0 (the default) picks a free one\n"
-               "  --data DIR  folder for its files (the accounts database); without it nothing is kept\n"
-               "  --help      show this text\n"
+    std::fputs("Usage: korvel-maker-server [--port N] [--data DIR] [--google-client-id ID]\n"
+               "A local stand-in for the maker's account server, on 127.0.0.1 only, with stand-ins of Google's\n"
+               "and Apple's sign-in pages.\n"
+               "  --port N               port to listen on; 0 (the default) picks a free one\n"
+               "  --data DIR             folder for its files (the accounts database); without it nothing is kept\n"
+               "  --google-client-id ID  the OAuth client the Google stand-in knows; its secret is read from\n"
+               "                         the environment variable KORVEL_MAKER_GOOGLE_CLIENT_SECRET\n"
+               "  --help                 show this text\n"
                "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n",
         out);
 }
@@ -29,16 +32,21 @@ int main(int argc, char** argv)
 {
     int port = 0;
     std::string data;
+    std::string googleClientId;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
         }
-        if ((arg == "--port" || arg == "--data") && i + 1 < argc) {
+        if ((arg == "--port" || arg == "--data" || arg == "--google-client-id") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--data") {
                 data = value;
+                continue;
+            }
+            if (arg == "--google-client-id") {
+                googleClientId = value;
                 continue;
             }
             char* end = nullptr;
@@ -65,6 +73,10 @@ int main(int argc, char** argv)
     static std::mutex consoleMutex;
     korvel::maker::MakerServer::Options options;
     options.dataDir = data;
+    options.googleClientId = googleClientId;
+    // A secret stays off the command line, where every user of the computer could read it.
+    if (const char* secret = std::getenv("KORVEL_MAKER_GOOGLE_CLIENT_SECRET"))
+        options.googleClientSecret = secret;
     options.console = [](const std::string& line) {
         std::lock_guard lock(consoleMutex);
         std::cout << line << std::endl;
