@@ -1,0 +1,253 @@
+#include "account/BrowserSignInFixture.h"
+
+#include "net/LoopbackListener.h"
+
+using namespace korvel;
+using namespace korvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Page = LoopbackListener::Page;
+
+const QByteArray completionReply
+    = QByteArrayLiteral("HTTP/1.1 200 OK\r\n"
+                        "Content-Type: text/html; charset=utf-8\r\n"
+                        "Content-Length: 170\r\n"
+                        "Connection: close\r\n"
+                        "\r\n"
+                        "<html><body><script>window.close();</script><p style=\"font-family:sans-serif;margin:40px "
+                        "auto;max-width:400px\">Sign-in complete. You may close this tab.</p></body></html>");
+const QByteArray failureReply = QByteArrayLiteral(
+    "HTTP/1.1 200 OK\r\n"
+    "Content-Type: text/html; charset=utf-8\r\n"
+    "Content-Length: 175\r\n"
+    "Connection: close\r\n"
+    "\r\n"
+    "<html><body><p style=\"font-family:sans-serif;margin:40px auto;max-width:400px\">Sign-in failed or was "
+    "cancelled. You may close this tab and return to the app.</p></body></html>");
+
+// The listener's steps are the same for both providers; Apple's rule (a token and the state sent
+// end the sign-in) is the simplest to drive them through.
+struct LoopbackListenerTest : BrowserSignInFixture {
+    Started<AppleResult> startApple()
+    {
+        auto started = start(apple.signIn());
+        EXPECT_FALSE(browser.lastOpened().isEmpty()) << "the browser was not opened";
+        return started;
+    }
+
+    // The sign-in went on waiting: nothing has ended it, and its cancel still does.
+    void expectStillWaiting(Started<AppleResult>& signIn, const std::string& what)
+    {
+        settle();
+        EXPECT_FALSE(signIn.done()) << what;
+        if (auto cancel = apple.activeCancelHandler())
+            cancel();
+        ASSERT_TRUE(waitUntil([&] { return signIn.done(); })) << what;
+        EXPECT_TRUE(!signIn.value() && signIn.value().error().is(AppleWebSignInError::Code::userCancelled)) << what;
+    }
+};
+
+} // namespace
+
+TEST_F(LoopbackListenerTest, TheTwoAnswersAreExactBytes)
+{
+    EXPECT_EQ(LoopbackListener::pageBytes(Page::completion).size(), 170);
+    EXPECT_EQ(LoopbackListener::pageBytes(Page::failure).size(), 175);
+    EXPECT_EQ(LoopbackListener::replyBytes(Page::completion), completionReply);
+    EXPECT_EQ(LoopbackListener::replyBytes(Page::failure), failureReply);
+}
+
+TEST_F(LoopbackListenerTest, EachRequestGetsItsPageAndDecidesByTheRule)
+{
+    enum class Reply { none, completion, failure };
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> writes; // "{state}" stands for the state sent; each write is its own send
+        Reply reply;
+        std::optional<QString> token; // none: the sign-in goes on waiting
+        bool stallFor2s = false; // the request line never ends: the clock moves 2 s after the writes
+    };
+    const QByteArray padding(70000, 'a');
+    const Case cases[] = {
+        { "the token and the state sent",
+            { "GET /apple/callback?id_token=tok-1&state={state} HTTP/1.1\r\nHost: x\r\n\r\n" }, Reply::completion,
+            QStringLiteral("tok-1") },
+        { "no state", { "GET /apple/callback?id_token=tok-1 HTTP/1.1\r\n\r\n" }, Reply::failure, std::nullopt },
+        { "another state", { "GET /apple/callback?id_token=tok-1&state=0123456789abcdef:1 HTTP/1.1\r\n\r\n" },
+            Reply::failure, std::nullopt },
+        { "an icon", { "GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" }, Reply::failure, std::nullopt },
+        { "\"id_token\" without \"=\"", { "GET /cb?id_token&state={state} HTTP/1.1\r\n\r\n" }, Reply::failure,
+            std::nullopt },
+        { "a valueless first \"id_token\" hides a later one",
+            { "GET /cb?id_token&id_token=tok-1&state={state} HTTP/1.1\r\n\r\n" }, Reply::failure, std::nullopt },
+        { "an empty \"id_token\"", { "GET /cb?id_token=&state={state} HTTP/1.1\r\n\r\n" }, Reply::completion,
+            QString() },
+        { "the first item wins, \"+\" stays, escapes are decoded",
+            { "GET /cb?id_%74oken=a+b%2Bc%26d%3De&id_token=second&state={state} HTTP/1.1\r\n\r\n" }, Reply::completion,
+            QStringLiteral("a+b+c&d=e") },
+        { "values only in a POST body",
+            { "POST /cb HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 41\r\n\r\n"
+              "id_token=tok-1&state={state}" },
+            Reply::failure, std::nullopt },
+        { "a one-word request line", { "/cb?id_token=tok-1&state={state}\r\n\r\n" }, Reply::failure, std::nullopt },
+        { "a target that forms no address", { "GET /cb?id_token=%zz&state={state} HTTP/1.1\r\n\r\n" }, Reply::failure,
+            std::nullopt },
+        { "not UTF-8", { "GET /cb?id_token=\xff\xfe&state={state} HTTP/1.1\r\n\r\n" }, Reply::none, std::nullopt },
+        { "empty", {}, Reply::none, std::nullopt },
+        { "more than 65536 bytes", { "GET /cb?id_token=tok-1&state={state}&pad=" + padding + " HTTP/1.1\r\n\r\n" },
+            Reply::completion, QStringLiteral("tok-1") },
+        { "a request line split across two writes",
+            { "GET /cb?id_token=tok-1&st", "ate={state} HTTP/1.1\r\nHost: x\r\n\r\n" }, Reply::completion,
+            QStringLiteral("tok-1") },
+        { "a request line left unfinished", { "GET /cb?id_token=tok-1&state={state}" }, Reply::completion,
+            QStringLiteral("tok-1"), true },
+        { "an empty line first", { "\r\nGET /cb?id_token=tok-1&state={state} HTTP/1.1\r\n\r\n" }, Reply::completion,
+            QStringLiteral("tok-1") },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto signIn = startApple();
+        const QByteArray state = stateSent().toUtf8();
+        auto client = RawClient::connectTo(applePort());
+        ASSERT_TRUE(client.has_value());
+        for (std::size_t i = 0; i < c.writes.size(); ++i) {
+            QByteArray bytes = c.writes[i];
+            bytes.replace("{state}", state);
+            const std::size_t timersBefore = clock.pendingTimers();
+            ASSERT_TRUE(client->send(bytes));
+            // A piece that leaves the request line open is read and waited on, not judged: the
+            // listener sets its 2-second limit on the first bytes.
+            if (i + 1 < c.writes.size() || c.stallFor2s) {
+                ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > timersBefore; }));
+            }
+        }
+        if (c.stallFor2s) {
+            settle();
+            EXPECT_FALSE(signIn.done());
+            clock.advance(LoopbackListener::requestLineWait);
+        }
+        if (c.writes.empty())
+            client->finishSending();
+        const QByteArray received = client->readToEnd();
+
+        switch (c.reply) {
+        case Reply::none:
+            EXPECT_TRUE(received.isEmpty()) << received.toStdString();
+            break;
+        case Reply::completion:
+            EXPECT_EQ(received, completionReply);
+            break;
+        case Reply::failure:
+            EXPECT_EQ(received, failureReply);
+            break;
+        }
+        if (c.token) {
+            ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+            ASSERT_TRUE(signIn.value().has_value()) << signIn.value().error().description().toStdString();
+            EXPECT_EQ(*signIn.value(), *c.token);
+        } else {
+            expectStillWaiting(signIn, c.name);
+        }
+    }
+}
+
+TEST_F(LoopbackListenerTest, ConnectionsAreServedSideBySide)
+{
+    auto signIn = startApple();
+    const QByteArray state = stateSent().toUtf8();
+
+    // The browser's real answer is still coming in while it asks for an icon on a second connection.
+    auto slow = RawClient::connectTo(applePort());
+    ASSERT_TRUE(slow.has_value());
+    const std::size_t timersBefore = clock.pendingTimers();
+    ASSERT_TRUE(slow->send("GET /cb?id_token=tok-2&state=" + state));
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > timersBefore; }));
+
+    EXPECT_EQ(exchange(applePort(), "GET /favicon.ico HTTP/1.1\r\n\r\n"), failureReply);
+    EXPECT_EQ(exchange(applePort(), "GET /cb?state=" + state + " HTTP/1.1\r\n\r\n"), failureReply);
+    settle();
+    EXPECT_FALSE(signIn.done());
+
+    ASSERT_TRUE(slow->send(" HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(slow->readToEnd(), completionReply);
+    ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+    EXPECT_EQ(signIn.value(), AppleResult(QStringLiteral("tok-2")));
+}
+
+TEST_F(LoopbackListenerTest, TheFinishClosesOpenConnectionsAndRefusesNewOnes)
+{
+    auto signIn = startApple();
+    const quint16 port = applePort();
+    const QByteArray state = stateSent().toUtf8();
+
+    auto idle = RawClient::connectTo(port); // connected, nothing sent yet
+    auto halfway = RawClient::connectTo(port);
+    ASSERT_TRUE(idle && halfway);
+    ASSERT_TRUE(halfway->send("GET /cb?id_token=other"));
+
+    EXPECT_EQ(exchange(port, "GET /cb?id_token=tok-3&state=" + state + " HTTP/1.1\r\n\r\n"), completionReply);
+    ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+    EXPECT_EQ(signIn.value(), AppleResult(QStringLiteral("tok-3")));
+
+    EXPECT_TRUE(idle->readToEnd().isEmpty()) << "closed without an answer";
+    EXPECT_TRUE(halfway->readToEnd().isEmpty()) << "closed without an answer";
+    EXPECT_FALSE(RawClient::connectTo(port).has_value()) << "the port no longer takes connections";
+}
+
+TEST_F(LoopbackListenerTest, OnlyTheLoopbackAddressIsListenedOn)
+{
+    auto signIn = startApple();
+    EXPECT_FALSE(RawClient::connectTo(applePort(), "127.0.0.2").has_value());
+    EXPECT_TRUE(RawClient::connectTo(applePort(), "127.0.0.1").has_value());
+    apple.activeCancelHandler()();
+    ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+}
+
+TEST_F(LoopbackListenerTest, TheSignInEndsOnceByCancelOrTimeOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LoopbackListenerTest&)> end;
+        AppleWebSignInError::Code outcome;
+    };
+    const Case cases[] = {
+        { "cancel", [](LoopbackListenerTest& t) { t.apple.activeCancelHandler()(); },
+            AppleWebSignInError::Code::userCancelled },
+        { "300 seconds", [](LoopbackListenerTest& t) { t.clock.advance(300s); }, AppleWebSignInError::Code::timedOut },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto signIn = startApple();
+        const quint16 port = applePort();
+        const auto cancel = apple.activeCancelHandler();
+        ASSERT_TRUE(cancel);
+
+        c.end(*this);
+        ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+        ASSERT_FALSE(signIn.value().has_value());
+        EXPECT_TRUE(signIn.value().error().is(c.outcome));
+        EXPECT_FALSE(RawClient::connectTo(port).has_value());
+
+        // Later cancels and the time-out, when it would have come, change nothing.
+        cancel();
+        cancel();
+        clock.advance(300s);
+        settle();
+        EXPECT_TRUE(signIn.value().error().is(c.outcome));
+        EXPECT_TRUE(apple.activeCancelHandler()) << "an ended sign-in leaves its cancel in place";
+    }
+}
+
+TEST_F(LoopbackListenerTest, TheWaitForTheBrowserLastsFiveMinutesFromTheStart)
+{
+    auto signIn = startApple();
+    clock.advance(299s + 999ms);
+    settle();
+    EXPECT_FALSE(signIn.done());
+    clock.advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+    EXPECT_EQ(signIn.value(), AppleResult(std::unexpected(AppleSignInFailure(AppleWebSignInError::timedOut()))));
+}
