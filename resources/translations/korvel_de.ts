@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>Der Vorgang konnte nicht abgeschlossen werden. (%1 Fehler %2.)</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>Tokenaustausch fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>Der lokale Anmeldeempfänger konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>Die Google-Anmeldeadresse konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>Die Google-Anmeldung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>Die Antwort der Google-Anmeldung hat die Prüfung nicht bestanden.</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>Zeitüberschreitung bei der Google-Anmeldung.</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>No se ha podido completar la operación. (%1 error %2.)</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>Error en el intercambio del token: %1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>No se ha podido iniciar el receptor local de inicio de sesión.</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>No se ha podido crear la dirección de inicio de sesión de Google.</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>Se ha cancelado el inicio de sesión con Google.</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>La respuesta del inicio de sesión con Google no ha superado la validación.</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>Se ha agotado el tiempo del inicio de sesión con Google.</translation>
     </message>
 </context>
 <context>

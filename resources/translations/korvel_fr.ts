@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>L’opération n’a pas pu être effectuée. (%1 erreur %2.)</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>Échec de l’échange du jeton : %1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>Impossible de démarrer l’écoute locale de connexion.</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>Impossible de créer l’adresse de connexion Google.</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>La connexion Google a été annulée.</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>La réponse de la connexion Google n’a pas passé la validation.</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>La connexion Google a expiré.</translation>
     </message>
 </context>
 <context>

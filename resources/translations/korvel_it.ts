@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>Impossibile completare l’operazione. (%1 errore %2.)</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">Chiudi</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>Scambio del token non riuscito: %1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>Impossibile avviare il ricevitore di accesso locale.</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>Impossibile creare l’indirizzo di accesso a Google.</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>L’accesso con Google è stato annullato.</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>La risposta dell’accesso con Google non ha superato la verifica.</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>Tempo scaduto per l’accesso con Google.</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>操作を完了できませんでした。（%1 エラー %2）</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>トークンの交換に失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>ローカルのサインイン受信を開始できませんでした。</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>Google サインインのアドレスを作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>Google サインインがキャンセルされました。</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>Google サインインの応答を検証できませんでした。</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>Google サインインがタイムアウトしました。</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>작업을 완료할 수 없습니다. (%1 오류 %2.)</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">닫기</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>토큰 교환 실패: %1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>로컬 로그인 수신기를 시작할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>Google 로그인 주소를 만들 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>Google 로그인이 취소되었습니다.</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>Google 로그인 응답이 검증을 통과하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>Google 로그인 시간이 초과되었습니다.</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>Não foi possível concluir a operação. (%1 erro %2.)</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">Fechar</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>Falha na troca do token: %1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>Não foi possível iniciar o recetor local de início de sessão.</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>Não foi possível criar o endereço de início de sessão do Google.</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>O início de sessão com o Google foi cancelado.</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>A resposta do início de sessão com o Google não passou na validação.</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>O início de sessão com o Google excedeu o tempo limite.</translation>
     </message>
 </context>
 <context>

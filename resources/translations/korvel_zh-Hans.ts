@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>无法完成该操作。（%1 错误 %2。）</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">关闭</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>令牌交换失败：%1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>无法启动本地登录监听。</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>无法生成 Google 登录地址。</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>已取消 Google 登录。</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>Google 登录响应未通过验证。</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>Google 登录超时。</translation>
     </message>
 </context>
 <context>

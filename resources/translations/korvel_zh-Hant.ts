@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>AppleWebSignInError</name>
+    <message>
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>無法完成此操作。（%1 錯誤 %2。）</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -42,6 +49,33 @@
     <message>
         <source>Close</source>
         <translation type="unfinished">關閉</translation>
+    </message>
+</context>
+<context>
+    <name>GoogleAuthError</name>
+    <message>
+        <source>Token exchange failed: %1</source>
+        <translation>權杖交換失敗：%1</translation>
+    </message>
+    <message>
+        <source>Could not start local sign-in listener.</source>
+        <translation>無法啟動本機登入監聽。</translation>
+    </message>
+    <message>
+        <source>Could not build Google sign-in URL.</source>
+        <translation>無法建立 Google 登入位址。</translation>
+    </message>
+    <message>
+        <source>User cancelled Google sign-in.</source>
+        <translation>已取消 Google 登入。</translation>
+    </message>
+    <message>
+        <source>Google sign-in response failed validation.</source>
+        <translation>Google 登入回應未通過驗證。</translation>
+    </message>
+    <message>
+        <source>Google sign-in timed out.</source>
+        <translation>Google 登入逾時。</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,14 @@
 #include "app/KorvelApplication.h"
 
+#include "account/AppleWebSignInManager.h"
 #include "account/AuthAPIClient.h"
 #include "account/AuthManager.h"
+#include "account/GoogleAuthManager.h"
 #include "account/KeychainSecretStore.h"
 #include "account/SessionTokenStore.h"
 #include "app/AppAlerts.h"
 #include "app/AppLaunchDelegate.h"
+#include "app/DesktopUrlOpener.h"
 #include "app/DeviceBackends.h"
 #include "app/ShutdownMonitor.h"
 #include "app/TerminationSignals.h"
@@ -198,6 +201,32 @@ AuthManager& KorvelApplication::authManager()
         m_auth = new AuthManager(sessionTokens(), *m_authClient, this);
     }
     return *m_auth;
+}
+
+GoogleAuthManager& KorvelApplication::googleAuth()
+{
+    if (!m_googleAuth) {
+        serverConnection(); // the shared network access
+        if (!m_browser)
+            m_browser = std::make_unique<DesktopUrlOpener>();
+        m_googleAuth = std::make_unique<GoogleAuthManager>(
+            GoogleAuthManager::Config { m_config.googleClientId, m_config.googleClientSecret,
+                m_config.googleAuthorizationEndpoint, m_config.googleTokenEndpoint },
+            *m_network, *m_browser);
+    }
+    return *m_googleAuth;
+}
+
+AppleWebSignInManager& KorvelApplication::appleSignIn()
+{
+    if (!m_appleSignIn) {
+        if (!m_browser)
+            m_browser = std::make_unique<DesktopUrlOpener>();
+        m_appleSignIn = std::make_unique<AppleWebSignInManager>(
+            AppleWebSignInManager::Config { m_config.appleAuthorizationEndpoint, m_config.appleClientId },
+            serverConnection(), *m_browser);
+    }
+    return *m_appleSignIn;
 }
 
 DeviceBackends& KorvelApplication::deviceBackends()

@@ -18,6 +18,7 @@ namespace korvel {
 
 class AppAlerts;
 class AppLaunchDelegate;
+class AppleWebSignInManager;
 class AppUpdateManager;
 class AuthAPIClient;
 class AuthManager;
@@ -25,8 +26,10 @@ class KeychainSecretStore;
 class ServerConnection;
 class SessionTokenStore;
 class DashboardEnvironment;
+class DesktopUrlOpener;
 class DeviceBackends;
 class FirmwareUpdateManager;
+class GoogleAuthManager;
 class HIDDeviceManager;
 class HIDDeviceStorageLink;
 class LoginItemManager;
@@ -64,6 +67,9 @@ public:
     ServerConnection& serverConnection();
     SessionTokenStore& sessionTokens();
     AuthManager& authManager();
+    // The one Google and the one Apple sign-in of the run, both in the desktop's browser.
+    GoogleAuthManager& googleAuth();
+    AppleWebSignInManager& appleSignIn();
     USBDeviceManager& usbManager();
     HIDDeviceManager& hidManager();
     AppUpdateManager& updateManager();
@@ -122,6 +128,9 @@ private:
     std::unique_ptr<KeychainSecretStore> m_keychain;
     std::unique_ptr<SessionTokenStore> m_tokens;
     std::unique_ptr<AuthAPIClient> m_authClient;
+    std::unique_ptr<DesktopUrlOpener> m_browser;
+    std::unique_ptr<GoogleAuthManager> m_googleAuth;
+    std::unique_ptr<AppleWebSignInManager> m_appleSignIn;
 
     // State objects, created on first use, in the order the window reads them.
     AuthManager* m_auth = nullptr;
