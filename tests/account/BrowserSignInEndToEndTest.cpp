@@ -87,3 +87,36 @@ TEST_F(BrowserSignInEndToEndTest, AppleCancelLeavesKorvelWaitingUntilItsOwnCance
     manager.activeCancelHandler()();
     EXPECT_EQ(outcome(signIn), AppleResult(std::unexpected(AppleSignInFailure(AppleWebSignInError::userCancelled()))));
 }
+
+TEST_F(BrowserSignInEndToEndTest, ACodeIssuedForAnotherChallengeIsRefused)
+{
+    // Someone else's sign-in page hands a code, made for a challenge of its own, to this sign-in's
+    // listener with the right state: only the verifier behind the challenge redeems it.
+    auto signIn = start(google.signIn());
+    const QUrl opened = browser.lastOpened();
+    ASSERT_FALSE(opened.isEmpty());
+
+    maker::FormItems submitted;
+    for (const auto& [name, value] : items(opened)) {
+        const QString other = name == QLatin1StringView("code_challenge")
+            ? GoogleAuthManager::makeCodeChallenge(GoogleAuthManager::makeCodeVerifier())
+            : value;
+        submitted.emplace_back(name.toStdString(), other.toStdString());
+    }
+    submitted.emplace_back("email", "eve@example.com");
+    submitted.emplace_back("decision", "continue");
+    const std::string form = maker::withQuery("", submitted).substr(1);
+    const auto redirect = rawHttp("127.0.0.1", server->port(), maker::googleAuthorizationPath, form);
+    ASSERT_TRUE(redirect && redirect->status == 302);
+
+    const QUrl target(QString::fromStdString(redirect->header("Location")));
+    ASSERT_EQ(target.port(), googlePort());
+    EXPECT_EQ(exchange(googlePort(),
+                  "GET " + target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) + " HTTP/1.1\r\n\r\n"),
+        LoopbackListener::replyBytes(Page::completion));
+
+    const GoogleResult result = outcome(signIn);
+    EXPECT_EQ(result,
+        GoogleResult(std::unexpected(GoogleSignInFailure(
+            GoogleAuthError::tokenExchangeFailed(QStringLiteral("invalid_grant: Invalid code verifier."))))));
+}
