@@ -15,6 +15,7 @@
 #include "archive/UnzipArchive.h"
 #include "core/PrivateWorkFolder.h"
 #include "firmware/LanguagePackInstaller.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "firmware/testing/LanguagePackFixtures.h"
 #include "firmware/testing/LocalLanguagePackSource.h"
@@ -130,6 +131,7 @@ QCoro::Task<int> install(QStringList args)
     LanguagePackInstaller::Environment env;
     env.source = &source;
     env.headerKey = fixtures::testHeaderKey();
+    env.flushVolume = &SyncfsVolumeFlusher::flushNow;
     LanguagePackInstaller installer(env);
     const QString directory = work + QStringLiteral("/pack");
     QDir(directory).removeRecursively();
@@ -164,7 +166,9 @@ int steps(const QStringList& args)
     QDir(volume).removeRecursively();
     QDir().mkpath(volume);
 
-    const LanguagePackInstaller installer;
+    LanguagePackInstaller::Environment env;
+    env.flushVolume = &SyncfsVolumeFlusher::flushNow;
+    const LanguagePackInstaller installer(env);
     const PreparedLanguagePack pack { PreparedLanguagePack::Format::v2, unpacked, zip };
     timed("extract", [&] { return unzipArchive(zip, unpacked).has_value(); });
     // What extraction left dirty is not the installation's to write out.

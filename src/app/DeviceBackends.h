@@ -18,7 +18,7 @@ class DeviceBackends {
 public:
     // A simulated device whose volume is the folder at volumePath, with that firmware.
     static std::unique_ptr<DeviceBackends> simulated(const QString& volumePath, const QString& firmwareVersion);
-    // hidraw, udev and the mount table, udisks2 for the erase and the eject.
+    // The platform layer's transports: the real device, its volume, its erase and its eject.
     static std::unique_ptr<DeviceBackends> system();
     ~DeviceBackends();
 

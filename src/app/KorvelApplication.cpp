@@ -11,10 +11,11 @@
 #include "app/DesktopUrlOpener.h"
 #include "app/DeviceBackends.h"
 #include "app/ShutdownMonitor.h"
+#include "app/SystemServices.h"
 #include "app/TerminationSignals.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
-#include "app/window/XdgAutostartLoginItem.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
@@ -25,6 +26,7 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "net/ServerConnection.h"
 #include "platform/linux/LinuxTrayHostWatch.h"
+#include "platform/linux/LogindClient.h"
 #include "update/AppUpdateManager.h"
 
 #include <QCoreApplication>
@@ -120,7 +122,7 @@ bool KorvelApplication::finishLaunching()
     }
 #endif
 
-    m_shutdown = new ShutdownMonitor(QDBusConnection::systemBus(), this);
+    m_shutdown = new ShutdownMonitor(SystemServices::shared().logind(), SystemServices::shared().logind(), this);
     connect(m_shutdown, &ShutdownMonitor::shutdownRequested, this,
         [this] { m_delegate->requestQuit(QStringLiteral("shutdown")); });
     // A refused or cancelled quit must not hold the shutdown up any longer.
@@ -284,7 +286,7 @@ LoginItemManager& KorvelApplication::loginItem()
 
 StorageAccessCoordinator& KorvelApplication::storageCoordinator()
 {
-    auto& coordinator = m_coordinator ? *m_coordinator : StorageAccessCoordinator::shared();
+    auto& coordinator = m_coordinator ? *m_coordinator : SystemServices::shared().storageCoordinator();
     if (!m_coordinatorPrepared) {
         coordinator.setQuitAlerts(m_alerts);
         m_coordinatorPrepared = true;

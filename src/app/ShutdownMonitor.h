@@ -1,38 +1,38 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusUnixFileDescriptor>
+#include "device/storage/SleepInhibitor.h"
+
 #include <QObject>
 
 namespace korvel {
 
-// The system's shutdown or reboot through systemd-logind: Korvel holds a "shutdown" delay lock so
-// that logind waits (up to its InhibitDelayMaxSec) while the quit hands the device storage back,
-// and PrepareForShutdown(true) becomes a quit request. Without logind it does nothing.
+class SystemPowerMonitor;
+
+// The system's shutdown or reboot: Korvel holds a shutdown delay lock so that the system waits (up
+// to its own limit) while the quit hands the device storage back, and a starting shutdown becomes
+// a quit request. Without the system's notices it does nothing.
 class ShutdownMonitor : public QObject {
     Q_OBJECT
 public:
-    explicit ShutdownMonitor(QDBusConnection bus, QObject* parent = nullptr);
+    ShutdownMonitor(SystemPowerMonitor& power, SleepInhibitor& inhibitor, QObject* parent = nullptr);
+    ~ShutdownMonitor() override;
 
-    // Subscribes and asks for the delay lock; false without a bus to ask on.
+    // Subscribes and takes the delay lock; false when the system gives no shutdown notices.
     bool start();
     // Lets a shutdown that is waiting for Korvel go on (the quit has ended or was cancelled).
     void releaseDelay();
-    bool holdsDelay() const { return m_delay.isValid(); }
+    bool holdsDelay() const { return m_delay != 0; }
 
 Q_SIGNALS:
     void shutdownRequested();
 
-private Q_SLOTS:
-    void onPrepareForShutdown(bool starting);
-
 private:
     void takeDelay();
 
-    QDBusConnection m_bus;
-    QDBusUnixFileDescriptor m_delay;
+    SystemPowerMonitor& m_power;
+    SleepInhibitor& m_inhibitor;
+    SleepInhibitor::Id m_delay = 0;
     bool m_started = false;
-    bool m_requesting = false;
 };
 
 } // namespace korvel

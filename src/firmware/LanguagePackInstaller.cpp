@@ -329,11 +329,6 @@ Nanos LanguagePackInstaller::steadyNow()
     return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-std::expected<void, std::error_code> LanguagePackInstaller::defaultVolumeFlush(const QString& root)
-{
-    return flushVolume(root);
-}
-
 int LanguagePackInstaller::defaultOpen(const QByteArray& path, int flags)
 {
     return ::open(path.constData(), flags);
@@ -792,7 +787,9 @@ std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(con
     const QString lang = joined(volumeRoot, QStringLiteral("Lang"));
     if (const auto ec = makePath(lang))
         return std::unexpected(ec);
-    if (const auto flushed = m_env.flushVolume(volumeRoot)) {
+    const auto flushed = m_env.flushVolume ? m_env.flushVolume(volumeRoot)
+                                           : std::unexpected(std::make_error_code(std::errc::function_not_supported));
+    if (flushed) {
         log(QStringLiteral("flushed volume %1 in %2").arg(log::outside(volumeRoot), seconds(secondsSince(start))));
     } else {
         log(QStringLiteral("volume flush failed (%1), falling back to per-file flush").arg(errorText(flushed.error())));

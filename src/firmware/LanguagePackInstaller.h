@@ -75,7 +75,8 @@ public:
         FirmwareHeaderKey headerKey; // version 1 language files
         UnzipLimits unzipLimits;
         TimeSource now = steadyNow;
-        VolumeFlush flushVolume = defaultVolumeFlush;
+        // The system's volume-wide flush; without it each item is flushed on its own.
+        VolumeFlush flushVolume;
         FileOpener openFile = defaultOpen;
     };
 
@@ -150,7 +151,6 @@ public:
     static void log(const QString& message);
 
     static Nanos steadyNow();
-    static std::expected<void, std::error_code> defaultVolumeFlush(const QString& root);
     static int defaultOpen(const QByteArray& path, int flags);
 
 private:

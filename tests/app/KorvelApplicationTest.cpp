@@ -5,7 +5,6 @@
 #include "account/AuthManager.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
-#include "app/window/XdgAutostartLoginItem.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
@@ -13,9 +12,10 @@
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/FakeSleepInhibitor.h"
 #include "device/storage/StorageAccessCoordinator.h"
-#include "device/storage/VolumeFlusher.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "support/Coro.h"
 #include "update/AppUpdateManager.h"
 
@@ -223,8 +223,8 @@ TEST(KorvelApplication, SystemQuitRequestsHandTheStorageBackBeforeEnding)
         test::FakeSleepInhibitor inhibitor;
         DeviceWriteGate gate { inhibitor };
         test::FakePowerMonitor power;
-        StorageAccessCoordinator coordinator(
-            StorageAccessCoordinator::Services { gate, inhibitor, power, VolumeFlusher::system() });
+        SyncfsVolumeFlusher flusher;
+        StorageAccessCoordinator coordinator(StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
 
         AppOptions options;
         options.simulatedDevice = true;

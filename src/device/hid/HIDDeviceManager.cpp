@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Sleep.h"
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 #include "device/protocol/FirmwareVersion.h"
 
 #include <algorithm>

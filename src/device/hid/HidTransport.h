@@ -12,14 +12,14 @@ namespace korvel {
 
 // What discovery knows of a matched HID device.
 struct HidDeviceInfo {
-    QString path;                        // transport's own handle (/dev/hidrawN, or a simulator name)
+    QString path;                        // transport's own handle (a device node, or a simulator name)
     std::optional<QString> product;      // USB "Product" string, when present
     std::optional<QString> serialNumber; // USB "SerialNumber" string, when present
 };
 
 // The OS side of the HID link: discovery of devices with the device's vendor and product id,
-// exclusive open, 32-byte output reports with report ID 0, and input reports. The Linux
-// implementation speaks hidraw; the simulated device implements it in-process. Everything is
+// exclusive open, 32-byte output reports with report ID 0, and input reports. The platform layer
+// implements it for the real device; the simulated device implements it in-process. Everything is
 // called and signalled on the GUI thread.
 class HidTransport : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "device/sim/SimulatedDevice.h"
 
 #include "core/Log.h"
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 #include "device/protocol/FirmwareVersion.h"
 
 #include <QDir>

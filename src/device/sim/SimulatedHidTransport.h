@@ -10,7 +10,7 @@ namespace korvel {
 
 class SimulatedDevice;
 
-// The HID side of a SimulatedDevice, seen through the same interface as hidraw: discovery follows
+// The HID side of a SimulatedDevice, seen through the same interface as the real device: discovery follows
 // the device's plugging, writes reach it as received reports, its replies come back as input
 // reports while the interface is open.
 class SimulatedHidTransport final : public HidTransport {

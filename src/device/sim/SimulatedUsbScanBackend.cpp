@@ -2,6 +2,8 @@
 
 #include "device/usb/VolumeFiles.h"
 
+#include <QStorageInfo>
+
 namespace korvel {
 
 SimulatedUsbScanBackend::SimulatedUsbScanBackend(SimulatedDevice* device)
@@ -62,7 +64,10 @@ int SimulatedUsbScanBackend::createEmptyFileIfMissing(const QString& folder, con
 
 std::optional<VolumeCapacity> SimulatedUsbScanBackend::volumeCapacity(const QString& path)
 {
-    return VolumeFiles::capacity(path);
+    const QStorageInfo storage(path);
+    if (!storage.isValid() || !storage.isReady())
+        return std::nullopt;
+    return VolumeCapacity { storage.bytesTotal(), storage.bytesAvailable() };
 }
 
 } // namespace korvel

@@ -14,12 +14,6 @@ QString DeviceWriteGate::Closed::description() const
         "DeviceWriteGate", "The device storage isn't available right now. Please try again.");
 }
 
-DeviceWriteGate& DeviceWriteGate::shared()
-{
-    static auto* gate = new DeviceWriteGate(SleepInhibitor::system());
-    return *gate;
-}
-
 DeviceWriteGate::DeviceWriteGate(SleepInhibitor& inhibitor)
     : m_inhibitor(inhibitor)
 {

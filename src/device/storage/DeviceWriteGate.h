@@ -25,9 +25,6 @@ public:
         friend bool operator==(Closed, Closed) { return true; }
     };
 
-    // The gate the application uses, created on first use and never destroyed.
-    static DeviceWriteGate& shared();
-
     // A separate gate (tests) whose import inhibitor goes to the given inhibitor.
     explicit DeviceWriteGate(SleepInhibitor& inhibitor);
     DeviceWriteGate(const DeviceWriteGate&) = delete;

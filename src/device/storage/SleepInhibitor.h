@@ -7,13 +7,15 @@
 namespace korvel {
 
 // Holds the computer awake while Korvel needs it (an import, a firmware operation) or delays a
-// system sleep until the device storage has been handed back. Each inhibit() gives an id that
-// release() ends; 0 means the system refused and nothing is held. Safe to call from any thread.
+// system sleep or shutdown until the device storage has been handed back. Each inhibit() gives an
+// id that release() ends; 0 means the system refused and nothing is held. Safe to call from any
+// thread.
 class SleepInhibitor {
 public:
     enum class Kind {
         IdleBlock, // no idle sleep while held
         SleepDelay, // a requested sleep waits until this is released (or the system's limit)
+        ShutdownDelay, // a requested shutdown or reboot waits likewise
     };
     using Id = std::uint32_t;
 
@@ -21,9 +23,6 @@ public:
 
     virtual Id inhibit(Kind kind, const QString& why) = 0;
     virtual void release(Id id) = 0;
-
-    // The system's inhibitor (logind on the system bus), created on first use.
-    static SleepInhibitor& system();
 };
 
 } // namespace korvel

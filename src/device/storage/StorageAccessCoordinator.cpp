@@ -73,14 +73,6 @@ QString StorageAccessCoordinator::stateName(State state)
     return {};
 }
 
-StorageAccessCoordinator& StorageAccessCoordinator::shared()
-{
-    static auto* coordinator = new StorageAccessCoordinator(Services { DeviceWriteGate::shared(),
-        SleepInhibitor::system(), SystemPowerMonitor::system(), VolumeFlusher::system(),
-        [](QString root) { return LeftoverSweep::runInBackground(std::move(root), DeviceWriteGate::shared()); } });
-    return *coordinator;
-}
-
 StorageAccessCoordinator::StorageAccessCoordinator(Services services, QObject* parent)
     : QObject(parent)
     , m_gate(services.gate)

@@ -77,9 +77,6 @@ public:
     static constexpr Nanos quitDeadline = std::chrono::seconds(15);
     static constexpr Nanos sleepDeadline = std::chrono::seconds(25);
 
-    // The application's coordinator: the shared gate, logind and syncfs. Never destroyed.
-    static StorageAccessCoordinator& shared();
-
     explicit StorageAccessCoordinator(Services services, QObject* parent = nullptr);
     ~StorageAccessCoordinator() override;
 

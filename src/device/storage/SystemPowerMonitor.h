@@ -5,8 +5,8 @@
 
 namespace korvel {
 
-// System sleep and wake notices, delivered on the GUI thread. A sleep that Korvel must prepare
-// for is held back with a SleepInhibitor::Kind::SleepDelay lock taken beforehand.
+// System sleep, wake and shutdown notices, delivered on the GUI thread. A sleep or shutdown that
+// Korvel must prepare for is held back with a SleepInhibitor delay lock taken beforehand.
 class SystemPowerMonitor : public QObject {
     Q_OBJECT
 public:
@@ -17,12 +17,12 @@ public:
     // After a failed start(): where the notices were to come from and what went wrong, for the log.
     virtual QString failureDescription() const { return QStringLiteral("the system's power notices"); }
 
-    // The system's monitor (logind on the system bus), created on first use.
-    static SystemPowerMonitor& system();
-
 Q_SIGNALS:
     void willSleep();
     void didWake();
+    void willShutDown();
+    // A shutdown announced by willShutDown() was called off.
+    void shutdownCancelled();
 };
 
 } // namespace korvel

@@ -2,7 +2,7 @@
 
 #include "core/Blocking.h"
 #include "core/Log.h"
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 
 #include <QDir>
 #include <QFile>

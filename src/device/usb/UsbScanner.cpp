@@ -1,7 +1,7 @@
 #include "device/usb/UsbScanner.h"
 
 #include "core/Log.h"
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 
 #include <QDir>
 

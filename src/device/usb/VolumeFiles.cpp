@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,20 +28,6 @@ int VolumeFiles::createEmptyFileIfMissing(const QString& folder, const QString& 
         return errno == EEXIST ? 0 : errno;
     ::close(fd);
     return 0;
-}
-
-std::optional<VolumeCapacity> VolumeFiles::capacity(const QString& path)
-{
-    struct statvfs st { };
-    if (::statvfs(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return capacityFrom(st);
-}
-
-VolumeCapacity VolumeFiles::capacityFrom(const struct statvfs& st)
-{
-    const auto unit = static_cast<qint64>(st.f_frsize);
-    return { static_cast<qint64>(st.f_blocks) * unit, static_cast<qint64>(st.f_bavail) * unit };
 }
 
 } // namespace korvel

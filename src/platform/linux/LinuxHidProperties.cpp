@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxHidProperties.h"
 
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,12 @@
 #include "platform/linux/LinuxUsbScanBackend.h"
 
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 #include "device/usb/VolumeFiles.h"
 
 #include <QDir>
+#include <QFile>
 
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 namespace korvel {
@@ -68,7 +70,16 @@ int LinuxUsbScanBackend::createEmptyFileIfMissing(const QString& folder, const Q
 
 std::optional<VolumeCapacity> LinuxUsbScanBackend::volumeCapacity(const QString& path)
 {
-    return VolumeFiles::capacity(path);
+    struct statvfs st { };
+    if (::statvfs(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return capacityFrom(st);
+}
+
+VolumeCapacity LinuxUsbScanBackend::capacityFrom(const struct statvfs& st)
+{
+    const auto unit = static_cast<qint64>(st.f_frsize);
+    return { static_cast<qint64>(st.f_blocks) * unit, static_cast<qint64>(st.f_bavail) * unit };
 }
 
 } // namespace korvel

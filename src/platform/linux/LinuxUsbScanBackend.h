@@ -6,6 +6,8 @@
 
 #include <functional>
 
+struct statvfs;
+
 namespace korvel {
 
 // The volume tracker's view of a Linux system: the device through udev (by vendor and product
@@ -23,6 +25,9 @@ public:
     // The volumes of a mount table: mounts of a whole file system that a path still reaches, in
     // table order, each with the disk that carries it when it is a block device.
     static QList<MountedVolume> volumesFrom(const QList<MountinfoEntry>& table, const BlockLookup& lookup);
+    // Size and free space (what an unprivileged user may still write) of a statvfs() answer, which
+    // counts blocks in units of f_frsize, not of f_bsize.
+    static VolumeCapacity capacityFrom(const struct statvfs& st);
 };
 
 } // namespace korvel

@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxUsbUdev.h"
 
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 #include "platform/linux/MountinfoTable.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window/LoginItemService.h"
+#include "core/LoginItemService.h"
 #include "app/window/WindowHost.h"
 
 #include <QObject>

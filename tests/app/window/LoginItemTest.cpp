@@ -1,7 +1,7 @@
 #include "Fakes.h"
 
 #include "app/window/LoginItemManager.h"
-#include "app/window/XdgAutostartLoginItem.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "core/Log.h"
 
 #include <QCoreApplication>

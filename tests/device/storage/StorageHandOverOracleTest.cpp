@@ -13,6 +13,8 @@
 #include "device/storage/LeftoverSweep.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
+#include "platform/linux/InotifyFolderTreeWatch.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,14 +43,14 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         device = std::make_unique<SimulatedDevice>(volumePath);
-        oracle = std::make_unique<VolumeWriteOracle>(*device, volumePath);
+        oracle = std::make_unique<VolumeWriteOracle>(*device, std::make_unique<InotifyFolderTreeWatch>(volumePath));
         ASSERT_TRUE(oracle->isWatching());
         transport = std::make_unique<SimulatedHidTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
         coordinator = std::make_unique<StorageAccessCoordinator>(
-            StorageAccessCoordinator::Services { gate, inhibitor, power, VolumeFlusher::system(),
+            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher,
                 [this](QString root) { return LeftoverSweep::runInBackground(std::move(root), gate); } });
     }
 
@@ -123,6 +125,7 @@ protected:
     test::FakeSleepInhibitor inhibitor;
     test::FakePowerMonitor power;
     DeviceWriteGate gate { inhibitor };
+    SyncfsVolumeFlusher flusher;
     std::unique_ptr<SimulatedDevice> device;
     std::unique_ptr<VolumeWriteOracle> oracle;
     std::unique_ptr<SimulatedHidTransport> transport;

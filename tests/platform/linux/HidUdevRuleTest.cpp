@@ -1,4 +1,4 @@
-#include "device/hid/DeviceIds.h"
+#include "device/protocol/DeviceIds.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,5 @@
 #include "platform/linux/LinuxUsbScanBackend.h"
 
-#include "device/usb/VolumeFiles.h"
-
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,7 +92,7 @@ TEST(UsbLinuxScanBackend, CapacityCountsFragmentsNotBlocks)
         st.f_blocks = c.blocks;
         st.f_bavail = c.bavail;
         st.f_bfree = c.bfree;
-        EXPECT_EQ(VolumeFiles::capacityFrom(st), (VolumeCapacity { c.total, c.available })) << c.frsize;
+        EXPECT_EQ(LinuxUsbScanBackend::capacityFrom(st), (VolumeCapacity { c.total, c.available })) << c.frsize;
     }
 }
 

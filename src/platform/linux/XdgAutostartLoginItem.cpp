@@ -1,4 +1,4 @@
-#include "app/window/XdgAutostartLoginItem.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,19 +7,6 @@
 #include <QStandardPaths>
 
 namespace korvel {
-
-QString describe(LoginItemError error)
-{
-    switch (error) {
-    case LoginItemError::executableUnknown:
-        return QStringLiteral("The program's location is unknown.");
-    case LoginItemError::writeFailed:
-        return QStringLiteral("The autostart entry could not be written.");
-    case LoginItemError::removeFailed:
-        return QStringLiteral("The autostart entry could not be removed.");
-    }
-    return {};
-}
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString executable, QString autostartFolder)
     : m_executable(std::move(executable))

@@ -1,7 +1,7 @@
-#include "QtPrinters.h"
+#include "device/storage/QtPrinters.h"
 #include "support/Coro.h"
 
-#include "device/storage/VolumeFlusher.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
 
 #include <QTemporaryDir>
 
@@ -9,7 +9,7 @@
 
 using namespace korvel;
 
-TEST(VolumeFlusher, FlushesAMountedFolderAndReportsPosixErrors)
+TEST(SyncfsVolumeFlusher, FlushesAMountedFolderAndReportsPosixErrors)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -22,8 +22,9 @@ TEST(VolumeFlusher, FlushesAMountedFolderAndReportsPosixErrors)
         { dir.filePath(QStringLiteral("missing")), ENOENT },
     };
     for (const auto& c : cases) {
-        const auto direct = flushVolume(c.path);
-        auto background = test::start(flushVolumeInBackground(c.path));
+        SyncfsVolumeFlusher flusher;
+        const auto direct = SyncfsVolumeFlusher::flushNow(c.path);
+        auto background = test::start(flusher.flush(c.path));
         ASSERT_TRUE(test::waitUntil([&] { return background.done(); }));
         for (const auto& result : { direct, background.value() }) {
             if (c.error == 0) {

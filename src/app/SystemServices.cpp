@@ -1,0 +1,28 @@
+#include "app/SystemServices.h"
+
+#include "device/storage/DeviceWriteGate.h"
+#include "device/storage/LeftoverSweep.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "platform/linux/LogindClient.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
+
+#include <QDBusConnection>
+
+namespace korvel {
+
+SystemServices& SystemServices::shared()
+{
+    static auto* services = new SystemServices;
+    return *services;
+}
+
+SystemServices::SystemServices()
+    : m_logind(new LogindClient(QDBusConnection::systemBus()))
+    , m_flusher(new SyncfsVolumeFlusher)
+    , m_gate(new DeviceWriteGate(*m_logind))
+    , m_coordinator(new StorageAccessCoordinator({ *m_gate, *m_logind, *m_logind, *m_flusher,
+          [gate = m_gate](QString root) { return LeftoverSweep::runInBackground(std::move(root), *gate); } }))
+{
+}
+
+} // namespace korvel

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace korvel {
+
+class DeviceWriteGate;
+class LogindClient;
+class StorageAccessCoordinator;
+class VolumeFlusher;
+
+// The computer's services as the running application uses them (logind, the volume flush) and the
+// storage objects built on them: the write gate and the storage coordinator. Created on first use
+// and never destroyed: work on the thread pool and the quit's last steps may still reach them
+// while the program ends.
+class SystemServices {
+public:
+    static SystemServices& shared();
+
+    LogindClient& logind() { return *m_logind; }
+    VolumeFlusher& volumeFlusher() { return *m_flusher; }
+    DeviceWriteGate& writeGate() { return *m_gate; }
+    StorageAccessCoordinator& storageCoordinator() { return *m_coordinator; }
+
+private:
+    SystemServices();
+
+    LogindClient* m_logind;
+    VolumeFlusher* m_flusher;
+    DeviceWriteGate* m_gate;
+    StorageAccessCoordinator* m_coordinator;
+};
+
+} // namespace korvel
