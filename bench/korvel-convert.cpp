@@ -1,5 +1,6 @@
 // Runs the real video converter on one file and reports its wall time and peak memory.
 //   korvel-convert IN OUT.avi [--crop X,Y,W,H] [--trim START,END]
+#include "device/storage/DeviceWriteGate.h"
 #include "device/storage/SleepInhibitor.h"
 #include "media/video/VideoConverter.h"
 

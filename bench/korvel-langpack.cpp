@@ -15,11 +15,11 @@
 #include "archive/UnzipArchive.h"
 #include "core/PrivateWorkFolder.h"
 #include "firmware/LanguagePackInstaller.h"
-#include "platform/linux/SyncfsVolumeFlusher.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "firmware/testing/LanguagePackFixtures.h"
 #include "firmware/testing/LocalLanguagePackSource.h"
 #include "firmware/testing/ZipBuilder.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ReplySlot.h"
+#include "platform/linux/LinuxProcesses.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 
@@ -156,11 +156,8 @@ QStringList AppLaunchDelegate::relaunchArguments(const QStringList& currentArgum
 
 QString AppLaunchDelegate::runningExecutable()
 {
-    // After an update replaced the file, the link names the old one as "... (deleted)"; the new
-    // copy is started from the same path.
-    QString path = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    if (path.endsWith(QStringLiteral(" (deleted)")))
-        path.chop(10);
+    // After an update replaced the file, the new copy is started from the same path.
+    const QString path = LinuxProcesses::runningExecutable();
     return path.isEmpty() ? QCoreApplication::applicationFilePath() : path;
 }
 

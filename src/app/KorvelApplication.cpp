@@ -15,7 +15,6 @@
 #include "app/TerminationSignals.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
@@ -27,6 +26,7 @@
 #include "net/ServerConnection.h"
 #include "platform/linux/LinuxTrayHostWatch.h"
 #include "platform/linux/LogindClient.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "update/AppUpdateManager.h"
 
 #include <QCoreApplication>

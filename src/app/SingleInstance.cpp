@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Sleep.h"
+#include "platform/linux/LinuxProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -41,15 +40,6 @@ QByteArray messageFor(qint64 pid)
     return QByteArray(SingleInstance::notificationName) + ' ' + QByteArray::number(pid) + '\n';
 }
 
-std::optional<ucred> peerCredentials(int fd)
-{
-    ucred cred {};
-    socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
-        return std::nullopt;
-    return cred;
-}
-
 // The runtime folder must be ours alone: the socket in it carries no other protection.
 bool isPrivateDirectory(const QByteArray& path)
 {
@@ -73,13 +63,8 @@ SingleInstance::Environment SingleInstance::Environment::system()
     env.fallbackDirectory
         = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/single-instance");
     env.ownPid = getpid();
-    env.processRunning = [](qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; };
-    env.executableOf = [](qint64 pid) {
-        QString path = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-        if (path.endsWith(QStringLiteral(" (deleted)")))
-            path.chop(10);
-        return path;
-    };
+    env.processRunning = &LinuxProcesses::isRunning;
+    env.executableOf = &LinuxProcesses::executableOf;
     env.switchedOff = qEnvironmentVariableIsSet("XCTestConfigurationFilePath")
         || qEnvironmentVariableIsSet("XCTestSessionIdentifier");
     return env;
@@ -189,8 +174,11 @@ QCoro::Task<int> SingleInstance::lockFolder()
                     .arg(log::outside(QFile::decodeName(lockPath)), QString::fromLocal8Bit(std::strerror(errno))));
         co_return -1;
     }
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
+    for (;;) {
+        const auto attempt = LinuxFileLock::tryLockExclusive(fd);
+        if (attempt == LinuxFileLock::Attempt::locked)
+            break;
+        if (attempt == LinuxFileLock::Attempt::unsupported)
             break; // a file system without locks: go on unlocked rather than never start
         co_await sleepFor(50ms);
         if (!self) {
@@ -285,13 +273,14 @@ std::optional<SingleInstance::RunningCopy> SingleInstance::findRunningCopy() con
         ::close(fd);
         return std::nullopt;
     }
-    const auto cred = peerCredentials(fd);
-    const bool isCopy = cred && cred->uid == geteuid() && cred->pid != m_env.ownPid && m_env.processRunning(cred->pid);
+    const auto peer = LinuxProcesses::localSocketPeer(fd);
+    const bool isCopy = peer && peer->uid == LinuxProcesses::currentUser() && peer->pid != m_env.ownPid
+        && m_env.processRunning(peer->pid);
     if (!isCopy) {
         ::close(fd);
         return std::nullopt;
     }
-    return RunningCopy { cred->pid, fd };
+    return RunningCopy { peer->pid, fd };
 }
 
 void SingleInstance::listen()
@@ -310,8 +299,8 @@ void SingleInstance::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        const auto cred = peerCredentials(static_cast<int>(socket->socketDescriptor()));
-        if (!cred || cred->uid != geteuid()) {
+        const auto peer = LinuxProcesses::localSocketPeer(static_cast<int>(socket->socketDescriptor()));
+        if (!peer || peer->uid != LinuxProcesses::currentUser()) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -59,4 +59,3 @@ TEST(ShutdownMonitor, HoldsADelayLockAndTurnsShutdownIntoAQuitRequest)
     ASSERT_TRUE(test::waitUntil([&] { return logind.locks().size() == 2 && monitor.holdsDelay(); }));
     EXPECT_TRUE(logind.held(1));
 }
-

@@ -99,8 +99,7 @@ private:
 
     bool emitSignal(const QString& name, bool value)
     {
-        auto message
-            = QDBusMessage::createSignal(path(), QStringLiteral("org.freedesktop.login1.Manager"), name);
+        auto message = QDBusMessage::createSignal(path(), QStringLiteral("org.freedesktop.login1.Manager"), name);
         message << value;
         return m_service.send(message);
     }

@@ -2,17 +2,9 @@
 
 #include "core/Log.h"
 
-#include <QCoreApplication>
-
 #include <utility>
 
 namespace korvel {
-
-QString DeviceWriteGate::Closed::description() const
-{
-    return QCoreApplication::translate(
-        "DeviceWriteGate", "The device storage isn't available right now. Please try again.");
-}
 
 DeviceWriteGate::DeviceWriteGate(SleepInhibitor& inhibitor)
     : m_inhibitor(inhibitor)
@@ -30,7 +22,7 @@ void DeviceWriteGate::setClosed(bool closed)
 
 void DeviceWriteGate::setImporting(bool importing)
 {
-    // The inhibitor is a D-Bus round trip to logind: it is taken and given back outside the lock,
+    // The inhibitor is a round trip to the system: it is taken and given back outside the lock,
     // so that writers and the coordinator's reads never wait for the system's answer.
     SleepInhibitor::Id giveBack = 0;
     std::uint64_t generation = 0;
@@ -102,11 +94,6 @@ void DeviceWriteGate::leave()
     std::lock_guard lock(m_lock);
     --m_inFlight;
     m_lastWriteEnd = std::max(m_lastWriteEnd, end);
-}
-
-void DeviceWriteGate::logRefusal()
-{
-    log::tagged("StorageAccess", QStringLiteral("write refused — storage handed back to the device"));
 }
 
 } // namespace korvel

@@ -2,7 +2,7 @@
 
 #include "core/Blocking.h"
 #include "device/storage/DeviceWriteGate.h"
-#include "device/storage/TemporarySibling.h"
+#include "device/gate/TemporarySibling.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "media/video/AviWriter.h"
 
-#include "device/storage/TemporarySibling.h"
+#include "device/gate/TemporarySibling.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -349,8 +349,7 @@ std::expected<void, FileWriteError> replaceFile(const AviContent& c, const Layou
 
 } // namespace
 
-std::expected<void, AviWriteError> writeAVI(
-    const AviContent& content, const QString& destination, DeviceWriteGate& gate)
+std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination, WriteGate& gate)
 {
     auto layout = layOut(content);
     if (!layout)
@@ -364,7 +363,7 @@ std::expected<void, AviWriteError> writeAVI(
 }
 
 std::expected<void, AviWriteError> writeAVI(const std::vector<QByteArray>& frames, int fps, int width, int height,
-    const std::optional<AVIAudio>& audio, const QString& destination, DeviceWriteGate& gate)
+    const std::optional<AVIAudio>& audio, const QString& destination, WriteGate& gate)
 {
     const AviMemoryChunks frameChunks(frames);
     std::optional<AviMemoryChunks> audioChunks;

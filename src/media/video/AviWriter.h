@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/storage/DeviceWriteGate.h"
+#include "device/gate/WriteGate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +35,7 @@ struct FileWriteError {
     QString description() const;
 };
 
-using AviWriteError = std::variant<AviLayoutError, DeviceWriteGate::Closed, FileWriteError>;
+using AviWriteError = std::variant<AviLayoutError, WriteGate::Closed, FileWriteError>;
 QString describe(const AviWriteError& error);
 
 // The frames or sound chunks of a file: the sizes are known before the file is laid out, the
@@ -89,10 +89,8 @@ struct AviContent {
 // device write gate in one bracket: to a hidden temporary file beside the destination, flushed to
 // the medium and renamed over the destination, so that a failure leaves an older file as it was.
 std::expected<void, AviWriteError> writeAVI(const std::vector<QByteArray>& frames, int fps, int width, int height,
-    const std::optional<AVIAudio>& audio, const QString& destination,
-    DeviceWriteGate& gate = DeviceWriteGate::shared());
+    const std::optional<AVIAudio>& audio, const QString& destination, WriteGate& gate);
 
-std::expected<void, AviWriteError> writeAVI(
-    const AviContent& content, const QString& destination, DeviceWriteGate& gate = DeviceWriteGate::shared());
+std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination, WriteGate& gate);
 
 } // namespace korvel

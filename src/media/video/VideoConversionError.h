@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/storage/DeviceWriteGate.h"
+#include "device/gate/WriteGate.h"
 #include "media/video/AviWriter.h"
 #include "media/video/FfmpegInput.h"
 
@@ -30,8 +30,7 @@ struct VideoConversionError {
 
 // Whatever ends a conversion: the converter's own failures, the reader's, the write gate's
 // refusal, a write that failed, or a video that does not fit the file format.
-using ConvertError
-    = std::variant<VideoConversionError, FfmpegError, DeviceWriteGate::Closed, FileWriteError, AviLayoutError>;
+using ConvertError = std::variant<VideoConversionError, FfmpegError, WriteGate::Closed, FileWriteError, AviLayoutError>;
 
 QString describe(const ConvertError& error);
 

@@ -502,7 +502,7 @@ std::optional<ExtractedAudio> extractAudioChunks(
 }
 
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
-    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, DeviceWriteGate& gate)
+    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate)
 {
     // The older file of that name is replaced only once the new one is complete (see writeAVI).
     const QString output = QDir(to).filePath(name + QStringLiteral(".avi"));
@@ -555,13 +555,13 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
 }
 
 QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, QString name,
-    std::optional<QRectF> cropRect, double startFraction, double endFraction, DeviceWriteGate& gate)
+    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate)
 {
     if (!sourceURL.isLocalFile() || !to.isLocalFile())
         co_return std::unexpected(FfmpegError::fromCode(AVERROR_PROTOCOL_NOT_FOUND));
     // Named locals, not temporaries inside the co_await expression: g++ 12 destroys such
     // temporaries twice.
-    DeviceWriteGate* g = &gate;
+    WriteGate* g = &gate;
     const QString source = sourceURL.toLocalFile();
     const QString folder = to.toLocalFile();
     auto work = [source, folder, name, cropRect, startFraction, endFraction, g] {

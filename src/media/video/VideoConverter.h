@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/storage/DeviceWriteGate.h"
+#include "device/gate/WriteGate.h"
 #include "media/video/FfmpegInput.h"
 #include "media/video/SpoolFile.h"
 #include "media/video/VideoConversionError.h"
@@ -22,13 +22,11 @@ namespace korvel {
 // scaled and compressed, one sound chunk per picture. Runs on a worker thread; the caller on the
 // GUI thread awaits it. The result is `to`/<name>.avi.
 QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, QString name,
-    std::optional<QRectF> cropRect, double startFraction, double endFraction,
-    DeviceWriteGate& gate = DeviceWriteGate::shared());
+    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate);
 
 // The same, blocking the calling thread (never the GUI thread). Returns the written file's path.
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
-    const std::optional<QRectF>& cropRect, double startFraction, double endFraction,
-    DeviceWriteGate& gate = DeviceWriteGate::shared());
+    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate);
 
 // Whole frames per second of the output: the nominal rate rounded, halves away from zero, at
 // least 1.

@@ -90,8 +90,8 @@ bool LogindClient::start()
         m_started = subscribe(QStringLiteral("PrepareForSleep"), SLOT(onPrepareForSleep(bool)))
             && subscribe(QStringLiteral("PrepareForShutdown"), SLOT(onPrepareForShutdown(bool)));
         if (!m_started) {
-            m_bus.disconnect(kService, kPath, kManager, QStringLiteral("PrepareForSleep"), this,
-                SLOT(onPrepareForSleep(bool)));
+            m_bus.disconnect(
+                kService, kPath, kManager, QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
             m_failure = QStringLiteral("the bus refused the subscription to logind's signals");
         }
     }

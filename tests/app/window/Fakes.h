@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/LoginItemService.h"
 #include "app/window/WindowHost.h"
+#include "core/LoginItemService.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "Fakes.h"
 
 #include "app/window/LoginItemManager.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
 #include "core/Log.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>

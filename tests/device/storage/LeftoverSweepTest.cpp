@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/LeftoverSweep.h"
-#include "device/storage/TemporarySibling.h"
+#include "device/gate/TemporarySibling.h"
 
 #include <QDir>
 #include <QFile>

@@ -49,9 +49,8 @@ protected:
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
-        coordinator = std::make_unique<StorageAccessCoordinator>(
-            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher,
-                [this](QString root) { return LeftoverSweep::runInBackground(std::move(root), gate); } });
+        coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services { gate, inhibitor,
+            power, flusher, [this](QString root) { return LeftoverSweep::runInBackground(std::move(root), gate); } });
     }
 
     void TearDown() override
@@ -263,7 +262,8 @@ TEST_F(StorageHandOverOracleTest, LeftoversGoOnceTheStorageIsGranted)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("partial");
     }
-    oracle = std::make_unique<VolumeWriteOracle>(*device, volumePath); // from here on, judged
+    oracle = std::make_unique<VolumeWriteOracle>(
+        *device, std::make_unique<InotifyFolderTreeWatch>(volumePath)); // from here on, judged
 
     ASSERT_TRUE(runUntil([&] { return hid->postPairingDone() && usb->mountPath().has_value(); }));
     coordinator->attach(*hid, *usb);

@@ -3,6 +3,7 @@
 #include "TestClips.h"
 
 #include "core/Log.h"
+#include "device/storage/DeviceWriteGate.h"
 #include "device/storage/SleepInhibitor.h"
 
 #include <QDir>

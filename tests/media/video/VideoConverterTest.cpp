@@ -4,6 +4,7 @@
 #include "support/Coro.h"
 
 #include "core/Log.h"
+#include "device/storage/DeviceWriteGate.h"
 #include "device/storage/SleepInhibitor.h"
 
 #include <QDir>

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace korvel;
 
 namespace {
@@ -78,13 +80,13 @@ TEST_F(LogindClientTest, SleepAndShutdownSignalsBecomeNotices)
     auto counts = [&] { return std::array { sleeps.count(), wakes.count(), shutdowns.count(), cancels.count() }; };
 
     ASSERT_TRUE(logind->prepareForSleep(true));
-    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array { 1, 0, 0, 0 }; }));
+    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array<qsizetype, 4> { 1, 0, 0, 0 }; }));
     ASSERT_TRUE(logind->prepareForSleep(false));
-    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array { 1, 1, 0, 0 }; }));
+    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array<qsizetype, 4> { 1, 1, 0, 0 }; }));
     ASSERT_TRUE(logind->prepareForShutdown(true));
-    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array { 1, 1, 1, 0 }; }));
+    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array<qsizetype, 4> { 1, 1, 1, 0 }; }));
     ASSERT_TRUE(logind->prepareForShutdown(false));
-    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array { 1, 1, 1, 1 }; }));
+    ASSERT_TRUE(test::waitUntil([&] { return counts() == std::array<qsizetype, 4> { 1, 1, 1, 1 }; }));
 }
 
 TEST(LogindClientWithoutBus, SaysSoOnceAndHoldsNothing)

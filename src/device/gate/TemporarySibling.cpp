@@ -1,4 +1,4 @@
-#include "device/storage/TemporarySibling.h"
+#include "device/gate/TemporarySibling.h"
 
 #include <algorithm>
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace korvel {
+
+// The other end of a local (Unix) socket, as the kernel vouches for it.
+struct LocalSocketPeer {
+    qint64 pid = 0;
+    uint uid = 0;
+};
+
+// Processes of this computer, as the single-instance check and the relaunch look at them.
+class LinuxProcesses {
+public:
+    // The process exists (kill(pid, 0) succeeds).
+    static bool isRunning(qint64 pid);
+    // The path of a process's program; "" when unknown. A program file that an update replaced
+    // is named by its path, which now holds the new copy.
+    static QString executableOf(qint64 pid);
+    // The same for this process.
+    static QString runningExecutable();
+    // The process and user at the other end of a connected local socket; none when unreadable.
+    static std::optional<LocalSocketPeer> localSocketPeer(int fd);
+    // This process's effective user.
+    static uint currentUser();
+};
+
+// An advisory lock on an open file, held until the descriptor is closed.
+class LinuxFileLock {
+public:
+    enum class Attempt {
+        locked,
+        busy, // another descriptor holds it (or a signal interrupted the attempt): try again
+        unsupported, // the file system has no locks
+    };
+    // Tries once to take the lock exclusively, without waiting.
+    static Attempt tryLockExclusive(int fd);
+};
+
+} // namespace korvel
