@@ -273,10 +273,11 @@ TEST_F(StorageHandOverOracleTest, LeftoversGoOnceTheStorageIsGranted)
     EXPECT_TRUE(QFile::exists(leftover)) << "the device owns its storage";
 
     coordinator->setOnMediaPage(true);
-    ASSERT_TRUE(runUntil([&] { return !QFile::exists(leftover); }));
+    // The removal's line is written after the file is gone: wait for both.
+    const QString removedLine = QStringLiteral("[StorageAccess] removed leftover video/.clip.avi.1f2e3d.tmp");
+    ASSERT_TRUE(runUntil([&] { return !QFile::exists(leftover) && capture.contains(removedLine); }));
     EXPECT_EQ(state(), State::granted);
     EXPECT_TRUE(QFile::exists(lookAlike));
-    EXPECT_TRUE(capture.contains(QStringLiteral("[StorageAccess] removed leftover video/.clip.avi.1f2e3d.tmp")));
     oracle->poll();
     EXPECT_TRUE(oracle->flagged().isEmpty());
     const auto changes = oracle->changes();
