@@ -15,6 +15,7 @@
 #include "app/TerminationSignals.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
+#include "core/PrivateWorkFolder.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
@@ -22,7 +23,10 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/storage/USBDeviceStorageLink.h"
 #include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "net/FileDownloader.h"
+#include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
 #include "platform/linux/LinuxTrayHostWatch.h"
 #include "platform/linux/LogindClient.h"
@@ -266,10 +270,25 @@ AppUpdateManager& KorvelApplication::updateManager()
     return *m_update;
 }
 
+FirmwareAPIClient& KorvelApplication::firmwareAPIClient()
+{
+    if (!m_firmwareClient) {
+        ServerConnection& server = serverConnection();
+        m_reachability = std::make_unique<SystemNetworkReachability>();
+        m_downloader = std::make_unique<FileDownloader>(*m_network, *m_reachability);
+        m_firmwareClient
+            = std::make_unique<FirmwareAPIClient>(server, sessionTokens(), *m_downloader, PrivateWorkFolder::shared());
+    }
+    return *m_firmwareClient;
+}
+
 FirmwareUpdateManager& KorvelApplication::firmwareUpdateManager()
 {
-    if (!m_firmwareUpdate)
-        m_firmwareUpdate = new FirmwareUpdateManager(this);
+    if (!m_firmwareUpdate) {
+        m_firmwareUpdate = new FirmwareUpdateManager(
+            [this](std::optional<QString> version) { return firmwareAPIClient().latestFirmware(std::move(version)); },
+            this);
+    }
     return *m_firmwareUpdate;
 }
 

@@ -28,8 +28,11 @@ class SessionTokenStore;
 class DashboardEnvironment;
 class DesktopUrlOpener;
 class DeviceBackends;
+class FileDownloader;
+class FirmwareAPIClient;
 class FirmwareUpdateManager;
 class GoogleAuthManager;
+class NetworkReachability;
 class HIDDeviceManager;
 class HIDDeviceStorageLink;
 class LoginItemManager;
@@ -73,6 +76,7 @@ public:
     USBDeviceManager& usbManager();
     HIDDeviceManager& hidManager();
     AppUpdateManager& updateManager();
+    FirmwareAPIClient& firmwareAPIClient();
     FirmwareUpdateManager& firmwareUpdateManager();
     LoginItemManager& loginItem();
     // The shared coordinator, with this application's alerts for its quit questions.
@@ -131,6 +135,9 @@ private:
     std::unique_ptr<DesktopUrlOpener> m_browser;
     std::unique_ptr<GoogleAuthManager> m_googleAuth;
     std::unique_ptr<AppleWebSignInManager> m_appleSignIn;
+    std::unique_ptr<NetworkReachability> m_reachability;
+    std::unique_ptr<FileDownloader> m_downloader;
+    std::unique_ptr<FirmwareAPIClient> m_firmwareClient;
 
     // State objects, created on first use, in the order the window reads them.
     AuthManager* m_auth = nullptr;

@@ -1,5 +1,7 @@
 #include "net/HttpTransfer.h"
 
+#include "net/IdleWatchdog.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -25,23 +27,29 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 } // namespace
 
-QCoro::Task<std::expected<HttpAnswer, RequestError>> httpTransfer(
-    QNetworkAccessManager& network, QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout)
+QCoro::Task<std::expected<HttpAnswer, RequestError>> httpTransfer(QNetworkAccessManager& network,
+    QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout, TransferTimeout kind)
 {
     std::unique_ptr<QNetworkReply, LaterDelete> reply(network.sendCustomRequest(request, verb, body));
     QNetworkReply* const pending = reply.get();
 
     // The watchdog runs on the application clock, so that a test can let a minute pass at once.
     auto timedOut = std::make_shared<bool>(false);
-    Clock& clock = Clock::instance();
-    const Clock::TimerId watchdog = clock.callAfter(timeout, [watched = QPointer(pending), timedOut] {
+    IdleWatchdog watchdog(timeout, [watched = QPointer(pending), timedOut] {
         if (watched && watched->isRunning()) {
             *timedOut = true;
             watched->abort();
         }
     });
+    if (kind == TransferTimeout::idle) {
+        const auto alive = [&watchdog] { watchdog.touch(); };
+        QObject::connect(pending, &QNetworkReply::metaDataChanged, pending, alive);
+        QObject::connect(pending, &QNetworkReply::downloadProgress, pending, alive);
+        QObject::connect(pending, &QNetworkReply::uploadProgress, pending, alive);
+    }
     co_await pending;
-    clock.cancel(watchdog);
+    watchdog.stop();
+    pending->disconnect(pending);
 
     if (*timedOut)
         co_return std::unexpected(RequestError(TransportError::timedOut()));

@@ -20,11 +20,16 @@ struct HttpAnswer {
     QByteArray body;
 };
 
+// What a transfer's time-out limits: the whole exchange, or each wait for the next sign of the
+// answer (its headers, each piece of its body).
+enum class TransferTimeout { whole, idle };
+
 // Sends the request once and waits for the whole answer, for at most `timeout` on the application
 // clock (then the transfer is aborted and a TransportError reports the time-out). An answer with an
 // HTTP status is returned whatever its status; no answer is a TransportError; an answer without a
 // status is invalidResponse. Runs on the GUI thread.
-QCoro::Task<std::expected<HttpAnswer, RequestError>> httpTransfer(
-    QNetworkAccessManager& network, QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout);
+QCoro::Task<std::expected<HttpAnswer, RequestError>> httpTransfer(QNetworkAccessManager& network,
+    QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout,
+    TransferTimeout kind = TransferTimeout::whole);
 
 } // namespace korvel

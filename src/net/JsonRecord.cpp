@@ -1,5 +1,6 @@
 #include "net/JsonRecord.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -85,6 +86,31 @@ JsonRecord JsonRecord::record(const QString& key) const
     if (!value.isObject())
         fail(key, value.isUndefined() ? "missing" : value.isNull() ? "null" : "not an object");
     return JsonRecord(value.toObject(), pathOf(key), m_failure);
+}
+
+} // namespace korvel
+
+namespace korvel {
+
+QList<JsonRecord> JsonRecord::records(const QString& key) const
+{
+    const QJsonValue value = m_object.value(key);
+    if (!value.isArray()) {
+        fail(key, value.isUndefined() ? "missing" : value.isNull() ? "null" : "not a list");
+        return {};
+    }
+    QList<JsonRecord> elements;
+    const QJsonArray array = value.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString path = pathOf(key) + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+        if (!array[i].isObject()) {
+            if (m_failure->isEmpty())
+                *m_failure = path + QStringLiteral(": not an object");
+            continue;
+        }
+        elements.append(JsonRecord(array[i].toObject(), path, m_failure));
+    }
+    return elements;
 }
 
 } // namespace korvel

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <expected>
@@ -32,6 +33,9 @@ public:
     std::optional<QString> optionalString(const QString& key) const;
     // A required member that is itself an object; failures inside it fail this record too.
     JsonRecord record(const QString& key) const;
+    // A required member that is a list of objects (it may be empty); failures inside an element
+    // fail this record too.
+    QList<JsonRecord> records(const QString& key) const;
 
     bool ok() const { return m_failure->isEmpty(); }
     // The first failure, such as "user.phone: null".

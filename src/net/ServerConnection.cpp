@@ -59,11 +59,12 @@ QNetworkRequest ServerConnection::request(const QUrl& url, const std::optional<Q
 }
 
 QCoro::Task<std::expected<ServerAnswer, RequestError>> ServerConnection::send(
-    QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout)
+    QNetworkRequest request, QByteArray verb, QByteArray body, SendOptions options)
 {
-    auto transfer = httpTransfer(m_network, std::move(request), std::move(verb), std::move(body), timeout);
+    auto transfer = httpTransfer(m_network, std::move(request), std::move(verb), std::move(body), options.timeout,
+        options.kind == SendOptions::Timeout::idle ? TransferTimeout::idle : TransferTimeout::whole);
     auto answer = co_await std::move(transfer);
-    if (answer && answer->status == 426)
+    if (answer && answer->status == 426 && options.postUpgradeRequired)
         AppNotifications::postAppUpgradeRequired();
     co_return answer;
 }

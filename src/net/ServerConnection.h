@@ -37,6 +37,18 @@ struct ServerAddresses {
 // The whole answer of the server to one request.
 using ServerAnswer = HttpAnswer;
 
+// How ServerConnection::send waits and what it tells.
+struct SendOptions {
+    // What the time-out limits: the whole exchange, or each wait for the next sign of the answer
+    // (its headers, each piece of its body).
+    enum class Timeout { whole, idle };
+
+    Nanos timeout = std::chrono::seconds(60);
+    Timeout kind = Timeout::whole;
+    // A mere reachability probe takes any answer and tells nobody about a 426.
+    bool postUpgradeRequired = true;
+};
+
 // Builds and sends requests to the maker's server the one way every client does: the base address
 // of the environment chosen at that moment, the endpoint's path appended, the version and platform
 // headers, the session token where the endpoint takes one, 60 seconds at most, and the
@@ -63,13 +75,13 @@ public:
     // origin, so that the token never travels to another host.
     static QNetworkRequest request(const QUrl& url, const std::optional<QString>& token = std::nullopt);
 
-    // Sends the request once and waits for the whole answer, for at most `timeout` on the
-    // application clock (then the transfer is aborted and a TransportError reports the time-out).
-    // An answer with an HTTP status is returned whatever its status, after a 426 posted
-    // "AppUpgradeRequired"; no answer is a TransportError; an answer without a status is
-    // invalidResponse.
+    // Sends the request once and waits for the whole answer, for at most options.timeout on the
+    // application clock, in all or between signs of the answer (then the transfer is
+    // aborted and a TransportError reports the time-out). An answer with an HTTP status is returned
+    // whatever its status, after a 426 posted "AppUpgradeRequired"; no answer is a TransportError;
+    // an answer without a status is invalidResponse.
     QCoro::Task<std::expected<ServerAnswer, RequestError>> send(
-        QNetworkRequest request, QByteArray verb, QByteArray body = {}, Nanos timeout = standardTimeout);
+        QNetworkRequest request, QByteArray verb, QByteArray body = {}, SendOptions options = {});
 
     // POST of a JSON object to the chosen base address + path, with "Content-Type:
     // application/json".

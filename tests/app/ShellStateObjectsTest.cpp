@@ -1,6 +1,7 @@
 #include "account/AuthManager.h"
-#include "support/TestAccount.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "support/RecordingFirmwareLookup.h"
+#include "support/TestAccount.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
 
@@ -34,13 +35,16 @@ TEST(ShellStateObjects, ViewsReadTheSignedInUsersEmail)
 
 TEST(ShellStateObjects, LaunchUpdateChecksReachesBothManagers)
 {
+    VirtualClock clock;
+    ScopedClock scoped { clock };
     AppUpdateManager app;
-    FirmwareUpdateManager firmware;
+    test::RecordingFirmwareLookup lookup;
+    FirmwareUpdateManager firmware { lookup.lookup() };
     launchUpdateChecks(app, firmware, QStringLiteral("3.1.0"));
     launchUpdateChecks(app, firmware, std::nullopt);
     VirtualClock::drainEvents();
     EXPECT_EQ(app.checkCalls(), 2);
-    EXPECT_EQ(firmware.checkRequests(), (QStringList { QStringLiteral("3.1.0"), QString() }));
+    EXPECT_EQ(lookup.versions(), QStringList { QStringLiteral("3.1.0") }) << "no lookup without a version";
     EXPECT_FALSE(app.isUpdateAvailable());
     EXPECT_TRUE(app.requiredVersion().isEmpty());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "account/AuthManager.h"
-#include "support/TestAccount.h"
 #include "account/DeviceSyncManager.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
@@ -24,6 +23,7 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
 #include "support/IsolatedSettings.h"
+#include "support/RecordingFirmwareLookup.h"
 #include "update/AppUpdateManager.h"
 #include "worldtime/DeviceTimeSender.h"
 #include "worldtime/WorldTimeManager.h"
@@ -60,7 +60,8 @@ public:
 
 // The dashboard over the simulated device, as `korvel --simulated-device` runs it: the real HID
 // link and volume tracker on a virtual clock, a storage coordinator with test doubles for sleep,
-// power and flushing, the stand-in update managers and a fake main window.
+// power and flushing, the stand-in application update manager, the firmware update manager over a
+// recording lookup, and a fake main window.
 //
 // The volume tracker scans on the thread pool every 2 s of clock time; advance() lets each scan
 // that falls due finish before time moves on, so a volume change lands exactly at its scan.
@@ -171,7 +172,8 @@ protected:
     test::TestAccount account;
     AuthManager& auth = account.manager;
     AppUpdateManager updates;
-    FirmwareUpdateManager firmwareUpdates;
+    test::RecordingFirmwareLookup firmwareLookup;
+    FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
     FakeSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
     FakePowerMonitor power;

@@ -1,7 +1,6 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
-#include "support/TestAccount.h"
 #include "app/window/ContentViewModel.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
@@ -12,6 +11,8 @@
 #include "device/sim/SimulatedDevice.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
+#include "support/RecordingFirmwareLookup.h"
+#include "support/TestAccount.h"
 #include "update/AppUpdateManager.h"
 
 #include <QDir>
@@ -83,7 +84,8 @@ protected:
     FakeHidLink hid;
     FakeVolumeLink usb;
     AppUpdateManager updates;
-    FirmwareUpdateManager firmwareUpdates;
+    test::RecordingFirmwareLookup firmwareLookup;
+    FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
     FakeLoginItemService loginService;
     std::unique_ptr<LoginItemManager> loginItem;
     FakeAlerts alerts;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "net/RedirectPolicy.h"
+#include "net/TransportError.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace korvel {
+
+// What the working file holds for a resumed transfer: its first `length` bytes, which belong to
+// the version of the file that `validator` (a strong ETag, else Last-Modified) names.
+struct PartialData {
+    qint64 length = 0;
+    QByteArray validator;
+
+    bool canResume() const { return length > 0 && !validator.isEmpty(); }
+};
+
+// How one attempt ended.
+struct AttemptResult {
+    enum class Kind {
+        done, // the whole body is in the file
+        rejected, // an answer whose status (or range) the download cannot use
+        transport, // no complete answer
+        file, // the file could not be written
+        redirect, // a redirection that the policy refuses
+        cancelled,
+    };
+    Kind kind = Kind::transport;
+    int status = 0; // rejected
+    QUrl url; // rejected: the address that answered
+    TransportError transport; // transport
+    int errorNumber = 0; // file
+    RedirectError redirect; // redirect
+    PartialData kept; // what the file holds afterwards
+};
+
+class DownloadAttempt;
+
+// The state an attempt shares with whoever may stop it. The flags are set from any thread; the
+// running attempt is read and written on the download thread only.
+struct AttemptControl {
+    std::atomic<bool> cancelled { false };
+    std::atomic<bool> timedOut { false };
+    DownloadAttempt* running = nullptr;
+};
+
+// The progress of one download across its attempts; used on the transfer thread only. Fractions
+// never go back, also when an attempt has to start the file over.
+struct DownloadProgressState {
+    std::function<void(double)> report;
+    double reported = 0;
+
+    void update(double fraction);
+};
+
+// One transfer of a download, on the download thread: sends the request (following redirections
+// by the policy), judges the answer's status and range, writes the body into the working file
+// through a bounded read buffer and reports progress, all on that thread. Made on the thread with
+// start(); ends by calling `finished` once, on the thread, and deleting itself.
+class DownloadAttempt : public QObject {
+public:
+    struct Input {
+        QNetworkRequest request;
+        int fd = -1; // the working file
+        PartialData partial;
+        qint64 readBufferBytes = 1 << 20;
+        std::function<void()> alive; // a sign of life for the idle watchdog
+        std::shared_ptr<DownloadProgressState> progress;
+        std::shared_ptr<AttemptControl> control;
+        std::function<void(AttemptResult)> finished;
+    };
+
+    static void start(QNetworkAccessManager& network, Input input);
+    // Aborts the running request of the attempt that `control` belongs to, if it still runs. On the
+    // download thread.
+    static void abort(const std::shared_ptr<AttemptControl>& control);
+
+private:
+    enum class Mode { waitingForHeaders, redirect, body, rejected };
+
+    DownloadAttempt(QNetworkAccessManager& network, Input input);
+    void send(QNetworkRequest request);
+    void onHeaders();
+    void onData();
+    void onFinished();
+    bool beginBody(qint64 offset, const QByteArray& validator);
+    void reject(int status);
+    void finish(AttemptResult result);
+    bool truncateFile();
+
+    QNetworkAccessManager& m_network;
+    Input m_in;
+    QNetworkRequest m_current;
+    QNetworkReply* m_reply = nullptr;
+    Mode m_mode = Mode::waitingForHeaders;
+    int m_hops = 0;
+    int m_status = 0;
+    QUrl m_location;
+    qint64 m_offset = 0; // where the next body byte goes
+    qint64 m_expected = -1; // body bytes announced by Content-Length; -1: unknown
+    qint64 m_received = 0;
+    PartialData m_kept;
+    int m_fileError = 0;
+    bool m_done = false;
+    std::vector<char> m_buffer;
+};
+
+} // namespace korvel

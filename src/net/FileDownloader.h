@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/Cancellation.h"
+#include "core/Clock.h"
+#include "net/DownloadError.h"
+
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace korvel {
+
+class DownloadThread;
+class NetworkReachability;
+struct AttemptControl;
+struct AttemptResult;
+struct DownloadProgressState;
+struct PartialData;
+class PartFile;
+
+// Downloads one file in a few attempts, resuming where an interrupted attempt stopped.
+//
+// A HEAD request first finds where the file really is, following redirections by RedirectPolicy;
+// when that is another address, the transfer goes there as a plain GET with none of the request's
+// headers. Each attempt writes into a ".part" file beside the destination on a thread of its own;
+// an attempt cut off after some of the body continues the same file with "Range" and "If-Range"
+// (the first answer's strong ETag, else its Last-Modified; without either it starts over). A fresh
+// request takes only a 200 answer; a continued one a 206 whose Content-Range starts where the file
+// ends, or a 200 with the whole file again. Success renames the part file over the destination,
+// which is not touched otherwise.
+//
+// Attempts end early for good when the host is not found, when the system has no network, and on
+// cancellation. Used on the GUI thread; the progress callback runs on the download thread.
+class FileDownloader {
+public:
+    // A fraction from 0 to 1 of the whole file, reported only while the size is known.
+    using Progress = std::function<void(double)>;
+    // An answer whose status failed an attempt, with the address that gave it; on the GUI thread.
+    using RejectedAnswer = std::function<void(int status, const QUrl& url)>;
+
+    struct Limits {
+        int attempts = 4;
+        Nanos probeIdle = std::chrono::seconds(20);
+        Nanos transferIdle = std::chrono::seconds(30);
+        Nanos firstRetryWait = std::chrono::seconds(2); // doubled after each further failure
+        qint64 readBufferBytes = 1 << 20;
+    };
+
+    // probeNetwork serves the HEAD requests on the GUI thread.
+    FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReachability& reachability, Limits limits);
+    FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReachability& reachability);
+    ~FileDownloader();
+    FileDownloader(const FileDownloader&) = delete;
+    FileDownloader& operator=(const FileDownloader&) = delete;
+
+    // Downloads request's address to destination (a file in an existing folder). onRejected hears
+    // of each answer that failed an attempt by its status, for the caller's own line.
+    QCoro::Task<std::expected<void, DownloadError>> download(QNetworkRequest request, QString destination,
+        Progress progress = {}, CancelToken token = {}, RejectedAnswer onRejected = {});
+
+    // The request of the transfer: request itself when its address is where the file is, else a
+    // plain GET of the final address. A probe that fails, is refused a hop or is cancelled gives
+    // request.
+    QCoro::Task<QNetworkRequest> transferRequest(QNetworkRequest request, CancelToken token);
+
+private:
+    struct ProbeAnswer {
+        int status = 0;
+        QUrl location;
+    };
+    QCoro::Task<std::optional<ProbeAnswer>> head(QNetworkRequest request, CancelToken token);
+    QCoro::Task<AttemptResult> attempt(QNetworkRequest request, const PartFile& file, PartialData partial,
+        std::shared_ptr<DownloadProgressState> progress, CancelToken token);
+    bool endsAttempts(const AttemptResult& result, const QUrl& url) const;
+
+    QNetworkAccessManager& m_probeNetwork;
+    NetworkReachability& m_reachability;
+    Limits m_limits;
+    std::unique_ptr<DownloadThread> m_thread;
+};
+
+} // namespace korvel
