@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace korvel {
@@ -28,6 +29,11 @@ public:
     bool advanceUntil(const std::function<bool()>& pred, Nanos limit, Nanos step = Millis(10));
 
     std::size_t pendingTimers() const { return m_queue.size(); }
+    // When the earliest pending timer falls due; none when nothing is pending.
+    std::optional<Nanos> nextDue() const
+    {
+        return m_queue.empty() ? std::nullopt : std::optional<Nanos>(m_queue.begin()->first.first);
+    }
 
     // Delivers events posted to the GUI thread (queued calls, deferred deletes) until none is left.
     static void drainEvents();
@@ -38,7 +44,7 @@ private:
         TimerId id;
         std::function<void()> fn;
     };
-    Nanos m_now{0};
+    Nanos m_now { 0 };
     QDateTime m_wallStart;
     std::uint64_t m_seq = 0;
     TimerId m_nextId = 1;

@@ -83,6 +83,7 @@ DownloadAttempt::DownloadAttempt(QNetworkAccessManager& network, Input input)
     : m_network(network)
     , m_in(std::move(input))
     , m_kept(m_in.partial)
+    , m_baseline(m_in.partial)
     , m_buffer(static_cast<std::size_t>(std::max<qint64>(m_in.readBufferBytes, 4096)))
 {
 }
@@ -114,6 +115,15 @@ void DownloadAttempt::send(QNetworkRequest request)
 
 void DownloadAttempt::onHeaders()
 {
+    if (m_mode == Mode::body) {
+        // The network layer sent the request again (the connection closed before it read the first
+        // answer); the new answer is judged like the first, against what the file held when that
+        // one began. Bodies are written at their own offsets, so nothing is appended twice.
+        m_kept = m_baseline;
+        m_received = 0;
+        m_expected = -1;
+        m_mode = Mode::waitingForHeaders;
+    }
     if (m_mode != Mode::waitingForHeaders)
         return;
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -166,6 +176,7 @@ bool DownloadAttempt::beginBody(qint64 offset, const QByteArray& validator)
         return false;
     }
     m_kept = { offset, validator };
+    m_baseline = m_kept;
     m_offset = offset;
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_expected = length.isValid() ? length.toLongLong() : -1;

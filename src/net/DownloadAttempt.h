@@ -112,6 +112,7 @@ private:
     qint64 m_expected = -1; // body bytes announced by Content-Length; -1: unknown
     qint64 m_received = 0;
     PartialData m_kept;
+    PartialData m_baseline; // what the file held when the current answer's body began
     int m_fileError = 0;
     bool m_done = false;
     std::vector<char> m_buffer;

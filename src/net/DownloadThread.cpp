@@ -5,14 +5,19 @@
 
 namespace korvel {
 
-DownloadThread::DownloadThread()
+DownloadThread::DownloadThread(std::function<QNetworkAccessManager*()> makeNetwork)
 {
     m_thread.setObjectName(QStringLiteral("korvel-download"));
     m_thread.start();
     m_anchor = new QObject;
     m_anchor->moveToThread(&m_thread);
     QMetaObject::invokeMethod(
-        m_anchor, [this] { m_network = new QNetworkAccessManager(m_anchor); }, Qt::BlockingQueuedConnection);
+        m_anchor,
+        [this, &makeNetwork] {
+            m_network = makeNetwork ? makeNetwork() : new QNetworkAccessManager;
+            m_network->setParent(m_anchor);
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 DownloadThread::~DownloadThread()

@@ -14,7 +14,8 @@ namespace korvel {
 // runs there.
 class DownloadThread {
 public:
-    DownloadThread();
+    // makeNetwork (called on the thread) makes its network access manager; none: a plain one.
+    explicit DownloadThread(std::function<QNetworkAccessManager*()> makeNetwork = {});
     ~DownloadThread();
     DownloadThread(const DownloadThread&) = delete;
     DownloadThread& operator=(const DownloadThread&) = delete;

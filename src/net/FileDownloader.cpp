@@ -59,11 +59,12 @@ DownloadError errorOf(const AttemptResult& result, const PartFile& file)
 
 } // namespace
 
-FileDownloader::FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReachability& reachability, Limits limits)
+FileDownloader::FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReachability& reachability, Limits limits,
+    NetworkFactory transferNetwork)
     : m_probeNetwork(probeNetwork)
     , m_reachability(reachability)
     , m_limits(limits)
-    , m_thread(std::make_unique<DownloadThread>())
+    , m_thread(std::make_unique<DownloadThread>(std::move(transferNetwork)))
 {
 }
 

@@ -55,8 +55,13 @@ public:
         qint64 readBufferBytes = 1 << 20;
     };
 
-    // probeNetwork serves the HEAD requests on the GUI thread.
-    FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReachability& reachability, Limits limits);
+    // Makes the network access manager of the download thread, on that thread.
+    using NetworkFactory = std::function<QNetworkAccessManager*()>;
+
+    // probeNetwork serves the HEAD requests on the GUI thread; transferNetwork, when given, makes
+    // the one of the transfers.
+    FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReachability& reachability, Limits limits,
+        NetworkFactory transferNetwork = {});
     FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReachability& reachability);
     ~FileDownloader();
     FileDownloader(const FileDownloader&) = delete;

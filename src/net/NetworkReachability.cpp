@@ -5,7 +5,7 @@
 
 namespace korvel {
 
-bool NetworkReachability::canReach(const QUrl& url) const
+bool SystemNetworkReachability::canReach(const QUrl& url) const
 {
     const QString host = url.host();
     if (host.compare(QLatin1StringView("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())

@@ -13,8 +13,9 @@ public:
     // False only when the system knows there is no network; unknown counts as connected.
     virtual bool isConnected() const = 0;
 
-    // Whether a request to url can go anywhere: loopback addresses never need a network.
-    bool canReach(const QUrl& url) const;
+    // Whether a request to url can go anywhere. The system's answer leaves loopback addresses
+    // out: they never need a network.
+    virtual bool canReach(const QUrl& /*url*/) const { return isConnected(); }
 };
 
 // The system's view, through QNetworkInformation (NetworkManager or GLib's network monitor). Without
@@ -23,6 +24,7 @@ class SystemNetworkReachability final : public NetworkReachability {
 public:
     SystemNetworkReachability();
     bool isConnected() const override;
+    bool canReach(const QUrl& url) const override;
 
 private:
     bool m_loaded = false;

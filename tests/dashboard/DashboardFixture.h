@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AuthManager.h"
+#include "support/TestAccount.h"
 #include "account/DeviceSyncManager.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"

@@ -4,6 +4,7 @@
 #include "maker-server/AppleSignInRoutes.h"
 #include "maker-server/Credentials.h"
 #include "maker-server/GoogleOAuthRoutes.h"
+#include "maker-server/FirmwareRoutes.h"
 #include "maker-server/ServerJson.h"
 
 #include <httplib.h>
@@ -36,10 +37,13 @@ MakerServer::MakerServer(Options options)
     , m_accounts(std::make_unique<AccountStore>(databasePath(m_options.dataDir), m_options.passwordIterations))
     , m_http(std::make_unique<httplib::Server>())
 {
+    if (!m_options.catalogue)
+        m_options.catalogue = std::make_shared<FirmwareCatalogue>();
     installHooks();
     registerAccountRoutes(*this);
     registerAppleSignInRoutes(*this);
     registerGoogleOAuthRoutes(*this);
+    registerFirmwareRoutes(*this);
 }
 
 MakerServer::~MakerServer()
@@ -55,7 +59,7 @@ bool MakerServer::intercept(const httplib::Request& request, httplib::Response& 
     m_log.add(std::move(logged));
 
     m_knobs.waitWhileHeld(request.path);
-    if (auto scripted = m_knobs.takeScripted(request.path)) {
+    if (auto scripted = m_knobs.takeScripted(request.path, request.method)) {
         response.status = scripted->status;
         response.set_content(scripted->body, scripted->contentType.c_str());
         return true;
@@ -104,7 +108,7 @@ std::expected<int, std::string> MakerServer::start(int port)
     for (const char* method : { "GET", "POST", "PUT", "PATCH", "DELETE" })
         route(method, ".*",
             [](const httplib::Request&, httplib::Response& response) { respondDetail(response, 404, "Not found."); });
-    const std::string host = "127.0.0.1";
+    const std::string host = m_options.host;
     if (port == 0) {
         port = m_http->bind_to_any_port(host);
         if (port <= 0)
@@ -133,7 +137,7 @@ void MakerServer::stop()
 
 std::string MakerServer::baseAddress() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port);
+    return "http://" + m_options.host + ":" + std::to_string(m_port);
 }
 
 std::string MakerServer::issueIdentityToken(const std::string& provider, const std::string& email)

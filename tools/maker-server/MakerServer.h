@@ -2,6 +2,7 @@
 
 #include "maker-server/AccountStore.h"
 #include "maker-server/FaultKnobs.h"
+#include "maker-server/FirmwareCatalogue.h"
 #include "maker-server/RequestLog.h"
 
 #include <expected>
@@ -20,7 +21,7 @@ struct Response;
 
 namespace korvel::maker {
 
-// A local stand-in for the maker's account and service server, on 127.0.0.1 only. Tests start it
+// A local stand-in for the maker's account and service server, on a loopback address only. Tests start it
 // in-process on a free port; `korvel-maker-server` runs it for scripts/run.
 //
 // Each service registers its routes with route() from a register<Service>Routes(MakerServer&)
@@ -44,6 +45,10 @@ public:
         std::string googleClientSecret;
         // The client id that the Apple stand-in knows.
         std::string appleClientId = "com.ombrix.qrt4410.mac";
+        // A loopback address; a second server on 127.0.0.2 stands in for another host.
+        std::string host = "127.0.0.1";
+        // What the firmware service offers; none: an empty catalogue. Servers may share one.
+        std::shared_ptr<FirmwareCatalogue> catalogue;
     };
 
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
@@ -53,14 +58,14 @@ public:
     MakerServer(const MakerServer&) = delete;
     MakerServer& operator=(const MakerServer&) = delete;
 
-    // Binds 127.0.0.1 on port (0: a free port of the system's choice) and serves on a thread of
+    // Binds the host on port (0: a free port of the system's choice) and serves on a thread of
     // its own. Returns the bound port.
     std::expected<int, std::string> start(int port = 0);
     // Stops serving; held requests are let go first. Also done by the destructor.
     void stop();
 
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port>", the base address a client is configured with.
+    // "http://<host>:<port>", the base address a client is configured with.
     std::string baseAddress() const;
 
     // Adds a route for method ("GET", "POST", "PUT", "PATCH", "DELETE") and a path pattern (a
@@ -70,6 +75,7 @@ public:
     FaultKnobs& knobs() { return m_knobs; }
     RequestLog& requestLog() { return m_log; }
     AccountStore& accounts() { return *m_accounts; }
+    FirmwareCatalogue& catalogue() { return *m_options.catalogue; }
     httplib::Server& http() { return *m_http; }
     const Options& options() const { return m_options; }
 

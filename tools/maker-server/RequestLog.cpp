@@ -44,6 +44,19 @@ void RequestLog::clear()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_served.clear();
+}
+
+void RequestLog::addServed(ServedBody body)
+{
+    std::lock_guard lock(m_mutex);
+    m_served.push_back(std::move(body));
+}
+
+std::vector<ServedBody> RequestLog::served() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_served;
 }
 
 } // namespace korvel::maker

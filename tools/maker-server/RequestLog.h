@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -21,8 +22,17 @@ struct LoggedRequest {
     bool hasHeader(const std::string& name) const;
 };
 
-// Every request the server received, in arrival order, kept in memory. Safe across threads: the
-// server's threads add, the test reads.
+// One download answer's body as it went out.
+struct ServedBody {
+    std::string path;
+    int status = 0;
+    std::uint64_t firstByte = 0; // offset in the file of the body's first byte
+    std::uint64_t bytesSent = 0;
+    bool complete = false; // everything announced was sent
+};
+
+// Every request the server received, in arrival order, and the download bodies it sent, kept in
+// memory. Safe across threads: the server's threads add, the test reads.
 class RequestLog {
 public:
     void add(LoggedRequest request);
@@ -30,9 +40,13 @@ public:
     std::size_t size() const;
     void clear();
 
+    void addServed(ServedBody body);
+    std::vector<ServedBody> served() const;
+
 private:
     mutable std::mutex m_mutex;
     std::vector<LoggedRequest> m_requests;
+    std::vector<ServedBody> m_served;
 };
 
 } // namespace korvel::maker

@@ -1,0 +1,228 @@
+#include "maker-server/FirmwareCatalogue.h"
+
+#include "firmware/FirmwareVersion.h"
+#include "firmware/testing/FirmwareFixtures.h"
+#include "firmware/testing/ZipBuilder.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLocale>
+#include <QTimeZone>
+
+namespace korvel::maker {
+
+namespace {
+
+std::string httpDate(const QDateTime& time)
+{
+    return QLocale::c()
+        .toString(time.toTimeZone(QTimeZone::utc()), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+        .toStdString();
+}
+
+qint64 majorOf(const QString& version)
+{
+    const auto components = parseVersionComponents(version);
+    return components.isEmpty() ? 0 : components.first();
+}
+
+} // namespace
+
+FirmwareCatalogue::FirmwareCatalogue(FirmwareHeaderKey key)
+    : m_key(std::move(key))
+{
+}
+
+void FirmwareCatalogue::addFile(const std::string& downloadPath, QByteArray bytes)
+{
+    // Called with the lock held.
+    const QByteArray digest = fixtures::sha256Hex(bytes).left(16).toLatin1();
+    CatalogueFile file {
+        std::make_shared<const QByteArray>(std::move(bytes)),
+        "\"" + digest.toStdString() + "-" + std::to_string(m_revision) + "\"",
+        httpDate(QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc()).addSecs(m_revision)),
+    };
+    m_files[downloadPath] = std::move(file);
+}
+
+qint64 FirmwareCatalogue::addFirmware(
+    const QString& version, qint64 bodySize, bool withChecksum, const QString& description)
+{
+    fixtures::FirmwareFileLayout layout;
+    layout.version = version.toLatin1();
+    layout.body = fixtures::ZipBuilder::randomBytes(bodySize, static_cast<std::uint32_t>(qHash(version)));
+    QByteArray bytes = fixtures::firmwareFile(layout, m_key);
+    const QString checksum = fixtures::checksumText(bytes);
+
+    std::lock_guard lock(m_mutex);
+    const qint64 id = m_nextId++;
+    m_firmware.append({ id, version, QStringLiteral("qrt4410_%1.bin").arg(version),
+        description.isEmpty() ? QStringLiteral("Firmware %1").arg(version) : description,
+        withChecksum ? std::optional(checksum) : std::nullopt });
+    addFile("/api/firmware/" + std::to_string(id) + "/download/", std::move(bytes));
+    return id;
+}
+
+qint64 FirmwareCatalogue::addLanguagePack(
+    const QString& fwVersion, const QList<std::pair<QString, QByteArray>>& languages)
+{
+    QList<fixtures::PackFile> files;
+    QStringList listed;
+    for (const auto& [code, body] : languages) {
+        files.append({ code + QStringLiteral(".bin"), fixtures::languageFile(body, m_key) });
+        listed.append(code + QStringLiteral(".bin"));
+    }
+    QByteArray zip = fixtures::packArchive(files);
+
+    std::lock_guard lock(m_mutex);
+    const qint64 id = m_nextId++;
+    m_packs.append(fixtures::v1Info(id, fwVersion, files, listed));
+    addFile("/api/language-packs/" + std::to_string(id) + "/download/", std::move(zip));
+    return id;
+}
+
+qint64 FirmwareCatalogue::addLanguagePackV2(
+    const QString& fwVersion, const QString& packVersion, const QList<fixtures::PackFile>& files)
+{
+    QByteArray zip = fixtures::packArchive(files);
+    std::lock_guard lock(m_mutex);
+    const qint64 id = m_nextId++;
+    m_packsV2.append({ fwVersion, fixtures::v2Info(id, packVersion, zip) });
+    addFile("/api/language-packs-v2/" + std::to_string(id) + "/download/", std::move(zip));
+    return id;
+}
+
+qint64 FirmwareCatalogue::addMetadata(
+    const QString& version, const QList<fixtures::PackFile>& files, const QString& description)
+{
+    QByteArray zip = fixtures::packArchive(files);
+    std::lock_guard lock(m_mutex);
+    const qint64 id = m_nextId++;
+    m_metadata.append({ id, version, QStringLiteral("qrt4410_recovery_%1.zip").arg(version),
+        description.isEmpty() ? QStringLiteral("Recovery data %1").arg(version) : description,
+        QStringLiteral("2026-01-01T12:00:00Z") });
+    addFile("/api/metadata/" + std::to_string(id) + "/download/", std::move(zip));
+    return id;
+}
+
+std::optional<QJsonObject> FirmwareCatalogue::latestFirmware(const QString& currentVersion) const
+{
+    std::lock_guard lock(m_mutex);
+    const Firmware* best = nullptr;
+    const auto consider = [&](bool sameMajorOnly) {
+        for (const Firmware& f : m_firmware) {
+            if (sameMajorOnly && majorOf(f.version) != majorOf(currentVersion))
+                continue;
+            if (!best || isFirmwareVersionNewer(f.version, best->version))
+                best = &f;
+        }
+    };
+    if (!currentVersion.isEmpty())
+        consider(true);
+    if (!best)
+        consider(false);
+    if (!best)
+        return std::nullopt;
+    QJsonObject answer {
+        { QStringLiteral("id"), best->id },
+        { QStringLiteral("version"), best->version },
+        { QStringLiteral("filename"), best->filename },
+        { QStringLiteral("description"), best->description },
+    };
+    answer.insert(QStringLiteral("checksum"), best->checksum ? QJsonValue(*best->checksum) : QJsonValue());
+    return answer;
+}
+
+std::optional<QJsonObject> FirmwareCatalogue::languagePack(const QString& productCode, const QString& fwVersion) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const LanguagePackInfo& pack : m_packs) {
+        if (pack.product != productCode || !isSameFirmwareVersion(pack.fwVersion, fwVersion))
+            continue;
+        QJsonArray files;
+        for (const LanguageFileInfo& f : pack.files) {
+            files.append(
+                QJsonObject { { QStringLiteral("id"), f.id }, { QStringLiteral("language_code"), f.languageCode },
+                    { QStringLiteral("filename"), f.filename }, { QStringLiteral("checksum"), f.checksum } });
+        }
+        return QJsonObject { { QStringLiteral("id"), pack.id }, { QStringLiteral("product"), pack.product },
+            { QStringLiteral("fw_version"), pack.fwVersion }, { QStringLiteral("files"), files } };
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> FirmwareCatalogue::languagePackV2(const QString& productCode, const QString& fwVersion) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const PackV2& pack : m_packsV2) {
+        if (pack.info.product != productCode || !isSameFirmwareVersion(pack.fwVersion, fwVersion))
+            continue;
+        return QJsonObject { { QStringLiteral("id"), pack.info.id }, { QStringLiteral("product"), pack.info.product },
+            { QStringLiteral("pack_version"), pack.info.packVersion }, { QStringLiteral("size"), pack.info.size },
+            { QStringLiteral("sha256"), pack.info.sha256 } };
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> FirmwareCatalogue::latestMetadata() const
+{
+    std::lock_guard lock(m_mutex);
+    const Metadata* best = nullptr;
+    for (const Metadata& m : m_metadata) {
+        if (!best || isFirmwareVersionNewer(m.version, best->version))
+            best = &m;
+    }
+    if (!best)
+        return std::nullopt;
+    return QJsonObject { { QStringLiteral("id"), best->id },
+        { QStringLiteral("device_type"), QString::fromLatin1(product) }, { QStringLiteral("version"), best->version },
+        { QStringLiteral("description"), best->description }, { QStringLiteral("filename"), best->filename },
+        { QStringLiteral("created_at"), best->createdAt } };
+}
+
+std::optional<CatalogueFile> FirmwareCatalogue::file(const std::string& downloadPath) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_files.find(downloadPath);
+    if (it == m_files.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void FirmwareCatalogue::touch(const std::string& downloadPath)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_files.find(downloadPath);
+    if (it == m_files.end())
+        return;
+    ++m_revision;
+    QByteArray bytes = *it->second.bytes;
+    addFile(downloadPath, std::move(bytes));
+}
+
+std::shared_ptr<FirmwareCatalogue> FirmwareCatalogue::demo()
+{
+    auto catalogue = std::make_shared<FirmwareCatalogue>();
+    catalogue->addFirmware(QStringLiteral("3.1.0"), 2 * 1024 * 1024, true,
+        QStringLiteral("Smoother clock faces and a faster photo album."));
+    catalogue->addFirmware(QStringLiteral("1.5"), 1024 * 1024, true, QStringLiteral("Fixes for older devices."));
+    const QList<std::pair<QString, QByteArray>> languages {
+        { QStringLiteral("en"), QByteArray(4096, 'e') },
+        { QStringLiteral("de"), QByteArray(4096, 'd') },
+        { QStringLiteral("ja"), QByteArray(8192, 'j') },
+    };
+    catalogue->addLanguagePack(QStringLiteral("1.5"), languages);
+    catalogue->addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("fonts/latin.fnt"), QByteArray(16384, 'f') },
+            { QStringLiteral("strings/en.json"), QByteArray(R"({"hello":"Hello"})") },
+            { QStringLiteral("strings/de.json"), QByteArray(R"({"hello":"Hallo"})") } });
+    fixtures::FirmwareFileLayout recovery;
+    recovery.version = "3.1.0";
+    recovery.body = fixtures::ZipBuilder::randomBytes(256 * 1024, 31);
+    catalogue->addMetadata(QStringLiteral("3.1.0"),
+        { { QStringLiteral("update.bin"), fixtures::firmwareFile(recovery, catalogue->key()) },
+            { QStringLiteral("Lang/en.bin"), fixtures::languageFile(QByteArray(4096, 'e'), catalogue->key()) } });
+    return catalogue;
+}
+
+} // namespace korvel::maker
