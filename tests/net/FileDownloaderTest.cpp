@@ -254,19 +254,22 @@ TEST_F(FileDownloaderTest, ACutTransferResumesWhereItStopped)
         EXPECT_EQ(destinationBytes(), bytes) << "byte for byte";
         EXPECT_EQ(run.waits, test::seconds({ 2 }));
 
+        // One plain GET (the network layer may repeat it by itself within the attempt), then the
+        // retry, which continues from what reached the file, at most what the server sent.
         const auto all = gets(server);
-        ASSERT_EQ(all.size(), 2u);
-        // The retry continues from what reached the file, at most what the server sent.
-        const auto partial = rangeStart(all[1]);
-        ASSERT_TRUE(partial.has_value()) << all[1].header("Range");
+        ASSERT_GE(all.size(), 2u);
+        for (std::size_t i = 0; i + 1 < all.size(); ++i)
+            EXPECT_FALSE(all[i].hasHeader("Range"));
+        const auto partial = rangeStart(all.back());
+        ASSERT_TRUE(partial.has_value()) << all.back().header("Range");
         EXPECT_GT(*partial, 0u);
         EXPECT_LE(*partial, half);
-        EXPECT_EQ(all[1].header("If-Range"), server->catalogue().file(path)->etag);
+        EXPECT_EQ(all.back().header("If-Range"), server->catalogue().file(path)->etag);
         const auto served = server->requestLog().served();
-        ASSERT_EQ(served.size(), 2u);
-        EXPECT_EQ(served[1].status, 206);
-        EXPECT_EQ(served[1].firstByte, *partial);
-        EXPECT_EQ(served[1].bytesSent, bytes.size() - *partial) << "only the rest is sent again";
+        ASSERT_GE(served.size(), 2u);
+        EXPECT_EQ(served.back().status, 206);
+        EXPECT_EQ(served.back().firstByte, *partial);
+        EXPECT_EQ(served.back().bytesSent, bytes.size() - *partial) << "only the rest is sent again";
 
         const auto fractions = progress.values();
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end())) << "progress never goes back";
@@ -279,7 +282,7 @@ TEST_F(FileDownloaderTest, ARetryThatCannotContinueStartsOver)
     struct Case {
         const char* name;
         std::function<void()> afterCut;
-        std::vector<bool> ranged; // whether each GET asks for a range
+        std::vector<bool> ranged; // whether the GETs of each attempt ask for a range
         std::vector<Nanos> waits;
     };
     const Case cases[] = {
@@ -299,10 +302,14 @@ TEST_F(FileDownloaderTest, ARetryThatCannotContinueStartsOver)
         ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
         EXPECT_EQ(destinationBytes(), bytes);
         EXPECT_EQ(run.waits, c.waits);
-        const auto all = gets(server);
-        ASSERT_EQ(all.size(), c.ranged.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            EXPECT_EQ(all[i].hasHeader("Range"), c.ranged[i]) << "GET " << i + 1;
+        // The network layer may send a request once more by itself when the connection it picked
+        // was closed under it; that is still the same attempt, so repeats in a row count once.
+        std::vector<bool> ranged;
+        for (const auto& request : gets(server)) {
+            if (ranged.empty() || ranged.back() != request.hasHeader("Range"))
+                ranged.push_back(request.hasHeader("Range"));
+        }
+        EXPECT_EQ(ranged, c.ranged);
         const auto fractions = progress.values();
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     }
@@ -315,10 +322,12 @@ TEST_F(FileDownloaderTest, WithoutAValidatorARetryStartsFromZero)
     const auto run = download();
     ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
     EXPECT_EQ(destinationBytes(), bytes);
-    const auto all = gets(server);
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_FALSE(all[1].hasHeader("Range"));
-    EXPECT_FALSE(all[1].hasHeader("If-Range"));
+    EXPECT_EQ(run.waits, test::seconds({ 2 }));
+    // (The network layer may repeat a request by itself, within one attempt.)
+    for (const auto& request : gets(server)) {
+        EXPECT_FALSE(request.hasHeader("Range"));
+        EXPECT_FALSE(request.hasHeader("If-Range"));
+    }
     EXPECT_EQ(server->requestLog().served().back().bytesSent, std::uint64_t(bytes.size()));
 }
 

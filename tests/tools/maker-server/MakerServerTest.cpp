@@ -41,10 +41,14 @@ TEST(MakerServer, ConsoleLinesShowMethodPathAndStatusOnly)
     ASSERT_EQ(post(server, "/api/accounts/nowhere/", "{}")->status, 404);
 
     // A line is written once its answer has gone out.
+    // Each line is written by the thread that answered, after the answer went out, so two lines in
+    // a row may swap.
     test::waitUntil([&] { return server.consoleLines().size() >= 4; });
-    EXPECT_EQ(server.consoleLines().join(QLatin1Char('\n')).toStdString(),
-        "POST /api/accounts/register/ → 201\nPOST /api/accounts/login/ → 200\n"
-        "POST /api/accounts/change-password/ → 401\nPOST /api/accounts/nowhere/ → 404");
+    QStringList lines = server.consoleLines();
+    lines.sort();
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(),
+        "POST /api/accounts/change-password/ → 401\nPOST /api/accounts/login/ → 200\n"
+        "POST /api/accounts/nowhere/ → 404\nPOST /api/accounts/register/ → 201");
 
     // The request log, unlike the console, keeps everything a test may assert on.
     const auto requests = server->requestLog().requests();
