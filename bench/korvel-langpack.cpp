@@ -7,24 +7,36 @@
 //       prepares the archive as a pack from the firmware service would be (checked, unpacked
 //       into DIR/pack; by default a folder of its own in the private work folder), then installs
 //       it onto the volume: removes Lang/.done, installs, flushes and writes the marker
+//   korvel-langpack install --server URL [--fw VERSION] --volume DIR [--work DIR]
+//       the same with the pack that the firmware service at URL (the local maker server) offers
+//       for firmware VERSION (default 3.0.0): version 1 below major 2, else version 2
 //   korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR
 //       checks the archive, unpacks it into DIR/unpacked, installs it onto the empty volume
 //       DIR/volume, flushes the volume and writes the marker, then installs it again onto the
 //       unchanged Lang; prints the "[LanguagePack] " lines, each step's wall time and the peak RSS
 
+#include "account/SecretStore.h"
+#include "account/SessionTokenStore.h"
 #include "archive/UnzipArchive.h"
 #include "core/PrivateWorkFolder.h"
+#include "device/protocol/FirmwareVersion.h"
+#include "firmware/FirmwareAPIClient.h"
+#include "firmware/FirmwareLanguagePackSource.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "firmware/testing/LanguagePackFixtures.h"
 #include "firmware/testing/LocalLanguagePackSource.h"
 #include "firmware/testing/ZipBuilder.h"
+#include "net/FileDownloader.h"
+#include "net/NetworkReachability.h"
+#include "net/ServerConnection.h"
 #include "platform/linux/SyncfsVolumeFlusher.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QStringList>
 #include <QTimer>
 
@@ -42,6 +54,7 @@ int usage()
     std::fprintf(stderr,
         "usage: korvel-langpack generate ZIP [--bytes N] [--seed S] [--v1]\n"
         "       korvel-langpack install --zip ZIP [--v1] --volume DIR [--work DIR]\n"
+        "       korvel-langpack install --server URL [--fw VERSION] --volume DIR [--work DIR]\n"
         "       korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR\n");
     return 2;
 }
@@ -94,9 +107,46 @@ int generate(const QStringList& args)
     return 0;
 }
 
+// The firmware service asked without a session: language packs need none.
+class NoSecrets final : public SecretStore {
+public:
+    QCoro::Task<std::expected<std::optional<QString>, SecretStoreError>> read(QString) override
+    {
+        co_return std::optional<QString>();
+    }
+    QCoro::Task<std::expected<void, SecretStoreError>> write(QString, QString) override { co_return {}; }
+    QCoro::Task<std::expected<void, SecretStoreError>> remove(QString) override { co_return {}; }
+};
+
+struct Connected final : NetworkReachability {
+    bool isConnected() const override { return true; }
+};
+
+// A pack from the firmware service at base, prepared into directory.
+QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>> prepareFromServer(
+    const QString& base, const QString& fwVersion, const QString& directory)
+{
+    QNetworkAccessManager network;
+    ServerConnection server(network, { base, {} });
+    NoSecrets secrets;
+    SessionTokenStore tokens(secrets);
+    Connected reachability;
+    FileDownloader downloader(network, reachability);
+    FirmwareAPIClient client(server, tokens, downloader, PrivateWorkFolder::shared());
+    FirmwareLanguagePackSource source(client);
+    LanguagePackInstaller::Environment env;
+    env.source = &source;
+    env.headerKey = fixtures::testHeaderKey();
+    LanguagePackInstaller installer(env);
+    if (firmwareMajorVersion(fwVersion) < 2)
+        co_return co_await installer.prepareV1(fwVersion, directory, {});
+    co_return co_await installer.prepareV2(fwVersion, directory, {});
+}
+
 QCoro::Task<int> install(QStringList args)
 {
     const QString zip = option(args, QStringLiteral("--zip"));
+    const QString serverBase = option(args, QStringLiteral("--server"));
     const QString volume = option(args, QStringLiteral("--volume"));
     QString work = option(args, QStringLiteral("--work"));
     if (work.isEmpty()) {
@@ -107,8 +157,28 @@ QCoro::Task<int> install(QStringList args)
         }
         work = *own;
     }
-    if (zip.isEmpty() || volume.isEmpty())
+    if ((zip.isEmpty() == serverBase.isEmpty()) || volume.isEmpty())
         co_return usage();
+    if (!serverBase.isEmpty()) {
+        const QString directory = work + QStringLiteral("/pack");
+        QDir(directory).removeRecursively();
+        auto preparing
+            = prepareFromServer(serverBase, option(args, QStringLiteral("--fw"), QStringLiteral("3.0.0")), directory);
+        const auto prepared = co_await std::move(preparing);
+        if (!prepared) {
+            std::fprintf(stderr, "preparation failed: %s\n", qPrintable(prepared.error().description()));
+            co_return 1;
+        }
+        LanguagePackInstaller::Environment env;
+        env.flushVolume = &SyncfsVolumeFlusher::flushNow;
+        const LanguagePackInstaller installer(env);
+        LanguagePackInstaller::removeDoneMarker(volume);
+        auto installed = installer.install(*prepared, volume, {});
+        if (installed)
+            installed = installer.flushAndMarkDone(volume);
+        prepared->cleanup();
+        co_return installed ? 0 : 1;
+    }
     const bool v1 = args.contains(QStringLiteral("--v1"));
     const QString fwVersion = v1 ? QStringLiteral("1.4") : QStringLiteral("3.0.0");
 

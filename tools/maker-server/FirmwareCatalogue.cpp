@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <ranges>
+
 namespace korvel::maker {
 
 namespace {
@@ -92,6 +94,106 @@ qint64 FirmwareCatalogue::addLanguagePackV2(
     return id;
 }
 
+qint64 FirmwareCatalogue::addLanguagePack(const QString& fwVersion, LanguagePackInfo info, QByteArray zip)
+{
+    std::lock_guard lock(m_mutex);
+    info.id = m_nextId++;
+    info.fwVersion = fwVersion;
+    m_packs.append(info);
+    addFile("/api/language-packs/" + std::to_string(info.id) + "/download/", std::move(zip));
+    return info.id;
+}
+
+qint64 FirmwareCatalogue::addLanguagePackV2(const QString& fwVersion, LanguagePackV2Info info, QByteArray zip)
+{
+    std::lock_guard lock(m_mutex);
+    info.id = m_nextId++;
+    m_packsV2.append({ fwVersion, info });
+    addFile("/api/language-packs-v2/" + std::to_string(info.id) + "/download/", std::move(zip));
+    return info.id;
+}
+
+QList<FirmwareCatalogue::PackFault> FirmwareCatalogue::allPackFaults()
+{
+    return { PackFault::sizeOneByteOff, PackFault::wrongDigest, PackFault::upperCaseDigest, PackFault::emptyPack,
+        PackFault::corruptZip, PackFault::listedBadChecksum, PackFault::unlistedBadHeader };
+}
+
+QString FirmwareCatalogue::packFaultName(PackFault fault)
+{
+    switch (fault) {
+    case PackFault::sizeOneByteOff:
+        return QStringLiteral("size-off");
+    case PackFault::wrongDigest:
+        return QStringLiteral("wrong-digest");
+    case PackFault::upperCaseDigest:
+        return QStringLiteral("upper-digest");
+    case PackFault::emptyPack:
+        return QStringLiteral("empty");
+    case PackFault::corruptZip:
+        return QStringLiteral("corrupt");
+    case PackFault::listedBadChecksum:
+        return QStringLiteral("v1-checksum");
+    case PackFault::unlistedBadHeader:
+        return QStringLiteral("v1-header");
+    }
+    return {};
+}
+
+qint64 FirmwareCatalogue::addFaultyPack(const QString& fwVersion, PackFault fault)
+{
+    const QList<fixtures::PackFile> tree { { QStringLiteral("fonts/latin.fnt"), QByteArray(4096, 'f') },
+        { QStringLiteral("strings/en.json"), QByteArray(R"({"hello":"Hello"})") } };
+    const QByteArray zip = fixtures::packArchive(tree);
+    LanguagePackV2Info info = fixtures::v2Info(0, QStringLiteral("2.0"), zip);
+    const QByteArray english = fixtures::languageFile(QByteArray(2048, 'e'), m_key);
+    switch (fault) {
+    case PackFault::sizeOneByteOff:
+        info.size += 1;
+        return addLanguagePackV2(fwVersion, info, zip);
+    case PackFault::wrongDigest:
+        info.sha256 = fixtures::sha256Hex(zip + "other");
+        return addLanguagePackV2(fwVersion, info, zip);
+    case PackFault::upperCaseDigest:
+        info.sha256 = info.sha256.toUpper();
+        return addLanguagePackV2(fwVersion, info, zip);
+    case PackFault::emptyPack: {
+        const QByteArray hidden = fixtures::packArchive(
+            { { QStringLiteral("__MACOSX/._latin.fnt"), "x" }, { QStringLiteral(".DS_Store"), "y" } });
+        return addLanguagePackV2(fwVersion, fixtures::v2Info(0, QStringLiteral("2.0"), hidden), hidden);
+    }
+    case PackFault::corruptZip: {
+        const QByteArray half = zip.left(zip.size() / 2);
+        return addLanguagePackV2(fwVersion, fixtures::v2Info(0, QStringLiteral("2.0"), half), half);
+    }
+    case PackFault::listedBadChecksum: {
+        QByteArray damaged = english;
+        damaged[damaged.size() - 1] = static_cast<char>(damaged[damaged.size() - 1] + 1);
+        const QList<fixtures::PackFile> files { { QStringLiteral("en.bin"), damaged } };
+        LanguagePackInfo listing
+            = fixtures::v1Info(0, fwVersion, { { QStringLiteral("en.bin"), english } }, { QStringLiteral("en.bin") });
+        return addLanguagePack(fwVersion, listing, fixtures::packArchive(files));
+    }
+    case PackFault::unlistedBadHeader: {
+        const FirmwareHeaderKey otherKey { Secret(QString(32, QLatin1Char('1'))),
+            Secret(QString(32, QLatin1Char('2'))) };
+        const QList<fixtures::PackFile> files { { QStringLiteral("en.bin"), english },
+            { QStringLiteral("xx.BIN"), fixtures::languageFile("unlisted", otherKey) } };
+        return addLanguagePack(fwVersion, fixtures::v1Info(0, fwVersion, files, { QStringLiteral("en.bin") }),
+            fixtures::packArchive(files));
+    }
+    }
+    return 0;
+}
+
+qint64 FirmwareCatalogue::addHostilePack(
+    const QString& fwVersion, fixtures::HostileArchive kind, const QString& escapeTarget, const UnzipLimits& limits)
+{
+    QByteArray zip = fixtures::hostileArchive(kind, escapeTarget, limits);
+    const LanguagePackV2Info info = fixtures::v2Info(0, fixtures::hostileArchiveName(kind), zip);
+    return addLanguagePackV2(fwVersion, info, std::move(zip));
+}
+
 qint64 FirmwareCatalogue::addMetadata(
     const QString& version, const QList<fixtures::PackFile>& files, const QString& description)
 {
@@ -136,7 +238,7 @@ std::optional<QJsonObject> FirmwareCatalogue::latestFirmware(const QString& curr
 std::optional<QJsonObject> FirmwareCatalogue::languagePack(const QString& productCode, const QString& fwVersion) const
 {
     std::lock_guard lock(m_mutex);
-    for (const LanguagePackInfo& pack : m_packs) {
+    for (const LanguagePackInfo& pack : m_packs | std::views::reverse) {
         if (pack.product != productCode || !isSameFirmwareVersion(pack.fwVersion, fwVersion))
             continue;
         QJsonArray files;
@@ -154,7 +256,7 @@ std::optional<QJsonObject> FirmwareCatalogue::languagePack(const QString& produc
 std::optional<QJsonObject> FirmwareCatalogue::languagePackV2(const QString& productCode, const QString& fwVersion) const
 {
     std::lock_guard lock(m_mutex);
-    for (const PackV2& pack : m_packsV2) {
+    for (const PackV2& pack : m_packsV2 | std::views::reverse) {
         if (pack.info.product != productCode || !isSameFirmwareVersion(pack.fwVersion, fwVersion))
             continue;
         return QJsonObject { { QStringLiteral("id"), pack.info.id }, { QStringLiteral("product"), pack.info.product },
@@ -211,11 +313,15 @@ std::shared_ptr<FirmwareCatalogue> FirmwareCatalogue::demo()
         { QStringLiteral("de"), QByteArray(4096, 'd') },
         { QStringLiteral("ja"), QByteArray(8192, 'j') },
     };
-    catalogue->addLanguagePack(QStringLiteral("1.5"), languages);
-    catalogue->addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
-        { { QStringLiteral("fonts/latin.fnt"), QByteArray(16384, 'f') },
-            { QStringLiteral("strings/en.json"), QByteArray(R"({"hello":"Hello"})") },
-            { QStringLiteral("strings/de.json"), QByteArray(R"({"hello":"Hallo"})") } });
+    const QList<fixtures::PackFile> tree { { QStringLiteral("fonts/latin.fnt"), QByteArray(16384, 'f') },
+        { QStringLiteral("strings/en.json"), QByteArray(R"({"hello":"Hello"})") },
+        { QStringLiteral("strings/de.json"), QByteArray(R"({"hello":"Hallo"})") } };
+    // The packs of the versions on offer and of the ones the simulated device runs (a recovery
+    // installs the pack of the device's own version).
+    for (const char* version : { "1.4", "1.5" })
+        catalogue->addLanguagePack(QString::fromLatin1(version), languages);
+    for (const char* version : { "3.0.0", "3.1.0" })
+        catalogue->addLanguagePackV2(QString::fromLatin1(version), QStringLiteral("2.4"), tree);
     fixtures::FirmwareFileLayout recovery;
     recovery.version = "3.1.0";
     recovery.body = fixtures::ZipBuilder::randomBytes(256 * 1024, 31);

@@ -2,6 +2,7 @@
 
 #include "firmware/FirmwareHeaderKey.h"
 #include "firmware/LanguagePackInfo.h"
+#include "firmware/testing/HostileArchives.h"
 #include "firmware/testing/LanguagePackFixtures.h"
 
 #include <QByteArray>
@@ -43,6 +44,29 @@ public:
     // A version 2 pack for fwVersion: these files in one archive, listed with its size and SHA-256.
     qint64 addLanguagePackV2(
         const QString& fwVersion, const QString& packVersion, const QList<fixtures::PackFile>& files);
+    // A pack described by info (whatever it says; its id is the catalogue's) and served as zip.
+    // Lookups answer with the pack added last for a firmware version.
+    qint64 addLanguagePack(const QString& fwVersion, LanguagePackInfo info, QByteArray zip);
+    qint64 addLanguagePackV2(const QString& fwVersion, LanguagePackV2Info info, QByteArray zip);
+
+    // Packs that preparation must refuse (or, for the upper-case digest, accept), for fwVersion.
+    enum class PackFault {
+        sizeOneByteOff, // v2: the listed size is one byte more than the archive's
+        wrongDigest, // v2: the listed SHA-256 is another archive's
+        upperCaseDigest, // v2: a sound pack whose SHA-256 is listed in capitals
+        emptyPack, // v2: only "__MACOSX" and a dot file
+        corruptZip, // v2: half an archive
+        listedBadChecksum, // v1: a listed file whose byte sum differs from the listing's
+        unlistedBadHeader, // v1: an unlisted .bin whose header is not under the catalogue's key
+    };
+    static QList<PackFault> allPackFaults();
+    static QString packFaultName(PackFault fault);
+    static bool isVersionOne(PackFault fault) { return fault >= PackFault::listedBadChecksum; }
+    qint64 addFaultyPack(const QString& fwVersion, PackFault fault);
+    // A version 2 pack that tries to escape towards escapeTarget or to unpack beyond limits.
+    qint64 addHostilePack(const QString& fwVersion, fixtures::HostileArchive kind, const QString& escapeTarget,
+        const UnzipLimits& limits = {});
+
     // Recovery data: these files in one archive.
     qint64 addMetadata(const QString& version, const QList<fixtures::PackFile>& files, const QString& description = {});
 
@@ -61,7 +85,7 @@ public:
     const FirmwareHeaderKey& key() const { return m_key; }
 
     // What scripts/run offers: firmware 3.1.0 for devices on 3.x (the simulated device runs 3.0.0)
-    // and 1.5 for devices on 1.x, the language packs of both, and recovery data.
+    // and 1.5 for devices on 1.x, language packs for 1.4, 1.5, 3.0.0 and 3.1.0, and recovery data.
     static std::shared_ptr<FirmwareCatalogue> demo();
 
 private:

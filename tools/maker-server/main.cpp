@@ -1,7 +1,12 @@
 // korvel-maker-server: the local maker server as a program, for trying Korvel with nothing outside
 // the machine. Prints the port it listens on as its first line, then one line per answer.
 #include "firmware/testing/FirmwareFixtures.h"
+#include "firmware/testing/LanguagePackFixtures.h"
 #include "maker-server/MakerServer.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -9,25 +14,31 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
 
 void usage(std::FILE* out)
 {
-    std::fputs("Usage: korvel-maker-server [--port N] [--data DIR] [--google-client-id ID]\n"
-               "                           [--bench-file MIB [--cut-after BYTES]]\n"
-               "A local stand-in for the maker's account and firmware server, on 127.0.0.1 only, with stand-ins\n"
-               "of Google's and Apple's sign-in pages.\n"
-               "  --port N               port to listen on; 0 (the default) picks a free one\n"
-               "  --data DIR             folder for its files (the accounts database); without it nothing is kept\n"
-               "  --google-client-id ID  the OAuth client the Google stand-in knows; its secret is read from\n"
-               "                         the environment variable KORVEL_MAKER_GOOGLE_CLIENT_SECRET\n"
-               "  --bench-file MIB       also offer firmware 9.0.0 of about MIB mebibytes, for download benchmarks\n"
-               "  --cut-after BYTES      break the first download of that file off after BYTES bytes\n"
-               "  --help                 show this text\n"
-               "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n"
-               "The firmware catalogue offers 3.1.0 to devices on 3.x and 1.5 to devices on 1.x.\n",
+    std::fputs(
+        "Usage: korvel-maker-server [--port N] [--data DIR] [--google-client-id ID]\n"
+        "                           [--bench-file MIB [--cut-after BYTES]] [--bench-pack MIB] [--pack-fault NAME]\n"
+        "A local stand-in for the maker's account and firmware server, on 127.0.0.1 only, with stand-ins\n"
+        "of Google's and Apple's sign-in pages.\n"
+        "  --port N               port to listen on; 0 (the default) picks a free one\n"
+        "  --data DIR             folder for its files (the accounts database); without it nothing is kept\n"
+        "  --google-client-id ID  the OAuth client the Google stand-in knows; its secret is read from\n"
+        "                         the environment variable KORVEL_MAKER_GOOGLE_CLIENT_SECRET\n"
+        "  --bench-file MIB       also offer firmware 9.0.0 of about MIB mebibytes, for download benchmarks\n"
+        "  --cut-after BYTES      break the first download of that file off after BYTES bytes\n"
+        "  --bench-pack MIB       offer a version 2 language pack of about MIB mebibytes for 3.0.0 and 3.1.0\n"
+        "  --pack-fault NAME      offer a faulty language pack instead: size-off, wrong-digest,\n"
+        "                         upper-digest, empty or corrupt (version 2, for 3.0.0 and 3.1.0);\n"
+        "                         v1-checksum or v1-header (version 1, for 1.4 and 1.5)\n"
+        "  --help                 show this text\n"
+        "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n"
+        "The firmware catalogue offers 3.1.0 to devices on 3.x and 1.5 to devices on 1.x.\n",
         out);
 }
 
@@ -40,6 +51,8 @@ int main(int argc, char** argv)
     std::string googleClientId;
     long benchMiB = 0;
     long long cutAfter = -1;
+    long packMiB = 0;
+    std::optional<korvel::maker::FirmwareCatalogue::PackFault> packFault;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -47,7 +60,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if ((arg == "--port" || arg == "--data" || arg == "--google-client-id" || arg == "--bench-file"
-                || arg == "--cut-after")
+                || arg == "--cut-after" || arg == "--bench-pack" || arg == "--pack-fault")
             && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--data") {
@@ -58,15 +71,28 @@ int main(int argc, char** argv)
                 googleClientId = value;
                 continue;
             }
-            if (arg == "--bench-file" || arg == "--cut-after") {
+            if (arg == "--pack-fault") {
+                for (const auto fault : korvel::maker::FirmwareCatalogue::allPackFaults()) {
+                    if (korvel::maker::FirmwareCatalogue::packFaultName(fault).toStdString() == value)
+                        packFault = fault;
+                }
+                if (!packFault) {
+                    std::fprintf(stderr, "korvel-maker-server: unknown pack fault: %s\n", value.c_str());
+                    return 2;
+                }
+                continue;
+            }
+            if (arg == "--bench-file" || arg == "--cut-after" || arg == "--bench-pack") {
                 char* end = nullptr;
                 const long long number = std::strtoll(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || number < 0 || (arg == "--bench-file" && number > 4096)) {
+                if (value.empty() || *end != '\0' || number < 0 || (arg != "--cut-after" && number > 4096)) {
                     std::fprintf(stderr, "korvel-maker-server: not a size: %s\n", value.c_str());
                     return 2;
                 }
                 if (arg == "--bench-file")
                     benchMiB = static_cast<long>(number);
+                else if (arg == "--bench-pack")
+                    packMiB = static_cast<long>(number);
                 else
                     cutAfter = number;
                 continue;
@@ -104,6 +130,27 @@ int main(int argc, char** argv)
     if (benchMiB > 0) {
         const qint64 id = options.catalogue->addFirmware(QStringLiteral("9.0.0"), qint64(benchMiB) * 1024 * 1024);
         benchPath = "/api/firmware/" + std::to_string(id) + "/download/";
+    }
+    if (packMiB > 0) {
+        // Made as the maker makes large packs, through a file of its own that goes away at once.
+        QTemporaryDir scratch;
+        const QString zipPath = scratch.filePath(QStringLiteral("pack.zip"));
+        const auto pack = korvel::fixtures::writeLargeV2Pack(zipPath, qint64(packMiB) * 1024 * 1024);
+        QFile zip(zipPath);
+        if (!scratch.isValid() || !pack || !zip.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "korvel-maker-server: could not make the benchmark pack\n");
+            return 1;
+        }
+        const QByteArray bytes = zip.readAll();
+        for (const char* version : { "3.0.0", "3.1.0" })
+            options.catalogue->addLanguagePackV2(QString::fromLatin1(version), pack->info, bytes);
+    }
+    if (packFault) {
+        const bool v1 = korvel::maker::FirmwareCatalogue::isVersionOne(*packFault);
+        const QStringList versions = v1 ? QStringList { QStringLiteral("1.4"), QStringLiteral("1.5") }
+                                        : QStringList { QStringLiteral("3.0.0"), QStringLiteral("3.1.0") };
+        for (const QString& version : versions)
+            options.catalogue->addFaultyPack(version, *packFault);
     }
     options.console = [](const std::string& line) {
         std::lock_guard lock(consoleMutex);

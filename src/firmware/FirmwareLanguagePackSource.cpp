@@ -1,0 +1,51 @@
+#include "firmware/FirmwareLanguagePackSource.h"
+
+#include "firmware/FirmwareAPIClient.h"
+
+namespace korvel {
+
+namespace {
+
+template <typename T, typename E> std::expected<T, LanguagePackSourceError> described(std::expected<T, E> result)
+{
+    if (!result)
+        return std::unexpected(LanguagePackSourceError { result.error().description() });
+    return std::move(*result);
+}
+
+} // namespace
+
+FirmwareLanguagePackSource::FirmwareLanguagePackSource(FirmwareAPIClient& client)
+    : m_client(client)
+{
+}
+
+QCoro::Task<std::expected<LanguagePackInfo, LanguagePackSourceError>> FirmwareLanguagePackSource::languagePack(
+    QString product, QString fwVersion)
+{
+    auto asking = m_client.languagePack(std::move(product), std::move(fwVersion));
+    co_return described(co_await std::move(asking));
+}
+
+QCoro::Task<std::expected<LanguagePackV2Info, LanguagePackSourceError>> FirmwareLanguagePackSource::languagePackV2(
+    QString product, QString fwVersion)
+{
+    auto asking = m_client.languagePackV2(std::move(product), std::move(fwVersion));
+    co_return described(co_await std::move(asking));
+}
+
+QCoro::Task<std::expected<QString, LanguagePackSourceError>> FirmwareLanguagePackSource::downloadLanguagePack(
+    qint64 id, Progress progress)
+{
+    auto downloading = m_client.downloadLanguagePack(id, std::move(progress));
+    co_return described(co_await std::move(downloading));
+}
+
+QCoro::Task<std::expected<QString, LanguagePackSourceError>> FirmwareLanguagePackSource::downloadLanguagePackV2(
+    qint64 id, Progress progress)
+{
+    auto downloading = m_client.downloadLanguagePackV2(id, std::move(progress));
+    co_return described(co_await std::move(downloading));
+}
+
+} // namespace korvel

@@ -1,0 +1,205 @@
+#include "net/DownloadDriver.h"
+#include "support/IsolatedSettings.h"
+#include "support/LocalMakerServer.h"
+#include "support/MemorySecretStore.h"
+
+#include "account/SessionTokenStore.h"
+#include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
+#include "core/VirtualClock.h"
+#include "firmware/FirmwareAPIClient.h"
+#include "firmware/FirmwareLanguagePackSource.h"
+#include "firmware/LanguagePackInstaller.h"
+#include "firmware/testing/FirmwareFixtures.h"
+#include "firmware/testing/HostileArchives.h"
+#include "firmware/testing/LanguagePackFixtures.h"
+#include "net/FileDownloader.h"
+#include "net/NetworkReachability.h"
+#include "net/ServerConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using namespace korvel::fixtures;
+
+namespace {
+
+using Failure = LanguagePackInstaller::Failure;
+using Result = std::expected<PreparedLanguagePack, Failure>;
+using PackFault = maker::FirmwareCatalogue::PackFault;
+
+struct AlwaysConnected final : NetworkReachability {
+    bool isConnected() const override { return true; }
+};
+
+// Preparation as the application does it: lookups and downloads from the firmware service (here
+// the local maker server) through the firmware client.
+class LanguagePackServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        work = temp.filePath(QStringLiteral("work/pack"));
+    }
+
+    Result prepare(bool v1, const QString& fw, const UnzipLimits& limits = {})
+    {
+        LanguagePackInstaller::Environment env;
+        env.source = &source;
+        env.headerKey = testHeaderKey();
+        env.unzipLimits = limits;
+        LanguagePackInstaller installer(env);
+        auto task = v1 ? installer.prepareV1(fw, work, {}) : installer.prepareV2(fw, work, {});
+        auto run = test::drive(clock, std::move(task));
+        if (!run.finished)
+            return std::unexpected(Failure { Failure::Code::lookup, LanguagePackSourceError {} });
+        return run.result;
+    }
+
+    QStringList downloadedArchives()
+    {
+        const auto run = folder.runFolder();
+        if (!run)
+            return {};
+        return QDir(*run + QStringLiteral("/firmware")).entryList(QDir::Files | QDir::Hidden);
+    }
+    // Nothing of a failed preparation is left: no archive, no working folder.
+    void expectNothingLeft()
+    {
+        EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_TRUE(downloadedArchives().isEmpty()) << downloadedArchives().join(QLatin1Char(' ')).toStdString();
+    }
+
+    log::Silence silence;
+    log::Capture lines;
+    test::IsolatedSettings settings;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    test::LocalMakerServer server;
+    QNetworkAccessManager network;
+    ServerConnection connection { network, { server.baseAddress(), {} } };
+    test::MemorySecretStore keychain;
+    SessionTokenStore tokens { keychain };
+    AlwaysConnected reachability;
+    FileDownloader downloader { network, reachability };
+    QTemporaryDir temp;
+    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")) };
+    FirmwareAPIClient client { connection, tokens, downloader, folder };
+    FirmwareLanguagePackSource source { client };
+    QString work;
+};
+
+} // namespace
+
+TEST_F(LanguagePackServerTest, TheCataloguesPacksArePreparedInBothFormats)
+{
+    auto& catalogue = server->catalogue();
+    const QByteArray en = languageFile("english");
+    const QList<PackFile> v1Files { { QStringLiteral("en.bin"), en } };
+    // de.bin is listed but missing from the archive: what is there still installs.
+    const qint64 v1 = catalogue.addLanguagePack(QStringLiteral("1.4"),
+        v1Info(0, QStringLiteral("1.4"), v1Files, { QStringLiteral("en.bin"), QStringLiteral("de.bin") }),
+        packArchive(v1Files));
+    const QByteArray zip = packArchive({ { QStringLiteral("fonts/a.bin"), "font" },
+        { QStringLiteral("Alpha/b.txt"), "alpha" }, { QStringLiteral(".hidden"), "x" } });
+    const qint64 v2 = catalogue.addLanguagePackV2(QStringLiteral("3.0.0"), v2Info(0, QStringLiteral("2.1"), zip), zip);
+
+    const Result first = prepare(true, QStringLiteral("1.4"));
+    ASSERT_TRUE(first.has_value()) << first.error().description().toStdString();
+    EXPECT_EQ(first->format, PreparedLanguagePack::Format::v1);
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/en.bin")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[LanguagePack] V1 pack id=%1 for FW 1.4: 2 file(s)").arg(v1)));
+    first->cleanup();
+    first->cleanup();
+    expectNothingLeft();
+
+    const Result second = prepare(false, QStringLiteral("3.0.0"));
+    ASSERT_TRUE(second.has_value()) << second.error().description().toStdString();
+    ASSERT_TRUE(second->zipPath.has_value());
+    EXPECT_EQ(QFileInfo(*second->zipPath).fileName(), QStringLiteral("qrt4410_lang_pack_v2_%1.zip").arg(v2));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[LanguagePack] V2 zip verified (size + sha256)")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("[LanguagePack] V2 zip extracted: top-level items [\"Alpha\", \"fonts\"]")));
+    second->cleanup();
+    second->cleanup();
+    expectNothingLeft();
+}
+
+TEST_F(LanguagePackServerTest, FaultyPacksOfTheCatalogue)
+{
+    struct Case {
+        PackFault fault;
+        std::optional<Failure::Code> code; // none: prepared
+        QString description; // empty: not compared
+    };
+    const Case cases[] = {
+        { PackFault::sizeOneByteOff, Failure::Code::validation, QStringLiteral("Language pack size mismatch") },
+        { PackFault::wrongDigest, Failure::Code::validation, QStringLiteral("Language pack checksum mismatch.") },
+        { PackFault::upperCaseDigest, std::nullopt, {} },
+        { PackFault::emptyPack, Failure::Code::validation, QStringLiteral("The language pack is empty.") },
+        { PackFault::corruptZip, Failure::Code::extract, {} },
+        { PackFault::listedBadChecksum, Failure::Code::validation, QStringLiteral("Checksum mismatch") },
+        { PackFault::unlistedBadHeader, Failure::Code::validation,
+            QStringLiteral("Invalid file: header decryption failed") },
+    };
+    ASSERT_EQ(std::size(cases), std::size_t(maker::FirmwareCatalogue::allPackFaults().size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(maker::FirmwareCatalogue::packFaultName(c.fault).toStdString());
+        const bool v1 = maker::FirmwareCatalogue::isVersionOne(c.fault);
+        const QString fw = v1 ? QStringLiteral("1.4") : QStringLiteral("3.0.0");
+        server->catalogue().addFaultyPack(fw, c.fault);
+        const Result result = prepare(v1, fw);
+        if (!c.code) {
+            ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+            result->cleanup();
+            continue;
+        }
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().code, *c.code) << result.error().description().toStdString();
+        EXPECT_TRUE(result.error().description().startsWith(c.description))
+            << result.error().description().toStdString();
+        expectNothingLeft();
+    }
+}
+
+TEST_F(LanguagePackServerTest, HostileArchivesFromTheServerStayInsideTheWorkingFolder)
+{
+    const UnzipLimits limits { 20, 1 << 16 };
+    const QString outside = temp.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    for (const HostileArchive kind : allHostileArchives()) {
+        SCOPED_TRACE(hostileArchiveName(kind).toStdString());
+        server->catalogue().addHostilePack(QStringLiteral("3.0.0"), kind, outside, limits);
+        const Result result = prepare(false, QStringLiteral("3.0.0"), limits);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().code, Failure::Code::extract) << result.error().description().toStdString();
+        expectNothingLeft();
+        EXPECT_TRUE(QDir(outside).isEmpty());
+    }
+}
+
+TEST_F(LanguagePackServerTest, ServiceFailuresAreLookupAndDownloadFailures)
+{
+    // No pack for the version: the service's own text.
+    Result result = prepare(false, QStringLiteral("9.9"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().code, Failure::Code::lookup);
+    EXPECT_EQ(result.error().description(), QStringLiteral("No language pack for this firmware."));
+
+    // The archive is gone: four attempts, then the download fails.
+    const QByteArray zip = packArchive({ { QStringLiteral("a/b"), "c" } });
+    const qint64 id
+        = server->catalogue().addLanguagePackV2(QStringLiteral("3.0.0"), v2Info(0, QStringLiteral("2"), zip), zip);
+    server->knobs().script("/api/language-packs-v2/" + std::to_string(id) + "/download/",
+        { 404, R"({"detail":"Not found."})", "application/json", 0, "GET" });
+    result = prepare(false, QStringLiteral("3.0.0"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().code, Failure::Code::download);
+    EXPECT_EQ(result.error().description(), QStringLiteral("Invalid server response."));
+    expectNothingLeft();
+}
