@@ -32,6 +32,7 @@
 #include "platform/linux/LogindClient.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "update/AppUpdateManager.h"
+#include "update/UpdateDownloader.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -265,8 +266,12 @@ HIDDeviceManager& KorvelApplication::hidManager()
 
 AppUpdateManager& KorvelApplication::updateManager()
 {
-    if (!m_update)
-        m_update = new AppUpdateManager(this);
+    if (!m_update) {
+        ServerConnection& server = serverConnection();
+        m_updateDownloader = std::make_unique<UpdateDownloader>(*m_network);
+        // Installing is not built yet: a finished download says so.
+        m_update = new AppUpdateManager(server, *m_updateDownloader, PrivateWorkFolder::shared(), nullptr, this);
+    }
     return *m_update;
 }
 

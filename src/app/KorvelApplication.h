@@ -20,6 +20,7 @@ class AppAlerts;
 class AppLaunchDelegate;
 class AppleWebSignInManager;
 class AppUpdateManager;
+class UpdateDownloader;
 class AuthAPIClient;
 class AuthManager;
 class KeychainSecretStore;
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<NetworkReachability> m_reachability;
     std::unique_ptr<FileDownloader> m_downloader;
     std::unique_ptr<FirmwareAPIClient> m_firmwareClient;
+    std::unique_ptr<UpdateDownloader> m_updateDownloader;
 
     // State objects, created on first use, in the order the window reads them.
     AuthManager* m_auth = nullptr;

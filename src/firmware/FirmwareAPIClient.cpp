@@ -8,6 +8,7 @@
 #include "net/JsonRecord.h"
 #include "net/RedirectPolicy.h"
 #include "net/ServerConnection.h"
+#include "net/ServerMessage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,22 +28,6 @@ QString bodyText(const QByteArray& body)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(body);
     return decoder.hasError() ? QStringLiteral("<non-utf8>") : text;
-}
-
-// The service's error text: "detail" of a body that is an object of texts only; otherwise none.
-std::optional<QString> detailOf(const QByteArray& body)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it.value().isString())
-            return std::nullopt;
-    }
-    if (!object.contains(QStringLiteral("detail")))
-        return std::nullopt;
-    return object.value(QStringLiteral("detail")).toString();
 }
 
 FirmwareInfo readFirmwareInfo(const JsonRecord& r)
@@ -192,8 +177,8 @@ FirmwareAPIClient::Result<T> FirmwareAPIClient::lookup(
             ? QStringLiteral("Failed to fetch firmware info (")
             : operation == Operation::latestMetadata ? QStringLiteral("Failed to fetch recovery metadata (")
                                                      : QStringLiteral("Failed to fetch language pack (");
-        const QString text
-            = detailOf(answer->body).value_or(prefix + QString::number(answer->status) + QStringLiteral(")."));
+        const QString text = detailOfStringObject(answer->body)
+                                 .value_or(prefix + QString::number(answer->status) + QStringLiteral(")."));
         co_return std::unexpected(RequestError(APIError::httpError(answer->status, text)));
     }
 

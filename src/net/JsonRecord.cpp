@@ -80,6 +80,18 @@ std::optional<QString> JsonRecord::optionalString(const QString& key) const
     return value.toString();
 }
 
+std::optional<bool> JsonRecord::optionalBoolean(const QString& key) const
+{
+    const QJsonValue value = m_object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isBool()) {
+        fail(key, "not a boolean");
+        return std::nullopt;
+    }
+    return value.toBool();
+}
+
 JsonRecord JsonRecord::record(const QString& key) const
 {
     const QJsonValue value = m_object.value(key);

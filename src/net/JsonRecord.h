@@ -31,6 +31,8 @@ public:
     QString string(const QString& key) const;
     // Missing or null gives none; any other type than a string fails.
     std::optional<QString> optionalString(const QString& key) const;
+    // Missing or null gives none; any other type than true or false fails.
+    std::optional<bool> optionalBoolean(const QString& key) const;
     // A required member that is itself an object; failures inside it fail this record too.
     JsonRecord record(const QString& key) const;
     // A required member that is a list of objects (it may be empty); failures inside an element

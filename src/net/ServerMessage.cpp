@@ -48,6 +48,20 @@ std::optional<QString> extractServerMessage(const QByteArray& body)
     return std::nullopt;
 }
 
+std::optional<QString> detailOfStringObject(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return std::nullopt;
+    }
+    const QJsonValue detail = object.value(QLatin1StringView("detail"));
+    return detail.isString() ? std::optional<QString>(detail.toString()) : std::nullopt;
+}
+
 QString requestFailedText(int status)
 {
     return QStringLiteral("Request failed (%1).").arg(status);

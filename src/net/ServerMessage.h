@@ -12,6 +12,10 @@ namespace korvel {
 // non-empty list of strings. None when the body is not a JSON object or nothing fits.
 std::optional<QString> extractServerMessage(const QByteArray& body);
 
+// The "detail" of a body that is a JSON object whose members are all strings; none otherwise. The
+// firmware and update services answer their failures this way.
+std::optional<QString> detailOfStringObject(const QByteArray& body);
+
 // "Request failed (<status>).", the text of a failure whose body gives none.
 QString requestFailedText(int status);
 

@@ -1,5 +1,6 @@
 #include "update/UpdateChecks.h"
 
+#include "core/Log.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "update/AppUpdateManager.h"
 
@@ -24,6 +25,8 @@ QCoro::Task<> runFirmwareCheck(QPointer<FirmwareUpdateManager> manager, std::opt
 void launchUpdateChecks(AppUpdateManager& updateManager, FirmwareUpdateManager& firmwareUpdateManager,
     const std::optional<QString>& firmwareVersion)
 {
+    log::tagged("UpdateChecks",
+        QStringLiteral("launchUpdateChecks firmware=%1").arg(firmwareVersion.value_or(QStringLiteral("none"))));
     // Both run detached; each manager keeps its own outcome.
     runAppCheck(&updateManager);
     runFirmwareCheck(&firmwareUpdateManager, firmwareVersion);

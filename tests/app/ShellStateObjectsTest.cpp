@@ -1,5 +1,6 @@
 #include "account/AuthManager.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "support/OfflineUpdateManager.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
 #include "update/AppUpdateManager.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using namespace std::chrono_literals;
 
 TEST(ShellStateObjects, ViewsReadTheSignedInUsersEmail)
 {
@@ -37,13 +39,15 @@ TEST(ShellStateObjects, LaunchUpdateChecksReachesBothManagers)
 {
     VirtualClock clock;
     ScopedClock scoped { clock };
-    AppUpdateManager app;
+    test::OfflineUpdateManager updates;
+    AppUpdateManager& app = updates.manager;
     test::RecordingFirmwareLookup lookup;
     FirmwareUpdateManager firmware { lookup.lookup() };
     launchUpdateChecks(app, firmware, QStringLiteral("3.1.0"));
     launchUpdateChecks(app, firmware, std::nullopt);
+    clock.advance(1s);
     VirtualClock::drainEvents();
-    EXPECT_EQ(app.checkCalls(), 2);
+    EXPECT_EQ(app.lastCheckAttempt(), std::optional<Nanos>(0s)) << "the second check within a minute is skipped";
     EXPECT_EQ(lookup.versions(), QStringList { QStringLiteral("3.1.0") }) << "no lookup without a version";
     EXPECT_FALSE(app.isUpdateAvailable());
     EXPECT_TRUE(app.requiredVersion().isEmpty());

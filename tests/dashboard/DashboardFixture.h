@@ -1,7 +1,6 @@
 #pragma once
 
 #include "account/AuthManager.h"
-#include "support/TestAccount.h"
 #include "account/DeviceSyncManager.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
@@ -24,7 +23,9 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
 #include "support/IsolatedSettings.h"
+#include "support/OfflineUpdateManager.h"
 #include "support/RecordingFirmwareLookup.h"
+#include "support/TestAccount.h"
 #include "update/AppUpdateManager.h"
 #include "worldtime/DeviceTimeSender.h"
 #include "worldtime/WorldTimeManager.h"
@@ -165,6 +166,11 @@ protected:
     IsolatedSettings isolatedSettings;
     log::Silence silence;
     log::Capture capture;
+    // How often the dashboard launched the update checks while the capture ran.
+    int updateLaunches() const
+    {
+        return int(capture.lines().filter(QStringLiteral("[UpdateChecks] launchUpdateChecks")).size());
+    }
     VirtualClock clock;
     ScopedClock scoped { clock };
     QTemporaryDir dir;
@@ -172,7 +178,8 @@ protected:
 
     test::TestAccount account;
     AuthManager& auth = account.manager;
-    AppUpdateManager updates;
+    test::OfflineUpdateManager offlineUpdates;
+    AppUpdateManager& updates = offlineUpdates.manager;
     test::RecordingFirmwareLookup firmwareLookup;
     FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
     FakeSleepInhibitor inhibitor;

@@ -88,14 +88,14 @@ TEST_F(DashboardLifecycle, UnplugHidesTheWindowTwoSecondsAfterTheLastLinkWent)
     advance(2s - 1ms);
     EXPECT_TRUE(window.visible) << "the volume's check replaced the HID link's";
     EXPECT_EQ(model->selected(), Item::theme);
-    const int checksBeforeTheWarning = updates.checkCalls();
+    const int checksBeforeTheWarning = updateLaunches();
     advance(1ms);
     EXPECT_FALSE(window.visible);
     EXPECT_EQ(window.orderOutCalls, 1);
     EXPECT_TRUE(capture.contains(QStringLiteral("[MainDashboardView] triggerWarning — ordering out main window")));
     EXPECT_EQ(hid->firmwareVersion(), std::nullopt);
     EXPECT_EQ(model->selected(), Item::worldTime);
-    EXPECT_GT(updates.checkCalls(), checksBeforeTheWarning) << "the cleared version launches the checks";
+    EXPECT_GT(updateLaunches(), checksBeforeTheWarning) << "the cleared version launches the checks";
 
     advance(10s);
     EXPECT_EQ(window.orderOutCalls, 1) << "a finished check does not run again";
@@ -222,7 +222,7 @@ TEST_F(DashboardLifecycle, FirmwareVersionChangesScheduleASyncLaunchChecksAndLea
     model->clickRow(Item::theme);
     ASSERT_EQ(model->selected(), Item::theme);
     const int syncsBefore = model->syncManager().scheduleSyncCalls();
-    const int checksBefore = updates.checkCalls();
+    const int checksBefore = updateLaunches();
 
     // A device with older firmware takes its place within the grace period.
     device->unplug();
@@ -234,7 +234,7 @@ TEST_F(DashboardLifecycle, FirmwareVersionChangesScheduleASyncLaunchChecksAndLea
     EXPECT_EQ(model->selected(), Item::worldTime);
     EXPECT_FALSE(model->visibleItems().contains(Item::theme));
     EXPECT_EQ(model->syncManager().scheduleSyncCalls(), syncsBefore + 1);
-    EXPECT_GT(updates.checkCalls(), checksBefore) << "the new version launches the checks";
+    EXPECT_GT(updateLaunches(), checksBefore) << "the new version launches the checks";
     EXPECT_TRUE(window.visible);
 }
 

@@ -130,14 +130,14 @@ TEST_F(SidebarNavigation, StorageOnlyDeviceWarnsForPagesThatNeedTheHidLink)
 
     for (auto item : { Item::worldTime, Item::theme, Item::firmware }) {
         SCOPED_TRACE(sidebarCaseName(item).toStdString());
-        const int checksBefore = updates.checkCalls();
         capture.clear();
+        const int checksBefore = updateLaunches();
         model->clickRow(item);
         EXPECT_TRUE(capture.contains(
             QStringLiteral("[Nav] tapped %1 hid=false usb=true isStorageOnly=true").arg(sidebarCaseName(item))));
         EXPECT_TRUE(model->showStorageModeWarning());
         EXPECT_EQ(model->selected(), Item::photos);
-        EXPECT_EQ(updates.checkCalls(), checksBefore) << "no update check";
+        EXPECT_EQ(updateLaunches(), checksBefore) << "no update check";
         model->dismissStorageModeWarning();
         EXPECT_FALSE(model->showStorageModeWarning());
         EXPECT_EQ(model->selected(), Item::photos) << "confirming changes nothing else";
@@ -171,12 +171,12 @@ TEST_F(SidebarNavigation, DeviceAndAboutLaunchTheUpdateChecksEachTime)
 {
     plugInDevice(QStringLiteral("2.0"));
     showDashboard();
-    const int appChecks = updates.checkCalls();
+    const int appChecks = updateLaunches();
     for (auto item : { Item::firmware, Item::about, Item::about, Item::feedback, Item::worldTime }) {
         model->clickRow(item);
         clock.settle();
     }
-    EXPECT_EQ(updates.checkCalls(), appChecks + 3);
+    EXPECT_EQ(updateLaunches(), appChecks + 3);
     // The firmware check asks the server at most once a minute.
     const auto firmwareLookups = firmwareLookup.versions().size();
     EXPECT_GE(firmwareLookups, 1);

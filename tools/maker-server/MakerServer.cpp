@@ -1,10 +1,11 @@
 #include "maker-server/MakerServer.h"
 
 #include "maker-server/AccountRoutes.h"
+#include "maker-server/AppReleaseRoutes.h"
 #include "maker-server/AppleSignInRoutes.h"
 #include "maker-server/Credentials.h"
-#include "maker-server/GoogleOAuthRoutes.h"
 #include "maker-server/FirmwareRoutes.h"
+#include "maker-server/GoogleOAuthRoutes.h"
 #include "maker-server/ServerJson.h"
 
 #include <httplib.h>
@@ -44,6 +45,7 @@ MakerServer::MakerServer(Options options)
     registerAppleSignInRoutes(*this);
     registerGoogleOAuthRoutes(*this);
     registerFirmwareRoutes(*this);
+    registerAppReleaseRoutes(*this);
 }
 
 MakerServer::~MakerServer()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maker-server/AccountStore.h"
+#include "maker-server/AppRelease.h"
 #include "maker-server/FaultKnobs.h"
 #include "maker-server/FirmwareCatalogue.h"
 #include "maker-server/RequestLog.h"
@@ -76,6 +77,7 @@ public:
     RequestLog& requestLog() { return m_log; }
     AccountStore& accounts() { return *m_accounts; }
     FirmwareCatalogue& catalogue() { return *m_options.catalogue; }
+    AppRelease& appRelease() { return m_appRelease; }
     httplib::Server& http() { return *m_http; }
     const Options& options() const { return m_options; }
 
@@ -96,6 +98,7 @@ private:
     Options m_options;
     std::unique_ptr<AccountStore> m_accounts;
     std::unique_ptr<httplib::Server> m_http;
+    AppRelease m_appRelease;
     FaultKnobs m_knobs;
     RequestLog m_log;
     std::thread m_thread;

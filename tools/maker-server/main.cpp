@@ -24,7 +24,9 @@ void usage(std::FILE* out)
     std::fputs(
         "Usage: korvel-maker-server [--port N] [--data DIR] [--google-client-id ID]\n"
         "                           [--bench-file MIB [--cut-after BYTES]] [--bench-pack MIB] [--pack-fault NAME]\n"
-        "A local stand-in for the maker's account and firmware server, on 127.0.0.1 only, with stand-ins\n"
+        "                           [--release VERSION [--required-version VERSION] [--release-mib N]]\n"
+        "                           [--throttle BYTES]\n"
+        "A local stand-in for the maker's account, firmware and update server, on 127.0.0.1 only, with stand-ins\n"
         "of Google's and Apple's sign-in pages.\n"
         "  --port N               port to listen on; 0 (the default) picks a free one\n"
         "  --data DIR             folder for its files (the accounts database); without it nothing is kept\n"
@@ -36,6 +38,10 @@ void usage(std::FILE* out)
         "  --pack-fault NAME      offer a faulty language pack instead: size-off, wrong-digest,\n"
         "                         upper-digest, empty or corrupt (version 2, for 3.0.0 and 3.1.0);\n"
         "                         v1-checksum or v1-header (version 1, for 1.4 and 1.5)\n"
+        "  --release VERSION      offer Korvel VERSION as the current release (without it: none, 404)\n"
+        "  --required-version V   force updating to at least V\n"
+        "  --release-mib N        size of the release archive in MiB (default 8)\n"
+        "  --throttle BYTES       send release archives at most BYTES per second on each connection\n"
         "  --help                 show this text\n"
         "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n"
         "The firmware catalogue offers 3.1.0 to devices on 3.x and 1.5 to devices on 1.x.\n",
@@ -52,6 +58,10 @@ int main(int argc, char** argv)
     long benchMiB = 0;
     long long cutAfter = -1;
     long packMiB = 0;
+    std::string release;
+    std::string required;
+    long long releaseMiB = 8;
+    long long throttle = 0;
     std::optional<korvel::maker::FirmwareCatalogue::PackFault> packFault;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -60,11 +70,12 @@ int main(int argc, char** argv)
             return 0;
         }
         if ((arg == "--port" || arg == "--data" || arg == "--google-client-id" || arg == "--bench-file"
-                || arg == "--cut-after" || arg == "--bench-pack" || arg == "--pack-fault")
+                || arg == "--cut-after" || arg == "--bench-pack" || arg == "--pack-fault" || arg == "--release"
+                || arg == "--required-version" || arg == "--release-mib" || arg == "--throttle")
             && i + 1 < argc) {
             const std::string value = argv[++i];
-            if (arg == "--data") {
-                data = value;
+            if (arg == "--data" || arg == "--release" || arg == "--required-version") {
+                (arg == "--data" ? data : arg == "--release" ? release : required) = value;
                 continue;
             }
             if (arg == "--google-client-id") {
@@ -82,10 +93,12 @@ int main(int argc, char** argv)
                 }
                 continue;
             }
-            if (arg == "--bench-file" || arg == "--cut-after" || arg == "--bench-pack") {
+            if (arg == "--bench-file" || arg == "--cut-after" || arg == "--bench-pack" || arg == "--release-mib"
+                || arg == "--throttle") {
                 char* end = nullptr;
                 const long long number = std::strtoll(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || number < 0 || (arg != "--cut-after" && number > 4096)) {
+                const bool mebibytes = arg != "--cut-after" && arg != "--throttle";
+                if (value.empty() || *end != '\0' || number < 0 || (mebibytes && number > 4096)) {
                     std::fprintf(stderr, "korvel-maker-server: not a size: %s\n", value.c_str());
                     return 2;
                 }
@@ -94,7 +107,7 @@ int main(int argc, char** argv)
                 else if (arg == "--bench-pack")
                     packMiB = static_cast<long>(number);
                 else
-                    cutAfter = number;
+                    (arg == "--cut-after" ? cutAfter : arg == "--release-mib" ? releaseMiB : throttle) = number;
                 continue;
             }
             char* end = nullptr;
@@ -161,6 +174,18 @@ int main(int argc, char** argv)
         korvel::maker::MakerServer server(std::move(options));
         if (!benchPath.empty() && cutAfter >= 0)
             server.knobs().cutDownload(benchPath, { static_cast<std::uint64_t>(cutAfter), false, 1 });
+        if (!release.empty()) {
+            korvel::maker::AppRelease& offered = server.appRelease();
+            offered.offer(korvel::maker::AppRelease::Offer {
+                .version = QString::fromStdString(release),
+                .releaseNotes
+                = QStringLiteral("Korvel %1 from the local maker server.").arg(QString::fromStdString(release)),
+                .forceUpdate = !required.empty(),
+                .minimumVersion = required.empty() ? std::nullopt : std::optional(QString::fromStdString(required)),
+            });
+            offered.setArchive(korvel::maker::AppRelease::demoArchive(releaseMiB * 1024 * 1024));
+            offered.setThrottle(static_cast<std::uint64_t>(throttle));
+        }
         const auto bound = server.start(port);
         if (!bound) {
             std::fprintf(stderr, "korvel-maker-server: %s\n", bound.error().c_str());
@@ -176,6 +201,9 @@ int main(int argc, char** argv)
                 std::cout << "bench file " << benchPath << " " << file->bytes->size() << " bytes, sha256 "
                           << korvel::fixtures::sha256Hex(*file->bytes).toStdString() << std::endl;
             }
+            if (!release.empty())
+                std::cout << "offering Korvel " << release << " (" << releaseMiB << " MiB)"
+                          << (required.empty() ? std::string() : ", at least " + required + " required") << std::endl;
         }
         int received = 0;
         sigwait(&stopSignals, &received);

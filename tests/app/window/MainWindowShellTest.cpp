@@ -12,6 +12,7 @@
 #include "device/sim/SimulatedDevice.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
+#include "support/OfflineUpdateManager.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
 #include "update/AppUpdateManager.h"
@@ -64,7 +65,8 @@ struct Shell {
     AuthManager& auth = account.manager;
     FakeHidLink hid;
     FakeVolumeLink usb;
-    AppUpdateManager updates;
+    test::OfflineUpdateManager offlineUpdates;
+    AppUpdateManager& updates = offlineUpdates.manager;
     test::RecordingFirmwareLookup firmwareLookup;
     FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
     FakeLoginItemService loginService;
@@ -126,7 +128,7 @@ TEST(MainWindowShell, TheWindowComesUpWithItsContentAndStartTask)
     EXPECT_GE(window->minimumHeight(), 620);
     EXPECT_TRUE(s.capture.contains(QStringLiteral("[AppWindow] MainWindowContent.task: hid=false usb=false")));
     EXPECT_EQ(s.windowFlags, QList<bool> { true });
-    EXPECT_EQ(s.updates.checkCalls(), 1);
+    EXPECT_EQ(s.capture.lines().filter(QStringLiteral("[UpdateChecks] launchUpdateChecks")).size(), 1);
     EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
 
     // Closing the window leaves Korvel running; the window is hidden and can come back.
@@ -145,12 +147,12 @@ TEST(MainWindowShell, StartedAtLoginWithoutADeviceTheWindowStaysHidden)
     EXPECT_FALSE(s.shell->window()->isVisible());
     EXPECT_TRUE(s.capture.contains(QStringLiteral("[AppWindow] launched at login — hiding main window")));
     EXPECT_EQ(s.windowFlags, QList<bool> { false });
-    EXPECT_EQ(s.updates.checkCalls(), 0);
+    EXPECT_TRUE(s.capture.lines().filter(QStringLiteral("[UpdateChecks] launchUpdateChecks")).isEmpty());
 
     s.usb.setConnected(true);
     EXPECT_TRUE(s.shell->window()->isVisible());
     EXPECT_TRUE(s.capture.containsPart(QStringLiteral("[AppWindow] showMainWindow(usb-connected) windows=[")));
-    EXPECT_EQ(s.updates.checkCalls(), 1);
+    EXPECT_EQ(s.capture.lines().filter(QStringLiteral("[UpdateChecks] launchUpdateChecks")).size(), 1);
 }
 
 TEST(MainWindowShell, TrayMenu)

@@ -13,6 +13,7 @@
 #include "support/Coro.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
+#include "support/OfflineUpdateManager.h"
 #include "update/AppUpdateManager.h"
 
 #include <QDir>
@@ -83,7 +84,8 @@ protected:
     AuthManager& auth = account.manager;
     FakeHidLink hid;
     FakeVolumeLink usb;
-    AppUpdateManager updates;
+    test::OfflineUpdateManager offlineUpdates;
+    AppUpdateManager& updates = offlineUpdates.manager;
     test::RecordingFirmwareLookup firmwareLookup;
     FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
     FakeLoginItemService loginService;

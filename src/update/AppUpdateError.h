@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace korvel {
+
+// A failure of the application's self-update, in the "AppUpdate" error domain. Each code keeps the
+// number it has in that domain (number()), which the About page and the logs show.
+struct AppUpdateError {
+    enum class Code {
+        extractFailed = 1, // the downloaded archive could not be unpacked
+        noApplicationFound = 2, // the archive holds no application
+        signerMismatch = 3, // the update is not signed by this application's developer
+        authorizationFailed = 5, // the administrator step failed or was refused
+        invalidUpdateAddress = 6, // no update address could be formed
+        noResponse = 7, // the answer to the update check was not an HTTP answer
+        serverRefused = 8, // the update check was answered with a status other than 200 and 404
+    };
+
+    Code code = Code::noResponse;
+    // serverRefused: the text shown (the server's "detail", else the status text);
+    // authorizationFailed: the administrator step's error output, when it wrote any.
+    QString message;
+
+    static AppUpdateError invalidUpdateAddress() { return { Code::invalidUpdateAddress, {} }; }
+    static AppUpdateError noResponse() { return { Code::noResponse, {} }; }
+    static AppUpdateError serverRefused(int status, const std::optional<QString>& detail);
+
+    // The number of the code in the "AppUpdate" domain.
+    int number() const { return static_cast<int>(code); }
+    QString description() const;
+
+    friend bool operator==(const AppUpdateError&, const AppUpdateError&) = default;
+};
+
+} // namespace korvel

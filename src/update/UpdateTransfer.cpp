@@ -1,0 +1,213 @@
+#include "update/UpdateTransfer.h"
+
+#include "net/GuardedRedirects.h"
+#include "update/SynchronizedFileWriter.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+
+namespace korvel {
+
+namespace {
+
+struct ContentRange {
+    qint64 first = -1;
+    qint64 last = -1;
+    qint64 total = -1;
+};
+
+// "bytes a-b/L"; none for any other form (also "bytes */L" and an unknown length "*").
+std::optional<ContentRange> parseContentRange(const QByteArray& header)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^bytes (\d{1,18})-(\d{1,18})/(\d{1,18})$)"));
+    const auto match = pattern.match(QString::fromLatin1(header.trimmed()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return ContentRange { match.captured(1).toLongLong(), match.captured(2).toLongLong(),
+        match.captured(3).toLongLong() };
+}
+
+} // namespace
+
+QNetworkRequest UpdateTransfer::request(const QUrl& url, const std::optional<ChunkRange>& range)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (range)
+        request.setRawHeader(
+            "Range", QByteArray("bytes=") + QByteArray::number(range->first) + '-' + QByteArray::number(range->last));
+    GuardedRedirects::prepare(request);
+    return request;
+}
+
+void UpdateTransfer::start(QNetworkAccessManager& network, Input input)
+{
+    auto* transfer = new UpdateTransfer(network, std::move(input));
+    if (transfer->m_in.control->aborted) {
+        transfer->fail(UpdateDownloadError::cancelled());
+        transfer->m_reply->abort();
+    }
+}
+
+void UpdateTransfer::abort(const std::shared_ptr<UpdateTransferControl>& control)
+{
+    control->aborted = true;
+    if (control->running && control->running->m_reply)
+        control->running->m_reply->abort();
+}
+
+UpdateTransfer::UpdateTransfer(QNetworkAccessManager& network, Input input)
+    : m_in(std::move(input))
+{
+    m_in.control->running = this;
+    const QNetworkRequest request = UpdateTransfer::request(m_in.url, m_in.range);
+    m_reply = network.get(request);
+    m_reply->setReadBufferSize(readBufferBytes);
+    GuardedRedirects::guard(m_reply, request,
+        [this](const RedirectError& refused) { fail(UpdateDownloadError::transport(refused.description())); });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateTransfer::onHeaders);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateTransfer::onData);
+    connect(m_reply, &QNetworkReply::finished, this, &UpdateTransfer::onFinished);
+}
+
+void UpdateTransfer::fail(UpdateDownloadError error)
+{
+    if (!m_failure)
+        m_failure = std::move(error);
+}
+
+void UpdateTransfer::onHeaders()
+{
+    if (m_done)
+        return;
+    if (m_in.alive)
+        m_in.alive();
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A redirection's own headers decide nothing; the answer at its end does.
+    if (m_checked || (status.isValid() && status.toInt() >= 300 && status.toInt() < 400))
+        return;
+    m_checked = true;
+    const int code = status.isValid() ? status.toInt() : 0;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+
+    if (m_in.range) {
+        const ChunkRange& range = *m_in.range;
+        if (code != 206) {
+            fail(UpdateDownloadError::notPartialContent(code));
+            m_reply->abort();
+            return;
+        }
+        const auto answered = parseContentRange(m_reply->rawHeader("Content-Range"));
+        if (!answered || answered->first != range.first || answered->last != range.last
+            || answered->total != m_in.fileLength) {
+            fail(UpdateDownloadError::wrongRange());
+            m_reply->abort();
+            return;
+        }
+        if (length.isValid() && length.toLongLong() != range.length()) {
+            fail(length.toLongLong() > range.length() ? UpdateDownloadError::tooLong()
+                                                      : UpdateDownloadError::endedEarly());
+            m_reply->abort();
+            return;
+        }
+        m_expected = range.length();
+        return;
+    }
+
+    if (code < 200 || code > 299) {
+        fail(UpdateDownloadError::refused(code));
+        m_reply->abort();
+        return;
+    }
+    m_expected = length.isValid() ? length.toLongLong() : -1;
+}
+
+void UpdateTransfer::onData()
+{
+    if (m_done)
+        return;
+    if (m_in.alive)
+        m_in.alive();
+    if (!m_checked)
+        onHeaders();
+    if (m_done)
+        return;
+    if (m_failure) {
+        m_reply->skip(m_reply->bytesAvailable());
+        return;
+    }
+    while (m_reply->bytesAvailable() > 0) {
+        const QByteArray block = m_reply->read(readBufferBytes);
+        if (block.isEmpty())
+            break;
+        qint64 take = block.size();
+        if (m_expected >= 0 && m_received + take > m_expected) {
+            // Whatever lies past the end is never written: it belongs to another chunk.
+            take = m_expected - m_received;
+            fail(UpdateDownloadError::tooLong());
+        }
+        const qint64 offset = (m_in.range ? m_in.range->first : 0) + m_received;
+        if (take > 0) {
+            if (const auto written = m_in.writer->write(QByteArrayView(block.constData(), take), offset); !written) {
+                fail(UpdateDownloadError::file(written.error(), QStringLiteral("write")));
+                m_reply->abort();
+                return;
+            }
+        }
+        m_received += take;
+        if (m_in.progress)
+            m_in.progress(m_received, m_expected);
+        if (m_failure) {
+            m_reply->abort();
+            return;
+        }
+    }
+}
+
+void UpdateTransfer::onFinished()
+{
+    if (!m_failure && m_reply->error() == QNetworkReply::NoError) {
+        onData();
+        if (m_done)
+            return;
+    }
+    if (m_failure) {
+        finish(std::unexpected(*m_failure));
+        return;
+    }
+    if (m_in.control->aborted) {
+        // The guard that aborted it knows why (cancelled or timed out) and says so.
+        finish(std::unexpected(UpdateDownloadError::cancelled()));
+        return;
+    }
+    if (m_reply->error() != QNetworkReply::NoError) {
+        finish(std::unexpected(UpdateDownloadError::transport(m_reply->errorString())));
+        return;
+    }
+    if (m_expected >= 0 && m_received != m_expected) {
+        finish(std::unexpected(
+            m_received < m_expected ? UpdateDownloadError::endedEarly() : UpdateDownloadError::tooLong()));
+        return;
+    }
+    finish({});
+}
+
+void UpdateTransfer::finish(Result result)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_in.control->running = nullptr;
+    m_reply->disconnect(this);
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    const auto finished = std::move(m_in.finished);
+    deleteLater();
+    if (finished)
+        finished(std::move(result));
+}
+
+} // namespace korvel

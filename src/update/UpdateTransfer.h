@@ -1,0 +1,85 @@
+#pragma once
+
+#include "update/ChunkRange.h"
+#include "update/UpdateDownloadError.h"
+
+#include <QNetworkRequest>
+#include <QObject>
+#include <QUrl>
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace korvel {
+
+class SynchronizedFileWriter;
+class UpdateTransfer;
+
+// The link between a running transfer and whoever may stop it; `running` is read and written on
+// the download thread only.
+struct UpdateTransferControl {
+    UpdateTransfer* running = nullptr;
+    bool aborted = false;
+};
+
+// One transfer of an update download, on the download thread: a ranged chunk, or the whole file as
+// one stream. It checks the answer before a byte is written and writes each block straight into
+// the archive through the writer, so that no more than one read buffer is ever held.
+//
+// A chunk takes only a 206 whose Content-Range is exactly the range asked for out of the file's
+// probed length, and exactly the range's length of body; nothing past the range end is written. A
+// stream takes a 2xx answer and, when the answer announces a length, exactly that many bytes.
+// Redirections are followed by RedirectPolicy. Ends by calling `finished` once, on the thread, and
+// deleting itself.
+class UpdateTransfer : public QObject {
+public:
+    using Result = std::expected<void, UpdateDownloadError>;
+
+    struct Input {
+        QUrl url;
+        std::optional<ChunkRange> range; // none: the whole file as one stream
+        qint64 fileLength = -1; // the probed length, which a chunk's Content-Range must name
+        std::shared_ptr<SynchronizedFileWriter> writer;
+        // Body bytes received so far and the answer's announced length (-1 when none).
+        std::function<void(qint64 received, qint64 expected)> progress;
+        std::function<void()> alive; // a sign of life for the inactivity limit
+        std::shared_ptr<UpdateTransferControl> control;
+        std::function<void(Result)> finished;
+    };
+
+    static constexpr qint64 readBufferBytes = 256 * 1024;
+
+    // A GET of url without the application's headers, without compression (so that byte ranges
+    // mean bytes of the file) and over HTTP/1.1 (so that parallel chunks use parallel
+    // connections). With a range, it carries "Range".
+    static QNetworkRequest request(const QUrl& url, const std::optional<ChunkRange>& range = std::nullopt);
+
+    static void start(QNetworkAccessManager& network, Input input);
+    // Aborts the transfer that control belongs to, when it still runs; one that has not started
+    // yet is aborted as it starts. On the download thread.
+    static void abort(const std::shared_ptr<UpdateTransferControl>& control);
+
+private:
+    UpdateTransfer(QNetworkAccessManager& network, Input input);
+    void onHeaders();
+    void onData();
+    void onFinished();
+    void fail(UpdateDownloadError error);
+    void finish(Result result);
+
+    Input m_in;
+    QNetworkReply* m_reply = nullptr;
+    bool m_checked = false;
+    qint64 m_expected = -1; // body bytes this answer must carry; -1: unknown
+    qint64 m_received = 0;
+    std::optional<UpdateDownloadError> m_failure;
+    bool m_done = false;
+};
+
+} // namespace korvel

@@ -1,0 +1,56 @@
+#include "update/AppVersion.h"
+#include "update/ChunkRange.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+
+TEST(AppVersion, NewerByNumericPieces)
+{
+    struct Case {
+        const char* candidate;
+        const char* reference;
+        bool newer;
+    };
+    const Case cases[] = {
+        { "1.10", "1.9", true }, // numbers, not text
+        { "1.9", "1.10", false }, { "2", "2.0.0", false }, // missing pieces count as 0
+        { "2.0.0", "2", false }, { "2.0.1", "2", true },
+        { "1.2.3-beta", "1.2", false }, // "3-beta" is no number and drops out
+        { "1.2", "1.2.3-beta", false }, { "1.2.4", "1.2.3-beta", true }, { "", "0", false }, // nothing compares as 0
+        { "0.0.1", "", true }, { "v2", "1", false }, // the "v2" piece is dropped: nothing left
+        { "v2.5", "4", true }, // "5" moves up to the first position
+        { "1..2", "1.1", true }, // empty pieces dropped
+        { "+3", "2", true }, { "-1", "0", false }, { "9223372036854775807", "9223372036854775806", true },
+        { "9223372036854775808", "1", false }, // beyond 64 bits: no number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.candidate) + " vs " + c.reference);
+        EXPECT_EQ(isVersionNewer(QString::fromUtf8(c.candidate), QString::fromUtf8(c.reference)), c.newer);
+    }
+}
+
+TEST(ChunkRange, PlanSplitsIntoAtMostFourRanges)
+{
+    using Ranges = std::vector<ChunkRange>;
+    struct Case {
+        qint64 length;
+        Ranges expected;
+    };
+    const Case cases[] = {
+        { 1048575, {} }, // less than two parts
+        { 1048577, { { 0, 524287 }, { 524288, 1048576 } } },
+        { 1572864, { { 0, 524287 }, { 524288, 1048575 }, { 1048576, 1572863 } } },
+        { 2097152, { { 0, 524287 }, { 524288, 1048575 }, { 1048576, 1572863 }, { 1572864, 2097151 } } },
+        { 10000001, { { 0, 2499999 }, { 2500000, 4999999 }, { 5000000, 7499999 }, { 7500000, 10000000 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const Ranges plan = ChunkRange::plan(c.length);
+        EXPECT_EQ(plan, c.expected);
+        if (!plan.empty()) {
+            EXPECT_EQ(plan.back().last, c.length - 1);
+        }
+    }
+    EXPECT_EQ(ChunkRange::plan(qint64(1) << 40).size(), 4u) << "never more than four, however large";
+}

@@ -1,0 +1,333 @@
+#include "UpdateFixture.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSignalSpy>
+
+using namespace korvel;
+using namespace std::chrono_literals;
+using State = AppUpdateManager::State;
+
+namespace {
+
+constexpr qint64 rangedBytes = 3 * 1024 * 1024 + 123; // four chunks
+constexpr qint64 streamBytes = 300 * 1024; // one stream
+
+struct UpdateDownload : test::UpdateFixture {
+    QString archivePath = dir.filePath(QStringLiteral("archive.zip"));
+
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QByteArray serve(qint64 bytes, test::LocalMakerServer* server = nullptr)
+    {
+        QByteArray archive = maker::AppRelease::demoArchive(bytes);
+        (server ? *server : production)->appRelease().setArchive(archive);
+        return archive;
+    }
+    QByteArray fileBytes(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::vector<maker::LoggedRequest> downloads(test::LocalMakerServer& server, const std::string& method = "GET")
+    {
+        std::vector<maker::LoggedRequest> found;
+        for (const auto& r : server->requestLog().requests()) {
+            if (r.path == test::downloadPath && r.method == method)
+                found.push_back(r);
+        }
+        return found;
+    }
+    test::Driven<UpdateDownloader::Result> download(const QString& base, Nanos waitLimit = 10s)
+    {
+        const QUrl url(base + QString::fromStdString(test::downloadPath));
+        return test::drive(clock, downloader->downloadWithRetry(url, archivePath, {}, {}), waitLimit);
+    }
+    // Runs the manager's download to its end in virtual time and gives the pauses it made.
+    std::vector<Nanos> runManager(Nanos waitLimit = 10s)
+    {
+        std::vector<Nanos> waits;
+        const bool ended = until([&] {
+            const auto due = clock.nextDue();
+            if (!manager->activeCancelToken() && manager->state() != State::Downloading)
+                return true;
+            if (due && *due - clock.now() <= waitLimit) {
+                waits.push_back(*due - clock.now());
+                clock.advance(*due - clock.now());
+            }
+            return false;
+        });
+        EXPECT_TRUE(ended) << "the download did not end";
+        VirtualClock::drainEvents();
+        return waits;
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateDownload, TheArchiveArrivesWholeWhicheverWayItIsFetched)
+{
+    struct Case {
+        const char* name;
+        qint64 bytes;
+        std::function<void(UpdateDownload&)> setUp;
+        std::size_t rangedGets; // on the server that finally serves
+        bool fromSecondHost;
+    };
+    const Case cases[] = {
+        { "ranged", rangedBytes, [](UpdateDownload&) {}, 4, false },
+        { "exactly 1 MiB: one stream", 1024 * 1024, [](UpdateDownload&) {}, 0, false },
+        { "just over 1 MiB: two chunks", 1024 * 1024 + 1, [](UpdateDownload&) {}, 2, false },
+        { "no Accept-Ranges value", rangedBytes,
+            [](UpdateDownload& t) { t.production->appRelease().setAcceptRanges({}); }, 0, false },
+        { "Accept-Ranges in capitals", rangedBytes,
+            [](UpdateDownload& t) { t.production->appRelease().setAcceptRanges("BYTES"); }, 4, false },
+        { "Accept-Ranges none", rangedBytes,
+            [](UpdateDownload& t) { t.production->appRelease().setAcceptRanges("none"); }, 0, false },
+        { "a failed HEAD", rangedBytes,
+            [](UpdateDownload& t) {
+                t.production->knobs().script(test::downloadPath, { 500, "{}", "application/json", 1, "HEAD" });
+            },
+            0, false },
+        { "no length", rangedBytes, [](UpdateDownload& t) { t.production->knobs().chunkDownload(test::downloadPath); },
+            0, false },
+        { "the probe redirected to another host: chunks go there", rangedBytes,
+            [](UpdateDownload& t) { t.production->knobs().redirect(test::downloadPath, t.other->baseAddress(), 1); }, 4,
+            true },
+        { "redirected without ranges: the stream asks the first host", rangedBytes,
+            [](UpdateDownload& t) {
+                t.other->appRelease().setAcceptRanges({});
+                t.production->knobs().redirect(test::downloadPath, t.other->baseAddress(), 0);
+            },
+            0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        production->requestLog().clear();
+        production->knobs().clear();
+        production->knobs().chunkDownload(test::downloadPath, false);
+        production->appRelease().setAcceptRanges("bytes");
+        other.reset();
+        other = std::make_unique<maker::MakerServer>(secondHost());
+        ASSERT_TRUE(other->start(0));
+        const QByteArray archive = serve(c.bytes);
+        other->appRelease().setArchive(archive);
+        c.setUp(*this);
+
+        const auto run = download(production.baseAddress());
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.result) << run.result.error().description().toStdString();
+        EXPECT_TRUE(fileBytes(archivePath) == archive) << "the archive differs";
+        EXPECT_TRUE(run.waits.empty()) << "no retry";
+
+        auto& server = c.fromSecondHost ? other->requestLog() : production->requestLog();
+        std::size_t ranged = 0;
+        std::size_t plain = 0;
+        for (const auto& r : server.requests()) {
+            if (r.method != "GET" || r.path != test::downloadPath)
+                continue;
+            (r.hasHeader("Range") ? ranged : plain) += 1;
+            EXPECT_EQ(r.header("Accept-Encoding"), "identity");
+            EXPECT_FALSE(r.hasHeader("X-App-Version"));
+            EXPECT_FALSE(r.hasHeader("Authorization"));
+        }
+        EXPECT_EQ(ranged, c.rangedGets);
+        EXPECT_EQ(plain, c.rangedGets == 0 ? 1u : 0u);
+        if (std::string(c.name).starts_with("redirected without ranges")) {
+            EXPECT_EQ(downloads(production).size(), 1u) << "the stream starts at the requested address";
+        }
+    }
+}
+
+TEST_F(UpdateDownload, FaultyAnswersAreRetriedFromScratch)
+{
+    struct Case {
+        const char* name;
+        qint64 bytes;
+        std::function<void(UpdateDownload&)> setUp;
+        QString firstError;
+    };
+    using Kind = maker::RangeAnswer::Kind;
+    const Case cases[] = {
+        { "one chunk short", rangedBytes,
+            [](UpdateDownload& t) {
+                t.production->appRelease().setRangeAnswer({ Kind::shortBody, 1 });
+            },
+            QStringLiteral("Download failed: the transfer ended early.") },
+        { "one chunk long", rangedBytes,
+            [](UpdateDownload& t) {
+                t.production->appRelease().setRangeAnswer({ Kind::longBody, 1 });
+            },
+            QStringLiteral("Download failed: the server sent more than announced.") },
+        { "one chunk shifted", rangedBytes,
+            [](UpdateDownload& t) { t.production->knobs().misplaceRange(test::downloadPath, 1); },
+            QStringLiteral("Download failed: the server sent another part of the file than asked for.") },
+        { "one chunk answered 200", rangedBytes,
+            [](UpdateDownload& t) {
+                t.production->appRelease().setRangeAnswer({ Kind::whole, 1 });
+            },
+            QStringLiteral("Expected HTTP 206 for a ranged chunk, got 200.") },
+        { "a stream cut off", streamBytes,
+            [](UpdateDownload& t) {
+                t.production->knobs().cutDownload(test::downloadPath, { 1000, false, 1 });
+            },
+            {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        production->knobs().clear();
+        production->requestLog().clear();
+        capture.clear();
+        const QByteArray archive = serve(c.bytes);
+        c.setUp(*this);
+
+        const auto run = download(production.baseAddress());
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.result) << run.result.error().description().toStdString();
+        EXPECT_TRUE(fileBytes(archivePath) == archive) << "the archive differs";
+        EXPECT_EQ(run.waits, test::seconds({ 2 }));
+        EXPECT_EQ(downloads(production, "HEAD").size(), 2u) << "the second attempt probes again";
+        if (!c.firstError.isEmpty()) {
+            EXPECT_TRUE(capture.contains(QStringLiteral("[AppUpdate] download attempt 1 failed: ") + c.firstError))
+                << capture.lines().join(u'\n').toStdString();
+        }
+        // No byte of a range was written past its end: the rest of the file is the right one.
+        for (const auto& served : production->requestLog().served())
+            EXPECT_LE(served.bytesSent, quint64(c.bytes));
+    }
+}
+
+TEST_F(UpdateDownload, AfterFourFailedAttemptsTheStateShowsTheLastError)
+{
+    struct Case {
+        const char* name;
+        qint64 bytes;
+        std::function<void(UpdateDownload&)> setUp;
+        Nanos waitLimit;
+        QString failure;
+    };
+    const Case cases[] = {
+        { "200 to every range", rangedBytes,
+            [](UpdateDownload& t) {
+                t.production->appRelease().setRangeAnswer({ maker::RangeAnswer::Kind::whole, 0 });
+            },
+            10s, QStringLiteral("Expected HTTP 206 for a ranged chunk, got 200.") },
+        { "a stream answered 404", streamBytes,
+            [](UpdateDownload& t) {
+                t.production->knobs().script(
+                    test::downloadPath, { 404, R"({"detail":"Not found."})", "application/json", 0, "GET" });
+            },
+            10s, QStringLiteral("Download failed: the server answered 404.") },
+        { "a stalled body", streamBytes,
+            [](UpdateDownload& t) {
+                t.production->knobs().cutDownload(test::downloadPath, { 1000, true, 0 });
+            },
+            30s, AppUpdateManager::stalledText() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        production->knobs().clear();
+        serve(c.bytes);
+        c.setUp(*this);
+        make();
+        manager->downloadAndInstall();
+        const auto waits = runManager(c.waitLimit);
+        EXPECT_EQ(manager->state(), State::Failed);
+        EXPECT_EQ(manager->failureText(), c.failure);
+        EXPECT_FALSE(manager->activeCancelToken().has_value());
+        EXPECT_TRUE(installer.archives.isEmpty());
+        std::vector<Nanos> pauses;
+        for (Nanos w : waits) {
+            if (w < 30s)
+                pauses.push_back(w);
+        }
+        EXPECT_EQ(pauses, test::seconds({ 2, 4, 8 }));
+        production->knobs().clear(); // lets stalled answers go
+    }
+}
+
+TEST_F(UpdateDownload, ACompleteArchiveGoesToTheInstaller)
+{
+    const QByteArray archive = serve(rangedBytes);
+    make();
+    QSignalSpy states(manager.get(), &AppUpdateManager::stateChanged);
+    manager->downloadAndInstall();
+    runManager();
+    ASSERT_EQ(installer.archives.size(), 1);
+    EXPECT_TRUE(installer.archives[0].endsWith(QStringLiteral("/qrt4410_app_update.zip")));
+    EXPECT_TRUE(workFolder->holds(installer.archives[0]));
+    EXPECT_TRUE(installer.archiveBytes == archive);
+    EXPECT_EQ(manager->state(), State::Failed) << "the fake installer fails";
+    EXPECT_EQ(manager->failureText(), QStringLiteral("Failed to extract update zip"));
+    EXPECT_GE(states.size(), 3) << "downloading, installing, failed";
+}
+
+TEST_F(UpdateDownload, CancelEndsInIdleAndStopsEveryTransfer)
+{
+    enum class When { transfer, pause, probe };
+    for (When when : { When::transfer, When::pause, When::probe }) {
+        SCOPED_TRACE(int(when));
+        capture.clear();
+        production->knobs().clear();
+        production->requestLog().clear();
+        production->appRelease().setRangeAnswer({});
+        serve(rangedBytes);
+        production->appRelease().setThrottle(when == When::transfer ? 256 * 1024 : 0);
+        make();
+        QList<State> after;
+
+        if (when == When::transfer) {
+            manager->downloadAndInstall();
+            ASSERT_TRUE(until([&] { return manager->state() == State::Downloading; }));
+        } else if (when == When::pause) {
+            production->appRelease().setRangeAnswer({ maker::RangeAnswer::Kind::whole, 4 });
+            manager->downloadAndInstall();
+            ASSERT_TRUE(until([&] { return capture.containsPart(QStringLiteral("download attempt 1 failed")); }));
+        } else {
+            production->knobs().hold(test::downloadPath);
+            manager->downloadAndInstall();
+            ASSERT_TRUE(until([&] { return downloads(production, "HEAD").size() == 1; }));
+        }
+        const std::size_t servedBefore = production->requestLog().served().size();
+        manager->cancelDownload();
+        QObject::connect(
+            manager.get(), &AppUpdateManager::stateChanged, manager.get(), [&] { after << manager->state(); });
+        EXPECT_FALSE(manager->activeCancelToken().has_value());
+        production->knobs().release(test::downloadPath);
+        clock.advance(10s); // the pause ends; the next attempt's transfers are stopped as they start
+        EXPECT_TRUE(
+            until([&] { return capture.containsPart(QStringLiteral("download ended: The download was cancelled.")); }));
+        EXPECT_EQ(manager->state(), State::Idle);
+        EXPECT_TRUE(after.isEmpty() || after == QList<State> { State::Idle }) << "no late report brought it back";
+
+        // Every body that went out after the cancel stopped early.
+        EXPECT_TRUE(until([&] {
+            std::size_t gets = downloads(production).size();
+            return production->requestLog().served().size() >= gets;
+        }));
+        const auto served = production->requestLog().served();
+        for (std::size_t i = servedBefore; i < served.size(); ++i)
+            EXPECT_FALSE(served[i].complete) << "body " << i << " completed after the cancel";
+        if (when == When::transfer) {
+            EXPECT_EQ(served.size() - servedBefore, 4u) << "all four chunks were stopped";
+        }
+        EXPECT_TRUE(installer.archives.isEmpty());
+        production->appRelease().setThrottle(0);
+    }
+}
+
+TEST_F(UpdateDownload, ASecondStartWhileOneRunsIsIgnored)
+{
+    serve(rangedBytes);
+    production->appRelease().setThrottle(512 * 1024);
+    make();
+    manager->downloadAndInstall();
+    ASSERT_TRUE(until([&] { return manager->state() == State::Downloading; }));
+    capture.clear();
+    manager->downloadAndInstall();
+    EXPECT_TRUE(capture.contains(QStringLiteral("[AppUpdate] download already under way; ignored")));
+    production->appRelease().setThrottle(0);
+    runManager();
+    EXPECT_EQ(downloads(production, "HEAD").size(), 1u);
+    EXPECT_EQ(installer.archives.size(), 1);
+}
