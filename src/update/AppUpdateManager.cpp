@@ -11,6 +11,7 @@
 #include "update/UpdateDownloader.h"
 #include "update/UpdateInstaller.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
@@ -232,8 +233,9 @@ QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
     // Reports come from the download thread; each counts only while its download is the running one.
     const QPointer<AppUpdateManager> self(this);
     auto progress = [self, id](double fraction) {
+        // Posted to the application object: the manager may be gone by the time it runs.
         QMetaObject::invokeMethod(
-            self.data(),
+            QCoreApplication::instance(),
             [self, id, fraction] {
                 if (self && self->m_downloadId == id && self->m_activeDownload)
                     self->setState(State::Downloading, {}, {}, fraction);

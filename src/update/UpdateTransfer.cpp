@@ -28,6 +28,22 @@ std::optional<ContentRange> parseContentRange(const QByteArray& header)
         match.captured(3).toLongLong() };
 }
 
+// The last value of a header. After a redirection the network layer may keep the redirection's own
+// value in front of the final answer's ("0, 3145851" for Content-Length).
+QByteArray lastValue(const QNetworkReply* reply, const char* header)
+{
+    const QByteArray raw = reply->rawHeader(header);
+    return raw.mid(raw.lastIndexOf(',') + 1).trimmed();
+}
+
+// The body length the answer announces; -1 when none.
+qint64 announcedLength(const QNetworkReply* reply)
+{
+    bool ok = false;
+    const qint64 length = lastValue(reply, "Content-Length").toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 } // namespace
 
 QNetworkRequest UpdateTransfer::request(const QUrl& url, const std::optional<ChunkRange>& range)
@@ -91,7 +107,7 @@ void UpdateTransfer::onHeaders()
         return;
     m_checked = true;
     const int code = status.isValid() ? status.toInt() : 0;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 length = announcedLength(m_reply);
 
     if (m_in.range) {
         const ChunkRange& range = *m_in.range;
@@ -100,16 +116,15 @@ void UpdateTransfer::onHeaders()
             m_reply->abort();
             return;
         }
-        const auto answered = parseContentRange(m_reply->rawHeader("Content-Range"));
+        const auto answered = parseContentRange(lastValue(m_reply, "Content-Range"));
         if (!answered || answered->first != range.first || answered->last != range.last
             || answered->total != m_in.fileLength) {
             fail(UpdateDownloadError::wrongRange());
             m_reply->abort();
             return;
         }
-        if (length.isValid() && length.toLongLong() != range.length()) {
-            fail(length.toLongLong() > range.length() ? UpdateDownloadError::tooLong()
-                                                      : UpdateDownloadError::endedEarly());
+        if (length >= 0 && length != range.length()) {
+            fail(length > range.length() ? UpdateDownloadError::tooLong() : UpdateDownloadError::endedEarly());
             m_reply->abort();
             return;
         }
@@ -122,7 +137,7 @@ void UpdateTransfer::onHeaders()
         m_reply->abort();
         return;
     }
-    m_expected = length.isValid() ? length.toLongLong() : -1;
+    m_expected = length;
 }
 
 void UpdateTransfer::onData()

@@ -1,8 +1,12 @@
 #include "UpdateFixture.h"
 
+#include "update/ChunkRange.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
+
+#include <set>
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -103,13 +107,18 @@ TEST_F(UpdateDownload, TheArchiveArrivesWholeWhicheverWayItIsFetched)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        capture.clear();
         production->requestLog().clear();
         production->knobs().clear();
         production->knobs().chunkDownload(test::downloadPath, false);
         production->appRelease().setAcceptRanges("bytes");
-        other.reset();
-        other = std::make_unique<maker::MakerServer>(secondHost());
-        ASSERT_TRUE(other->start(0));
+        if (!other) {
+            other = std::make_unique<maker::MakerServer>(secondHost());
+            ASSERT_TRUE(other->start(0));
+        }
+        other->requestLog().clear();
+        other->knobs().clear();
+        other->appRelease().setAcceptRanges("bytes");
         const QByteArray archive = serve(c.bytes);
         other->appRelease().setArchive(archive);
         c.setUp(*this);
@@ -118,23 +127,34 @@ TEST_F(UpdateDownload, TheArchiveArrivesWholeWhicheverWayItIsFetched)
         ASSERT_TRUE(run.finished);
         EXPECT_TRUE(run.result) << run.result.error().description().toStdString();
         EXPECT_TRUE(fileBytes(archivePath) == archive) << "the archive differs";
-        EXPECT_TRUE(run.waits.empty()) << "no retry";
+        EXPECT_TRUE(run.waits.empty()) << "no retry: " << capture.lines().join(u'\n').toStdString();
 
         auto& server = c.fromSecondHost ? other->requestLog() : production->requestLog();
         std::size_t ranged = 0;
         std::size_t plain = 0;
+        std::set<std::string> ranges;
         for (const auto& r : server.requests()) {
             if (r.method != "GET" || r.path != test::downloadPath)
                 continue;
             (r.hasHeader("Range") ? ranged : plain) += 1;
+            if (r.hasHeader("Range"))
+                ranges.insert(r.header("Range"));
             EXPECT_EQ(r.header("Accept-Encoding"), "identity");
             EXPECT_FALSE(r.hasHeader("X-App-Version"));
             EXPECT_FALSE(r.hasHeader("Authorization"));
         }
         EXPECT_EQ(ranged, c.rangedGets);
-        EXPECT_EQ(plain, c.rangedGets == 0 ? 1u : 0u);
+        std::set<std::string> planned;
+        if (c.rangedGets > 0) {
+            for (const ChunkRange& range : ChunkRange::plan(c.bytes))
+                planned.insert("bytes=" + std::to_string(range.first) + "-" + std::to_string(range.last));
+        }
+        EXPECT_EQ(ranges, planned);
+        EXPECT_EQ(plain > 0, c.rangedGets == 0);
         if (std::string(c.name).starts_with("redirected without ranges")) {
-            EXPECT_EQ(downloads(production).size(), 1u) << "the stream starts at the requested address";
+            // At least: the network layer sends a request again once when a kept-alive connection
+            // turns out closed.
+            EXPECT_GE(downloads(production).size(), 1u) << "the stream starts at the requested address";
         }
     }
 }
