@@ -336,4 +336,15 @@
         <translation>%1 ist bereits in deiner Liste.</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>Der Download ist hängen geblieben und wurde wegen Zeitüberschreitung abgebrochen. Prüfe deine Verbindung und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>Diese Version von Korvel kann keine Updates installieren.</translation>
+    </message>
+</context>
 </TS>

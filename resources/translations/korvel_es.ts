@@ -336,4 +336,15 @@
         <translation>%1 ya está en tu lista.</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>La descarga se detuvo y se agotó el tiempo de espera. Comprueba tu conexión e inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>Esta versión de Korvel no puede instalar actualizaciones.</translation>
+    </message>
+</context>
 </TS>

@@ -336,4 +336,15 @@
         <translation>%1 est déjà dans votre liste.</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>Le téléchargement s’est bloqué et a expiré. Vérifiez votre connexion et réessayez.</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>Cette version de Korvel ne peut pas installer de mises à jour.</translation>
+    </message>
+</context>
 </TS>

@@ -336,4 +336,15 @@
         <translation>%1 è già nel tuo elenco.</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>Il download si è bloccato ed è scaduto. Controlla la connessione e riprova.</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>Questa versione di Korvel non può installare aggiornamenti.</translation>
+    </message>
+</context>
 </TS>

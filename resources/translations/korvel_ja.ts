@@ -336,4 +336,15 @@
         <translation>%1 はすでにリストにあります。</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>ダウンロードが停止し、タイムアウトしました。接続を確認して、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>このバージョンの Korvel はアップデートをインストールできません。</translation>
+    </message>
+</context>
 </TS>

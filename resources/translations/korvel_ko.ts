@@ -336,4 +336,15 @@
         <translation>%1은(는) 이미 목록에 있습니다.</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>다운로드가 멈춰 시간이 초과되었습니다. 연결을 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>이 버전의 Korvel은 업데이트를 설치할 수 없습니다.</translation>
+    </message>
+</context>
 </TS>

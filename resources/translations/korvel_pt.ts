@@ -336,4 +336,15 @@
         <translation>%1 já está na sua lista.</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>O download parou e o tempo esgotou. Verifique sua conexão e tente novamente.</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>Esta versão do Korvel não pode instalar atualizações.</translation>
+    </message>
+</context>
 </TS>

@@ -336,4 +336,15 @@
         <translation>%1 已在你的列表中。</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>下载停滞并已超时。请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>此版本的 Korvel 无法安装更新。</translation>
+    </message>
+</context>
 </TS>

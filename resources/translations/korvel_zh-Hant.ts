@@ -336,4 +336,15 @@
         <translation>%1 已在你的列表中。</translation>
     </message>
 </context>
+<context>
+    <name>korvel::AppUpdateManager</name>
+    <message>
+        <source>The download stalled and timed out. Check your connection and try again.</source>
+        <translation>下載停滯並已逾時。請檢查網路連線後再試一次。</translation>
+    </message>
+    <message>
+        <source>This version of Korvel cannot install updates.</source>
+        <translation>此版本的 Korvel 無法安裝更新。</translation>
+    </message>
+</context>
 </TS>
