@@ -117,6 +117,7 @@ void SimulatedDevice::publishUsbState()
         next.productId = m_storageMode ? deviceIds::storageModeProductId : deviceIds::hidProductId;
         if ((m_storageMode || isDualMode()) && !m_volumeEjected)
             next.volumePath = m_volumePath;
+        next.volumeReadable = m_volumeReadable;
     }
     {
         QMutexLocker lock(&m_usbMutex);
@@ -348,6 +349,12 @@ void SimulatedDevice::unplug()
     publishUsbState();
     if (hadHid)
         Q_EMIT hidDetached(hidInfo());
+}
+
+void SimulatedDevice::setVolumeReadable(bool readable)
+{
+    m_volumeReadable = readable;
+    publishUsbState();
 }
 
 void SimulatedDevice::ejectVolume()
