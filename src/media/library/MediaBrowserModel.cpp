@@ -39,8 +39,11 @@ MediaBrowserModel::MediaBrowserModel(QObject* parent)
     : QObject(parent)
     , m_presenter(&AppErrorPresenter::shared())
     , m_opener(&UrlOpener::desktop())
+    , m_published(derived())
 {
     connect(&m_listing, &MediaFolderListing::entriesChanged, this, &MediaBrowserModel::listingChanged);
+    // An empty folder shows a state screen of its own.
+    connect(&m_listing, &MediaFolderListing::entriesChanged, this, &MediaBrowserModel::screenChanged);
 }
 
 MediaBrowserModel::~MediaBrowserModel() = default;
@@ -50,9 +53,12 @@ MediaBrowserModel::Derived MediaBrowserModel::derived() const
     return { m_screen, importReady(), importButtonsEnabled(), showsDropZone(), isBusy() };
 }
 
-void MediaBrowserModel::publish(const Derived& before)
+void MediaBrowserModel::publish()
 {
-    const Derived now = derived();
+    // Compared with what was last published: the device objects have already changed when their
+    // signals arrive, so a value read before the change would be the new one.
+    const Derived before = std::exchange(m_published, derived());
+    const Derived& now = m_published;
     if (now.screen != before.screen)
         Q_EMIT screenChanged();
     if (now.importReady != before.importReady || now.importButtonsEnabled != before.importButtonsEnabled)
@@ -67,7 +73,6 @@ void MediaBrowserModel::setItem(SidebarItem item)
 {
     if (m_itemSet && item == m_item)
         return;
-    const Derived before = derived();
     const bool pageChange = m_itemSet;
     m_itemSet = true;
     m_item = item;
@@ -80,7 +85,7 @@ void MediaBrowserModel::setItem(SidebarItem item)
     updateListingFolder();
     Q_EMIT itemChanged();
     Q_EMIT listingChanged();
-    publish(before);
+    publish();
 }
 
 void MediaBrowserModel::setUsbManager(USBDeviceManager* usb)
@@ -133,13 +138,13 @@ MediaDeviceStatus MediaBrowserModel::deviceStatus() const
 
 void MediaBrowserModel::deviceChanged()
 {
-    const Derived before = derived();
+    const MediaScreen shown = m_screen;
     m_screen = MediaStateScreen::choose(deviceStatus());
     updateListingFolder();
-    publish(before);
+    publish();
     // The coordinator's state moves on within a screen (acquiring → granted): the listing is read
     // again each time, as the state may have changed what the volume shows.
-    if (m_screen == MediaScreen::listing && before.screen == MediaScreen::listing)
+    if (m_screen == MediaScreen::listing && shown == MediaScreen::listing)
         m_listing.refresh();
 }
 
@@ -225,12 +230,12 @@ void MediaBrowserModel::setDropTargeted(bool targeted)
 {
     if (targeted == m_state.isDropTargeted)
         return;
-    const Derived before = derived();
+    const bool dropZone = m_published.showsDropZone;
     m_state.isDropTargeted = targeted;
     // The property itself changed even when the drop zone stays hidden.
-    if (before.showsDropZone == showsDropZone())
+    if (dropZone == showsDropZone())
         Q_EMIT dropTargetedChanged();
-    publish(before);
+    publish();
 }
 
 void MediaBrowserModel::setSelectedPaths(QSet<QString> paths)
@@ -248,30 +253,26 @@ void MediaBrowserModel::setHighlightedPath(std::optional<QString> path)
 
 void MediaBrowserModel::setPreviewURL(std::optional<QUrl> url)
 {
-    const Derived before = derived();
     m_state.previewURL = std::move(url);
-    publish(before);
+    publish();
 }
 
 void MediaBrowserModel::setRenameTarget(std::optional<QUrl> url)
 {
-    const Derived before = derived();
     m_state.renameTarget = std::move(url);
-    publish(before);
+    publish();
 }
 
 void MediaBrowserModel::setCropEdit(std::optional<MediaCropEdit> edit)
 {
-    const Derived before = derived();
     m_state.cropEdit = std::move(edit);
-    publish(before);
+    publish();
 }
 
 void MediaBrowserModel::setConverting(bool converting)
 {
-    const Derived before = derived();
     m_state.isConverting = converting;
-    publish(before);
+    publish();
 }
 
 void MediaBrowserModel::setImportError(std::optional<QString> message)

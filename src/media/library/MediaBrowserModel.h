@@ -186,7 +186,7 @@ private:
         bool isBusy;
     };
     Derived derived() const;
-    void publish(const Derived& before);
+    void publish();
     void deviceChanged();
     void updateListingFolder();
     std::optional<QString> mountPath() const;
@@ -200,6 +200,7 @@ private:
     MediaScreen m_screen = MediaScreen::noDevice;
     MediaPageState m_state;
     MediaFolderListing m_listing;
+    Derived m_published;
 };
 
 } // namespace korvel

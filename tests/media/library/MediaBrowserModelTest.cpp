@@ -59,8 +59,10 @@ TEST_F(MediaPage, ListsNewestFirstAndShowsTheEmptyFolder)
 
     putFiles(
         QStringLiteral("photo"), { QStringLiteral("old.jpg"), QStringLiteral("mid.jpg"), QStringLiteral("new.jpg") });
+    QSignalSpy screens(page.get(), &MediaBrowserModel::screenChanged);
     page->bumpRefreshID();
     waitForListing();
+    EXPECT_EQ(screens.count(), 1) << "the view is told that the empty state went";
     EXPECT_EQ(page->fileNames(),
         (QStringList { QStringLiteral("new.jpg"), QStringLiteral("mid.jpg"), QStringLiteral("old.jpg") }));
     EXPECT_EQ(page->screenTitle(), QString()) << "no state screen over the list";
@@ -275,6 +277,7 @@ TEST_F(MediaPage, ImportButtonsWaitForTheGrantedStorage)
     plugInDevice(QStringLiteral("3.0.0"));
     showDashboard();
     makePage(Item::photos);
+    QSignalSpy readiness(page.get(), &MediaBrowserModel::readinessChanged);
     model->clickRow(Item::photos);
     EXPECT_FALSE(page->importButtonsEnabled()) << "storage not granted yet";
     page->pressFromFiles();
@@ -282,6 +285,7 @@ TEST_F(MediaPage, ImportButtonsWaitForTheGrantedStorage)
         advance(250ms);
     EXPECT_FALSE(page->isImporting()) << "the press before the grant did nothing";
     ASSERT_TRUE(page->importButtonsEnabled());
+    EXPECT_GT(readiness.count(), 0) << "the view is told";
 
     page->pressFromFiles();
     ASSERT_TRUE(waitUntil([&] { return page->isImporting(); }));
