@@ -147,7 +147,7 @@ bool ImportHistoryFolder::removeConfined(const QString& path) const
         return false;
     if (info.isSymLink() || !info.isFile()) {
         if (info.isSymLink())
-            logHistory(QStringLiteral("not deleting the link %1").arg(path));
+            logHistory(QStringLiteral("not deleting the link %1").arg(log::outside(path)));
         return false;
     }
     return QFile::remove(path);
@@ -168,7 +168,7 @@ std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import)
     const QString base = baseName(import.destinationName);
     const QString name = base + QLatin1Char('.') + extension;
     if (!isPlainComponent(base) || !isPlainComponent(extension) || !isPlainComponent(name)) {
-        logHistory(QStringLiteral("no copy kept for the name %1").arg(import.destinationName));
+        logHistory(QStringLiteral("no copy kept for the name %1").arg(log::outside(import.destinationName)));
         return std::nullopt;
     }
     const auto folder = realFolderInOriginals(import.folder);
@@ -196,7 +196,7 @@ std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import)
 void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& now)
 {
     if (!deviceFolders().contains(import.folder)) {
-        logHistory(QStringLiteral("not recording a file in the folder %1").arg(import.folder));
+        logHistory(QStringLiteral("not recording a file in the folder %1").arg(log::outside(import.folder)));
         return;
     }
     Loaded loaded = load();

@@ -13,7 +13,7 @@ public:
     void open(const QUrl& url) override
     {
         if (!QDesktopServices::openUrl(url))
-            log::tagged("Media", QStringLiteral("the desktop did not open %1").arg(url.toString()));
+            log::tagged("Media", QStringLiteral("the desktop did not open %1").arg(log::outside(url.toString())));
     }
 };
 
