@@ -175,7 +175,7 @@ QString MediaBrowserModel::folderName() const
 
 QString MediaBrowserModel::helpTooltip()
 {
-    return pageText("Why don't my videos appear in the file picker?");
+    return pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Why don't my videos appear in the Photos picker?"));
 }
 
 StateScreenContent MediaBrowserModel::screenContent() const
@@ -212,7 +212,7 @@ bool MediaBrowserModel::counterAtCapacity() const
 
 QString MediaBrowserModel::deleteButtonText() const
 {
-    return pageText("Delete (%1)").arg(m_state.selectedPaths.size());
+    return pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Delete (%1)")).arg(m_state.selectedPaths.size());
 }
 
 bool MediaBrowserModel::importButtonsEnabled() const

@@ -6,7 +6,7 @@ namespace korvel {
 
 namespace {
 
-QString tr(const char* source)
+QString screenText(const char* source)
 {
     return QCoreApplication::translate("MediaBrowserView", source);
 }
@@ -32,26 +32,35 @@ StateScreenContent MediaStateScreen::content(MediaScreen screen)
 {
     switch (screen) {
     case MediaScreen::noDevice:
-        return { QStringLiteral("externaldrive.badge.xmark"), tr("No Device"),
-            tr("Connect the ombrix device to view files."), {}, MediaScreenAction::none };
+        return { QStringLiteral("externaldrive.badge.xmark"),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "No Device")),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Connect the ombrix device to view files.")), {},
+            MediaScreenAction::none };
     case MediaScreen::accessNeeded:
         // On Linux the desktop mounts a removable volume for the user who plugged it in; a volume
         // the user cannot read was mounted some other way.
-        return { QStringLiteral("lock.doc"), tr("Access Needed"),
-            tr("Korvel doesn't have permission to read the device storage. Unmount or unplug the device and "
-               "connect it again, so that your desktop mounts it for you."),
-            tr("Show in File Manager"), MediaScreenAction::showInFileManager };
+        return { QStringLiteral("lock.doc"), screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Access Needed")),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView",
+                "Korvel doesn't have permission to read the device storage. Unmount or unplug the device and "
+                "connect it again, so that your desktop mounts it for you.")),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Show in File Manager")),
+            MediaScreenAction::showInFileManager };
     case MediaScreen::mounting:
-        return { QStringLiteral("externaldrive.badge.questionmark"), tr("Mounting…"),
-            tr("Waiting for the volume to become available."), {}, MediaScreenAction::none };
+        return { QStringLiteral("externaldrive.badge.questionmark"),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Mounting…")),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Waiting for the volume to become available.")), {},
+            MediaScreenAction::none };
     case MediaScreen::deviceNotReady:
-        return { QStringLiteral("exclamationmark.triangle"), tr("Device Not Ready"),
-            tr("The device didn't respond. Make sure it's connected, then try again."), tr("Try Again"),
-            MediaScreenAction::tryAgain };
+        return { QStringLiteral("exclamationmark.triangle"),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Device Not Ready")),
+            screenText(QT_TRANSLATE_NOOP(
+                "MediaBrowserView", "The device didn't respond. Make sure it's connected, then try again.")),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Try Again")), MediaScreenAction::tryAgain };
     case MediaScreen::listing:
         return {};
     case MediaScreen::preparing:
-        return { QStringLiteral("hourglass"), tr("Preparing Device…"), tr("Waiting for the device to get ready."), {},
+        return { QStringLiteral("hourglass"), screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Preparing Device…")),
+            screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Waiting for the device to get ready.")), {},
             MediaScreenAction::none };
     }
     return {};
@@ -59,7 +68,8 @@ StateScreenContent MediaStateScreen::content(MediaScreen screen)
 
 StateScreenContent MediaStateScreen::emptyFolder()
 {
-    return { QStringLiteral("folder"), tr("Empty Folder"), tr("No files found on the device."), {},
+    return { QStringLiteral("folder"), screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Empty Folder")),
+        screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "No files found on the device.")), {},
         MediaScreenAction::none };
 }
 
