@@ -16,21 +16,29 @@ Item {
 
     signal buttonClicked()
 
-    // A canvas does not paint while hidden: the symbol is drawn again when the screen shows.
-    onVisibleChanged: if (visible) symbolIcon.requestPaint()
-
     ColumnLayout {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -30
         spacing: 14
 
-        TemplateIcon {
-            id: symbolIcon
-            objectName: "stateSymbol"
+        // A new icon for each symbol: a canvas that changes its picture while hidden, or while the
+        // new picture loads, can keep showing the old one.
+        Item {
             Layout.alignment: Qt.AlignHCenter
-            source: screen.symbol === "" ? "" : screen.symbol + ".svg"
-            color: AppPalette.stateSymbolGrey
-            size: 52
+            implicitWidth: 52
+            implicitHeight: 52
+
+            Repeater {
+                model: screen.visible && screen.symbol !== "" ? [screen.symbol] : []
+
+                TemplateIcon {
+                    required property string modelData
+                    objectName: "stateSymbol"
+                    source: modelData + ".svg"
+                    color: AppPalette.stateSymbolGrey
+                    size: 52
+                }
+            }
         }
 
         Text {
