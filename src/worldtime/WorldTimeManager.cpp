@@ -492,7 +492,9 @@ QCoro::Task<std::optional<QString>> WorldTimeManager::computerCity(Nanos timeout
         if (const auto city = m_database->nearestCity(location->latitude, location->longitude, computerCityRadiusKm))
             m_lastComputerCity = city->englishName;
     }
-    co_return m_lastComputerCity;
+    // A copy: g++ 12 moves from a member named in co_return.
+    const std::optional<QString> name = m_lastComputerCity;
+    co_return name;
 }
 
 // --- search and choice

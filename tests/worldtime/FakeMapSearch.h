@@ -19,13 +19,16 @@ public:
     QCoro::Task<std::expected<std::optional<MapItem>, MapSearchError>> resolve(MapCompletion completion) override
     {
         resolved.append(completion.title);
-        co_return resolveAnswer;
+        const auto answer = resolveAnswer; // g++ 12 would move from a member named in co_return
+        co_return answer;
     }
     QCoro::Task<QList<GeocodedPlace>> geocode(QString query) override
     {
         geocoded.append(query);
-        if (!holdGeocode)
-            co_return places;
+        if (!holdGeocode) {
+            const auto answer = places;
+            co_return answer;
+        }
         auto ticket = geocodeGate.arm();
         co_return co_await ticket;
     }
