@@ -17,7 +17,10 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
+#include "core/AppConfig.h"
+#include "worldtime/CityDatabase.h"
 #include "worldtime/DeviceTimeSender.h"
+#include "worldtime/PhotonMapSearch.h"
 #include "worldtime/WorldTimeManager.h"
 
 #include <QCoreApplication>
@@ -47,6 +50,12 @@ QCoro::Task<std::optional<QString>> computerCityOf(QPointer<WorldTimeManager> wo
     co_return co_await world->computerCity(MainDashboardModel::computerCityTimeout);
 }
 
+PhotonMapSearch::Config mapSearchConfig()
+{
+    const AppConfig config = AppConfig::load();
+    return { config.mapSearchBaseAddress, config.mapSearchLanguages };
+}
+
 } // namespace
 
 MainDashboardModel::MainDashboardModel(QObject* parent)
@@ -54,8 +63,11 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     , m_rows(new SidebarRowsModel(this))
     , m_syncManager(new DeviceSyncManager(this))
     , m_feedbackDraft(new FeedbackDraft(this))
+    , m_mapSearch(new PhotonMapSearch(mapSearchConfig(), CityDatabase::shared(), this))
     , m_worldTimeManager(new WorldTimeManager(
-          WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; } }, this))
+          WorldTimeManager::Services {
+              .languageCode = [] { return AppLanguage::current().code; }, .mapSearch = m_mapSearch },
+          this))
     , m_timeSender(new DeviceTimeSender(this))
 {
 }

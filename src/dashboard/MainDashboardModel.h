@@ -23,6 +23,7 @@ namespace korvel {
 class DeviceSyncManager;
 class DeviceTimeSender;
 class FeedbackDraft;
+class PhotonMapSearch;
 class WorldTimeManager;
 
 // The state and the decisions of the signed-in dashboard: the selected page, the dialogs and
@@ -229,6 +230,7 @@ private:
     SidebarRowsModel* m_rows = nullptr;
     DeviceSyncManager* m_syncManager = nullptr;
     FeedbackDraft* m_feedbackDraft = nullptr;
+    PhotonMapSearch* m_mapSearch = nullptr;
     WorldTimeManager* m_worldTimeManager = nullptr;
     DeviceTimeSender* m_timeSender = nullptr;
 };
