@@ -2,9 +2,10 @@ import QtQuick
 import Korvel.Dashboard
 
 // A small turning spinner.
-Image {
+RoundedImage {
     source: "ic_spinner.svg"
-    sourceSize: Qt.size(12, 12)
+    implicitWidth: 12
+    implicitHeight: 12
     RotationAnimator on rotation {
         from: 0
         to: 360

@@ -66,10 +66,11 @@ Rectangle {
             font.pixelSize: 24
             font.weight: Font.DemiBold
         }
-        Image {
+        RoundedImage {
             objectName: "deleteCity"
             source: "ic_delete.svg"
-            sourceSize: Qt.size(20, 20)
+            implicitWidth: 20
+            implicitHeight: 20
             opacity: row.isResolving ? 0.4 : 1
             MouseArea {
                 anchors.fill: parent

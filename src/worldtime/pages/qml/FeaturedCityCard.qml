@@ -14,7 +14,7 @@ Rectangle {
     color: AppPalette.functionalColorTextPinkPrimary
     clip: true
 
-    Image {
+    RoundedImage {
         x: 0
         y: 0
         width: 953
@@ -30,9 +30,10 @@ Rectangle {
         anchors.rightMargin: 60
         spacing: 16
 
-        Image {
+        RoundedImage {
             source: "ic_location_l.svg"
-            sourceSize: Qt.size(55, 55)
+            implicitWidth: 55
+            implicitHeight: 55
         }
         ColumnLayout {
             spacing: 4

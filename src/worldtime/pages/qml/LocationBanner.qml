@@ -19,9 +19,10 @@ Rectangle {
         anchors.rightMargin: 14
         spacing: 10
 
-        Image {
+        RoundedImage {
             source: "ic_location_slash.svg"
-            sourceSize: Qt.size(14, 14)
+            implicitWidth: 14
+            implicitHeight: 14
         }
         Text {
             Layout.fillWidth: true

@@ -13,10 +13,11 @@ Item {
         anchors.verticalCenterOffset: -30
         spacing: 14
 
-        Image {
+        RoundedImage {
             Layout.alignment: Qt.AlignHCenter
             source: "ic_no_device.svg"
-            sourceSize: Qt.size(52, 52)
+            implicitWidth: 52
+            implicitHeight: 52
         }
         Text {
             Layout.alignment: Qt.AlignHCenter

@@ -11,10 +11,11 @@ ColumnLayout {
     spacing: 12
 
     Item { Layout.preferredHeight: 12 }
-    Image {
+    RoundedImage {
         Layout.alignment: Qt.AlignHCenter
         source: "ic_location_slash_l.svg"
-        sourceSize: Qt.size(58, 58)
+        implicitWidth: 58
+        implicitHeight: 58
     }
     Text {
         Layout.alignment: Qt.AlignHCenter

@@ -14,10 +14,9 @@ Rectangle {
     color: AppPalette.black
     clip: true
 
-    Image {
+    RoundedImage {
         anchors.fill: parent
         source: picture.source
-        sourceSize: Qt.size(picture.size * 2, picture.size * 2)
-        fillMode: Image.PreserveAspectCrop
+        radius: picture.size / 2
     }
 }

@@ -33,11 +33,12 @@ Item {
                 Item {
                     implicitWidth: 16
                     implicitHeight: 16
-                    Image {
+                    RoundedImage {
                         anchors.fill: parent
                         visible: !section.model.isSearching
                         source: "ic_magnifyingglass.svg"
-                        sourceSize: Qt.size(16, 16)
+                        implicitWidth: 16
+                        implicitHeight: 16
                         opacity: section.model.isLimitReached ? 0.5 : 1
                     }
                     BusyDots {
@@ -76,11 +77,12 @@ Item {
                         font.pixelSize: 14
                     }
                 }
-                Image {
+                RoundedImage {
                     objectName: "clearSearch"
                     visible: !section.model.isLimitReached && section.model.showClearButton
                     source: "ic_clear.svg"
-                    sourceSize: Qt.size(13, 13)
+                    implicitWidth: 13
+                    implicitHeight: 13
                     MouseArea {
                         anchors.fill: parent
                         onClicked: section.model.clear()
