@@ -3,6 +3,7 @@
 #include "account/AuthManager.h"
 #include "account/DeviceSyncManager.h"
 #include "account/FeedbackDraft.h"
+#include "core/AppConfig.h"
 #include "core/Log.h"
 #include "core/Sleep.h"
 #include "dashboard/AppLanguage.h"
@@ -17,7 +18,6 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
-#include "core/AppConfig.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/DeviceTimeSender.h"
 #include "worldtime/PhotonMapSearch.h"
@@ -64,10 +64,10 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     , m_syncManager(new DeviceSyncManager(this))
     , m_feedbackDraft(new FeedbackDraft(this))
     , m_mapSearch(new PhotonMapSearch(mapSearchConfig(), CityDatabase::shared(), this))
-    , m_worldTimeManager(new WorldTimeManager(
-          WorldTimeManager::Services {
-              .languageCode = [] { return AppLanguage::current().code; }, .mapSearch = m_mapSearch },
-          this))
+    , m_worldTimeManager(
+          new WorldTimeManager(WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; },
+                                   .mapSearch = m_mapSearch },
+              this))
     , m_timeSender(new DeviceTimeSender(this))
 {
 }

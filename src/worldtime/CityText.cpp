@@ -3,9 +3,9 @@
 #include <unicode/brkiter.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
-#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>

@@ -101,7 +101,8 @@ QCoro::Task<CurrentLocationProvider::Result> CurrentLocationProvider::currentLoc
     }
     Result result = co_await ticket;
     if (!result)
-        qCWarning(lcLocation).noquote() << QStringLiteral("requestLocation failed: %1").arg(result.error().description());
+        qCWarning(lcLocation).noquote()
+            << QStringLiteral("requestLocation failed: %1").arg(result.error().description());
     co_return result;
 }
 
@@ -119,9 +120,8 @@ void CurrentLocationProvider::locationsDidUpdate(const QList<GeoLocation>& locat
     if (locations.isEmpty())
         return;
     const GeoLocation& location = locations.front();
-    const double age = location.timestamp.isValid()
-        ? double(location.timestamp.msecsTo(Clock::instance().wallNow())) / 1000
-        : 0.0;
+    const double age
+        = location.timestamp.isValid() ? double(location.timestamp.msecsTo(Clock::instance().wallNow())) / 1000 : 0.0;
     qCInfo(lcLocation).noquote() << QStringLiteral("resolved lat=%1 lon=%2 horizontalAccuracy=%3m age=%4s")
                                         .arg(rounded(location.latitude), rounded(location.longitude))
                                         .arg(location.horizontalAccuracy, 0, 'f', 0)

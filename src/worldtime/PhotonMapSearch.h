@@ -61,7 +61,6 @@ public:
     };
 
 private:
-
     QCoro::Task<> runCompletion(QString fragment, QString language, quint64 generation);
     QCoro::Task<Fetched> fetch(QUrl url, bool isCompletion);
     QUrl apiUrl(const QString& query, const QString& language, bool settlementsOnly) const;

@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <QJsonObject>
-#include <QTimeZone>
 #include <QMetaType>
 #include <QString>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <optional>

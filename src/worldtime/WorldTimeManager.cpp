@@ -445,8 +445,8 @@ QCoro::Task<> WorldTimeManager::addDefaultCityFromLocation(QUuid id)
         cities[index] = refined;
         replaceCities(std::move(cities));
         qCInfo(lcLocation).noquote() << QStringLiteral("default city from location: %1").arg(refined.englishName);
-        logListChanged(QStringLiteral("default city %1 replaced by %2 (current location)")
-                           .arg(previous, refined.englishName));
+        logListChanged(
+            QStringLiteral("default city %1 replaced by %2 (current location)").arg(previous, refined.englishName));
     }
     finishResolving(id);
 }
@@ -630,8 +630,8 @@ QCoro::Task<std::optional<WorldCity>> WorldTimeManager::resolveCompletion(MapCom
             co_return std::nullopt;
     }
     if (!englishName) {
-        setImportError(QCoreApplication::translate(
-            "WorldTimeManager", "This location doesn't have an English name available."));
+        setImportError(
+            QCoreApplication::translate("WorldTimeManager", "This location doesn't have an English name available."));
         qCInfo(lcLocation).noquote() << QStringLiteral("MapKit fallback: no English name for %1").arg(title);
         co_return std::nullopt;
     }

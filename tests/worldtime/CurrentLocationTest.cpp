@@ -104,8 +104,7 @@ TEST_F(CurrentLocationTest, WaitersShareOneQuestionAndOneRequest)
     EXPECT_EQ(first.value(), nearLyon);
     EXPECT_EQ(second.value(), nearLyon);
     // The position is written at city precision only.
-    EXPECT_TRUE(location.lines().contains(
-        QStringLiteral("resolved lat=45.8 lon=4.8 horizontalAccuracy=35m age=2.0s")));
+    EXPECT_TRUE(location.lines().contains(QStringLiteral("resolved lat=45.8 lon=4.8 horizontalAccuracy=35m age=2.0s")));
 
     // A failure reaches every waiter.
     const auto third = start(provider.currentLocation());
@@ -186,8 +185,8 @@ TEST_F(CurrentLocationTest, TheDefaultCityStaysWhenTheLocationIsMissing)
         { "denied", "Europe/Paris", LocationBackend::denied, std::nullopt, "Paris", true },
         // The banner follows the service's own status, which is still undecided.
         { "nothing answers", "Europe/Paris", LocationBackend::notDetermined, std::nullopt, "Paris", false },
-        { "no city within 25 km", "Europe/Paris", LocationBackend::authorized,
-            GeoLocation { 10, 10, 5, {} }, "Paris", false },
+        { "no city within 25 km", "Europe/Paris", LocationBackend::authorized, GeoLocation { 10, 10, 5, {} }, "Paris",
+            false },
         { "a zone without a database city", "America/Argentina/Buenos_Aires", LocationBackend::denied, std::nullopt,
             "Buenos Aires", true },
     };

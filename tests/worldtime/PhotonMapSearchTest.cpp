@@ -161,10 +161,11 @@ protected:
 TEST_F(PhotonMapSearchTest, CompletionRequestAndAnswer)
 {
     photon.answer(200,
-        collection({ feature("Annecy", 6.12, 45.9, R"(,"state":"Auvergne-Rhône-Alpes","country":"France","countrycode":"fr")"),
-            R"({"type":"Feature","geometry":{"type":"Point","coordinates":[1,2]},"properties":{}})", // no name
-            R"({"type":"Feature","properties":{"name":"Nowhere"}})", // no coordinates
-            feature("Annemasse", 6.23, 46.19, R"(,"country":"France")") }));
+        collection(
+            { feature("Annecy", 6.12, 45.9, R"(,"state":"Auvergne-Rhône-Alpes","country":"France","countrycode":"fr")"),
+                R"({"type":"Feature","geometry":{"type":"Point","coordinates":[1,2]},"properties":{}})", // no name
+                R"({"type":"Feature","properties":{"name":"Nowhere"}})", // no coordinates
+                feature("Annemasse", 6.23, 46.19, R"(,"country":"France")") }));
     const auto search = makeSearch();
     struct Case {
         const char* language;
@@ -283,7 +284,8 @@ TEST_F(PhotonMapSearchTest, GeocodeInEnglish)
 {
     photon.answer(200,
         collection({ feature("Shinjuku", 139.7, 35.69, R"(,"city":"Tokyo","type":"district")"),
-            feature("Yokohama", 139.64, 35.44, R"(,"type":"city")"), feature("Hakone", 139.1, 35.2, R"(,"osm_value":"town")"),
+            feature("Yokohama", 139.64, 35.44, R"(,"type":"city")"),
+            feature("Hakone", 139.1, 35.2, R"(,"osm_value":"town")"),
             feature("Some Street", 139.0, 35.0, R"(,"type":"street")") }));
     const auto search = makeSearch();
     const auto places = start(search->geocode(QStringLiteral("横浜, 日本")));

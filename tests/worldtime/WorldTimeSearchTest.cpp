@@ -90,8 +90,8 @@ protected:
 
     WorldCity savedCity(const char* english) const
     {
-        return WorldCity { QUuid::createUuid(), std::nullopt, QString::fromUtf8(english), QString::fromUtf8(english),
-            0, 0, QStringLiteral("UTC"), false, false };
+        return WorldCity { QUuid::createUuid(), std::nullopt, QString::fromUtf8(english), QString::fromUtf8(english), 0,
+            0, QStringLiteral("UTC"), false, false };
     }
 
     // Fills the list up to count cities.
@@ -284,7 +284,8 @@ TEST_F(WorldTimeSearchTest, MapFailuresAndReturn)
     };
     for (const Case& c : cases) {
         map.resolveAnswer = c.answer;
-        const auto chosen = start(manager->chooseSuggestion({ QUuid::createUuid(), "Nowhere", {}, completion("Nowhere") }));
+        const auto chosen
+            = start(manager->chooseSuggestion({ QUuid::createUuid(), "Nowhere", {}, completion("Nowhere") }));
         clock.settle();
         ASSERT_TRUE(chosen.done());
         EXPECT_FALSE(chosen.value());

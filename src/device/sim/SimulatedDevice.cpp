@@ -140,7 +140,10 @@ void SimulatedDevice::setHomeType(int type)
         return;
     m_homeType = type;
     const auto theme = deviceTheme::fromRaw(type);
-    const char* name = !theme ? "none" : *theme == DeviceTheme::light ? "light" : *theme == DeviceTheme::dark ? "dark" : "retro";
+    const char* name = !theme          ? "none"
+        : *theme == DeviceTheme::light ? "light"
+        : *theme == DeviceTheme::dark  ? "dark"
+                                       : "retro";
     log::tagged("Simulator", QStringLiteral("home type %1 (%2)").arg(type).arg(QLatin1StringView(name)));
     Q_EMIT homeTypeChanged(type);
 }

@@ -27,8 +27,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void update(const QList<WorldCity>& cities, const QDateTime& now, const QString& languageCode,
-        const QString& draggingId);
+    void update(
+        const QList<WorldCity>& cities, const QDateTime& now, const QString& languageCode, const QString& draggingId);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

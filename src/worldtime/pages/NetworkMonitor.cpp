@@ -17,11 +17,11 @@ QNetworkInformation* systemNetwork()
 
 NetworkMonitor::NetworkMonitor(QObject* parent)
     : NetworkMonitor(
-          [] {
-              const QNetworkInformation* info = systemNetwork();
-              return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
-          },
-          parent)
+        [] {
+            const QNetworkInformation* info = systemNetwork();
+            return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+        },
+        parent)
 {
     if (QNetworkInformation* info = systemNetwork())
         connect(info, &QNetworkInformation::reachabilityChanged, this, &NetworkMonitor::refresh);

@@ -32,15 +32,15 @@ QString caseName(int theme)
 
 // The switch runs to its end even when the page goes away meanwhile; only the page's own state
 // is left alone then.
-QCoro::Task<> runSave(QPointer<HIDDeviceManager> hid, int theme, QPointer<ThemeViewModel> page,
-    std::function<void(bool)> finished)
+QCoro::Task<> runSave(
+    QPointer<HIDDeviceManager> hid, int theme, QPointer<ThemeViewModel> page, std::function<void(bool)> finished)
 {
     if (!hid)
         co_return;
     const HIDDeviceManager::HomeTypeResult result = co_await hid->switchHomeType(theme);
     if (!result) {
-        log::tagged("Theme",
-            QStringLiteral("switch to %1 failed: %2").arg(caseName(theme), result.error().description()));
+        log::tagged(
+            "Theme", QStringLiteral("switch to %1 failed: %2").arg(caseName(theme), result.error().description()));
         AppErrorPresenter::shared().present(QCoreApplication::translate(
             "ThemeViewModel", "Couldn't change the theme. Please check the device connection and try again."));
     }

@@ -234,8 +234,7 @@ void WorldTimeViewModel::armMinuteTimer()
 
 void WorldTimeViewModel::refreshCities()
 {
-    m_cities.update(
-        m_manager ? m_manager->cities() : QList<WorldCity> {}, m_now, languageCode(), m_draggingCityId);
+    m_cities.update(m_manager ? m_manager->cities() : QList<WorldCity> {}, m_now, languageCode(), m_draggingCityId);
     Q_EMIT citiesChanged();
 }
 

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(hid->postPairingDone());
         capture.clear();
     }
-    int polls() const { return capture.count(QStringLiteral("[HID] Cmd07 polling → 0")) ; }
+    int polls() const { return capture.count(QStringLiteral("[HID] Cmd07 polling → 0")); }
     QStringList themeLines() const { return capture.lines().filter(QStringLiteral("[Theme]")); }
 
     VirtualClock clock;
