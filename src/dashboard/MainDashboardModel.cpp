@@ -16,6 +16,7 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "platform/linux/QtPositioningLocationBackend.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
 #include "worldtime/CityDatabase.h"
@@ -63,10 +64,12 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     , m_rows(new SidebarRowsModel(this))
     , m_syncManager(new DeviceSyncManager(this))
     , m_feedbackDraft(new FeedbackDraft(this))
+    , m_location(new QtPositioningLocationBackend(this))
     , m_mapSearch(new PhotonMapSearch(mapSearchConfig(), CityDatabase::shared(), this))
     , m_worldTimeManager(
           new WorldTimeManager(WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; },
-                                   .mapSearch = m_mapSearch },
+                                   .mapSearch = m_mapSearch,
+                                   .location = m_location },
               this))
     , m_timeSender(new DeviceTimeSender(this))
 {
