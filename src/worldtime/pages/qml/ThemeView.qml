@@ -64,6 +64,7 @@ Item {
                 ColumnLayout {
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 320
+                    Layout.maximumWidth: 320
                     spacing: 12
                     Repeater {
                         model: viewModel.themeKeys
@@ -83,6 +84,7 @@ Item {
                 Rectangle {
                     Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
+                    implicitWidth: preview.implicitWidth + 64
                     implicitHeight: preview.implicitHeight + 48
                     radius: 8
                     color: AppPalette.previewPanel
