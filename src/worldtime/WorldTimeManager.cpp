@@ -145,11 +145,9 @@ WorldTimeManager::WorldTimeManager(Services services, QObject* parent)
     loadCities();
 }
 
-WorldTimeManager::~WorldTimeManager()
-{
-    if (m_services.mapSearch)
-        m_services.mapSearch->setCompletionHandler({});
-}
+// The map search may go first (its owner's children go in order); its handler holds the
+// manager weakly, so nothing is left to undo here.
+WorldTimeManager::~WorldTimeManager() = default;
 
 bool WorldTimeManager::isDeniedStatus(int status)
 {
