@@ -38,6 +38,7 @@
 
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 using namespace korvel;

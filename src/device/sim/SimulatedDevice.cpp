@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "device/protocol/DeviceIds.h"
+#include "device/protocol/DeviceTheme.h"
 #include "device/protocol/FirmwareVersion.h"
 
 #include <QDir>
@@ -139,6 +140,12 @@ void SimulatedDevice::setHomeType(int type)
     if (m_homeType == type)
         return;
     m_homeType = type;
+    const auto theme = deviceTheme::fromRaw(type);
+    const char* name = !theme          ? "none"
+        : *theme == DeviceTheme::light ? "light"
+        : *theme == DeviceTheme::dark  ? "dark"
+                                       : "retro";
+    log::tagged("Simulator", QStringLiteral("home type %1 (%2)").arg(type).arg(QLatin1StringView(name)));
     Q_EMIT homeTypeChanged(type);
 }
 
