@@ -1,6 +1,7 @@
 #include "MediaPageFixture.h"
 
 #include "device/sim/VolumeWriteOracle.h"
+#include "platform/linux/InotifyFolderTreeWatch.h"
 
 namespace korvel::test {
 namespace {
@@ -24,7 +25,7 @@ TEST_F(MediaPageDevice, DualModeListsOnceTheDeviceHandsItsStorageOver)
 {
     plugInDevice(QStringLiteral("3.0.0"));
     putFiles(QStringLiteral("photo"), { QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg") });
-    VolumeWriteOracle oracle(*device, volumePath);
+    VolumeWriteOracle oracle(*device, std::make_unique<InotifyFolderTreeWatch>(volumePath));
     showDashboard();
     device->setLatency(HIDCmd::code::storageEnter, 600ms);
     model->clickRow(Item::photos);
