@@ -79,6 +79,17 @@
     </message>
 </context>
 <context>
+    <name>ImportFailedDialog</name>
+    <message>
+        <source>Import Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">好</translation>
+    </message>
+</context>
+<context>
     <name>LogoutConfirmDialog</name>
     <message>
         <source>Are you sure you want to sign out?</source>
@@ -121,6 +132,104 @@
     <message>
         <source>Korvel</source>
         <translation>Korvel</translation>
+    </message>
+</context>
+<context>
+    <name>MediaBrowserView</name>
+    <message>
+        <source>Why don&apos;t my videos appear in the Photos picker?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 photos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 videos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 backgrounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect the ombrix device to view files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access Needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korvel doesn&apos;t have permission to read the device storage. Unmount or unplug the device and connect it again, so that your desktop mounts it for you.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in File Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mounting…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the volume to become available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Not Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device didn&apos;t respond. Make sure it&apos;s connected, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing Device…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the device to get ready.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No files found on the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage is full. The device can store up to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaHeader</name>
+    <message>
+        <source>From Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From Photos</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,9 @@ std::expected<AppOptions, QString> AppOptions::parse(const QStringList& args)
                     QStringLiteral("--simulated-unanswered wants <command in hex>:<count>, not %1").arg(a));
             o.simulatedUnanswered.append({ static_cast<quint8>(command), count });
             o.simulatedDevice = true;
+        } else if (a == u"--simulated-unreadable-volume") {
+            o.simulatedUnreadableVolume = true;
+            o.simulatedDevice = true;
         } else if (a == u"--launched-at-login") {
             o.launchedAtLogin = true;
         } else if (a == u"--wait-for-pid") {

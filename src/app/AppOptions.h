@@ -22,6 +22,9 @@ struct AppOptions {
     // Replies the simulated device leaves out at first, per "--simulated-unanswered=<command>:<count>"
     // (command in hex, e.g. 01:6 makes the first pairing fail), for scripts and tests.
     QList<std::pair<quint8, int>> simulatedUnanswered;
+    // "--simulated-unreadable-volume": the simulated volume is mounted so that the user may not
+    // read it, as a volume mounted by another user would be.
+    bool simulatedUnreadableVolume = false;
     bool launchedAtLogin = false;
     // The process id after the first "--wait-for-pid" (a relaunched copy waits for its
     // predecessor), when it reads as a 32-bit decimal number.

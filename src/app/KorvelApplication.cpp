@@ -245,6 +245,7 @@ DeviceBackends& KorvelApplication::deviceBackends()
         if (SimulatedDevice* device = m_backends->simulatedDevice()) {
             for (const auto& [command, count] : m_options.simulatedUnanswered)
                 device->dropNextReplies(command, count);
+            device->setVolumeReadable(!m_options.simulatedUnreadableVolume);
         }
     }
     return *m_backends;

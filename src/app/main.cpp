@@ -10,6 +10,8 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 int main(int argc, char** argv)

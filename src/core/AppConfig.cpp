@@ -57,6 +57,13 @@ AppConfig AppConfig::load(const QString& path)
     read(file, "keychain/service", config.keychainService);
     if (config.keychainService.isEmpty())
         config.keychainService = AppConfig().keychainService;
+    read(file, "mapSearch/baseAddress", config.mapSearchBaseAddress);
+    // "en,de,fr"; QSettings already splits an unquoted list at its commas.
+    if (const QVariant languages = file.value(QLatin1StringView("mapSearch/languages")); languages.isValid()) {
+        config.mapSearchLanguages.clear();
+        for (const QString& part : languages.toStringList().join(u',').split(u',', Qt::SkipEmptyParts))
+            config.mapSearchLanguages.append(part.trimmed());
+    }
     return config;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Secret.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace korvel {
 
@@ -35,6 +36,12 @@ struct AppConfig {
     // a demonstration against a local server names its own entry so that it never replaces (or
     // sends) a real session.
     QString keychainService = QStringLiteral("com.kvt.qrt4410");
+
+    // [mapSearch] The place-search service (Photon's API) that finds places the city database does
+    // not know. Only languages the service knows are asked for by name; others ask for its
+    // default.
+    QString mapSearchBaseAddress = QStringLiteral("https://photon.komoot.io"); // baseAddress
+    QStringList mapSearchLanguages { QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr") }; // languages
 
     // The file to read: KORVEL_CONFIG when set and not empty, else `korvel/korvel.conf` in the
     // user's configuration folder.

@@ -3,6 +3,7 @@
 #include "account/AuthManager.h"
 #include "account/DeviceSyncManager.h"
 #include "account/FeedbackDraft.h"
+#include "core/AppConfig.h"
 #include "core/Log.h"
 #include "core/Sleep.h"
 #include "dashboard/AppLanguage.h"
@@ -15,9 +16,12 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "platform/linux/QtPositioningLocationBackend.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
+#include "worldtime/CityDatabase.h"
 #include "worldtime/DeviceTimeSender.h"
+#include "worldtime/PhotonMapSearch.h"
 #include "worldtime/WorldTimeManager.h"
 
 #include <QCoreApplication>
@@ -47,6 +51,12 @@ QCoro::Task<std::optional<QString>> computerCityOf(QPointer<WorldTimeManager> wo
     co_return co_await world->computerCity(MainDashboardModel::computerCityTimeout);
 }
 
+PhotonMapSearch::Config mapSearchConfig()
+{
+    const AppConfig config = AppConfig::load();
+    return { config.mapSearchBaseAddress, config.mapSearchLanguages };
+}
+
 } // namespace
 
 MainDashboardModel::MainDashboardModel(QObject* parent)
@@ -54,8 +64,13 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     , m_rows(new SidebarRowsModel(this))
     , m_syncManager(new DeviceSyncManager(this))
     , m_feedbackDraft(new FeedbackDraft(this))
-    , m_worldTimeManager(new WorldTimeManager(
-          WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; } }, this))
+    , m_location(new QtPositioningLocationBackend(this))
+    , m_mapSearch(new PhotonMapSearch(mapSearchConfig(), CityDatabase::shared(), this))
+    , m_worldTimeManager(
+          new WorldTimeManager(WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; },
+                                   .mapSearch = m_mapSearch,
+                                   .location = m_location },
+              this))
     , m_timeSender(new DeviceTimeSender(this))
 {
 }

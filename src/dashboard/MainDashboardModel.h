@@ -23,6 +23,8 @@ namespace korvel {
 class DeviceSyncManager;
 class DeviceTimeSender;
 class FeedbackDraft;
+class LocationBackend;
+class PhotonMapSearch;
 class WorldTimeManager;
 
 // The state and the decisions of the signed-in dashboard: the selected page, the dialogs and
@@ -229,6 +231,8 @@ private:
     SidebarRowsModel* m_rows = nullptr;
     DeviceSyncManager* m_syncManager = nullptr;
     FeedbackDraft* m_feedbackDraft = nullptr;
+    LocationBackend* m_location = nullptr;
+    PhotonMapSearch* m_mapSearch = nullptr;
     WorldTimeManager* m_worldTimeManager = nullptr;
     DeviceTimeSender* m_timeSender = nullptr;
 };

@@ -95,6 +95,11 @@ double distanceKm(double lat0, double lon0, double lat1, double lon1)
 
 } // namespace
 
+double greatCircleDistanceKm(double latitude0, double longitude0, double latitude1, double longitude1)
+{
+    return distanceKm(latitude0, longitude0, latitude1, longitude1);
+}
+
 CityDatabase& CityDatabase::shared()
 {
     // Never destroyed: the connection stays open until the process ends.
@@ -236,6 +241,25 @@ std::optional<CityRecord> CityDatabase::nearestCity(double latitude, double long
             best = std::move(city);
             bestScore = score;
         }
+    });
+    return best;
+}
+
+std::optional<CityRecord> CityDatabase::nearestCityInCountry(
+    double latitude, double longitude, double radiusKm, const QString& countryCode) const
+{
+    const double band = radiusKm / 111;
+    std::optional<CityRecord> best;
+    double bestDistance = 0;
+    runStatement(nearestStatement, { latitude - band, latitude + band }, [&](sqlite3_stmt* row) {
+        CityRecord city = readCity(row, 0);
+        if (city.countryCode.compare(countryCode, Qt::CaseInsensitive) != 0)
+            return;
+        const double distance = distanceKm(latitude, longitude, city.latitude, city.longitude);
+        if (!(distance <= radiusKm) || (best && distance >= bestDistance))
+            return;
+        best = std::move(city);
+        bestDistance = distance;
     });
     return best;
 }

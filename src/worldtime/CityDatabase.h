@@ -21,6 +21,9 @@ namespace korvel {
 // Every query is one of five fixed statements with its values bound, never spliced into the SQL.
 // The file is opened read-only in place; without it (or when it cannot be opened) every query
 // finds nothing. The connection is serialized, so the queries may run on any thread.
+// The great-circle distance between two points in kilometres (haversine, Earth 6371 km).
+double greatCircleDistanceKm(double latitude0, double longitude0, double latitude1, double longitude1);
+
 class CityDatabase {
 public:
     // The application's database, opened on first use and kept until the process ends.
@@ -46,6 +49,9 @@ public:
     // The city within radiusKm of the point that is closest once larger cities get a head start
     // of 5 km per tenfold population.
     std::optional<CityRecord> nearestCity(double latitude, double longitude, double radiusKm) const;
+    // The city of the country (ISO code) closest to the point within radiusKm, by distance alone.
+    std::optional<CityRecord> nearestCityInCountry(
+        double latitude, double longitude, double radiusKm, const QString& countryCode) const;
     // The most populous city whose zone is exactly the identifier.
     std::optional<CityRecord> largestCity(const QString& timezoneIdentifier) const;
     // The three-letter code the database has for the city, if any.

@@ -1,7 +1,11 @@
 #include "worldtime/CityText.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -188,6 +192,50 @@ std::optional<QString> convertChineseScript(const QString& text, ChineseScript t
     icu::UnicodeString converted = toIcu(text);
     transform->transliterate(converted);
     return fromIcu(converted);
+}
+
+namespace {
+
+// "zh-Hant" and the like in ICU's form.
+icu::Locale icuLocale(const QString& languageCode)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(languageCode.toStdString(), status);
+    return U_FAILURE(status) || locale.isBogus() ? icu::Locale::getEnglish() : locale;
+}
+
+} // namespace
+
+QString countryDisplayName(const QString& countryCode, const QString& languageCode)
+{
+    const QString code = countryCode.trimmed().toUpper();
+    if (code.size() != 2)
+        return countryCode;
+    const icu::Locale region(nullptr, code.toLatin1().constData());
+    icu::UnicodeString name;
+    region.getDisplayCountry(icuLocale(languageCode), name);
+    // Without a name ICU hands back the code itself.
+    const QString text = fromIcu(name);
+    return text.isEmpty() ? countryCode : text;
+}
+
+QString localDateText(const QDateTime& at, int offsetFromUtcSeconds, const QString& languageCode)
+{
+    const icu::Locale locale = icuLocale(languageCode);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return at.toOffsetFromUtc(offsetFromUtcSeconds).toString(QStringLiteral("ddd, MMM d"));
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"EEEMMMd"), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return at.toOffsetFromUtc(offsetFromUtcSeconds).toString(QStringLiteral("ddd, MMM d"));
+    // The offset at this moment is all the formatter needs of the city's zone.
+    format.adoptTimeZone(new icu::SimpleTimeZone(offsetFromUtcSeconds * 1000, icu::UnicodeString(u"city")));
+    icu::UnicodeString text;
+    format.format(UDate(at.toMSecsSinceEpoch()), text);
+    return fromIcu(text);
 }
 
 } // namespace korvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,14 @@ QString normalizedSearchKey(const QString& text);
 // for: the first letter, then the next consonants, then whatever letters are left; "X" pads a
 // short name, and a name without any Latin letter gives "XXX".
 QString makeCityCode(const QString& englishName);
+
+// The name of a country (ISO 3166 alpha-2 code) in the interface language (a code such as "de" or
+// "zh-Hant"); the code itself when ICU has no name for it.
+QString countryDisplayName(const QString& countryCode, const QString& languageCode);
+
+// The date of the moment at the given offset from UTC, as abbreviated weekday, abbreviated month
+// and day of month in the language's own order ("Wed, Dec 16", "Mi., 16. Dez.", "12月16日(水)").
+QString localDateText(const QDateTime& at, int offsetFromUtcSeconds, const QString& languageCode);
 
 enum class ChineseScript { simplified, traditional };
 

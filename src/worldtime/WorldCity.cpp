@@ -1,5 +1,7 @@
 #include "worldtime/WorldCity.h"
 
+#include "worldtime/CityText.h"
+
 #include <QJsonValue>
 
 #include <cmath>
@@ -96,6 +98,37 @@ std::optional<WorldCity> WorldCity::fromJson(const QJsonValue& value)
     }
     return WorldCity { *id, geonameId, *localName, *englishName, *latitude, *longitude, *zone, *isCurrentLocation,
         false };
+}
+
+QTimeZone WorldCity::timeZone() const
+{
+    QTimeZone zone(timezoneIdentifier.toUtf8());
+    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+}
+
+QString WorldCity::utcOffsetLabel(const QDateTime& at) const
+{
+    int seconds = timeZone().offsetFromUtc(at);
+    QChar sign = u'+';
+    if (seconds < 0) {
+        sign = u'-';
+        seconds = -seconds;
+    }
+    const int hours = seconds / 3600;
+    const int rest = seconds % 3600;
+    if (rest >= 60)
+        return QStringLiteral("UTC %1%2:%3").arg(sign).arg(hours).arg(rest / 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("UTC %1%2").arg(sign).arg(hours);
+}
+
+QString WorldCity::timeText(const QDateTime& at) const
+{
+    return at.toTimeZone(timeZone()).toString(QStringLiteral("HH:mm"));
+}
+
+QString WorldCity::dateText(const QDateTime& at, const QString& languageCode) const
+{
+    return localDateText(at, timeZone().offsetFromUtc(at), languageCode);
 }
 
 } // namespace korvel

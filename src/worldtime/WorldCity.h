@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <optional>
@@ -25,6 +27,16 @@ struct WorldCity {
     bool isResolving = false; // the default city while it waits for its location
 
     friend bool operator==(const WorldCity&, const WorldCity&) = default;
+
+    // The city's zone; the computer's own when the identifier names no zone.
+    QTimeZone timeZone() const;
+    // "UTC +5:45", "UTC -3:30", "UTC +8", "UTC +0": the city's offset at the moment.
+    QString utcOffsetLabel(const QDateTime& at) const;
+    // The city's local time at the moment, "HH:mm".
+    QString timeText(const QDateTime& at) const;
+    // The city's local date at the moment: weekday, month and day, short, in the order and
+    // punctuation of the interface language.
+    QString dateText(const QDateTime& at, const QString& languageCode) const;
 
     // The stored object: the id as upper-case 8-4-4-4-12 text, "geonameId" left out when absent.
     // None when a coordinate is not a finite number, which JSON cannot hold.

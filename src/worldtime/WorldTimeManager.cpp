@@ -2,14 +2,18 @@
 
 #include "core/Log.h"
 #include "worldtime/CityDatabase.h"
+#include "worldtime/CityText.h"
 #include "worldtime/LocationLog.h"
+#include "worldtime/MapSearchService.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvel {
 
@@ -71,6 +75,44 @@ QString joinedEnglishNames(const QList<WorldCity>& cities)
     return names.join(QLatin1StringView(", "));
 }
 
+bool isLatin1(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+// Blanks and tabs in the Unicode sense of space separators are trimmed; line breaks are kept.
+QString trimmedOfSpaces(const QString& text)
+{
+    const auto isSpace = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+qsizetype userPerceivedLength(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString limitMessage()
+{
+    return QCoreApplication::translate("WorldTimeManager", "You can only add up to %1 locations.")
+        .arg(WorldTimeManager::cityLimit);
+}
+
+QString notFoundMessage()
+{
+    return QCoreApplication::translate("WorldTimeManager", "Location not found.");
+}
+
 } // namespace
 
 WorldTimeManager::WorldTimeManager(QObject* parent)
@@ -82,8 +124,50 @@ WorldTimeManager::WorldTimeManager(Services services, QObject* parent)
     : QObject(parent)
     , m_database(services.database ? services.database : &CityDatabase::shared())
     , m_services(std::move(services))
+    , m_locationProvider(new CurrentLocationProvider(m_services.location, this))
 {
+    setLocationServicesDenied(isDeniedStatus(m_locationProvider->authorizationStatus()));
+    m_locationProvider->onAuthorizationChange = [self = QPointer(this)](int status) {
+        if (self)
+            self->setLocationServicesDenied(isDeniedStatus(status));
+    };
+    if (m_services.mapSearch) {
+        m_services.mapSearch->setCompletionHandler([self = QPointer(this)](const QList<MapCompletion>& completions) {
+            QMetaObject::invokeMethod(
+                self,
+                [self, completions] {
+                    if (self)
+                        self->applyCompletions(completions);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     loadCities();
+}
+
+// The map search may go first (its owner's children go in order); its handler holds the
+// manager weakly, so nothing is left to undo here.
+WorldTimeManager::~WorldTimeManager() = default;
+
+bool WorldTimeManager::isDeniedStatus(int status)
+{
+    return status == LocationBackend::restricted || status == LocationBackend::denied;
+}
+
+void WorldTimeManager::setLocationServicesDenied(bool denied)
+{
+    if (m_isLocationServicesDenied == denied)
+        return;
+    m_isLocationServicesDenied = denied;
+    Q_EMIT isLocationServicesDeniedChanged();
+}
+
+void WorldTimeManager::setSuggestions(QList<SearchSuggestion> suggestions)
+{
+    if (m_suggestions.isEmpty() && suggestions.isEmpty())
+        return;
+    m_suggestions = std::move(suggestions);
+    Q_EMIT suggestionsChanged();
 }
 
 std::optional<WorldCity> WorldTimeManager::featuredCity() const
@@ -320,8 +404,49 @@ void WorldTimeManager::addDefaultCity()
     replaceCities(std::move(cities));
     saveCities();
     logListChanged(QStringLiteral("added default city ") + city.englishName);
-    // Nothing refines the default city from the current location yet: it settles at once.
-    finishResolving(city.id);
+    addDefaultCityFromLocation(city.id);
+}
+
+QCoro::Task<> WorldTimeManager::addDefaultCityFromLocation(QUuid id)
+{
+    QPointer<WorldTimeManager> self(this);
+    const CurrentLocationProvider::Result location = co_await m_locationProvider->currentLocation();
+    if (!self)
+        co_return;
+    if (!location) {
+        qCWarning(lcLocation).noquote()
+            << QStringLiteral("default city: location unavailable: %1").arg(location.error().description());
+        finishResolving(id);
+        co_return;
+    }
+    const auto found = m_database->nearestCity(location->latitude, location->longitude, computerCityRadiusKm);
+    if (!found) {
+        qCInfo(lcLocation).noquote() << "default city: no database city near current location";
+        finishResolving(id);
+        co_return;
+    }
+    m_lastComputerCity = found->englishName;
+    const auto index = std::find_if(m_cities.cbegin(), m_cities.cend(), [&](const WorldCity& c) { return c.id == id; })
+        - m_cities.cbegin();
+    if (index < m_cities.size()) {
+        const QString previous = m_cities[index].englishName;
+        WorldCity refined;
+        refined.id = id;
+        refined.geonameId = found->geonameId;
+        refined.localName = m_database->displayName(*found, languageCode());
+        refined.englishName = found->englishName;
+        refined.latitude = found->latitude;
+        refined.longitude = found->longitude;
+        refined.timezoneIdentifier = found->timezoneIdentifier;
+        refined.isCurrentLocation = true;
+        auto cities = m_cities;
+        cities[index] = refined;
+        replaceCities(std::move(cities));
+        qCInfo(lcLocation).noquote() << QStringLiteral("default city from location: %1").arg(refined.englishName);
+        logListChanged(
+            QStringLiteral("default city %1 replaced by %2 (current location)").arg(previous, refined.englishName));
+    }
+    finishResolving(id);
 }
 
 void WorldTimeManager::finishResolving(const QUuid& id)
@@ -336,9 +461,214 @@ void WorldTimeManager::finishResolving(const QUuid& id)
     saveCities();
 }
 
-QCoro::Task<std::optional<QString>> WorldTimeManager::computerCity(Nanos)
+QCoro::Task<std::optional<GeoLocation>> WorldTimeManager::locationWithin(Nanos timeout)
 {
-    co_return m_lastComputerCity;
+    // Whichever comes first, the location or the time-out, answers; the other finds the slot
+    // empty and its result is dropped.
+    auto answer = std::make_shared<ReplySlot<std::optional<GeoLocation>>>();
+    auto ticket = answer->arm();
+    [](QPointer<CurrentLocationProvider> provider,
+        std::shared_ptr<ReplySlot<std::optional<GeoLocation>>> slot) -> QCoro::Task<> {
+        if (!provider) {
+            slot->resolve(std::nullopt);
+            co_return;
+        }
+        const CurrentLocationProvider::Result result = co_await provider->currentLocation();
+        slot->resolve(result ? std::optional(*result) : std::nullopt);
+    }(m_locationProvider, answer);
+    Clock::instance().callAfter(timeout, [answer] { answer->resolve(std::nullopt); });
+    co_return co_await ticket;
+}
+
+QCoro::Task<std::optional<QString>> WorldTimeManager::computerCity(Nanos timeout)
+{
+    QPointer<WorldTimeManager> self(this);
+    const std::optional<GeoLocation> location = co_await locationWithin(timeout);
+    if (!self)
+        co_return std::nullopt;
+    if (location) {
+        if (const auto city = m_database->nearestCity(location->latitude, location->longitude, computerCityRadiusKm))
+            m_lastComputerCity = city->englishName;
+    }
+    // A copy: g++ 12 moves from a member named in co_return.
+    const std::optional<QString> name = m_lastComputerCity;
+    co_return name;
+}
+
+// --- search and choice
+
+void WorldTimeManager::updateSearch(const QString& text)
+{
+    const QString trimmed = trimmedOfSpaces(text);
+    const bool beyondAscii = std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.unicode() > 0x7F; });
+    if (userPerceivedLength(trimmed) < (beyondAscii ? 1 : 2)) {
+        setSuggestions({});
+        m_mapKitQuery.reset();
+        return;
+    }
+    const QList<CityMatch> matches = m_database->searchCities(trimmed, languageCode(), suggestionLimit);
+    if (!matches.isEmpty()) {
+        m_mapKitQuery.reset();
+        setSuggestions(makeSuggestions(matches));
+        return;
+    }
+    setSuggestions({});
+    m_mapKitQuery = trimmed;
+    if (m_services.mapSearch)
+        m_services.mapSearch->setQueryFragment(trimmed, languageCode());
+}
+
+void WorldTimeManager::applyCompletions(const QList<MapCompletion>& completions)
+{
+    if (!m_mapKitQuery)
+        return;
+    QList<SearchSuggestion> suggestions;
+    for (const MapCompletion& completion : completions.mid(0, suggestionLimit))
+        suggestions.append({ QUuid::createUuid(), completion.title, completion.subtitle, completion });
+    setSuggestions(std::move(suggestions));
+}
+
+QList<SearchSuggestion> WorldTimeManager::makeSuggestions(const QList<CityMatch>& matches) const
+{
+    const QString language = languageCode();
+    const auto pairKey = [](const CityMatch& m) { return m.city.englishName + u'|' + m.city.countryCode; };
+    QHash<QString, int> pairCounts;
+    for (const CityMatch& match : matches)
+        ++pairCounts[pairKey(match)];
+
+    const QString separator = QStringLiteral(" \u00B7 ");
+    QList<SearchSuggestion> suggestions;
+    for (const CityMatch& match : matches) {
+        const QString country = countryDisplayName(match.city.countryCode, language);
+        QString subtitle = country;
+        if (pairCounts.value(pairKey(match)) > 1 && match.city.admin1)
+            subtitle = country + separator + *match.city.admin1;
+        suggestions.append(
+            { QUuid::createUuid(), match.matchedName + separator + match.city.englishName, subtitle, match });
+    }
+    return suggestions;
+}
+
+QCoro::Task<bool> WorldTimeManager::chooseSuggestion(SearchSuggestion suggestion)
+{
+    setSuggestions({});
+    m_mapKitQuery.reset();
+    setImportError(std::nullopt);
+    if (m_cities.size() >= cityLimit) {
+        setImportError(limitMessage());
+        co_return false;
+    }
+    if (const auto* match = std::get_if<CityMatch>(&suggestion.source)) {
+        WorldCity city;
+        city.id = QUuid::createUuid();
+        city.geonameId = match->city.geonameId;
+        city.localName = match->matchedName;
+        city.englishName = match->city.englishName;
+        city.latitude = match->city.latitude;
+        city.longitude = match->city.longitude;
+        city.timezoneIdentifier = match->city.timezoneIdentifier;
+        co_return addCity(city);
+    }
+
+    QPointer<WorldTimeManager> self(this);
+    if (++m_pendingMapChoices == 1)
+        Q_EMIT isSearchingChanged();
+    const std::optional<WorldCity> city = co_await resolveCompletion(std::get<MapCompletion>(suggestion.source));
+    if (!self)
+        co_return false;
+    bool added = false;
+    // Another choice may have filled the list while this one waited.
+    if (city && m_cities.size() >= cityLimit)
+        setImportError(limitMessage());
+    else if (city)
+        added = addCity(*city);
+    if (--m_pendingMapChoices == 0)
+        Q_EMIT isSearchingChanged();
+    co_return added;
+}
+
+QCoro::Task<bool> WorldTimeManager::chooseFirstSuggestion()
+{
+    if (m_suggestions.isEmpty()) {
+        setImportError(notFoundMessage());
+        co_return false;
+    }
+    const bool added = co_await chooseSuggestion(m_suggestions.front());
+    co_return added;
+}
+
+QCoro::Task<std::optional<WorldCity>> WorldTimeManager::resolveCompletion(MapCompletion completion)
+{
+    if (!m_services.mapSearch) {
+        setImportError(notFoundMessage());
+        co_return std::nullopt;
+    }
+    QPointer<WorldTimeManager> self(this);
+    const auto response = co_await m_services.mapSearch->resolve(completion);
+    if (!self)
+        co_return std::nullopt;
+    if (!response) {
+        qCCritical(lcLocation).noquote()
+            << QStringLiteral("MapKit fallback failed: %1").arg(response.error().description());
+        setImportError(response.error().description());
+        co_return std::nullopt;
+    }
+    if (!response->has_value()) {
+        setImportError(notFoundMessage());
+        co_return std::nullopt;
+    }
+    const MapItem item = **response;
+    const QString title = completion.title;
+    std::optional<QString> englishName;
+    if (isLatin1(title)) {
+        englishName = title;
+    } else {
+        englishName = co_await resolveEnglishName(title, item.countryName, item.latitude, item.longitude);
+        if (!self)
+            co_return std::nullopt;
+    }
+    if (!englishName) {
+        setImportError(
+            QCoreApplication::translate("WorldTimeManager", "This location doesn't have an English name available."));
+        qCInfo(lcLocation).noquote() << QStringLiteral("MapKit fallback: no English name for %1").arg(title);
+        co_return std::nullopt;
+    }
+    WorldCity city;
+    city.id = QUuid::createUuid();
+    city.localName = title;
+    city.englishName = *englishName;
+    city.latitude = item.latitude;
+    city.longitude = item.longitude;
+    city.timezoneIdentifier = timeZoneIdentifier(item.timeZoneIdentifier, item.longitude);
+    co_return city;
+}
+
+QCoro::Task<std::optional<QString>> WorldTimeManager::resolveEnglishName(
+    QString title, std::optional<QString> country, double latitude, double longitude)
+{
+    if (!m_services.mapSearch)
+        co_return std::nullopt;
+    QString query = title;
+    if (country)
+        query += QStringLiteral(", ") + *country;
+    const QList<GeocodedPlace> places = co_await m_services.mapSearch->geocode(query);
+    for (const GeocodedPlace& place : places) {
+        if (!place.latitude || !place.longitude || !place.locality || !isLatin1(*place.locality))
+            continue;
+        if (greatCircleDistanceKm(latitude, longitude, *place.latitude, *place.longitude) <= englishNameRadiusKm)
+            co_return place.locality;
+    }
+    co_return std::nullopt;
+}
+
+QString WorldTimeManager::timeZoneIdentifier(const std::optional<QString>& zone, double longitude)
+{
+    if (zone)
+        return *zone;
+    // std::round takes halves away from zero: -172.5 is -11.5 hours, so -12.
+    const int hours = std::clamp(int(std::round(longitude / 15)), -12, 14);
+    const QTimeZone fixed(hours * 3600);
+    return fixed.isValid() ? QString::fromUtf8(fixed.id()) : QStringLiteral("UTC");
 }
 
 } // namespace korvel

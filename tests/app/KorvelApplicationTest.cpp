@@ -37,6 +37,8 @@
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 using namespace korvel;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 
 using korvel::test::QuickHarness;
 

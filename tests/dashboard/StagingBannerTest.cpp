@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 
 using namespace korvel;
 

@@ -148,7 +148,8 @@ TEST_F(WorldTimeManagerTest, LoadingKeepsEveryReadableSavedCity)
         capture.clear();
         const auto manager = makeManager();
         EXPECT_EQ(names(*manager), c.cities);
-        EXPECT_EQ(location.lines(), c.locationLines);
+        // (A default city also writes the lines of its location look-up.)
+        EXPECT_EQ(location.lines().filter(QStringLiteral("savedWorldCities")), c.locationLines);
         if (c.cities == QStringList { "Paris" }) {
             EXPECT_EQ(worldTimeLines(), QStringList { "[WorldTime] list changed: added default city Paris → [Paris]" });
             EXPECT_EQ(storedCities().size(), 1) << "the default city is saved";

@@ -9,10 +9,52 @@ QtObject {
     readonly property color functionalBtnPrimaryBgDefaultOrange600: "#e5622a"
     readonly property color functionalColorTextPinkPrimary: "#f0457f"
     readonly property color functionalInputBgDefaultLight: "#2e2e33"
+    readonly property color colorPink600: "#c8245e"
 
     // Greys used by the dialogs, as white levels.
     readonly property color dialogCardGrey: Qt.rgba(0.22, 0.22, 0.22, 1)
     readonly property color dialogSecondaryButtonGrey: Qt.rgba(0.28, 0.28, 0.28, 1)
     readonly property color dialogSecondaryTextGrey: Qt.rgba(0.7, 0.7, 0.7, 1)
     readonly property color dialogBackdrop: Qt.rgba(0, 0, 0, 0.55)
+
+    // Text on the dark page background.
+    readonly property color textPrimary: "white"
+    readonly property color textSecondary: Qt.rgba(1, 1, 1, 0.6)
+    // The media pages' state screens and counter, as white levels.
+    readonly property color stateSymbolGrey: Qt.rgba(0.35, 0.35, 0.35, 1)
+    readonly property color stateTitleGrey: Qt.rgba(0.45, 0.45, 0.45, 1)
+    readonly property color stateEmphasisGrey: Qt.rgba(0.7, 0.7, 0.7, 1)
+    readonly property color destructiveRed: "#ff3b30"
+    readonly property color limitReachedRed: Qt.rgba(1, 0.23, 0.19, 0.8)
+    readonly property color listRowHover: Qt.rgba(1, 1, 1, 0.06)
+    readonly property color dropZoneTint: Qt.rgba(1, 0.54, 0.24, 0.12)
+    readonly property color functionalColorTextBodyPrimary: "#e6e6ea"
+    readonly property color functionalColorTextBodySecondary: "#9a9aa2"
+    readonly property color functionalInputBorderDefault: "#3c3c43"
+    readonly property color functionalBtnSecondaryBorder: "#4a4a52"
+    readonly property color functionalBtnSecondaryBgDefault: "#2a2a2f"
+    readonly property color functionalBtnSecondaryTextDefault: "#e6e6ea"
+    readonly property color functionalBtnPrimaryBgHoverOrange300: "#ffa15c"
+    readonly property color functionalBtnPrimaryBgHoverOrange500: "#f2763a"
+
+    // The world-time and theme pages' fixed colours.
+    readonly property color white: "#ffffff"
+    readonly property color black: "#000000"
+    readonly property color clear: "transparent"
+    readonly property color orange: Qt.rgba(1, 160 / 255, 50 / 255, 1)
+    readonly property color orangeTint: Qt.rgba(1, 160 / 255, 50 / 255, 0.12)
+    readonly property color errorRed: Qt.rgba(0.98, 0.4, 0.4, 1)
+    readonly property color grey16: Qt.rgba(0.16, 0.16, 0.16, 1)
+    readonly property color grey26: Qt.rgba(0.26, 0.26, 0.26, 1)
+    readonly property color grey35: Qt.rgba(0.35, 0.35, 0.35, 1)
+    readonly property color grey45: Qt.rgba(0.45, 0.45, 0.45, 1)
+    readonly property color grey50: Qt.rgba(0.5, 0.5, 0.5, 1)
+    readonly property color grey55: Qt.rgba(0.55, 0.55, 0.55, 1)
+    readonly property color grey75: Qt.rgba(0.75, 0.75, 0.75, 1)
+    readonly property color badgeBackground: Qt.rgba(1, 1, 1, 0.2)
+    readonly property color featuredGlow: Qt.rgba(248 / 255, 59 / 255, 59 / 255, 0.6)
+    readonly property color previewPanel: Qt.rgba(0, 0, 0, 0.2)
+    readonly property color selectedThemeRow: Qt.rgba(229 / 255, 98 / 255, 42 / 255, 0.1)
+    readonly property color radioOffGrey: Qt.rgba(143 / 255, 144 / 255, 146 / 255, 1)
+    readonly property color secondaryHoverGrey: Qt.rgba(88 / 255, 89 / 255, 93 / 255, 1)
 }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
+import Korvel.Media
+import Korvel.WorldTime
 
 // The signed-in dashboard: the staging banner above the sidebar column and the page of the
 // selected item, and the dashboard's dialogs and sheets over them. What is shown and what a click

@@ -9,6 +9,22 @@
 
 namespace korvel {
 
+QString HIDDeviceManager::HomeTypeError::description() const
+{
+    switch (kind) {
+    case Kind::rejected:
+        return QStringLiteral("rejected(status: %1)").arg(status);
+    case Kind::notConnected:
+        return QStringLiteral("notConnected");
+    case Kind::sendFailed:
+        return QStringLiteral("sendFailed");
+    case Kind::timeout:
+        break;
+    }
+    return QStringLiteral("timeout");
+}
+
+
 namespace {
 
 void logHID(const QString& text)

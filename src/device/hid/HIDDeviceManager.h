@@ -66,6 +66,8 @@ public:
         static HomeTypeError notConnected() { return { Kind::notConnected, 0 }; }
         static HomeTypeError sendFailed() { return { Kind::sendFailed, 0 }; }
         static HomeTypeError timeout() { return { Kind::timeout, 0 }; }
+        // "rejected(status: 2)", "notConnected", "sendFailed" or "timeout", for diagnostics.
+        QString description() const;
         friend bool operator==(const HomeTypeError&, const HomeTypeError&) = default;
     };
 

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "device/protocol/DeviceIds.h"
+#include "device/protocol/DeviceTheme.h"
 #include "device/protocol/FirmwareVersion.h"
 
 #include <QDir>
@@ -117,6 +118,7 @@ void SimulatedDevice::publishUsbState()
         next.productId = m_storageMode ? deviceIds::storageModeProductId : deviceIds::hidProductId;
         if ((m_storageMode || isDualMode()) && !m_volumeEjected)
             next.volumePath = m_volumePath;
+        next.volumeReadable = m_volumeReadable;
     }
     {
         QMutexLocker lock(&m_usbMutex);
@@ -138,6 +140,12 @@ void SimulatedDevice::setHomeType(int type)
     if (m_homeType == type)
         return;
     m_homeType = type;
+    const auto theme = deviceTheme::fromRaw(type);
+    const char* name = !theme          ? "none"
+        : *theme == DeviceTheme::light ? "light"
+        : *theme == DeviceTheme::dark  ? "dark"
+                                       : "retro";
+    log::tagged("Simulator", QStringLiteral("home type %1 (%2)").arg(type).arg(QLatin1StringView(name)));
     Q_EMIT homeTypeChanged(type);
 }
 
@@ -348,6 +356,12 @@ void SimulatedDevice::unplug()
     publishUsbState();
     if (hadHid)
         Q_EMIT hidDetached(hidInfo());
+}
+
+void SimulatedDevice::setVolumeReadable(bool readable)
+{
+    m_volumeReadable = readable;
+    publishUsbState();
 }
 
 void SimulatedDevice::ejectVolume()

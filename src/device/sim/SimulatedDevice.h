@@ -22,6 +22,7 @@ struct SimulatedUsbState {
     quint16 productId = 0;
     quint16 bcdDevice = 0;
     QString volumePath; // empty while no volume is shown
+    bool volumeReadable = true; // false: mounted so that the user cannot read it
 
     friend bool operator==(const SimulatedUsbState&, const SimulatedUsbState&) = default;
 };
@@ -115,6 +116,8 @@ public:
     // storage mode anew.
     void ejectVolume();
     bool isVolumeEjected() const { return m_volumeEjected; }
+    // The volume mounted in a way the user may not read (the host is refused access to it).
+    void setVolumeReadable(bool readable);
 
     // --- what the device received
     const QList<ReceivedHidFrame>& receivedFrames() const { return m_received; }
@@ -155,6 +158,7 @@ private:
     bool m_pluggedIn = true;
     bool m_storageMode = false;
     bool m_volumeEjected = false;
+    bool m_volumeReadable = true;
     bool m_storageGranted = false;
     std::map<std::uint8_t, std::uint8_t> m_status;
     std::map<std::uint8_t, Nanos> m_latency;

@@ -4,6 +4,8 @@
 
 #include <QStorageInfo>
 
+#include <cerrno>
+
 namespace korvel {
 
 SimulatedUsbScanBackend::SimulatedUsbScanBackend(SimulatedDevice* device)
@@ -54,6 +56,9 @@ std::optional<QList<MountedVolume>> SimulatedUsbScanBackend::mountedVolumes()
 
 int SimulatedUsbScanBackend::probeDirectory(const QString& path)
 {
+    if (const auto s = state(); !s.volumeReadable && !s.volumePath.isEmpty()
+        && (path == s.volumePath || path.startsWith(s.volumePath + QLatin1Char('/'))))
+        return EACCES;
     return VolumeFiles::probeDirectory(path);
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 using namespace korvel;

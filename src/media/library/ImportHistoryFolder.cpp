@@ -1,0 +1,276 @@
+#include "media/library/ImportHistoryFolder.h"
+
+#include "core/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+namespace korvel {
+
+namespace {
+
+void logHistory(const QString& text)
+{
+    log::tagged("Import", QStringLiteral("history: ") + text);
+}
+
+// A name that stays one entry of the folder it is put in.
+bool isPlainComponent(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The name without its last extension; a name without a dot, or whose only dot leads, is whole.
+QString baseName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString extensionOf(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.mid(dot + 1) : QString();
+}
+
+// A real folder: there, a folder, and not a link to one.
+bool isRealDir(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+} // namespace
+
+const QStringList& ImportHistoryFolder::deviceFolders()
+{
+    static const QStringList folders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg") };
+    return folders;
+}
+
+ImportHistoryFolder::ImportHistoryFolder(QString folder)
+    : m_folder(QDir::cleanPath(std::move(folder)))
+{
+}
+
+void ImportHistoryFolder::prepare()
+{
+    QDir().mkpath(m_folder);
+    // Sources the user imported are private: nobody else reads what they were or the copies.
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(originalsDir());
+}
+
+ImportHistoryFolder::Loaded ImportHistoryFolder::load() const
+{
+    Loaded loaded;
+    QFile file(historyFile());
+    if (!file.exists())
+        return loaded;
+    if (!file.open(QIODevice::ReadOnly)) {
+        logHistory(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        loaded.damaged = true;
+        return loaded;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        logHistory(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        loaded.damaged = true;
+        return loaded;
+    }
+    auto decoded = ImportHistoryCodec::decode(bytes);
+    if (decoded.damaged && decoded.records.isEmpty() && decoded.skippedElements == 0)
+        logHistory(QStringLiteral("%1 is not a list of records").arg(file.fileName()));
+    else if (decoded.skippedElements > 0)
+        logHistory(QStringLiteral("skipped %1 unusable record(s)").arg(decoded.skippedElements));
+    loaded.records = std::move(decoded.records);
+    loaded.damaged = decoded.damaged;
+    return loaded;
+}
+
+QList<ImportRecord> ImportHistoryFolder::records() const
+{
+    return load().records;
+}
+
+bool ImportHistoryFolder::setAside(const QDateTime& now)
+{
+    const QString stem
+        = historyFile() + QStringLiteral(".bad-") + now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString target = stem;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(historyFile(), target)) {
+        logHistory(QStringLiteral("cannot move the unreadable history aside; left unchanged"));
+        return false;
+    }
+    logHistory(QStringLiteral("kept the unreadable history as %1").arg(QFileInfo(target).fileName()));
+    return true;
+}
+
+void ImportHistoryFolder::save(const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now)
+{
+    if (loaded.damaged && QFileInfo::exists(historyFile()) && !setAside(now))
+        return;
+    QSaveFile file(historyFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(ImportHistoryCodec::encode(records)) < 0 || !file.commit())
+        logHistory(QStringLiteral("cannot write %1: %2").arg(historyFile(), file.errorString()));
+}
+
+std::optional<QString> ImportHistoryFolder::realFolderInOriginals(const QString& folder) const
+{
+    if (!deviceFolders().contains(folder) || !isRealDir(originalsDir()))
+        return std::nullopt;
+    const QString path = originalsDir() + QLatin1Char('/') + folder;
+    QDir().mkdir(path);
+    if (!isRealDir(path))
+        return std::nullopt;
+    return path;
+}
+
+bool ImportHistoryFolder::removeConfined(const QString& path) const
+{
+    // Only a plain file directly in originals/<device folder>/, reached without a link.
+    const QFileInfo info(path);
+    if (!info.isAbsolute() || QDir::cleanPath(path) != path)
+        return false;
+    const QString dir = info.path();
+    const QString folder = QFileInfo(dir).fileName();
+    if (QDir::cleanPath(QFileInfo(dir).path()) != originalsDir() || !deviceFolders().contains(folder))
+        return false;
+    if (!isRealDir(m_folder) || !isRealDir(originalsDir()) || !isRealDir(dir))
+        return false;
+    if (info.isSymLink() || !info.isFile()) {
+        if (info.isSymLink())
+            logHistory(QStringLiteral("not deleting the link %1").arg(log::outside(path)));
+        return false;
+    }
+    return QFile::remove(path);
+}
+
+std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import)
+{
+    QString extension;
+    if (import.originalData)
+        extension = import.originalExtension ? import.originalExtension->toLower() : QStringLiteral("jpg");
+    else if (import.originalFile) {
+        extension = extensionOf(*import.originalFile).toLower();
+        if (extension.isEmpty())
+            extension = QStringLiteral("mp4");
+    } else
+        return std::nullopt;
+
+    const QString base = baseName(import.destinationName);
+    const QString name = base + QLatin1Char('.') + extension;
+    if (!isPlainComponent(base) || !isPlainComponent(extension) || !isPlainComponent(name)) {
+        logHistory(QStringLiteral("no copy kept for the name %1").arg(log::outside(import.destinationName)));
+        return std::nullopt;
+    }
+    const auto folder = realFolderInOriginals(import.folder);
+    if (!folder)
+        return std::nullopt;
+    const QString target = *folder + QLatin1Char('/') + name;
+
+    const QFileInfo existing(target);
+    if (existing.isDir() && !existing.isSymLink())
+        QDir(target).removeRecursively();
+    else if (existing.exists() || existing.isSymLink())
+        QFile::remove(target);
+
+    if (import.originalData) {
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*import.originalData) < 0 || !file.commit())
+            return std::nullopt;
+        return target;
+    }
+    if (!QFile::rename(*import.originalFile, target))
+        return std::nullopt;
+    return target;
+}
+
+void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& now)
+{
+    if (!deviceFolders().contains(import.folder)) {
+        logHistory(QStringLiteral("not recording a file in the folder %1").arg(log::outside(import.folder)));
+        return;
+    }
+    Loaded loaded = load();
+    QList<ImportRecord> records = loaded.records;
+
+    std::optional<QString> copyPath;
+    for (const ImportRecord& r : records) {
+        if (r.belongsTo(import.destinationName, import.folder)) {
+            copyPath = r.localOriginalPath;
+            break;
+        }
+    }
+    if (auto kept = keepCopy(import))
+        copyPath = kept;
+
+    records.removeIf([&](const ImportRecord& r) { return r.belongsTo(import.destinationName, import.folder); });
+    records.append(ImportRecord {
+        import.sourcePath, import.sourceBookmark, import.destinationName, import.folder, now.toUTC(), copyPath });
+    save(records, loaded, now);
+}
+
+void ImportHistoryFolder::removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now)
+{
+    Loaded loaded = load();
+    QList<ImportRecord> records = loaded.records;
+    for (const ImportRecord& r : records) {
+        if (r.belongsTo(destinationName, folder)) {
+            if (r.localOriginalPath)
+                removeConfined(*r.localOriginalPath);
+            break;
+        }
+    }
+    records.removeIf([&](const ImportRecord& r) { return r.belongsTo(destinationName, folder); });
+    save(records, loaded, now);
+}
+
+void ImportHistoryFolder::pruneOriginals(const QDateTime& now)
+{
+    const QDateTime cutOff = now.addSecs(-keepOriginalsFor.count());
+    Loaded loaded = load();
+    QList<ImportRecord> records = loaded.records;
+
+    bool changed = false;
+    for (ImportRecord& r : records) {
+        if (r.importedAt < cutOff && r.localOriginalPath) {
+            removeConfined(*r.localOriginalPath);
+            r.localOriginalPath.reset();
+            changed = true;
+        }
+    }
+    if (changed)
+        save(records, loaded, now);
+
+    // Copies left behind by a history that was lost or written over elsewhere. While the history
+    // cannot be read, what it names is unknown, so nothing goes.
+    if (loaded.damaged)
+        return;
+    QSet<QString> named;
+    for (const ImportRecord& r : records) {
+        if (r.localOriginalPath)
+            named.insert(*r.localOriginalPath);
+    }
+    for (const QString& folder : deviceFolders()) {
+        const QString dir = originalsDir() + QLatin1Char('/') + folder;
+        if (!isRealDir(dir))
+            continue;
+        const auto entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            const QString path = dir + QLatin1Char('/') + entry.fileName();
+            if (named.contains(path) || entry.isSymLink() || entry.lastModified() >= cutOff)
+                continue;
+            removeConfined(path);
+        }
+    }
+}
+
+} // namespace korvel

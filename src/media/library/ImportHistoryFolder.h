@@ -1,0 +1,71 @@
+#pragma once
+
+#include "media/library/ImportRecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace korvel {
+
+// The import history's files: import_history.json and the kept copies of sources under
+// originals/{folder}/, in one folder of the user's own (mode 0700). Blocking; every operation
+// reads the whole history and writes it back whole and atomically when it changes something.
+//
+// The store never loses what it cannot read: a history that is not a JSON array, or that holds an
+// element it cannot use, is moved aside once ("import_history.json.bad-<time>") before it is
+// written over, and only the usable records are carried on. It deletes or replaces only files
+// inside originals/, and never through a symbolic link, whatever a record says.
+class ImportHistoryFolder {
+public:
+    // One file written to the device and what it was made from. originalData becomes the kept
+    // copy; otherwise originalFile (a file of the application's own) is moved there.
+    struct Import {
+        QString sourcePath;
+        std::optional<QByteArray> sourceBookmark;
+        QString destinationName;
+        QString folder;
+        std::optional<QByteArray> originalData;
+        std::optional<QString> originalExtension;
+        std::optional<QString> originalFile;
+    };
+
+    static constexpr std::chrono::seconds keepOriginalsFor { 86400 };
+    // The device folders a record may name.
+    static const QStringList& deviceFolders();
+
+    explicit ImportHistoryFolder(QString folder);
+
+    // Makes the folder (0700) and originals/. Failures surface later as failed reads and writes.
+    void prepare();
+
+    QString historyFile() const { return m_folder + QStringLiteral("/import_history.json"); }
+    QString originalsDir() const { return m_folder + QStringLiteral("/originals"); }
+
+    QList<ImportRecord> records() const;
+    void recordImport(const Import& import, const QDateTime& now);
+    void removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now);
+    // Deletes the copies of records made more than a day before now, and copies that no record
+    // names and that are as old. The records stay.
+    void pruneOriginals(const QDateTime& now);
+
+private:
+    struct Loaded {
+        QList<ImportRecord> records;
+        bool damaged = false;
+    };
+    Loaded load() const;
+    void save(const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now);
+    bool setAside(const QDateTime& now);
+    std::optional<QString> keepCopy(const Import& import);
+    std::optional<QString> realFolderInOriginals(const QString& folder) const;
+    bool removeConfined(const QString& path) const;
+
+    QString m_folder;
+};
+
+} // namespace korvel

@@ -1,0 +1,99 @@
+#include "media/library/ImportHistoryStore.h"
+
+#include "core/Clock.h"
+#include "media/library/FileBookmark.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace korvel {
+
+ImportHistoryStore& ImportHistoryStore::shared()
+{
+    // Kept to the end of the process: late writes still land.
+    static auto* store = new ImportHistoryStore(defaultFolder());
+    return *store;
+}
+
+QString ImportHistoryStore::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/com.kvt.qrt4410");
+}
+
+ImportHistoryStore::ImportHistoryStore(QString folder)
+    : m_folder(std::make_shared<ImportHistoryFolder>(std::move(folder)))
+{
+    // One worker keeps the operations in call order.
+    m_queue.setMaxThreadCount(1);
+    m_queue.setExpiryTimeout(-1);
+}
+
+ImportHistoryStore::~ImportHistoryStore()
+{
+    m_queue.waitForDone();
+}
+
+QUrl ImportHistoryStore::fileURL() const
+{
+    return QUrl::fromLocalFile(m_folder->historyFile());
+}
+
+QUrl ImportHistoryStore::originalsDir() const
+{
+    return QUrl::fromLocalFile(m_folder->originalsDir());
+}
+
+void ImportHistoryStore::pruneOnFirstUse()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    const QDateTime now = Clock::instance().wallNow();
+    m_queue.start([folder = m_folder, now] {
+        folder->prepare();
+        folder->pruneOriginals(now);
+    });
+}
+
+QCoro::Task<> ImportHistoryStore::recordImport(Import import)
+{
+    pruneOnFirstUse();
+    const QDateTime now = Clock::instance().wallNow();
+    auto work = [folder = m_folder, import = std::move(import), now] { folder->recordImport(import, now); };
+    auto done = QtConcurrent::run(&m_queue, std::move(work));
+    co_await done;
+}
+
+QCoro::Task<> ImportHistoryStore::removeRecords(QString destinationName, QString folder)
+{
+    pruneOnFirstUse();
+    const QDateTime now = Clock::instance().wallNow();
+    auto work = [history = m_folder, destinationName = std::move(destinationName), folder = std::move(folder), now] {
+        history->removeRecords(destinationName, folder, now);
+    };
+    auto done = QtConcurrent::run(&m_queue, std::move(work));
+    co_await done;
+}
+
+QCoro::Task<QList<ImportRecord>> ImportHistoryStore::records()
+{
+    pruneOnFirstUse();
+    auto work = [folder = m_folder] { return folder->records(); };
+    auto done = QtConcurrent::run(&m_queue, std::move(work));
+    co_return co_await done;
+}
+
+std::optional<QUrl> ImportHistoryStore::originalURL(const ImportRecord& record)
+{
+    if (record.sourceBookmark) {
+        if (auto path = FileBookmark::resolve(*record.sourceBookmark))
+            return QUrl::fromLocalFile(*path);
+    }
+    if (!record.sourcePath.isEmpty() && QFileInfo::exists(record.sourcePath))
+        return QUrl::fromLocalFile(record.sourcePath);
+    return std::nullopt;
+}
+
+} // namespace korvel

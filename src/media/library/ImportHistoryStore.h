@@ -1,0 +1,55 @@
+#pragma once
+
+#include "media/library/ImportHistoryFolder.h"
+#include "media/library/ImportRecord.h"
+
+#include <QThreadPool>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace korvel {
+
+// Remembers, for every file the media pages write to the device, which file on the computer it
+// was made from, and keeps a copy of that source for a day, so that a device file can be cropped
+// again from its full-size source. The files live in <generic data location>/com.kvt.qrt4410.
+//
+// Callers stay on the GUI thread; the file work runs on a thread of the store's own, one
+// operation at a time in the order of the calls. The first operation of a run first prunes the
+// copies older than a day, on the clock's wall time.
+class ImportHistoryStore {
+public:
+    using Import = ImportHistoryFolder::Import;
+
+    static ImportHistoryStore& shared();
+    static QString defaultFolder();
+
+    explicit ImportHistoryStore(QString folder);
+    ~ImportHistoryStore();
+    ImportHistoryStore(const ImportHistoryStore&) = delete;
+    ImportHistoryStore& operator=(const ImportHistoryStore&) = delete;
+
+    QUrl fileURL() const;
+    QUrl originalsDir() const;
+
+    QCoro::Task<> recordImport(Import import);
+    QCoro::Task<> removeRecords(QString destinationName, QString folder);
+    // The history as it stands once the calls made before have been carried out.
+    QCoro::Task<QList<ImportRecord>> records();
+
+    // Where the record's source is now: its bookmark resolved, else its path while a file is
+    // there, else none. Reads nothing of the store.
+    static std::optional<QUrl> originalURL(const ImportRecord& record);
+
+private:
+    void pruneOnFirstUse();
+
+    std::shared_ptr<ImportHistoryFolder> m_folder;
+    QThreadPool m_queue;
+    bool m_started = false;
+};
+
+} // namespace korvel

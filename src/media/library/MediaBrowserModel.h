@@ -1,0 +1,206 @@
+#pragma once
+
+#include "dashboard/AppErrorPresenter.h"
+#include "dashboard/SidebarItem.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
+#include "media/library/MediaFolderListing.h"
+#include "media/library/MediaPageState.h"
+#include "media/library/MediaStateScreen.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace korvel {
+
+class UrlOpener;
+
+// The Photos, Videos and Background page: one instance serves the three while the user moves
+// among them. It chooses the state screen or the listing from the volume tracker and the storage
+// coordinator, lists the page's folder, and holds the header's rules, the capacity check, the
+// import readiness, the drop hand-off and the page's state. The view lays it out.
+class MediaBrowserModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(korvel::sidebar::SidebarItem item READ item WRITE setItem NOTIFY itemChanged)
+    Q_PROPERTY(korvel::USBDeviceManager* usbManager READ usbManager WRITE setUsbManager NOTIFY devicesChanged)
+    Q_PROPERTY(
+        korvel::StorageAccessCoordinator* storageAccess READ storageAccess WRITE setStorageAccess NOTIFY devicesChanged)
+
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY itemChanged)
+    Q_PROPERTY(QString folderName READ folderName NOTIFY itemChanged)
+    Q_PROPERTY(bool showsHelpButton READ showsHelpButton NOTIFY itemChanged)
+    Q_PROPERTY(QString helpTooltip READ helpTooltip CONSTANT)
+
+    Q_PROPERTY(korvel::mediascreen::MediaScreen screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(bool showsListing READ showsListing NOTIFY screenChanged)
+    Q_PROPERTY(QString screenSymbol READ screenSymbol NOTIFY screenChanged)
+    Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY screenChanged)
+    Q_PROPERTY(QString screenMessage READ screenMessage NOTIFY screenChanged)
+    Q_PROPERTY(QString screenButtonTitle READ screenButtonTitle NOTIFY screenChanged)
+    // "Access Needed" tells the user what to do: its message stands out.
+    Q_PROPERTY(bool screenEmphasised READ screenEmphasised NOTIFY screenChanged)
+
+    Q_PROPERTY(QStringList fileNames READ fileNames NOTIFY listingChanged)
+    Q_PROPERTY(bool isFolderEmpty READ isFolderEmpty NOTIFY listingChanged)
+    Q_PROPERTY(bool counterVisible READ counterVisible NOTIFY listingChanged)
+    Q_PROPERTY(QString counterText READ counterText NOTIFY listingChanged)
+    Q_PROPERTY(bool counterAtCapacity READ counterAtCapacity NOTIFY listingChanged)
+
+    Q_PROPERTY(bool deleteButtonVisible READ deleteButtonVisible NOTIFY selectionChanged)
+    Q_PROPERTY(QString deleteButtonText READ deleteButtonText NOTIFY selectionChanged)
+    Q_PROPERTY(bool importButtonsEnabled READ importButtonsEnabled NOTIFY readinessChanged)
+    Q_PROPERTY(bool importReady READ importReady NOTIFY readinessChanged)
+    Q_PROPERTY(bool isDropTargeted READ isDropTargeted WRITE setDropTargeted NOTIFY dropTargetedChanged)
+    Q_PROPERTY(bool showsDropZone READ showsDropZone NOTIFY dropTargetedChanged)
+
+    Q_PROPERTY(bool hasImportError READ hasImportError NOTIFY importErrorChanged)
+    Q_PROPERTY(QString importError READ importErrorText NOTIFY importErrorChanged)
+    Q_PROPERTY(bool isImporting READ isImporting NOTIFY presentationChanged)
+    Q_PROPERTY(bool isPhotoPickerPresented READ isPhotoPickerPresented NOTIFY presentationChanged)
+    Q_PROPERTY(bool showDeleteConfirmation READ showDeleteConfirmation NOTIFY presentationChanged)
+    Q_PROPERTY(int refreshID READ refreshID NOTIFY refreshIDChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+
+public:
+    explicit MediaBrowserModel(QObject* parent = nullptr);
+    ~MediaBrowserModel() override;
+
+    SidebarItem item() const { return m_item; }
+    // A change of page after the first runs the page-change reset.
+    void setItem(SidebarItem item);
+    USBDeviceManager* usbManager() const { return m_usb; }
+    void setUsbManager(USBDeviceManager* usb);
+    StorageAccessCoordinator* storageAccess() const { return m_storage; }
+    void setStorageAccess(StorageAccessCoordinator* storage);
+    // The shared ones unless replaced (tests).
+    void setErrorPresenter(AppErrorPresenter* presenter) { m_presenter = presenter; }
+    void setUrlOpener(UrlOpener* opener) { m_opener = opener; }
+
+    QString pageTitle() const;
+    QString folderName() const;
+    bool showsHelpButton() const { return m_item == SidebarItem::videos; }
+    static QString helpTooltip();
+
+    MediaDeviceStatus deviceStatus() const;
+    MediaScreen screen() const { return m_screen; }
+    bool showsListing() const { return m_screen == MediaScreen::listing; }
+    QString screenSymbol() const { return screenContent().symbol; }
+    QString screenTitle() const { return screenContent().title; }
+    QString screenMessage() const { return screenContent().message; }
+    QString screenButtonTitle() const { return screenContent().buttonTitle; }
+    bool screenEmphasised() const { return m_screen == MediaScreen::accessNeeded; }
+    StateScreenContent screenContent() const;
+
+    const QList<MediaFileEntry>& entries() const { return m_listing.entries(); }
+    const MediaFolderListing& listing() const { return m_listing; }
+    QStringList fileNames() const;
+    bool isFolderEmpty() const { return entries().isEmpty(); }
+    bool counterVisible() const;
+    QString counterText() const;
+    bool counterAtCapacity() const;
+
+    bool deleteButtonVisible() const { return !m_state.selectedPaths.isEmpty(); }
+    QString deleteButtonText() const;
+    bool importButtonsEnabled() const;
+    bool importReady() const;
+    bool isDropTargeted() const { return m_state.isDropTargeted; }
+    void setDropTargeted(bool targeted);
+    bool showsDropZone() const { return m_state.isDropTargeted && importReady(); }
+
+    bool hasImportError() const { return m_state.importError.has_value(); }
+    QString importErrorText() const { return m_state.importError.value_or(QString()); }
+    bool isImporting() const { return m_state.isImporting; }
+    bool isPhotoPickerPresented() const { return m_state.isPhotoPickerPresented; }
+    bool showDeleteConfirmation() const { return m_state.showDeleteConfirmation; }
+    int refreshID() const { return m_state.refreshID; }
+    bool isBusy() const { return m_state.isBusy(); }
+
+    const MediaPageState& state() const { return m_state; }
+
+    // --- the page's state as the import, grid, preview and crop flows change it
+    void setSelectedPaths(QSet<QString> paths);
+    void setHighlightedPath(std::optional<QString> path);
+    void setPreviewURL(std::optional<QUrl> url);
+    void setRenameTarget(std::optional<QUrl> url);
+    void setCropEdit(std::optional<MediaCropEdit> edit);
+    void setConverting(bool converting);
+    void setImportError(std::optional<QString> message);
+    // A write or rename in the folder: the grid is rebuilt from a fresh listing.
+    void bumpRefreshID();
+
+    // Whether adding `adding` items keeps the folder within the page's capacity; a refusal has
+    // been shown to the user already.
+    QCoro::Task<bool> checkStorageLimit(int adding);
+
+    // "<name or nil>=<kind>" per dropped item, as many as the shorter list has.
+    static QStringList dropLogEntries(const QList<std::optional<QUrl>>& urls, const QList<DroppedKind>& kinds);
+
+    // --- the view's actions
+    Q_INVOKABLE void pressDelete();
+    Q_INVOKABLE void pressFromFiles();
+    Q_INVOKABLE void pressFromPhotos();
+    Q_INVOKABLE void pressHelp();
+    Q_INVOKABLE void pressScreenButton();
+    // However the "Import Failed" alert closes.
+    Q_INVOKABLE void closeImportError();
+    // A drop on the content area: refused while the page cannot take an import, else handed on.
+    Q_INVOKABLE bool dropItems(const QList<QUrl>& urls);
+
+Q_SIGNALS:
+    void itemChanged();
+    void devicesChanged();
+    void screenChanged();
+    void listingChanged();
+    void selectionChanged();
+    void readinessChanged();
+    void dropTargetedChanged();
+    void importErrorChanged();
+    void presentationChanged();
+    void refreshIDChanged();
+    // The busy report: the dashboard keeps the page while it is true. Not sent for the first
+    // value, only for changes.
+    void isBusyChanged();
+    // The dashboard's callbacks.
+    void showSystemLibraryTip();
+    void mediaAdded();
+    void syncAnimationDone();
+    // Accepted drops, for the drop handler.
+    void itemsDropped(const QList<QUrl>& urls);
+
+private:
+    static QCoro::Task<> importAfterCheck(QPointer<MediaBrowserModel> self, bool photos);
+    // The derived values whose signals a change of state may have to send.
+    struct Derived {
+        MediaScreen screen;
+        bool importReady;
+        bool importButtonsEnabled;
+        bool showsDropZone;
+        bool isBusy;
+    };
+    Derived derived() const;
+    void publish();
+    void deviceChanged();
+    void updateListingFolder();
+    std::optional<QString> mountPath() const;
+
+    SidebarItem m_item = SidebarItem::photos;
+    bool m_itemSet = false;
+    QPointer<USBDeviceManager> m_usb;
+    QPointer<StorageAccessCoordinator> m_storage;
+    QPointer<AppErrorPresenter> m_presenter;
+    UrlOpener* m_opener = nullptr;
+    MediaScreen m_screen = MediaScreen::noDevice;
+    MediaPageState m_state;
+    MediaFolderListing m_listing;
+    Derived m_published;
+};
+
+} // namespace korvel

@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel.Dashboard
+import Korvel.Media
+
+// The Photos, Videos and Background page, one page for the three items: the header, then a state
+// screen or the folder's files with the counter below. What it shows is decided by
+// MediaBrowserModel; this file lays it out.
+Item {
+    id: page
+
+    required property int item
+    property bool isEditing: false
+    property rect syncDoneCardAnchorFrame
+    required property QtObject usbManager
+    required property QtObject syncManager
+    required property QtObject storageAccess
+    readonly property MediaBrowserModel browser: browserModel
+
+    signal mediaAdded()
+    signal syncAnimationDone()
+    signal showSystemLibraryTip()
+
+    MediaBrowserModel {
+        id: browserModel
+        item: page.item
+        usbManager: page.usbManager
+        storageAccess: page.storageAccess
+        onIsBusyChanged: page.isEditing = browserModel.isBusy
+        onShowSystemLibraryTip: page.showSystemLibraryTip()
+        onMediaAdded: page.mediaAdded()
+        onSyncAnimationDone: page.syncAnimationDone()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppPalette.functionalColorBgBody
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 28
+        spacing: 18
+
+        MediaHeader {
+            Layout.fillWidth: true
+            browser: browserModel
+        }
+
+        Item {
+            objectName: "content"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            DropArea {
+                objectName: "dropArea"
+                anchors.fill: parent
+                onEntered: (drag) => {
+                    browserModel.isDropTargeted = true
+                    if (!browserModel.importReady)
+                        drag.accepted = false
+                }
+                onExited: browserModel.isDropTargeted = false
+                onDropped: (drop) => {
+                    browserModel.isDropTargeted = false
+                    if (browserModel.dropItems(drop.urls))
+                        drop.acceptProposedAction()
+                    else
+                        drop.accepted = false
+                }
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 18
+
+                MediaStateScreenView {
+                    objectName: "stateScreen"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: browserModel.screenTitle !== ""
+                    symbol: browserModel.screenSymbol
+                    title: browserModel.screenTitle
+                    message: browserModel.screenMessage
+                    buttonTitle: browserModel.screenButtonTitle
+                    emphasised: browserModel.screenEmphasised
+                    onButtonClicked: browserModel.pressScreenButton()
+                }
+
+                ListView {
+                    objectName: "fileList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: browserModel.showsListing && !browserModel.isFolderEmpty
+                    clip: true
+                    model: browserModel.fileNames
+                    delegate: Text {
+                        required property string modelData
+                        width: ListView.view.width
+                        height: 30
+                        text: modelData
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        color: AppPalette.textPrimary
+                        font.pixelSize: 14
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+
+                Text {
+                    objectName: "counter"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    visible: browserModel.counterVisible
+                    text: browserModel.counterText
+                    color: browserModel.counterAtCapacity ? AppPalette.limitReachedRed : AppPalette.stateTitleGrey
+                    font.pixelSize: 12
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+
+            Rectangle {
+                objectName: "dropZone"
+                anchors.fill: parent
+                radius: 16
+                color: AppPalette.dropZoneTint
+                border.color: AppPalette.functionalBtnPrimaryBgDefaultOrange400
+                border.width: 2
+                opacity: browserModel.showsDropZone ? 1 : 0
+                visible: opacity > 0
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+                }
+            }
+        }
+    }
+
+    OverlayLayer {
+        objectName: "importFailedLayer"
+        anchors.fill: parent
+        z: 100
+        shown: browserModel.hasImportError
+
+        dialog: Component {
+            ImportFailedDialog {
+                anchors.fill: parent
+                message: browserModel.importError
+                onClose: browserModel.closeImportError()
+            }
+        }
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel.Dashboard
+import Korvel.WorldTime
+
+// The featured card of the first city and a row per city. Pressing a row and moving drags it:
+// each row the pointer enters takes its place.
+ColumnLayout {
+    id: area
+
+    required property WorldTimeViewModel model
+
+    spacing: 12
+
+    FeaturedCityCard {
+        objectName: "featuredCard"
+        Layout.fillWidth: true
+        visible: area.model.hasFeaturedCity
+        model: area.model
+    }
+
+    Repeater {
+        id: rows
+        model: area.model.cities
+        delegate: CityRow {
+            id: row
+            required property int index
+            Layout.fillWidth: true
+            opacity: isDragging ? 0.45 : 1
+            onDeleteClicked: area.model.deleteCity(cityId)
+
+            MouseArea {
+                anchors.fill: parent
+                anchors.rightMargin: 56 // the delete control takes its own clicks
+                property point pressedAt
+                property bool dragging: false
+                cursorShape: dragging ? Qt.ClosedHandCursor : Qt.ArrowCursor
+                onPressed: mouse => { pressedAt = Qt.point(mouse.x, mouse.y); dragging = false }
+                onPositionChanged: mouse => {
+                    if (!dragging && Math.abs(mouse.y - pressedAt.y) > 6) {
+                        dragging = true
+                        area.model.dragStarted(row.cityId)
+                    }
+                    if (!dragging)
+                        return
+                    const p = mapToItem(area, mouse.x, mouse.y)
+                    const target = area.childAt(10, p.y)
+                    if (target && target.cityId !== undefined && target.cityId !== row.cityId)
+                        area.model.dragEntered(target.cityId)
+                }
+                onReleased: { dragging = false; area.model.dragEnded() }
+                onCanceled: { dragging = false; area.model.dragEnded() }
+            }
+        }
+    }
+}

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel.Dashboard
+import Korvel.WorldTime
+
+// The search field (or the limit text), the error line and the suggestion panel over what
+// lies below.
+Item {
+    id: section
+
+    required property WorldTimeViewModel model
+
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 8
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: field.implicitHeight + 16
+            radius: 8
+            color: AppPalette.functionalInputBgDefaultLight
+
+            RowLayout {
+                id: field
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 8
+
+                Item {
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    RoundedImage {
+                        anchors.fill: parent
+                        visible: !section.model.isSearching
+                        source: "ic_magnifyingglass.svg"
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        opacity: section.model.isLimitReached ? 0.5 : 1
+                    }
+                    BusyDots {
+                        anchors.centerIn: parent
+                        visible: section.model.isSearching
+                    }
+                }
+                Text {
+                    objectName: "limitText"
+                    Layout.fillWidth: true
+                    visible: section.model.isLimitReached
+                    text: section.model.limitText
+                    color: AppPalette.functionalColorTextBodySecondary
+                    font.pixelSize: 14
+                    wrapMode: Text.WordWrap
+                }
+                TextInput {
+                    id: input
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 20
+                    visible: !section.model.isLimitReached
+                    text: section.model.searchText
+                    color: AppPalette.white
+                    font.pixelSize: 14
+                    verticalAlignment: TextInput.AlignVCenter
+                    clip: true
+                    onTextEdited: section.model.searchText = text
+                    onAccepted: section.model.submit()
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: input.text.length === 0
+                        text: qsTr("Search location")
+                        color: AppPalette.functionalColorTextBodyPrimary
+                        font.pixelSize: 14
+                    }
+                }
+                RoundedImage {
+                    objectName: "clearSearch"
+                    visible: !section.model.isLimitReached && section.model.showClearButton
+                    source: "ic_clear.svg"
+                    implicitWidth: 13
+                    implicitHeight: 13
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: section.model.clear()
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "errorLine"
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: section.model.errorText
+            textFormat: Text.PlainText
+            color: AppPalette.errorRed
+            font.pixelSize: 11
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    Rectangle {
+        objectName: "suggestionPanel"
+        y: 44
+        width: parent.width
+        height: panel.implicitHeight + 8
+        visible: section.model.showSuggestions
+        radius: 14
+        color: AppPalette.grey16
+
+        Column {
+            id: panel
+            width: parent.width
+
+            Text {
+                leftPadding: 16
+                topPadding: 14
+                bottomPadding: 6
+                text: qsTr("Search Results")
+                color: AppPalette.grey50
+                font.pixelSize: 11
+                font.weight: Font.Medium
+            }
+            Repeater {
+                model: section.model.suggestions
+                delegate: SuggestionRow {
+                    required property int index
+                    width: panel.width
+                    onClicked: section.model.chooseSuggestion(index)
+                }
+            }
+        }
+    }
+}

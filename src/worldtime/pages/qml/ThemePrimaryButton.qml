@@ -1,0 +1,49 @@
+import QtQuick
+import Korvel.Dashboard
+
+// Save: an orange button that shows a spinner while it works.
+Rectangle {
+    id: button
+
+    required property string title
+    property bool isLoading: false
+
+    signal clicked()
+
+    implicitWidth: 130
+    implicitHeight: 40
+    radius: 8
+    gradient: Gradient {
+        GradientStop {
+            position: 0
+            color: hover.hovered && !button.isLoading ? AppPalette.functionalBtnPrimaryBgHoverOrange300
+                                                      : AppPalette.functionalBtnPrimaryBgDefaultOrange400
+        }
+        GradientStop {
+            position: 1
+            color: hover.hovered && !button.isLoading ? AppPalette.functionalBtnPrimaryBgHoverOrange500
+                                                      : AppPalette.functionalBtnPrimaryBgDefaultOrange600
+        }
+    }
+
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+
+    Text {
+        anchors.centerIn: parent
+        visible: !button.isLoading
+        text: button.title
+        color: AppPalette.white
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+    }
+    BusyDots {
+        objectName: "saveSpinner"
+        anchors.centerIn: parent
+        visible: button.isLoading
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: !button.isLoading
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import Korvel.Dashboard
+
+// Cancel: a dark outlined button.
+Rectangle {
+    id: button
+
+    required property string title
+
+    signal clicked()
+
+    implicitWidth: 130
+    implicitHeight: 40
+    radius: 8
+    color: hover.hovered ? AppPalette.secondaryHoverGrey : AppPalette.functionalBtnSecondaryBgDefault
+    border.width: 1
+    border.color: AppPalette.functionalBtnSecondaryBorder
+
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+
+    Text {
+        anchors.centerIn: parent
+        text: button.title
+        color: AppPalette.functionalBtnSecondaryTextDefault
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: button.clicked()
+    }
+}

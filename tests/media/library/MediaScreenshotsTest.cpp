@@ -1,0 +1,185 @@
+#include "MediaPageFixture.h"
+
+#include "dashboard/QuickHarness.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
+
+namespace korvel::test {
+namespace {
+
+using Item = SidebarItem;
+
+// Pictures of the media page in the dashboard over the simulated device, with the window's error
+// dialog over it, for a person to look at. Runs only when KORVEL_SCREENSHOT_DIR names the folder
+// to write them to (scripts/screenshots does so, under Xvfb).
+class MediaScreenshots : public MediaPageFixture {
+protected:
+    void SetUp() override
+    {
+        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
+        out = QDir(out).filePath(QStringLiteral("media"));
+        QDir().mkpath(out);
+    }
+
+    void showView()
+    {
+        showDashboard();
+        harness = std::make_unique<QuickHarness>(QSize(1200, 720));
+        ASSERT_TRUE(harness->show(R"(
+import QtQuick
+import Korvel.Dashboard
+Item {
+    id: root
+    required property DashboardEnvironment environment
+    required property AppErrorPresenter presenter
+    readonly property MainDashboardModel model: dashboard.model
+    MainDashboardView { id: dashboard; anchors.fill: parent; environment: root.environment }
+    WarningGradient { id: warning }
+    OverlayLayer {
+        anchors.fill: parent
+        z: 300
+        shown: root.presenter.hasMessage
+        dialog: Component {
+            AppErrorDialog {
+                anchors.fill: parent
+                message: root.presenter.message
+                warningGradient: warning
+                onClose: root.presenter.clear()
+            }
+        }
+    }
+}
+)",
+            { { QStringLiteral("environment"), QVariant::fromValue(env.get()) },
+                { QStringLiteral("presenter"), QVariant::fromValue(&AppErrorPresenter::shared()) } }))
+            << harness->qml.warnings.join(u'\n').toStdString();
+        view = qobject_cast<MainDashboardModel*>(harness->root->property("model").value<QObject*>());
+        ASSERT_NE(view, nullptr);
+    }
+
+    MediaBrowserModel* browser() const
+    {
+        QQuickItem* pageLoader = findItem(harness->root.get(), QStringLiteral("page"));
+        auto* page = pageLoader ? pageLoader->property("item").value<QQuickItem*>() : nullptr;
+        return page ? qobject_cast<MediaBrowserModel*>(page->property("browser").value<QObject*>()) : nullptr;
+    }
+
+    void showPage(Item item, MediaScreen until)
+    {
+        view->clickRow(item);
+        for (int i = 0; i < 60 && (!browser() || browser()->screen() != until); ++i)
+            advance(250ms);
+        ASSERT_NE(browser(), nullptr);
+        ASSERT_EQ(browser()->screen(), until) << browser()->screenTitle().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !browser()->listing().isReading(); }));
+    }
+
+    void save(const QString& name)
+    {
+        clock.settle();
+        QTest::qWait(450);
+        const QImage image = harness->window.grabWindow();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
+        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
+    }
+
+    void TearDown() override
+    {
+        AppErrorPresenter::shared().clear();
+        if (harness && harness->root) {
+            harness->root.reset();
+            QTest::qWait(100);
+        }
+        harness.reset();
+        MediaPageFixture::TearDown();
+    }
+
+    QString out;
+    std::unique_ptr<QuickHarness> harness;
+    MainDashboardModel* view = nullptr;
+};
+
+TEST_F(MediaScreenshots, ListingCounterAndDialogs)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    putFiles(QStringLiteral("photo"),
+        { QStringLiteral("IMG_0001.jpg"), QStringLiteral("IMG_0002.jpg"), QStringLiteral("beach <b>at noon.jpg") });
+    putFiles(QStringLiteral("Ani_bg"), numbered(10, QStringLiteral("background_%1.avi")));
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+    QQuickItem* fromFiles = findItem(harness->root.get(), QStringLiteral("fromFilesButton"));
+    ASSERT_NE(fromFiles, nullptr);
+    EXPECT_TRUE(browser()->importButtonsEnabled());
+    EXPECT_TRUE(fromFiles->isEnabled());
+    EXPECT_EQ(fromFiles->opacity(), 1.0);
+    save(QStringLiteral("photos-listing"));
+
+    QSet<QString> three;
+    for (const auto& e : browser()->entries())
+        three.insert(e.path);
+    browser()->setSelectedPaths(three);
+    save(QStringLiteral("photos-delete-3"));
+    browser()->setSelectedPaths({});
+
+    browser()->setImportError(QStringLiteral("The file could not be read."));
+    save(QStringLiteral("photos-import-failed"));
+    browser()->closeImportError();
+
+    showPage(Item::videos, MediaScreen::listing);
+    save(QStringLiteral("videos-empty"));
+
+    showPage(Item::background, MediaScreen::listing);
+    save(QStringLiteral("background-full"));
+    browser()->pressFromFiles();
+    ASSERT_TRUE(waitUntil([] { return AppErrorPresenter::shared().hasMessage(); }));
+    save(QStringLiteral("background-capacity-refusal"));
+}
+
+TEST_F(MediaScreenshots, StateScreens)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    device->setLatency(HIDCmd::code::storageEnter, std::chrono::seconds(30));
+    showPage(Item::photos, MediaScreen::preparing);
+    save(QStringLiteral("state-preparing"));
+    device->setLatency(HIDCmd::code::storageEnter, 0ms);
+
+    view->clickRow(Item::worldTime);
+    advance(std::chrono::seconds(40));
+    device->setReplyStatus(HIDCmd::code::storageEnter, 0);
+    showPage(Item::photos, MediaScreen::deviceNotReady);
+    save(QStringLiteral("state-device-not-ready"));
+    device->setReplyStatus(HIDCmd::code::storageEnter, 1);
+
+    device->unplug();
+    advancePastNextScan();
+    device->setVolumeReadable(false);
+    device->plugIn();
+    for (int i = 0; i < 20 && browser()->screen() != MediaScreen::accessNeeded; ++i)
+        advance(250ms);
+    ASSERT_EQ(browser()->screen(), MediaScreen::accessNeeded);
+    save(QStringLiteral("state-access-needed"));
+}
+
+TEST_F(MediaScreenshots, OlderDeviceUnplugged)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+    device->unplug();
+    for (int i = 0; i < 20 && browser()->screen() != MediaScreen::noDevice; ++i)
+        advance(250ms);
+    ASSERT_EQ(browser()->screen(), MediaScreen::noDevice);
+    save(QStringLiteral("state-no-device"));
+}
+
+} // namespace
+} // namespace korvel::test

@@ -1,0 +1,148 @@
+#include "core/Log.h"
+#include "core/VirtualClock.h"
+#include "dashboard/QuickHarness.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHidTransport.h"
+#include "support/Coro.h"
+#include "worldtime/CityDatabase.h"
+#include "worldtime/WorldTimeManager.h"
+#include "worldtime/pages/ThemeViewModel.h"
+#include "worldtime/pages/WorldTimeViewModel.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using namespace korvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Pictures of the World Time and Theme pages over the simulated device, for a person to look at.
+// Runs only when KORVEL_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots).
+class PageScreenshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
+        out = QDir(out).filePath(QStringLiteral("pages"));
+        QDir().mkpath(out);
+        device = std::make_unique<SimulatedDevice>(volume.path());
+        device->setFirmwareVersion(QStringLiteral("3.0.0"));
+        device->setHomeType(2);
+        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
+            clock.advance(100ms);
+        WorldTimeManager::Services services;
+        services.database = &db;
+        services.settings = [path = settingsDir.filePath(QStringLiteral("s.ini"))] {
+            return std::make_unique<QSettings>(path, QSettings::IniFormat);
+        };
+        services.computerTimeZone = [] { return QByteArray("Europe/Paris"); };
+        services.languageCode = [this] { return language; };
+        manager = std::make_unique<WorldTimeManager>(services);
+    }
+
+    WorldTimeViewModel* showWorldTime()
+    {
+        harness = std::make_unique<QuickHarness>(QSize(945, 680));
+        harness->show("import Korvel.WorldTime\nWorldTimeView {}\n",
+            { { QStringLiteral("worldTimeManager"), QVariant::fromValue(manager.get()) },
+                { QStringLiteral("hidManager"), QVariant::fromValue(hid.get()) } });
+        auto* model = harness->root->property("model").value<WorldTimeViewModel*>();
+        model->setLanguageSource([this] { return language; });
+        model->appear();
+        return model;
+    }
+
+    void save(const QString& name)
+    {
+        clock.settle();
+        QTest::qWait(300);
+        ASSERT_TRUE(harness->window.grabWindow().save(QDir(out).filePath(name + QStringLiteral(".png"))));
+        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
+    }
+
+    void add(const char* text)
+    {
+        manager->updateSearch(QString::fromUtf8(text));
+        if (!manager->suggestions().isEmpty())
+            start(manager->chooseSuggestion(manager->suggestions().front()));
+        clock.settle();
+    }
+
+    VirtualClock clock { QDateTime(QDate(2026, 12, 16), QTime(14, 30, 0), Qt::UTC) };
+    ScopedClock scoped { clock };
+    log::Silence silence;
+    QString out;
+    QString language = QStringLiteral("en");
+    QTemporaryDir volume;
+    QTemporaryDir settingsDir;
+    CityDatabase db { QStringLiteral(KORVEL_CITY_DATABASE) };
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<HIDDeviceManager> hid;
+    std::unique_ptr<WorldTimeManager> manager;
+    std::unique_ptr<QuickHarness> harness;
+};
+
+} // namespace
+
+TEST_F(PageScreenshots, WorldTime)
+{
+    add("tokyo");
+    add("new york");
+    WorldTimeViewModel* page = showWorldTime();
+    save(QStringLiteral("worldtime-list-banner"));
+    page->setSearchText(QStringLiteral("san"));
+    save(QStringLiteral("worldtime-suggestions"));
+    page->clear();
+    page->setSearchText(QStringLiteral("qq"));
+    page->submit();
+    save(QStringLiteral("worldtime-error"));
+    add("london");
+    add("cairo");
+    add("lima");
+    save(QStringLiteral("worldtime-limit"));
+    page->setNetworkMonitor(new NetworkMonitor([] { return false; }, page));
+    save(QStringLiteral("worldtime-no-internet"));
+    device->unplug();
+    clock.advance(5s);
+    save(QStringLiteral("worldtime-no-device"));
+}
+
+TEST_F(PageScreenshots, WorldTimeInJapanese)
+{
+    language = QStringLiteral("ja");
+    add("東京");
+    add("ソウル");
+    WorldTimeViewModel* page = showWorldTime();
+    page->setSearchText(QStringLiteral("大"));
+    save(QStringLiteral("worldtime-ja"));
+}
+
+TEST_F(PageScreenshots, Theme)
+{
+    harness = std::make_unique<QuickHarness>(QSize(945, 680));
+    harness->show("import Korvel.WorldTime\nThemeView {}\n",
+        { { QStringLiteral("hidManager"), QVariant::fromValue(hid.get()) } });
+    auto* page = harness->root->property("model").value<ThemeViewModel*>();
+    clock.advance(100ms);
+    save(QStringLiteral("theme-dark"));
+    page->select(3);
+    save(QStringLiteral("theme-retro-picked"));
+    device->setLatency(HIDCmd::code::homeTypeSwitch, 1500ms);
+    page->saveTheme();
+    clock.advance(100ms);
+    save(QStringLiteral("theme-saving"));
+    clock.advance(2s);
+    save(QStringLiteral("theme-notice"));
+}
