@@ -24,11 +24,13 @@ DeviceBackends::~DeviceBackends()
     m_device.reset();
 }
 
-std::unique_ptr<DeviceBackends> DeviceBackends::simulated(const QString& volumePath, const QString& firmwareVersion)
+std::unique_ptr<DeviceBackends> DeviceBackends::simulated(
+    const QString& volumePath, const QString& firmwareVersion, qint64 capacity)
 {
     std::unique_ptr<DeviceBackends> b(new DeviceBackends);
     b->m_device = std::make_unique<SimulatedDevice>(volumePath);
     b->m_device->setFirmwareVersion(firmwareVersion);
+    b->m_device->setCapacity(capacity);
     b->m_hid = std::make_unique<SimulatedHidTransport>(b->m_device.get());
     b->m_usbScan = std::make_shared<SimulatedUsbScanBackend>(b->m_device.get());
     b->m_eraser = std::make_shared<SimulatedVolumeEraser>(b->m_device.get());

@@ -16,8 +16,10 @@ class VolumeEraser;
 // "--simulated-device", else the Linux transports. The one place that decides it.
 class DeviceBackends {
 public:
-    // A simulated device whose volume is the folder at volumePath, with that firmware.
-    static std::unique_ptr<DeviceBackends> simulated(const QString& volumePath, const QString& firmwareVersion);
+    // A simulated device whose volume is the folder at volumePath, with that firmware and a volume
+    // of that many bytes.
+    static std::unique_ptr<DeviceBackends> simulated(
+        const QString& volumePath, const QString& firmwareVersion, qint64 capacity);
     // The platform layer's transports: the real device, its volume, its erase and its eject.
     static std::unique_ptr<DeviceBackends> system();
     ~DeviceBackends();

@@ -239,9 +239,10 @@ AppleWebSignInManager& KorvelApplication::appleSignIn()
 DeviceBackends& KorvelApplication::deviceBackends()
 {
     if (!m_backends) {
-        m_backends = m_options.simulatedDevice ? DeviceBackends::simulated(
-                         m_options.simulatedVolume.value_or(defaultSimulatedVolume()), m_options.simulatedFirmware)
-                                               : DeviceBackends::system();
+        m_backends = m_options.simulatedDevice
+            ? DeviceBackends::simulated(m_options.simulatedVolume.value_or(defaultSimulatedVolume()),
+                m_options.simulatedFirmware, m_options.simulatedCapacity)
+            : DeviceBackends::system();
         if (SimulatedDevice* device = m_backends->simulatedDevice()) {
             for (const auto& [command, count] : m_options.simulatedUnanswered)
                 device->dropNextReplies(command, count);

@@ -16,6 +16,25 @@ Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 int main(int argc, char** argv)
 {
+    // Read before the application object exists: --help, --version and a refused option need no
+    // display, and nothing starts when the options are wrong.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    auto options = korvel::AppOptions::parse(arguments);
+    if (!options) {
+        std::fprintf(stderr, "korvel: %s\nTry 'korvel --help'.\n", qPrintable(options.error()));
+        return 2;
+    }
+    if (options->showHelp) {
+        std::fputs(qPrintable(korvel::AppOptions::usage()), stdout);
+        return 0;
+    }
+    if (options->showVersion) {
+        std::puts("korvel " KORVEL_VERSION);
+        return 0;
+    }
+
     QApplication::setApplicationName(QStringLiteral("korvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvel"));
     QApplication::setOrganizationName(QStringLiteral("korvel"));
@@ -26,12 +45,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Closing the main window leaves Korvel running in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    auto options = korvel::AppOptions::parse(app.arguments().mid(1));
-    if (!options) {
-        std::fprintf(stderr, "korvel: %s\n", qPrintable(options.error()));
-        return 2;
-    }
 
     korvel::KorvelApplication korvel(*options);
     // Another copy runs: this one ends before it creates any state object or opens the device.

@@ -119,6 +119,8 @@ void SimulatedDevice::publishUsbState()
         if ((m_storageMode || isDualMode()) && !m_volumeEjected)
             next.volumePath = m_volumePath;
         next.volumeReadable = m_volumeReadable;
+        if (!next.volumePath.isEmpty())
+            next.capacity = m_capacity;
     }
     {
         QMutexLocker lock(&m_usbMutex);
@@ -132,6 +134,12 @@ void SimulatedDevice::publishUsbState()
 void SimulatedDevice::setFirmwareVersion(const QString& version)
 {
     m_firmwareVersion = version;
+    publishUsbState();
+}
+
+void SimulatedDevice::setCapacity(qint64 bytes)
+{
+    m_capacity = std::max<qint64>(bytes, 0);
     publishUsbState();
 }
 

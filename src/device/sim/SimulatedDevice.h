@@ -23,6 +23,7 @@ struct SimulatedUsbState {
     quint16 bcdDevice = 0;
     QString volumePath; // empty while no volume is shown
     bool volumeReadable = true; // false: mounted so that the user cannot read it
+    qint64 capacity = 0; // the shown volume's size in bytes, as the device reports it
 
     friend bool operator==(const SimulatedUsbState&, const SimulatedUsbState&) = default;
 };
@@ -62,6 +63,8 @@ public:
     static inline const QString DefaultProductName = QStringLiteral("QRT4410");
     static inline const QString DefaultSerialNumber = QStringLiteral("SIM-0001");
     static inline const QString HidPath = QStringLiteral("simulated:qrt4410");
+    // What the volume holds, as makers of storage count it, not what the folder's disk holds.
+    static constexpr qint64 DefaultCapacity = 8'000'000'000;
 
     // The device starts plugged in. volumePath is the folder that stands in for its volume; it and
     // the device's media folders are created when missing. Empty: a device without a volume.
@@ -86,6 +89,9 @@ public:
 
     // --- knobs
     void setFirmwareVersion(const QString& version);
+    // The volume's size in bytes; its free space is that less what the folder holds.
+    void setCapacity(qint64 bytes);
+    qint64 capacity() const { return m_capacity; }
     void setHomeType(int type);
     // Identity reported when the device is next matched; none = the descriptor string is missing.
     void setProductName(std::optional<QString> name) { m_productName = std::move(name); }
@@ -152,6 +158,7 @@ private:
 
     QString m_volumePath;
     QString m_firmwareVersion = DefaultFirmwareVersion;
+    qint64 m_capacity = DefaultCapacity;
     int m_homeType = 1;
     std::optional<QString> m_productName = DefaultProductName;
     std::optional<QString> m_serialNumber = DefaultSerialNumber;

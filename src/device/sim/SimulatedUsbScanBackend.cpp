@@ -2,7 +2,10 @@
 
 #include "device/usb/VolumeFiles.h"
 
-#include <QStorageInfo>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -69,10 +72,20 @@ int SimulatedUsbScanBackend::createEmptyFileIfMissing(const QString& folder, con
 
 std::optional<VolumeCapacity> SimulatedUsbScanBackend::volumeCapacity(const QString& path)
 {
-    const QStorageInfo storage(path);
-    if (!storage.isValid() || !storage.isReady())
+    // The device's own size, not the size of the disk its folder happens to be on; what the folder
+    // holds is what is used of it.
+    if (!QFileInfo(path).isDir())
         return std::nullopt;
-    return VolumeCapacity { storage.bytesTotal(), storage.bytesAvailable() };
+    qint64 used = 0;
+    QDirIterator files(
+        path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        if (!files.fileInfo().isSymLink())
+            used += files.fileInfo().size();
+    }
+    const qint64 total = state().capacity;
+    return VolumeCapacity { total, std::max<qint64>(total - used, 0) };
 }
 
 } // namespace korvel

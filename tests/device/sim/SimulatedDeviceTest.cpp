@@ -367,7 +367,8 @@ TEST_F(SimulatedDeviceTest, OlderDeviceSwitchesToStorageModeOnCmd02UntilTheUserE
     ASSERT_EQ(input.size(), 1u) << "the reply leaves before the HID interface goes";
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_TRUE(device->inStorageMode());
-    EXPECT_EQ(device->usbState(), (SimulatedUsbState { true, 0x8301, 0x0210, device->volumePath() }));
+    EXPECT_EQ(device->usbState(),
+        (SimulatedUsbState { true, 0x8301, 0x0210, device->volumePath(), true, SimulatedDevice::DefaultCapacity }));
     EXPECT_EQ(usbChanged.count(), 1);
     EXPECT_EQ(write(HIDCmd::Cmd01), HidTransport::ErrorNoDevice);
 
@@ -397,7 +398,8 @@ TEST_F(SimulatedDeviceTest, DualModeDeviceStaysOnHidAfterCmd02)
     EXPECT_TRUE(takeReply());
     EXPECT_TRUE(removed.empty());
     EXPECT_FALSE(device->inStorageMode());
-    EXPECT_EQ(device->usbState(), (SimulatedUsbState { true, 0x880F, 0x0300, device->volumePath() }));
+    EXPECT_EQ(device->usbState(),
+        (SimulatedUsbState { true, 0x880F, 0x0300, device->volumePath(), true, SimulatedDevice::DefaultCapacity }));
 
     // A refused Cmd02 leaves an older device on HID too.
     device->setFirmwareVersion(QStringLiteral("1.0"));

@@ -100,6 +100,46 @@ TEST_F(SimulatedUsbTest, OlderDeviceShowsItsVolumeAfterCmd02UntilTheUserEndsStor
     EXPECT_TRUE(manager->mountPoint().isEmpty());
 }
 
+TEST_F(SimulatedUsbTest, VolumeShowsTheDevicesCapacityNotTheHostDisks)
+{
+    create(QStringLiteral("3.0.0"));
+    ASSERT_TRUE(test::waitUntil([&] { return manager->volumeTotal() > 0; }));
+    EXPECT_EQ(manager->volumeTotal(), SimulatedDevice::DefaultCapacity);
+    EXPECT_EQ(manager->volumeAvailable(), SimulatedDevice::DefaultCapacity);
+
+    // What the folder holds, hidden files and sub-folders included, is what is used; a link out of
+    // the volume is not followed.
+    auto write = [&](const QString& name, qsizetype bytes) {
+        QFile f(volumePath + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(bytes, 'x')), bytes);
+    };
+    write(QStringLiteral("photo/a.jpg"), 1000);
+    write(QStringLiteral("video/.b.avi.1f.tmp"), 234);
+    ASSERT_TRUE(QDir(volumePath).mkpath(QStringLiteral("extra/deeper")));
+    write(QStringLiteral("extra/deeper/c"), 6);
+    QTemporaryDir outside;
+    QFile big(outside.filePath(QStringLiteral("big")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(1'000'000));
+    big.close();
+    ASSERT_TRUE(QFile::link(outside.path(), volumePath + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::link(big.fileName(), volumePath + QStringLiteral("/photo/link.jpg")));
+    ASSERT_TRUE(nextScan());
+    ASSERT_TRUE(test::waitUntil([&] { return manager->volumeAvailable() < SimulatedDevice::DefaultCapacity; }));
+    EXPECT_EQ(manager->volumeTotal(), SimulatedDevice::DefaultCapacity);
+    EXPECT_EQ(manager->volumeAvailable(), SimulatedDevice::DefaultCapacity - 1240);
+
+    // A device smaller than what the folder holds is full, not overdrawn.
+    device->setCapacity(1000);
+    ASSERT_TRUE(nextScan());
+    ASSERT_TRUE(test::waitUntil([&] { return manager->volumeTotal() == 1000; }));
+    EXPECT_EQ(manager->volumeAvailable(), 0);
+
+    SimulatedUsbScanBackend backend(device.get());
+    EXPECT_EQ(backend.volumeCapacity(dir.filePath(QStringLiteral("no-such-folder"))), std::nullopt);
+}
+
 TEST_F(SimulatedUsbTest, EraseEmptiesTheVolumeAndLaysOutTheDeviceFolders)
 {
     create(QStringLiteral("3.0.0"));
