@@ -29,17 +29,11 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <unistd.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 using namespace korvel;
 using namespace std::chrono_literals;

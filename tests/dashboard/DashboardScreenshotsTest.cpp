@@ -3,11 +3,6 @@
 
 #include <QDir>
 #include <QQuickItem>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
-
 using namespace korvel;
 using namespace korvel::test;
 using Item = SidebarItem;

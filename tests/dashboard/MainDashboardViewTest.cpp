@@ -4,12 +4,6 @@
 #include "device/protocol/HIDCmd.h"
 
 #include <QQuickItem>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
-
 using namespace korvel;
 using namespace korvel::test;
 using Item = SidebarItem;

@@ -4,12 +4,8 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTranslator>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 
 using korvel::test::QuickHarness;
 

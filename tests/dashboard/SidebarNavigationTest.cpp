@@ -9,7 +9,7 @@ using Item = SidebarItem;
 
 namespace {
 
-QString names(const QList<SidebarItem>& items)
+QString rowNames(const QList<SidebarItem>& items)
 {
     QStringList list;
     for (auto item : items)
@@ -85,8 +85,8 @@ TEST_F(SidebarNavigation, RowsFollowTheDevice)
         plugInDevice(QString::fromLatin1(c.firmware));
         showDashboard();
         c.setUp();
-        EXPECT_EQ(names(listedRows()), QString::fromLatin1(c.listed));
-        EXPECT_EQ(names(enabledRows()), QString::fromLatin1(c.enabled));
+        EXPECT_EQ(rowNames(listedRows()), QString::fromLatin1(c.listed));
+        EXPECT_EQ(rowNames(enabledRows()), QString::fromLatin1(c.enabled));
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(SidebarNavigation, OlderDeviceSwitchesToStorageForAMediaPage)
         (std::array<std::uint8_t, 4> { 0x5A, 0x04, 0x02, 0x00 }));
     EXPECT_EQ(model->selected(), Item::photos);
     EXPECT_TRUE(model->isBusy());
-    EXPECT_EQ(names(enabledRows()), QString()) << "every row waits for a link to come back";
+    EXPECT_EQ(rowNames(enabledRows()), QString()) << "every row waits for a link to come back";
     EXPECT_TRUE(row(Item::photos).highlighted) << "the selected row keeps its highlight";
 
     model->clickRow(Item::worldTime);

@@ -11,8 +11,8 @@
 namespace korvel::test {
 
 // Loads a QML component from Korvel's compiled-in modules and collects every warning the engine
-// reports, so that a test can fail on any of them. The test binary links <target>_qml and has
-// Q_IMPORT_QML_PLUGIN(...) for the modules it loads.
+// reports, so that a test can fail on any of them. The test binary links <target>_qml for the
+// modules it loads, which imports their static plugins.
 class QmlLoad {
 public:
     QmlLoad()

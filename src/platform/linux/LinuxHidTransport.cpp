@@ -29,7 +29,7 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-std::optional<QString> text(const char* value)
+std::optional<QString> optionalText(const char* value)
 {
     if (!value)
         return std::nullopt;
@@ -44,12 +44,12 @@ linuxhid::HidrawNode readNode(udev_device* device)
     udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
     if (!usb)
         return node;
-    node.usbVendorId = text(udev_device_get_sysattr_value(usb, "idVendor"));
-    node.usbProductId = text(udev_device_get_sysattr_value(usb, "idProduct"));
-    node.usbProduct = text(udev_device_get_sysattr_value(usb, "product"));
-    node.usbSerial = text(udev_device_get_sysattr_value(usb, "serial"));
-    node.modelEncoded = text(udev_device_get_property_value(usb, "ID_MODEL_ENC"));
-    node.serialShort = text(udev_device_get_property_value(usb, "ID_SERIAL_SHORT"));
+    node.usbVendorId = optionalText(udev_device_get_sysattr_value(usb, "idVendor"));
+    node.usbProductId = optionalText(udev_device_get_sysattr_value(usb, "idProduct"));
+    node.usbProduct = optionalText(udev_device_get_sysattr_value(usb, "product"));
+    node.usbSerial = optionalText(udev_device_get_sysattr_value(usb, "serial"));
+    node.modelEncoded = optionalText(udev_device_get_property_value(usb, "ID_MODEL_ENC"));
+    node.serialShort = optionalText(udev_device_get_property_value(usb, "ID_SERIAL_SHORT"));
     return node;
 }
 

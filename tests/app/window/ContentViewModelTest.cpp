@@ -14,7 +14,7 @@ using korvel::test::FakeUpdates;
 using PairingState = FakeHidLink::PairingState;
 
 namespace {
-struct Fixture {
+struct ViewModelFixture {
     log::Silence quiet;
     test::TestAccount account;
     AuthManager& auth = account.manager;
@@ -68,7 +68,7 @@ TEST(ContentViewModel, WhichLayersShow)
         { "everything at once", false, PairingState::failed, false, "x", "2.0", false, true, true, "2.0" },
     };
     for (const auto& c : cases) {
-        Fixture f;
+        ViewModelFixture f;
         if (!c.signedIn)
             f.auth.logout();
         f.hid.setPairingState(c.pairing);
@@ -90,7 +90,7 @@ TEST(ContentViewModel, WhichLayersShow)
 
 TEST(ContentViewModel, TheForcedUpdateAppearsWhenTheDeviceOperationEnds)
 {
-    Fixture f;
+    ViewModelFixture f;
     f.setDeviceOperation(true);
     f.requireVersion(QStringLiteral("2.1"));
     EXPECT_FALSE(f.model.showsForceUpdate());
@@ -101,7 +101,7 @@ TEST(ContentViewModel, TheForcedUpdateAppearsWhenTheDeviceOperationEnds)
 
 TEST(ContentViewModel, AClosedPairingDialogComesBackAtTheNextFailure)
 {
-    Fixture f;
+    ViewModelFixture f;
     f.hid.setPairingState(PairingState::failed);
     f.model.closePairingFailed();
     EXPECT_FALSE(f.model.showsPairingFailed());
@@ -129,21 +129,21 @@ TEST(ContentViewModel, RetryPairsOnlyWithADeviceAndAFailedPairing)
         { "device, paired", true, PairingState::paired, 0 },
     };
     for (const auto& c : cases) {
-        Fixture f;
+        ViewModelFixture f;
         f.hid.setHasDevice(c.hasDevice);
         f.hid.setPairingState(c.state);
         f.model.retryPairing();
         EXPECT_EQ(f.hid.startPairingCalls, c.startPairingCalls) << c.what;
     }
     // The dialog goes away because pairing starts again, not because retry closes it.
-    Fixture f;
+    ViewModelFixture f;
     f.hid.setHasDevice(true);
     f.hid.setPairingState(PairingState::failed);
     f.model.retryPairing();
     EXPECT_FALSE(f.model.showsPairingFailed());
     EXPECT_FALSE(f.model.isPairingFailedDismissed());
     // Without a device the dialog stays.
-    Fixture g;
+    ViewModelFixture g;
     g.hid.setPairingState(PairingState::failed);
     g.model.retryPairing();
     EXPECT_TRUE(g.model.showsPairingFailed());
@@ -151,7 +151,7 @@ TEST(ContentViewModel, RetryPairsOnlyWithADeviceAndAFailedPairing)
 
 TEST(ContentViewModel, ClosingTheErrorClearsThePresenter)
 {
-    Fixture f;
+    ViewModelFixture f;
     f.errors.present(QStringLiteral("Could not switch the theme."));
     f.hid.setPairingState(PairingState::failed);
     f.model.closeError();
@@ -164,7 +164,7 @@ TEST(ContentViewModel, ClosingTheErrorClearsThePresenter)
 
 TEST(ContentViewModel, SigningOutSwitchesTheBase)
 {
-    Fixture f;
+    ViewModelFixture f;
     int changes = 0;
     QObject::connect(&f.model, &ContentViewModel::isAuthenticatedChanged, [&] { ++changes; });
     EXPECT_TRUE(f.model.isAuthenticated());

@@ -8,14 +8,7 @@
 #include "dashboard/QuickHarness.h"
 #include "support/Coro.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
 using namespace korvel;
 using korvel::test::FakeHidLink;

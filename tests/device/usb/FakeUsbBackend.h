@@ -12,6 +12,10 @@
 
 namespace korvel::test {
 
+// The device's two product ids, written out here rather than taken from the code under test.
+inline constexpr quint16 storagePid = 0x8301;
+inline constexpr quint16 dualPid = 0x880F;
+
 // An in-memory USB bus and mount table. Safe to change from the test while scans run on the
 // thread pool; findDevice can be held at a gate to keep a scan in flight.
 class FakeUsbBackend final : public UsbScanBackend {

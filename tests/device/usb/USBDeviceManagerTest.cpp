@@ -19,13 +19,13 @@
 
 using namespace korvel;
 using namespace std::chrono_literals;
+using korvel::test::dualPid;
 using korvel::test::FakeUsbBackend;
 using korvel::test::FakeVolumeEraser;
+using korvel::test::storagePid;
 
 namespace {
 
-constexpr quint16 storagePid = 0x8301;
-constexpr quint16 dualPid = 0x880F;
 const QString volA = QStringLiteral("/media/u/DEVICE");
 
 MountedVolume deviceVolume(const QString& path)

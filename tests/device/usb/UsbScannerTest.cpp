@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::dualPid;
 using korvel::test::FakeUsbBackend;
+using korvel::test::storagePid;
 
 namespace {
-
-constexpr quint16 storagePid = 0x8301;
-constexpr quint16 dualPid = 0x880F;
 
 MountedVolume onDisk(const QString& path, const QString& disk, bool onDevice = true)
 {

@@ -1,5 +1,7 @@
 #include "media/edit/CropGeometry.h"
 
+#include "support/NonFinite.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +11,8 @@ using namespace korvel;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
+using test::nan;
 
 void expectRect(const std::optional<QRectF>& r, QRectF expected, double tol = 1e-6)
 {

@@ -8,11 +8,7 @@
 
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_EditPlugin)
 
 using namespace korvel;
 

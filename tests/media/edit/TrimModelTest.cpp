@@ -1,5 +1,7 @@
 #include "media/edit/TrimModel.h"
 
+#include "support/NonFinite.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,8 +10,8 @@ using namespace korvel;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
+using test::nan;
 
 TEST(TrimModel, SavedTrimsOpenInOrderWithThePlayheadAtTheStart)
 {

@@ -1,5 +1,6 @@
 #include "media/video/AviWriter.h"
 
+#include "NoSleepInhibitor.h"
 #include "TestClips.h"
 
 #include "core/Log.h"
@@ -16,12 +17,6 @@
 using namespace korvel;
 
 namespace {
-
-class NoSleepInhibitor final : public SleepInhibitor {
-public:
-    Id inhibit(Kind, const QString&) override { return 1; }
-    void release(Id) override { }
-};
 
 // The file format written out by hand, field by field, independent of the writer's code.
 struct Bytes {
@@ -64,7 +59,7 @@ QByteArray jpegOf(int size, char fill = 'j')
 
 struct Folder {
     QTemporaryDir dir;
-    NoSleepInhibitor inhibitor;
+    test::NoSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }

@@ -1,5 +1,6 @@
 #include "media/video/VideoConverter.h"
 
+#include "NoSleepInhibitor.h"
 #include "TestClips.h"
 #include "support/Coro.h"
 
@@ -88,12 +89,6 @@ TEST(VideoConverterRules, AudioChunksFollowTheFrames)
 
 namespace {
 
-class NoSleepInhibitor final : public SleepInhibitor {
-public:
-    Id inhibit(Kind, const QString&) override { return 1; }
-    void release(Id) override { }
-};
-
 struct Rgb {
     int r, g, b;
 };
@@ -113,7 +108,7 @@ constexpr Rgb red { 255, 0, 0 }, green { 0, 255, 0 }, blue { 0, 0, 255 }, yellow
 class VideoConverterTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    NoSleepInhibitor inhibitor;
+    test::NoSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
     log::Silence quiet;
 
