@@ -38,6 +38,9 @@ setup_ccache() {
     # Hits across checkouts in other folders (CI's fresh clone): leave the working folder out of
     # the hash; it only shows up in debug info.
     export CCACHE_NOHASHDIR=1
+    # Each target's precompiled header is included with -include, as ccache needs it; the header
+    # is hashed by its contents, and a freshly written one is as good as an old one.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
     mkdir -p "$CCACHE_DIR"
 }
 
@@ -45,6 +48,23 @@ setup_ccache() {
 configure() {
     local dir="$1"; shift
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# The optimised build: what scripts/run starts and users run, and what scripts/test runs the whole
+# suite on as well. One configuration for both, so they share the folder and ccache's entries.
+# Line tables (-g1) are enough for backtraces and cost far less to compile and link than full
+# debug information.
+RELEASE_BUILD="$ROOT/build/run"
+configure_release() {
+    configure "$RELEASE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DKORVEL_SANITIZE=OFF -DKORVEL_WERROR=ON -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON
+}
+
+# The test build: no optimisation, AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZED_BUILD="$ROOT/build/test"
+configure_sanitized() {
+    configure "$SANITIZED_BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+        -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON
 }
 
 # KORVEL_JOBS caps the build and test parallelism (several checkouts building on one machine).
