@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "core/Log.h"
 #include "device/usb/VolumeEjector.h"
 #include "firmware/LanguagePackInstaller.h"
@@ -15,15 +16,9 @@
 #include <fcntl.h>
 
 using namespace korvel;
+using korvel::test::put;
 
 namespace {
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 const std::error_code eio(EIO, std::generic_category());
 

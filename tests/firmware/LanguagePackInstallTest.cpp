@@ -1,4 +1,5 @@
 #include "ScriptedTime.h"
+#include "TestFiles.h"
 #include "core/Log.h"
 #include "firmware/LanguagePackInstaller.h"
 
@@ -13,18 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::put;
 using namespace std::chrono_literals;
 
 namespace {
 
 using Progress = std::vector<std::pair<int, int>>;
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray contentOf(const QString& path)
 {

@@ -15,7 +15,7 @@ namespace korvel::fixtures {
 
 namespace {
 
-la_ssize_t appendToArray(archive*, void* data, const void* buffer, size_t length)
+la_ssize_t appendToOutput(archive*, void* data, const void* buffer, size_t length)
 {
     static_cast<QByteArray*>(data)->append(static_cast<const char*>(buffer), static_cast<qsizetype>(length));
     return static_cast<la_ssize_t>(length);
@@ -27,7 +27,7 @@ QByteArray tarWithHardlink(const QString& target)
     std::unique_ptr<archive, decltype(&archive_write_free)> a(archive_write_new(), &archive_write_free);
     archive_write_set_format_pax_restricted(a.get());
     archive_write_set_bytes_in_last_block(a.get(), 1);
-    archive_write_open(a.get(), &out, nullptr, &appendToArray, nullptr);
+    archive_write_open(a.get(), &out, nullptr, &appendToOutput, nullptr);
     std::unique_ptr<archive_entry, decltype(&archive_entry_free)> e(archive_entry_new(), &archive_entry_free);
     archive_entry_set_pathname(e.get(), "ok.txt");
     archive_entry_set_filetype(e.get(), AE_IFREG);

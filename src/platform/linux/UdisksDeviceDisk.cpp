@@ -15,7 +15,6 @@ namespace {
 const QString managerPath = QStringLiteral("/org/freedesktop/UDisks2/Manager");
 const QString managerIface = QStringLiteral("org.freedesktop.UDisks2.Manager");
 const QString blockIface = QStringLiteral("org.freedesktop.UDisks2.Block");
-const QString driveIface = QStringLiteral("org.freedesktop.UDisks2.Drive");
 const QString driveProperty = QStringLiteral("Drive");
 const QString removableProperty = QStringLiteral("Removable");
 } // namespace

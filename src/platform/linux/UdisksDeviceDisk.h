@@ -20,6 +20,9 @@ namespace korvel {
 // eject) asks here first.
 class UdisksDeviceDisk {
 public:
+    // The interface of a drive object (removable, ejectable, power-off).
+    static inline const QString driveIface = QStringLiteral("org.freedesktop.UDisks2.Drive");
+
     // The block device mounted at a path, with the disk and USB node above it. Blocking.
     using Locator = std::function<std::optional<LinuxBlockDisk>(const QString& mountPoint)>;
 

@@ -4,7 +4,6 @@ namespace korvel {
 
 namespace {
 
-const QString driveIface = QStringLiteral("org.freedesktop.UDisks2.Drive");
 const QString filesystemIface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString notMounted = QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted");
 const QString ejectableProperty = QStringLiteral("Ejectable");
@@ -51,13 +50,15 @@ QCoro::Task<std::expected<void, EjectError>> UdisksVolumeEjector::eject(QString 
 
     // A drive that cannot eject its medium but can be switched off is let go that way instead.
     QString method = QStringLiteral("Eject");
-    const auto ejectable = co_await m_disk.property(objects->drive, driveIface, ejectableProperty);
+    const auto ejectable = co_await m_disk.property(objects->drive, UdisksDeviceDisk::driveIface, ejectableProperty);
     if (ejectable && !ejectable->toBool()) {
-        const auto canPowerOff = co_await m_disk.property(objects->drive, driveIface, canPowerOffProperty);
+        const auto canPowerOff
+            = co_await m_disk.property(objects->drive, UdisksDeviceDisk::driveIface, canPowerOffProperty);
         if (canPowerOff && canPowerOff->toBool())
             method = QStringLiteral("PowerOff");
     }
-    const QDBusMessage request = UdisksDeviceDisk::methodCall(objects->drive, driveIface, method, { QVariantMap() });
+    const QDBusMessage request
+        = UdisksDeviceDisk::methodCall(objects->drive, UdisksDeviceDisk::driveIface, method, { QVariantMap() });
     const QDBusMessage ejected = co_await m_disk.send(request, UdisksDeviceDisk::promptTimeoutMs);
     if (UdisksDeviceDisk::failed(ejected))
         co_return std::unexpected(commandFailed(ejected));

@@ -1,8 +1,8 @@
 #include "EditClips.h"
 #include "core/Log.h"
 #include "device/storage/DeviceWriteGate.h"
-#include "device/storage/SleepInhibitor.h"
 #include "media/edit/FfmpegFrameGrabber.h"
+#include "media/video/NoSleepInhibitor.h"
 #include "media/video/TestClips.h"
 #include "media/video/VideoConverter.h"
 
@@ -15,22 +15,16 @@ using namespace korvel;
 
 namespace {
 
-class NoSleepInhibitor final : public SleepInhibitor {
-public:
-    Id inhibit(Kind, const QString&) override { return 1; }
-    void release(Id) override { }
-};
-
 // Colours of the four quadrants, top left, top right, bottom left, bottom right.
-using Quadrants = std::array<QColor, 4>;
+using QuadrantColours = std::array<QColor, 4>;
 
 const QColor red(255, 0, 0), lime(0, 255, 0), blue(0, 0, 255), yellow(255, 255, 0);
-const Quadrants stored { red, lime, blue, yellow };
+const QuadrantColours stored { red, lime, blue, yellow };
 
 // The stored quadrants as they look once the picture is turned clockwise by `turn` degrees.
-Quadrants turned(int turn)
+QuadrantColours turned(int turn)
 {
-    Quadrants q = stored;
+    QuadrantColours q = stored;
     for (int i = 0; i < turn / 90; ++i)
         q = { q[2], q[0], q[3], q[1] };
     return q;
@@ -79,7 +73,7 @@ bool makeSizedQuadrantClip(const QString& out, QSize size, bool chroma422, const
 // Compares the picture with its quadrants on a grid that reaches the first and last rows and
 // columns, leaving out what lies within a few pixels of the lines between quadrants (the codecs
 // blur there). Returns the grid as letters for the failure message.
-::testing::AssertionResult showsQuadrants(const QImage& image, const Quadrants& q)
+::testing::AssertionResult showsQuadrants(const QImage& image, const QuadrantColours& q)
 {
     if (image.isNull())
         return ::testing::AssertionFailure() << "no picture";
@@ -119,7 +113,7 @@ TEST(PictureSizes, ConverterAndGrabberShowEveryQuadrantInPlace)
         bool chroma422;
         QStringList codec;
         int turn;
-        Quadrants upright;
+        QuadrantColours upright;
     };
     const Case cases[] = {
         { "640x360.mp4", { 640, 360 }, false, h264, 0, turned(0) },
@@ -136,7 +130,7 @@ TEST(PictureSizes, ConverterAndGrabberShowEveryQuadrantInPlace)
         { "1x1.mkv", { 1, 1 }, false, raw, 0, { yellow, yellow, yellow, yellow } },
     };
     log::Silence quiet;
-    NoSleepInhibitor inhibitor;
+    test::NoSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
     QTemporaryDir dir;
     for (const auto& c : cases) {

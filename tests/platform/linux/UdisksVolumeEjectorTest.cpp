@@ -1,4 +1,5 @@
 #include "platform/linux/UdisksVolumeEjector.h"
+#include "DeviceDisks.h"
 #include "UdisksFakeService.h"
 #include "core/Log.h"
 #include "support/Coro.h"
@@ -9,20 +10,13 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::diskOn;
 using korvel::test::UdisksFakeService;
+using korvel::test::usbNode;
 
 namespace {
 
 const QString mountPoint = QStringLiteral("/media/u/DEVICE");
-
-LinuxBlockDisk diskOn(std::optional<LinuxUsbNode> usb)
-{
-    return { QStringLiteral("sdb"), QStringLiteral("/dev/sdb"), QStringLiteral("/dev/sdb1"), true, std::move(usb) };
-}
-LinuxUsbNode usbNode(quint16 vendor, quint16 product)
-{
-    return { QStringLiteral("/sys/devices/x"), vendor, product, 0x0300 };
-}
 
 class UdisksVolumeEjectorTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "platform/linux/UdisksVolumeEraser.h"
+#include "DeviceDisks.h"
 #include "UdisksFakeService.h"
 #include "core/Log.h"
 #include "support/Coro.h"
@@ -11,20 +12,13 @@
 
 using namespace korvel;
 using namespace std::chrono_literals;
+using korvel::test::diskOn;
 using korvel::test::UdisksFakeService;
+using korvel::test::usbNode;
 
 namespace {
 
 const QString oldMount = QStringLiteral("/media/u/OLD");
-
-LinuxBlockDisk diskOn(std::optional<LinuxUsbNode> usb)
-{
-    return { QStringLiteral("sdb"), QStringLiteral("/dev/sdb"), QStringLiteral("/dev/sdb1"), true, std::move(usb) };
-}
-LinuxUsbNode usbNode(quint16 vendor, quint16 product)
-{
-    return { QStringLiteral("/sys/devices/x"), vendor, product, 0x0300 };
-}
 
 class UdisksVolumeEraserTest : public ::testing::Test {
 protected:
