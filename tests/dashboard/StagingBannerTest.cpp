@@ -7,12 +7,8 @@
 
 #include <QQuickItem>
 #include <QSettings>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 
 using namespace korvel;
 
