@@ -14,7 +14,6 @@ namespace korvel {
 namespace {
 const QString managerPath = QStringLiteral("/org/freedesktop/UDisks2/Manager");
 const QString managerIface = QStringLiteral("org.freedesktop.UDisks2.Manager");
-const QString blockIface = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString driveProperty = QStringLiteral("Drive");
 const QString removableProperty = QStringLiteral("Removable");
 } // namespace

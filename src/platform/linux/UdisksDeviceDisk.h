@@ -20,8 +20,11 @@ namespace korvel {
 // eject) asks here first.
 class UdisksDeviceDisk {
 public:
-    // The interface of a drive object (removable, ejectable, power-off).
+    // The udisks2 names the erase and the eject share with the checks here.
     static inline const QString driveIface = QStringLiteral("org.freedesktop.UDisks2.Drive");
+    static inline const QString blockIface = QStringLiteral("org.freedesktop.UDisks2.Block");
+    static inline const QString filesystemIface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
+    static inline const QString notMountedError = QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted");
 
     // The block device mounted at a path, with the disk and USB node above it. Blocking.
     using Locator = std::function<std::optional<LinuxBlockDisk>(const QString& mountPoint)>;

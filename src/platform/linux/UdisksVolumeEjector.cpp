@@ -4,8 +4,6 @@ namespace korvel {
 
 namespace {
 
-const QString filesystemIface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
-const QString notMounted = QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted");
 const QString ejectableProperty = QStringLiteral("Ejectable");
 const QString canPowerOffProperty = QStringLiteral("CanPowerOff");
 
@@ -42,10 +40,10 @@ QCoro::Task<std::expected<void, EjectError>> UdisksVolumeEjector::eject(QString 
     if (!objects)
         co_return std::unexpected(ejectError(objects.error()));
 
-    const QDBusMessage unmount
-        = UdisksDeviceDisk::methodCall(objects->volume, filesystemIface, QStringLiteral("Unmount"), { QVariantMap() });
+    const QDBusMessage unmount = UdisksDeviceDisk::methodCall(
+        objects->volume, UdisksDeviceDisk::filesystemIface, QStringLiteral("Unmount"), { QVariantMap() });
     const QDBusMessage unmounted = co_await m_disk.send(unmount, UdisksDeviceDisk::promptTimeoutMs);
-    if (UdisksDeviceDisk::failed(unmounted) && unmounted.errorName() != notMounted)
+    if (UdisksDeviceDisk::failed(unmounted) && unmounted.errorName() != UdisksDeviceDisk::notMountedError)
         co_return std::unexpected(commandFailed(unmounted));
 
     // A drive that cannot eject its medium but can be switched off is let go that way instead.

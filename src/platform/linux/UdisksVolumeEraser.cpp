@@ -8,10 +8,7 @@ namespace korvel {
 
 namespace {
 
-const QString blockIface = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString tableIface = QStringLiteral("org.freedesktop.UDisks2.PartitionTable");
-const QString filesystemIface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
-const QString notMounted = QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted");
 const QString mountPointsProperty = QStringLiteral("MountPoints");
 
 // Room for mkfs on a large card.
@@ -62,14 +59,14 @@ QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> UdisksVolumeEraser
 
 QCoro::Task<std::expected<QString, FormatError>> UdisksVolumeEraser::eraseDisk(Target target)
 {
-    const QDBusMessage unmount
-        = UdisksDeviceDisk::methodCall(target.volume, filesystemIface, QStringLiteral("Unmount"), { QVariantMap() });
+    const QDBusMessage unmount = UdisksDeviceDisk::methodCall(
+        target.volume, UdisksDeviceDisk::filesystemIface, QStringLiteral("Unmount"), { QVariantMap() });
     const QDBusMessage unmounted = co_await m_disk.send(unmount, promptTimeoutMs);
-    if (UdisksDeviceDisk::failed(unmounted) && unmounted.errorName() != notMounted)
+    if (UdisksDeviceDisk::failed(unmounted) && unmounted.errorName() != UdisksDeviceDisk::notMountedError)
         co_return std::unexpected(UdisksDeviceDisk::commandFailed(unmounted));
 
     const QDBusMessage format = UdisksDeviceDisk::methodCall(
-        target.disk, blockIface, QStringLiteral("Format"), { QStringLiteral("dos"), QVariantMap() });
+        target.disk, UdisksDeviceDisk::blockIface, QStringLiteral("Format"), { QStringLiteral("dos"), QVariantMap() });
     const QDBusMessage formatted = co_await m_disk.send(format, formatTimeoutMs);
     if (UdisksDeviceDisk::failed(formatted))
         co_return std::unexpected(UdisksDeviceDisk::commandFailed(formatted));
@@ -92,14 +89,14 @@ QCoro::Task<std::expected<QString, FormatError>> UdisksVolumeEraser::eraseDisk(T
 
 QCoro::Task<std::optional<QString>> UdisksVolumeEraser::mountedRoot(QString volume)
 {
-    const auto points = co_await m_disk.property(volume, filesystemIface, mountPointsProperty);
+    const auto points = co_await m_disk.property(volume, UdisksDeviceDisk::filesystemIface, mountPointsProperty);
     if (points) {
         if (const QStringList paths = mountPoints(*points); !paths.isEmpty())
             co_return paths.first();
     }
     // Nothing mounts a new volume by itself on every desktop: ask for it.
-    const QDBusMessage mount
-        = UdisksDeviceDisk::methodCall(volume, filesystemIface, QStringLiteral("Mount"), { QVariantMap() });
+    const QDBusMessage mount = UdisksDeviceDisk::methodCall(
+        volume, UdisksDeviceDisk::filesystemIface, QStringLiteral("Mount"), { QVariantMap() });
     const QDBusMessage mounted = co_await m_disk.send(mount, promptTimeoutMs);
     if (UdisksDeviceDisk::failed(mounted))
         co_return std::nullopt;
