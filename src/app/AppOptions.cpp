@@ -223,6 +223,8 @@ QString AppOptions::usage()
                           "                                with K, M, G or T (powers of 1000); 8G by default.\n"
                           "  --simulated-unanswered=CMD:N  The simulated device leaves its first N replies to the\n"
                           "                                command CMD (hexadecimal) out.\n"
+                          "  --simulated-unreadable-volume The simulated device's volume is mounted so that the\n"
+                          "                                user may not read it.\n"
                           "  --launched-at-login           Start as at login: the window stays hidden until a device\n"
                           "                                is there.\n"
                           "  --wait-for-pid PID            Wait for the copy with this process id to end first.\n"

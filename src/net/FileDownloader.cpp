@@ -20,7 +20,7 @@ namespace korvel {
 
 namespace {
 
-struct LaterDelete {
+struct DeleteReplyLater {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
@@ -201,7 +201,7 @@ QCoro::Task<std::optional<FileDownloader::ProbeAnswer>> FileDownloader::head(QNe
     if (token.isCancelled())
         co_return std::nullopt;
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply, LaterDelete> reply(m_probeNetwork.head(request));
+    std::unique_ptr<QNetworkReply, DeleteReplyLater> reply(m_probeNetwork.head(request));
     QNetworkReply* const pending = reply.get();
     const QPointer<QNetworkReply> watched(pending);
 

@@ -1,3 +1,4 @@
+#include "AlwaysConnected.h"
 #include "net/DownloadDriver.h"
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
@@ -26,10 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct AlwaysConnected final : NetworkReachability {
-    bool isConnected() const override { return true; }
-};
-
 const std::string latestPath = "/api/firmware/latest/";
 
 template <typename T> std::optional<RequestError> failureOf(const std::expected<T, RequestError>& result)
@@ -56,7 +53,7 @@ protected:
     ServerConnection connection { network, { server.baseAddress(), {} } };
     test::MemorySecretStore keychain;
     SessionTokenStore tokens { keychain };
-    AlwaysConnected reachability;
+    test::AlwaysConnected reachability;
     FileDownloader downloader { network, reachability };
     QTemporaryDir work;
     PrivateWorkFolder folder { work.filePath(QStringLiteral("tmp")) };

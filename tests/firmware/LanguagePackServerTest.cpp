@@ -1,3 +1,4 @@
+#include "AlwaysConnected.h"
 #include "net/DownloadDriver.h"
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
@@ -32,10 +33,6 @@ namespace {
 using Failure = LanguagePackInstaller::Failure;
 using Result = std::expected<PreparedLanguagePack, Failure>;
 using PackFault = maker::FirmwareCatalogue::PackFault;
-
-struct AlwaysConnected final : NetworkReachability {
-    bool isConnected() const override { return true; }
-};
 
 // Preparation as the application does it: lookups and downloads from the firmware service (here
 // the local maker server) through the firmware client.
@@ -85,7 +82,7 @@ protected:
     ServerConnection connection { network, { server.baseAddress(), {} } };
     test::MemorySecretStore keychain;
     SessionTokenStore tokens { keychain };
-    AlwaysConnected reachability;
+    test::AlwaysConnected reachability;
     FileDownloader downloader { network, reachability };
     QTemporaryDir temp;
     PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")) };

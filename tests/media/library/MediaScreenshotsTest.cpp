@@ -4,10 +4,6 @@
 
 #include <QDir>
 #include <QQuickItem>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
 
 namespace korvel::test {
 namespace {

@@ -13,12 +13,8 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
-Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 
 using namespace korvel;
 using namespace korvel::test;
