@@ -303,6 +303,10 @@ TEST_F(UpdateDownload, CancelEndsInIdleAndStopsEveryTransfer)
             production->appRelease().setRangeAnswer({ maker::RangeAnswer::Kind::whole, 4 });
             manager->downloadAndInstall();
             ASSERT_TRUE(until([&] { return capture.containsPart(QStringLiteral("download attempt 1 failed")); }));
+            // The server notes a body once it has gone out, which may be after the client gave up
+            // on it: the failed attempt's bodies are counted before the cancel.
+            ASSERT_TRUE(
+                until([&] { return production->requestLog().served().size() >= downloads(production).size(); }));
         } else {
             production->knobs().hold(test::downloadPath);
             manager->downloadAndInstall();
