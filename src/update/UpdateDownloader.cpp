@@ -42,7 +42,7 @@ std::expected<int, UpdateDownloadError> createArchive(const QString& path)
 
 } // namespace
 
-struct UpdateDownloader::TransferSpec {
+struct UpdateDownloader::TransferRequest {
     QUrl url;
     std::optional<ChunkRange> range;
     qint64 fileLength = -1;
@@ -137,16 +137,16 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadRanged(
     auto firstFailure = std::make_shared<std::optional<UpdateDownloadError>>();
     std::vector<QCoro::Task<Result>> chunks;
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        TransferSpec spec { url, plan[i], length, writer,
+        TransferRequest transfer { url, plan[i], length, writer,
             [tracker, index = static_cast<int>(i)](qint64 received, qint64) { tracker->update(index, received); } };
-        chunks.push_back([](UpdateDownloader* self, TransferSpec spec, CancelToken token,
+        chunks.push_back([](UpdateDownloader* self, TransferRequest transfer, CancelToken token,
                              std::shared_ptr<std::optional<UpdateDownloadError>> first) -> QCoro::Task<Result> {
-            auto running = self->runTransfer(std::move(spec), std::move(token));
+            auto running = self->runTransfer(std::move(transfer), std::move(token));
             Result result = co_await std::move(running);
             if (!result && !*first)
                 *first = result.error();
             co_return result;
-        }(this, std::move(spec), token, firstFailure));
+        }(this, std::move(transfer), token, firstFailure));
     }
     for (auto& chunk : chunks)
         co_await std::move(chunk);
@@ -165,17 +165,17 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadSingleStream(
     if (!fd)
         co_return std::unexpected(fd.error());
     auto writer = std::make_shared<SynchronizedFileWriter>(*fd);
-    TransferSpec spec { url, std::nullopt, -1, writer, [progress](qint64 received, qint64 expected) {
-                           if (expected > 0 && progress)
-                               progress(static_cast<double>(received) / static_cast<double>(expected));
-                       } };
-    auto running = runTransfer(std::move(spec), std::move(token));
+    TransferRequest transfer { url, std::nullopt, -1, writer, [progress](qint64 received, qint64 expected) {
+                                  if (expected > 0 && progress)
+                                      progress(static_cast<double>(received) / static_cast<double>(expected));
+                              } };
+    auto running = runTransfer(std::move(transfer), std::move(token));
     Result result = co_await std::move(running);
     writer->close();
     co_return result;
 }
 
-QCoro::Task<UpdateDownloader::Result> UpdateDownloader::runTransfer(TransferSpec spec, CancelToken token)
+QCoro::Task<UpdateDownloader::Result> UpdateDownloader::runTransfer(TransferRequest transfer, CancelToken token)
 {
     auto control = std::make_shared<UpdateTransferControl>();
     auto slot = std::make_shared<ReplySlot<UpdateTransfer::Result>>();
@@ -184,11 +184,11 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::runTransfer(TransferSpec
     TransferGuard guard({ m_limits.inactivity, m_limits.total },
         [control, thread] { thread->post([control](QNetworkAccessManager&) { UpdateTransfer::abort(control); }); });
     UpdateTransfer::Input input {
-        .url = spec.url,
-        .range = spec.range,
-        .fileLength = spec.fileLength,
-        .writer = spec.writer,
-        .progress = std::move(spec.progress),
+        .url = transfer.url,
+        .range = transfer.range,
+        .fileLength = transfer.fileLength,
+        .writer = transfer.writer,
+        .progress = std::move(transfer.progress),
         .alive = guard.toucher(),
         .control = control,
         .finished =

@@ -76,8 +76,8 @@ public:
     QCoro::Task<Result> downloadSingleStream(QUrl url, QString path, CancelToken token, Progress progress);
 
 private:
-    struct TransferSpec;
-    QCoro::Task<Result> runTransfer(TransferSpec spec, CancelToken token);
+    struct TransferRequest;
+    QCoro::Task<Result> runTransfer(TransferRequest transfer, CancelToken token);
 
     QNetworkAccessManager& m_probeNetwork;
     Limits m_limits;
