@@ -30,6 +30,7 @@
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
+#include "platform/linux/LinuxFileLocks.h"
 #include "platform/linux/SyncfsVolumeFlusher.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,14 @@ struct Connected final : NetworkReachability {
     bool isConnected() const override { return true; }
 };
 
+// The program's own work folder, over the application's, for as long as the program runs.
+PrivateWorkFolder& workFolder()
+{
+    static LinuxFileLocks locks;
+    static PrivateWorkFolder folder { QString(), locks };
+    return folder;
+}
+
 // A pack from the firmware service at base, prepared into directory.
 QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>> prepareFromServer(
     const QString& base, const QString& fwVersion, const QString& directory)
@@ -132,7 +141,7 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     SessionTokenStore tokens(secrets);
     Connected reachability;
     FileDownloader downloader(network, reachability);
-    FirmwareAPIClient client(server, tokens, downloader, PrivateWorkFolder::shared());
+    FirmwareAPIClient client(server, tokens, downloader, workFolder());
     FirmwareLanguagePackSource source(client);
     LanguagePackInstaller::Environment env;
     env.source = &source;
@@ -150,7 +159,7 @@ QCoro::Task<int> install(QStringList args)
     const QString volume = option(args, QStringLiteral("--volume"));
     QString work = option(args, QStringLiteral("--work"));
     if (work.isEmpty()) {
-        const auto own = PrivateWorkFolder::shared().uniqueFolder(QStringLiteral("language-pack"));
+        const auto own = workFolder().uniqueFolder(QStringLiteral("language-pack"));
         if (!own) {
             std::fprintf(stderr, "%s\n", qPrintable(own.error().description()));
             co_return 1;

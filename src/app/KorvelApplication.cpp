@@ -272,7 +272,8 @@ AppUpdateManager& KorvelApplication::updateManager()
         ServerConnection& server = serverConnection();
         m_updateDownloader = std::make_unique<UpdateDownloader>(*m_network);
         // Installing is not built yet: a finished download says so.
-        m_update = new AppUpdateManager(server, *m_updateDownloader, PrivateWorkFolder::shared(), nullptr, this);
+        m_update
+            = new AppUpdateManager(server, *m_updateDownloader, SystemServices::shared().workFolder(), nullptr, this);
     }
     return *m_update;
 }
@@ -283,8 +284,8 @@ FirmwareAPIClient& KorvelApplication::firmwareAPIClient()
         ServerConnection& server = serverConnection();
         m_reachability = std::make_unique<SystemNetworkReachability>();
         m_downloader = std::make_unique<FileDownloader>(*m_network, *m_reachability);
-        m_firmwareClient
-            = std::make_unique<FirmwareAPIClient>(server, sessionTokens(), *m_downloader, PrivateWorkFolder::shared());
+        m_firmwareClient = std::make_unique<FirmwareAPIClient>(
+            server, sessionTokens(), *m_downloader, SystemServices::shared().workFolder());
     }
     return *m_firmwareClient;
 }

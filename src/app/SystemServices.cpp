@@ -1,8 +1,10 @@
 #include "app/SystemServices.h"
 
+#include "core/PrivateWorkFolder.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/LeftoverSweep.h"
 #include "device/storage/StorageAccessCoordinator.h"
+#include "platform/linux/LinuxFileLocks.h"
 #include "platform/linux/LogindClient.h"
 #include "platform/linux/SyncfsVolumeFlusher.h"
 
@@ -22,7 +24,14 @@ SystemServices::SystemServices()
     , m_gate(new DeviceWriteGate(*m_logind))
     , m_coordinator(new StorageAccessCoordinator({ *m_gate, *m_logind, *m_logind, *m_flusher,
           [gate = m_gate](QString root) { return LeftoverSweep::runInBackground(std::move(root), *gate); } }))
+    , m_locks(new LinuxFileLocks)
 {
+}
+
+PrivateWorkFolder& SystemServices::workFolder()
+{
+    static PrivateWorkFolder folder { QString(), *m_locks };
+    return folder;
 }
 
 } // namespace korvel

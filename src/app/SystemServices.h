@@ -3,7 +3,9 @@
 namespace korvel {
 
 class DeviceWriteGate;
+class FileLocks;
 class LogindClient;
+class PrivateWorkFolder;
 class StorageAccessCoordinator;
 class VolumeFlusher;
 
@@ -19,6 +21,9 @@ public:
     VolumeFlusher& volumeFlusher() { return *m_flusher; }
     DeviceWriteGate& writeGate() { return *m_gate; }
     StorageAccessCoordinator& storageCoordinator() { return *m_coordinator; }
+    // The application's private work folder. Unlike the rest it is destroyed when the program
+    // ends, and this run's folder with it.
+    PrivateWorkFolder& workFolder();
 
 private:
     SystemServices();
@@ -27,6 +32,7 @@ private:
     VolumeFlusher* m_flusher;
     DeviceWriteGate* m_gate;
     StorageAccessCoordinator* m_coordinator;
+    FileLocks* m_locks;
 };
 
 } // namespace korvel

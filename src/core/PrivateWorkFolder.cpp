@@ -7,7 +7,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,14 +150,9 @@ std::expected<QString, WorkFolderError> privateTempDir()
     return dir;
 }
 
-PrivateWorkFolder& PrivateWorkFolder::shared()
-{
-    static PrivateWorkFolder folder { QString() };
-    return folder;
-}
-
-PrivateWorkFolder::PrivateWorkFolder(QString base)
+PrivateWorkFolder::PrivateWorkFolder(QString base, FileLocks& locks)
     : m_base(std::move(base))
+    , m_locks(locks)
 {
 }
 
@@ -170,6 +164,7 @@ PrivateWorkFolder::~PrivateWorkFolder()
         if (parent)
             removeAt(parent.get(), QFile::encodeName(run.fileName()).constData());
     }
+    m_lock.reset();
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
@@ -203,8 +198,11 @@ std::expected<QString, WorkFolderError> PrivateWorkFolder::makeRunFolder()
     // Runs start one at a time: a run's folder and its held lock appear together for every other
     // run, which can then never take a starting run for one that has ended.
     Fd baseLock(::openat(baseFd.get(), lockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!baseLock || ::flock(baseLock.get(), LOCK_EX) != 0)
+    if (!baseLock)
         return std::unexpected(WorkFolderError::createFailed(errno, base));
+    auto startLock = m_locks.lockExclusive(baseLock.get(), FileLocks::Wait::yes);
+    if (!startLock)
+        return std::unexpected(WorkFolderError::createFailed(startLock.error(), base));
 
     removeEndedRuns(baseFd.get());
 
@@ -214,11 +212,14 @@ std::expected<QString, WorkFolderError> PrivateWorkFolder::makeRunFolder()
     const QString run = QFile::decodeName(runPath);
     Fd runFd(::open(runPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     Fd runLock(runFd ? ::openat(runFd.get(), lockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1);
-    if (!runLock || ::flock(runLock.get(), LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    std::expected<std::unique_ptr<FileLocks::Held>, int> held = std::unexpected(errno);
+    if (runLock)
+        held = m_locks.lockExclusive(runLock.get(), FileLocks::Wait::no);
+    if (!held) {
         removeAt(baseFd.get(), QFile::encodeName(QFileInfo(run).fileName()).constData());
-        return std::unexpected(WorkFolderError::createFailed(error, run));
+        return std::unexpected(WorkFolderError::createFailed(held.error(), run));
     }
+    m_lock = std::move(*held);
     m_lockFd = runLock.release();
     m_run = QFileInfo(run).canonicalFilePath();
     return m_run;
@@ -242,7 +243,7 @@ void PrivateWorkFolder::removeEndedRuns(int baseFd)
         // A live run holds its lock for as long as its process lives; the kernel lets go of it
         // when the process ends, however it ends.
         Fd lock(::openat(runFd.get(), lockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-        if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
+        if (!lock || m_locks.lockExclusive(lock.get(), FileLocks::Wait::no))
             ended.emplace_back(e->d_name);
     }
     ::closedir(dir);

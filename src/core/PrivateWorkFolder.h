@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/FileLocks.h"
+
 #include <QString>
 
 #include <expected>
+#include <memory>
 #include <mutex>
 
 namespace korvel {
@@ -42,12 +45,10 @@ std::expected<QString, WorkFolderError> privateTempDir();
 // Thread-safe; made at most once per base folder and process.
 class PrivateWorkFolder {
 public:
-    // The application's own, over privateTempDir().
-    static PrivateWorkFolder& shared();
-
-    // A run over another base folder (tests). The base is made 0700 and checked like
-    // privateTempDir().
-    explicit PrivateWorkFolder(QString base);
+    // A run over `base`, or over privateTempDir() when `base` is empty (the application's own).
+    // The base is made 0700 and checked like privateTempDir(). `locks` tell live runs from ended
+    // ones; they outlive the folder.
+    PrivateWorkFolder(QString base, FileLocks& locks);
     // Removes the run's folder with everything in it.
     ~PrivateWorkFolder();
     PrivateWorkFolder(const PrivateWorkFolder&) = delete;
@@ -84,8 +85,10 @@ private:
 
     mutable std::mutex m_mutex;
     QString m_base;
+    FileLocks& m_locks;
     QString m_run; // canonical; empty until made
     int m_lockFd = -1;
+    std::unique_ptr<FileLocks::Held> m_lock; // on m_lockFd
 };
 
 } // namespace korvel

@@ -1,4 +1,5 @@
 #include "core/PrivateWorkFolder.h"
+#include "support/InProcessFileLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,11 +41,12 @@ bool exists(const QString& path)
 
 TEST(PrivateWorkFolder, MakesPrivateFoldersAndRefusesWhatIsNotOurs)
 {
+    test::InProcessFileLocks locks;
     QTemporaryDir tmp;
     const QString base = tmp.path() + QStringLiteral("/work");
     {
         std::optional<PrivateWorkFolder> folder;
-        folder.emplace(base);
+        folder.emplace(base, locks);
         PrivateWorkFolder& work = *folder;
         auto run = work.runFolder();
         ASSERT_TRUE(run) << qPrintable(run.error().description());
@@ -90,25 +92,26 @@ TEST(PrivateWorkFolder, MakesPrivateFoldersAndRefusesWhatIsNotOurs)
     QDir().mkpath(target);
     const QString linked = tmp.path() + QStringLiteral("/linked");
     ASSERT_TRUE(QFile::link(target, linked));
-    EXPECT_EQ(PrivateWorkFolder(linked).runFolder().error().code, WorkFolderError::Code::notPrivate);
+    EXPECT_EQ(PrivateWorkFolder(linked, locks).runFolder().error().code, WorkFolderError::Code::notPrivate);
     writeFile(tmp.path() + QStringLiteral("/plain"));
-    EXPECT_EQ(PrivateWorkFolder(tmp.path() + QStringLiteral("/plain")).runFolder().error().code,
+    EXPECT_EQ(PrivateWorkFolder(tmp.path() + QStringLiteral("/plain"), locks).runFolder().error().code,
         WorkFolderError::Code::notPrivate);
     const QString loose = tmp.path() + QStringLiteral("/loose");
     QDir().mkpath(loose);
     ::chmod(QFile::encodeName(loose).constData(), 0755);
-    EXPECT_TRUE(PrivateWorkFolder(loose).runFolder());
+    EXPECT_TRUE(PrivateWorkFolder(loose, locks).runFolder());
     EXPECT_EQ(modeOf(loose), 0700);
 }
 
 TEST(PrivateWorkFolder, RemovesTheFoldersOfEndedRunsOnly)
 {
+    test::InProcessFileLocks locks;
     QTemporaryDir tmp;
     const QString base = tmp.path() + QStringLiteral("/work");
     const QString outside = tmp.path() + QStringLiteral("/users-photo.jpg");
     writeFile(outside, "keep");
 
-    PrivateWorkFolder live(base);
+    PrivateWorkFolder live(base, locks);
     auto liveRun = live.runFolder();
     ASSERT_TRUE(liveRun);
     writeFile(*liveRun + QStringLiteral("/in-use"));
@@ -127,7 +130,7 @@ TEST(PrivateWorkFolder, RemovesTheFoldersOfEndedRunsOnly)
     writeFile(userFolder + QStringLiteral("/.lock"));
     ASSERT_TRUE(QFile::link(userFolder, base + QStringLiteral("/run-link")));
 
-    PrivateWorkFolder next(base);
+    PrivateWorkFolder next(base, locks);
     auto nextRun = next.runFolder();
     ASSERT_TRUE(nextRun);
     EXPECT_NE(*nextRun, *liveRun);
@@ -144,8 +147,9 @@ TEST(PrivateWorkFolder, RemovesTheFoldersOfEndedRunsOnly)
 
 TEST(PrivateWorkFolder, HoldsOnlyWhatLiesInsideItsRunFolder)
 {
+    test::InProcessFileLocks locks;
     QTemporaryDir tmp;
-    PrivateWorkFolder work(tmp.path() + QStringLiteral("/work"));
+    PrivateWorkFolder work(tmp.path() + QStringLiteral("/work"), locks);
     EXPECT_FALSE(work.holds(tmp.path() + QStringLiteral("/work/x"))) << "nothing before the folder exists";
     const QString run = *work.runFolder();
     const QString dropped = *work.folder(QStringLiteral("DroppedMedia/u1"));

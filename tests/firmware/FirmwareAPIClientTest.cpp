@@ -13,6 +13,7 @@
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
+#include "support/InProcessFileLocks.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -56,7 +57,8 @@ protected:
     test::AlwaysConnected reachability;
     FileDownloader downloader { network, reachability };
     QTemporaryDir work;
-    PrivateWorkFolder folder { work.filePath(QStringLiteral("tmp")) };
+    test::InProcessFileLocks locks;
+    PrivateWorkFolder folder { work.filePath(QStringLiteral("tmp")), locks };
     FirmwareAPIClient client { connection, tokens, downloader, folder };
 };
 

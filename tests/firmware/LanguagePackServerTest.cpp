@@ -17,6 +17,7 @@
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
+#include "support/InProcessFileLocks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,7 +86,8 @@ protected:
     test::AlwaysConnected reachability;
     FileDownloader downloader { network, reachability };
     QTemporaryDir temp;
-    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")) };
+    test::InProcessFileLocks locks;
+    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
     FirmwareAPIClient client { connection, tokens, downloader, folder };
     FirmwareLanguagePackSource source { client };
     QString work;

@@ -2,6 +2,7 @@
 
 #include "core/PrivateWorkFolder.h"
 #include "net/ServerConnection.h"
+#include "support/InProcessFileLocks.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateDownloader.h"
 
@@ -18,7 +19,8 @@ struct OfflineUpdateManager {
     QNetworkAccessManager network;
     ServerConnection server { network, ServerAddresses {} };
     UpdateDownloader downloader { network };
-    PrivateWorkFolder workFolder { dir.filePath(QStringLiteral("work")) };
+    InProcessFileLocks locks;
+    PrivateWorkFolder workFolder { dir.filePath(QStringLiteral("work")), locks };
     AppUpdateManager manager { server, downloader, workFolder, nullptr };
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "support/Coro.h"
 #include "net/DownloadDriver.h"
+#include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
 
@@ -63,6 +64,7 @@ struct UpdateFixture : ::testing::Test {
     QNetworkAccessManager network;
     std::unique_ptr<ServerConnection> connection;
     std::unique_ptr<UpdateDownloader> downloader;
+    test::InProcessFileLocks locks;
     std::unique_ptr<PrivateWorkFolder> workFolder;
     FakeInstaller installer;
     std::unique_ptr<AppUpdateManager> manager;
@@ -83,7 +85,7 @@ struct UpdateFixture : ::testing::Test {
         connection = std::make_unique<ServerConnection>(
             network, ServerAddresses { production.baseAddress(), staging.baseAddress() });
         downloader = std::make_unique<UpdateDownloader>(network);
-        workFolder = std::make_unique<PrivateWorkFolder>(dir.filePath(QStringLiteral("work")));
+        workFolder = std::make_unique<PrivateWorkFolder>(dir.filePath(QStringLiteral("work")), locks);
     }
     ~UpdateFixture() override
     {

@@ -58,4 +58,13 @@ LinuxFileLock::Attempt LinuxFileLock::tryLockExclusive(int fd)
     return errno == EWOULDBLOCK || errno == EINTR ? Attempt::busy : Attempt::unsupported;
 }
 
+LinuxFileLock::Attempt LinuxFileLock::lockExclusive(int fd)
+{
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? Attempt::locked : Attempt::unsupported;
+}
+
 } // namespace korvel

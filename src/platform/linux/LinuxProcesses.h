@@ -38,6 +38,8 @@ public:
     };
     // Tries once to take the lock exclusively, without waiting.
     static Attempt tryLockExclusive(int fd);
+    // Takes the lock exclusively, waiting while another descriptor holds it.
+    static Attempt lockExclusive(int fd);
 };
 
 } // namespace korvel
