@@ -30,6 +30,7 @@
 #include "net/ServerConnection.h"
 #include "platform/linux/LinuxTrayHostWatch.h"
 #include "platform/linux/LogindClient.h"
+#include "platform/linux/QtPositioningLocationBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateDownloader.h"
@@ -167,6 +168,7 @@ bool KorvelApplication::finishLaunching()
             .updateManager = &updateManager(),
             .firmwareUpdateManager = &firmwareUpdateManager(),
             .storageAccess = &storageCoordinator(),
+            .location = new QtPositioningLocationBackend(this),
             .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
         },
         this);

@@ -11,13 +11,14 @@ class AppUpdateManager;
 class AuthManager;
 class FirmwareUpdateManager;
 class HIDDeviceManager;
+class LocationBackend;
 class MainWindowHandle;
 class StorageAccessCoordinator;
 class USBDeviceManager;
 
 // The application-wide objects the dashboard works with, handed in by the main window's content.
 // They live for the whole run; the dashboard comes and goes with each sign-in. Every object is
-// required.
+// required but the location service.
 class DashboardEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,6 +41,7 @@ public:
         FirmwareUpdateManager* firmwareUpdateManager = nullptr;
         StorageAccessCoordinator* storageAccess = nullptr;
         MainWindowHandle* mainWindow = nullptr; // MainWindowHandle::application() when not given
+        LocationBackend* location = nullptr; // none: the computer's location is never known
         QUrl appIcon;
     };
 
@@ -52,6 +54,7 @@ public:
     FirmwareUpdateManager& firmwareUpdates() const { return *m_objects.firmwareUpdateManager; }
     StorageAccessCoordinator& storageAccess() const { return *m_objects.storageAccess; }
     MainWindowHandle& mainWindow() const { return *m_objects.mainWindow; }
+    LocationBackend* location() const { return m_objects.location; }
     QUrl appIcon() const { return m_objects.appIcon; }
 
     QObject* authObject() const;

@@ -16,7 +16,6 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
-#include "platform/linux/QtPositioningLocationBackend.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
 #include "worldtime/CityDatabase.h"
@@ -64,12 +63,10 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     , m_rows(new SidebarRowsModel(this))
     , m_syncManager(new DeviceSyncManager(this))
     , m_feedbackDraft(new FeedbackDraft(this))
-    , m_location(new QtPositioningLocationBackend(this))
     , m_mapSearch(new PhotonMapSearch(mapSearchConfig(), CityDatabase::shared(), this))
     , m_worldTimeManager(
           new WorldTimeManager(WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; },
-                                   .mapSearch = m_mapSearch,
-                                   .location = m_location },
+                                   .mapSearch = m_mapSearch },
               this))
     , m_timeSender(new DeviceTimeSender(this))
 {
@@ -93,6 +90,7 @@ void MainDashboardModel::setEnvironment(DashboardEnvironment* environment)
     if (m_env || !environment)
         return;
     m_env = environment;
+    m_worldTimeManager->setLocationBackend(environment->location());
     Q_EMIT environmentChanged();
 }
 

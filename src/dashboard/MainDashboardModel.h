@@ -23,7 +23,6 @@ namespace korvel {
 class DeviceSyncManager;
 class DeviceTimeSender;
 class FeedbackDraft;
-class LocationBackend;
 class PhotonMapSearch;
 class WorldTimeManager;
 
@@ -231,7 +230,6 @@ private:
     SidebarRowsModel* m_rows = nullptr;
     DeviceSyncManager* m_syncManager = nullptr;
     FeedbackDraft* m_feedbackDraft = nullptr;
-    LocationBackend* m_location = nullptr;
     PhotonMapSearch* m_mapSearch = nullptr;
     WorldTimeManager* m_worldTimeManager = nullptr;
     DeviceTimeSender* m_timeSender = nullptr;
