@@ -85,8 +85,10 @@ void USBDeviceManager::applyScanResult(const ScanResult& result)
         return;
 
     setMountPoint(result.mountPoint);
-    if (result.accessDenied)
+    if (result.accessDenied) {
+        m_refusedVolume = result.refusedVolume;
         setAccessDenied(*result.accessDenied);
+    }
 
     const quint16 pid = *result.productID;
     const bool present = pid == deviceIds::storageModeProductId || m_mountPoint.has_value() || m_accessDenied;
@@ -122,6 +124,7 @@ void USBDeviceManager::resetState()
     setFirmwareVersion(std::nullopt);
     setVolumeAvailable(0);
     setVolumeTotal(0);
+    m_refusedVolume.reset();
     setAccessDenied(false);
 }
 

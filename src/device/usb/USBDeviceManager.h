@@ -54,6 +54,8 @@ public:
     qint64 volumeAvailable() const { return m_volumeAvailable; }
     qint64 volumeTotal() const { return m_volumeTotal; }
     bool accessDenied() const { return m_accessDenied; }
+    // The device's volume that could not be read, while accessDenied and its path is known.
+    std::optional<QString> refusedVolumePath() const { return m_accessDenied ? m_refusedVolume : std::nullopt; }
 
     // The entries of a folder of the volume as file URLs, newest first (entries whose date cannot
     // be read last, ties in listing order), hidden files left out. Empty without a volume or
@@ -115,6 +117,7 @@ private:
     qint64 m_volumeAvailable = 0;
     qint64 m_volumeTotal = 0;
     bool m_accessDenied = false;
+    std::optional<QString> m_refusedVolume;
 
     Clock::TimerId m_pollTimer = 0;
     bool m_scanRunning = false;

@@ -67,6 +67,7 @@ UsbScanResult UsbScanner::scanDevice(const std::optional<QString>& startMount, b
             break;
         case VolumeProbeResult::Kind::accessDenied:
             result.accessDenied = true;
+            result.refusedVolume = probe.volume;
             break;
         case VolumeProbeResult::Kind::notFound:
             result.accessDenied = false;
@@ -97,7 +98,7 @@ VolumeProbeResult UsbScanner::probeVolume(const QStringList& wholeDisks, bool st
                 return { VolumeProbeResult::Kind::found, v.path };
             }
             if (isDeniedErrno(error))
-                return { VolumeProbeResult::Kind::accessDenied, {} };
+                return { VolumeProbeResult::Kind::accessDenied, v.path };
         }
         return {};
     }
@@ -108,7 +109,7 @@ VolumeProbeResult UsbScanner::probeVolume(const QStringList& wholeDisks, bool st
     // The device's disks are not known yet: a removable volume that carries one of the device's
     // folders is taken, but only when its disk still sits below the device on the bus, so that
     // a memory card with a "photo" folder is never mistaken for the device.
-    bool denied = false;
+    std::optional<QString> denied;
     for (const MountedVolume& v : *volumes) {
         if (v.removable != true || !v.onDevice)
             continue;
@@ -116,10 +117,13 @@ VolumeProbeResult UsbScanner::probeVolume(const QStringList& wholeDisks, bool st
             const int error = m_backend.probeDirectory(v.path + QLatin1Char('/') + folder);
             if (error == 0)
                 return { VolumeProbeResult::Kind::found, v.path };
-            denied = denied || isDeniedErrno(error);
+            if (!denied && isDeniedErrno(error))
+                denied = v.path;
         }
     }
-    return { denied ? VolumeProbeResult::Kind::accessDenied : VolumeProbeResult::Kind::notFound, {} };
+    if (denied)
+        return { VolumeProbeResult::Kind::accessDenied, *denied };
+    return {};
 }
 
 std::optional<QString> UsbScanner::readFirmwareVersion(quint16 productID)

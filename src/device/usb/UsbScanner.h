@@ -17,6 +17,7 @@ struct UsbScanResult {
     std::optional<QString> startMount; // the tracker's mount point when the scan started
     std::optional<QString> mountPoint; // the volume found, or the known one that was kept
     std::optional<bool> accessDenied; // none when the volumes were not probed
+    std::optional<QString> refusedVolume; // the volume that could not be read, when accessDenied
     std::optional<QString> firmwareVersion; // only when asked for
     bool volumeProbed = false; // mountPoint was found by this scan's probe
 };
@@ -25,7 +26,7 @@ struct UsbScanResult {
 struct VolumeProbeResult {
     enum class Kind { found, accessDenied, notFound };
     Kind kind = Kind::notFound;
-    QString volume; // found only
+    QString volume; // found, or the one refused (accessDenied)
 };
 
 // The scan steps of the volume tracker over a backend. Runs on the thread pool.

@@ -352,9 +352,10 @@ void MediaBrowserModel::pressScreenButton()
             m_storage->retryAfterFailure();
         break;
     case MediaScreenAction::showInFileManager:
-        // The folder that holds the volume: there the user sees it and can unmount it.
-        if (const auto mount = mountPath(); mount && m_opener)
-            m_opener->open(QUrl::fromLocalFile(QFileInfo(*mount).path()));
+        if (const QUrl folder
+            = MediaStateScreen::folderHoldingVolume(mountPath(), m_usb ? m_usb->refusedVolumePath() : std::nullopt);
+            folder.isValid() && m_opener)
+            m_opener->open(folder);
         break;
     case MediaScreenAction::none:
         break;

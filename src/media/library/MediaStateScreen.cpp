@@ -1,6 +1,7 @@
 #include "media/library/MediaStateScreen.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace korvel {
 
@@ -71,6 +72,15 @@ StateScreenContent MediaStateScreen::emptyFolder()
     return { QStringLiteral("folder"), screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "Empty Folder")),
         screenText(QT_TRANSLATE_NOOP("MediaBrowserView", "No files found on the device.")), {},
         MediaScreenAction::none };
+}
+
+QUrl MediaStateScreen::folderHoldingVolume(
+    const std::optional<QString>& mountPath, const std::optional<QString>& refusedVolume)
+{
+    const std::optional<QString>& volume = mountPath ? mountPath : refusedVolume;
+    if (!volume || volume->isEmpty())
+        return {};
+    return QUrl::fromLocalFile(QFileInfo(*volume).path());
 }
 
 } // namespace korvel

@@ -4,7 +4,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace korvel {
 
@@ -52,6 +55,11 @@ public:
     static StateScreenContent content(MediaScreen screen);
     // The listing of an empty folder.
     static StateScreenContent emptyFolder();
+    // Where "Show in File Manager" leads: the folder that holds the device's volume, where the
+    // user sees it and can unmount it. The volume is the mounted one or, when it could not be
+    // read, the refused one; empty when neither is known.
+    static QUrl folderHoldingVolume(
+        const std::optional<QString>& mountPath, const std::optional<QString>& refusedVolume);
 };
 
 } // namespace korvel

@@ -162,6 +162,7 @@ TEST_F(USBDeviceManagerTest, DualModeDeviceCountsOnlyWithItsVolumeOrRefusedAcces
     EXPECT_TRUE(manager->isDualMode());
     EXPECT_TRUE(manager->accessDenied());
     EXPECT_TRUE(manager->mountPoint().isEmpty());
+    EXPECT_EQ(manager->refusedVolumePath(), volA) << "the refused volume is named for the file manager";
 }
 
 TEST_F(USBDeviceManagerTest, DualModeMarkerWaitsUntilTheStorageIsTheComputers)

@@ -3,6 +3,8 @@
 #include "device/sim/VolumeWriteOracle.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 
+#include <QFileInfo>
+
 namespace korvel::test {
 namespace {
 
@@ -110,6 +112,10 @@ TEST_F(MediaPageDevice, AVolumeTheUserCannotReadAsksForAccess)
     EXPECT_EQ(page->screenButtonTitle(), QStringLiteral("Show in File Manager"));
     EXPECT_TRUE(page->screenEmphasised());
     EXPECT_FALSE(page->importButtonsEnabled());
+
+    // The volume has no mount point the page may use, yet the button shows where it is mounted.
+    page->pressScreenButton();
+    EXPECT_EQ(opener.opened, QList { QUrl::fromLocalFile(QFileInfo(volumePath).path()) });
 }
 
 } // namespace

@@ -73,6 +73,30 @@ TEST(MediaStateScreen, ScreensCarryTheirMessagesAndButtons)
     EXPECT_EQ(MediaStateScreen::emptyFolder().message, QStringLiteral("No files found on the device."));
 }
 
+TEST(MediaStateScreen, ShowInFileManagerLeadsToTheFolderHoldingTheVolume)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> mountPath;
+        std::optional<QString> refusedVolume;
+        QUrl folder;
+    };
+    const QString mounted = QStringLiteral("/media/u/DEVICE");
+    const QString refused = QStringLiteral("/run/media/other/DEVICE");
+    const Case cases[] = {
+        { "the mounted volume", mounted, std::nullopt, QUrl::fromLocalFile(QStringLiteral("/media/u")) },
+        { "a refused volume has no mount point, but its place is known", std::nullopt, refused,
+            QUrl::fromLocalFile(QStringLiteral("/run/media/other")) },
+        { "the mounted volume comes first", mounted, refused, QUrl::fromLocalFile(QStringLiteral("/media/u")) },
+        { "nothing known: nothing to open", std::nullopt, std::nullopt, QUrl() },
+        { "an empty path is not a place", QString(), std::nullopt, QUrl() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MediaStateScreen::folderHoldingVolume(c.mountPath, c.refusedVolume), c.folder);
+    }
+}
+
 TEST(MediaPageLimits, FoldersCapacitiesAndTexts)
 {
     struct Case {
