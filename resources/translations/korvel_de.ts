@@ -34,6 +34,13 @@
     </message>
 </context>
 <context>
+    <name>FeaturedCityCard</name>
+    <message>
+        <source>Current location</source>
+        <translation>Aktueller Standort</translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdatePlaceholder</name>
     <message>
         <source>Korvel %1 or later is required.</source>
@@ -87,6 +94,17 @@
     <message>
         <source>OK</source>
         <translation type="unfinished">OK</translation>
+    </message>
+</context>
+<context>
+    <name>LocationBanner</name>
+    <message>
+        <source>Location Services is off for this app, so the default city may not be accurate.</source>
+        <translation>Die Ortungsdienste sind für diese App ausgeschaltet, daher ist die Standardstadt möglicherweise ungenau.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Einstellungen öffnen</translation>
     </message>
 </context>
 <context>
@@ -248,10 +266,36 @@
     </message>
 </context>
 <context>
+    <name>NoDevicePlaceholder</name>
+    <message>
+        <source>No Device</source>
+        <translation>Kein Gerät</translation>
+    </message>
+</context>
+<context>
+    <name>NoInternetCard</name>
+    <message>
+        <source>No Internet Connection</source>
+        <translation>Keine Internetverbindung</translation>
+    </message>
+    <message>
+        <source>Please check your internet connection or Wi-Fi settings to retrieve your location data.</source>
+        <translation>Bitte prüfe deine Internetverbindung oder deine WLAN-Einstellungen, um deine Standortdaten abzurufen.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
     <name>NoticeDialog</name>
     <message>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Theme updated.</source>
+        <translation>Design aktualisiert.</translation>
     </message>
 </context>
 <context>
@@ -290,6 +334,28 @@
     <message>
         <source>VIDEO EDIT</source>
         <translation>VIDEO BEARBEITEN</translation>
+    </message>
+</context>
+<context>
+    <name>PictureDecodeError</name>
+    <message>
+        <source>Could not render the cropped image.</source>
+        <translation>Das zugeschnittene Bild konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
+        <source>Could not open the selected image.</source>
+        <translation>Das ausgewählte Bild konnte nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchSection</name>
+    <message>
+        <source>Search location</source>
+        <translation>Ort suchen</translation>
+    </message>
+    <message>
+        <source>Search Results</source>
+        <translation>Suchergebnisse</translation>
     </message>
 </context>
 <context>
@@ -432,6 +498,47 @@
     </message>
 </context>
 <context>
+    <name>ThemeView</name>
+    <message>
+        <source>Connect the ombrix device to change the theme.</source>
+        <translation>Schließe das ombrix-Gerät an, um das Design zu ändern.</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>ThemeViewModel</name>
+    <message>
+        <source>Couldn&apos;t change the theme. Please check the device connection and try again.</source>
+        <translation>Das Design konnte nicht geändert werden. Bitte prüfe die Verbindung zum Gerät und versuche es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoConversionError</name>
+    <message>
+        <source>The selected file has no video track.</source>
+        <translation>Die ausgewählte Datei enthält keine Videospur.</translation>
+    </message>
+    <message>
+        <source>Could not initialise the video converter.</source>
+        <translation>Der Videokonverter konnte nicht gestartet werden.</translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerPreviewView</name>
     <message>
         <source>Edit</source>
@@ -444,6 +551,29 @@
         <source>%1 is already in your list.</source>
         <translation>%1 ist bereits in deiner Liste.</translation>
     </message>
+    <message>
+        <source>You can only add up to %1 locations.</source>
+        <translation>Du kannst höchstens %1 Orte hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Location not found.</source>
+        <translation>Ort nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>This location doesn&apos;t have an English name available.</source>
+        <translation>Für diesen Ort ist kein englischer Name verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>WorldTimeView</name>
+    <message>
+        <source>Connect the ombrix device to manage world time.</source>
+        <translation>Schließe das ombrix-Gerät an, um die Weltzeit zu verwalten.</translation>
+    </message>
+    <message>
+        <source>World Time</source>
+        <translation>Weltzeit</translation>
+    </message>
 </context>
 <context>
     <name>korvel::AppUpdateManager</name>
@@ -454,6 +584,28 @@
     <message>
         <source>This version of Korvel cannot install updates.</source>
         <translation>Diese Version von Korvel kann keine Updates installieren.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::ThemeViewModel</name>
+    <message>
+        <source>Light</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>Retro</source>
+        <translation>Retro</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::WorldTimeViewModel</name>
+    <message>
+        <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
+        <translation>Du hast die Höchstzahl von %1 Orten erreicht. Um einen neuen Ort hinzuzufügen, lösche bitte zuerst einen der Orte unten.</translation>
     </message>
 </context>
 </TS>

@@ -34,6 +34,13 @@
     </message>
 </context>
 <context>
+    <name>FeaturedCityCard</name>
+    <message>
+        <source>Current location</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdatePlaceholder</name>
     <message>
         <source>Korvel %1 or later is required.</source>
@@ -87,6 +94,17 @@
     <message>
         <source>OK</source>
         <translation type="unfinished">OK</translation>
+    </message>
+</context>
+<context>
+    <name>LocationBanner</name>
+    <message>
+        <source>Location Services is off for this app, so the default city may not be accurate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -248,10 +266,36 @@
     </message>
 </context>
 <context>
+    <name>NoDevicePlaceholder</name>
+    <message>
+        <source>No Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NoInternetCard</name>
+    <message>
+        <source>No Internet Connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check your internet connection or Wi-Fi settings to retrieve your location data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NoticeDialog</name>
     <message>
         <source>Confirm</source>
         <translation>Conferma</translation>
+    </message>
+    <message>
+        <source>Theme updated.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -289,6 +333,28 @@
     </message>
     <message>
         <source>VIDEO EDIT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureDecodeError</name>
+    <message>
+        <source>Could not render the cropped image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open the selected image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchSection</name>
+    <message>
+        <source>Search location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Results</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -432,6 +498,47 @@
     </message>
 </context>
 <context>
+    <name>ThemeView</name>
+    <message>
+        <source>Connect the ombrix device to change the theme.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThemeViewModel</name>
+    <message>
+        <source>Couldn&apos;t change the theme. Please check the device connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VideoConversionError</name>
+    <message>
+        <source>The selected file has no video track.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not initialise the video converter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>VideoPlayerPreviewView</name>
     <message>
         <source>Edit</source>
@@ -444,6 +551,29 @@
         <source>%1 is already in your list.</source>
         <translation>%1 è già nel tuo elenco.</translation>
     </message>
+    <message>
+        <source>You can only add up to %1 locations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This location doesn&apos;t have an English name available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorldTimeView</name>
+    <message>
+        <source>Connect the ombrix device to manage world time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World Time</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>korvel::AppUpdateManager</name>
@@ -454,6 +584,28 @@
     <message>
         <source>This version of Korvel cannot install updates.</source>
         <translation>Questa versione di Korvel non può installare aggiornamenti.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::ThemeViewModel</name>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retro</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korvel::WorldTimeViewModel</name>
+    <message>
+        <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
