@@ -480,8 +480,8 @@ void LanguagePackInstaller::collectEntries(
     }
 }
 
-std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFile(
-    QByteArrayView bytes, const QString& path) const
+std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeTimed(
+    const QString& path, const std::function<std::expected<void, std::error_code>(int)>& fill) const
 {
     const Nanos start = m_env.now();
     // Never through a link: the write lands in the folder it names.
@@ -489,9 +489,9 @@ std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackIn
     if (fd < 0)
         return std::unexpected(lastError());
     const Nanos opened = m_env.now();
-    if (auto written = writeAll(bytes, fd); !written) {
+    if (auto filled = fill(fd); !filled) {
         ::close(fd);
-        return std::unexpected(written.error());
+        return std::unexpected(filled.error());
     }
     const Nanos wrote = m_env.now();
     ::close(fd);
@@ -500,23 +500,16 @@ std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackIn
     return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
 }
 
+std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFile(
+    QByteArrayView bytes, const QString& path) const
+{
+    return writeTimed(path, [bytes](int fd) { return writeAll(bytes, fd); });
+}
+
 std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFileFrom(
     int sourceFd, const QString& path) const
 {
-    const Nanos start = m_env.now();
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return std::unexpected(lastError());
-    const Nanos opened = m_env.now();
-    if (auto copied = copyAll(sourceFd, fd); !copied) {
-        ::close(fd);
-        return std::unexpected(copied.error());
-    }
-    const Nanos wrote = m_env.now();
-    ::close(fd);
-    const Nanos closed = m_env.now();
-    auto ms = [](Nanos d) { return std::chrono::duration_cast<Millis>(d).count(); };
-    return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
+    return writeTimed(path, [sourceFd](int fd) { return copyAll(sourceFd, fd); });
 }
 
 std::expected<void, std::error_code> LanguagePackInstaller::copyAll(int sourceFd, int fileDescriptor)

@@ -143,6 +143,10 @@ public:
     // writeFile() with the bytes of an open file, copied inside the kernel where it can.
     std::expected<WriteTimes, std::error_code> writeFileFrom(int sourceFd, const QString& path) const;
     static std::expected<void, std::error_code> copyAll(int sourceFd, int fileDescriptor);
+    // Creates or truncates the file at `path` (never through a link), fills it with `fill` and
+    // times the open, the fill and the close.
+    std::expected<WriteTimes, std::error_code> writeTimed(
+        const QString& path, const std::function<std::expected<void, std::error_code>(int)>& fill) const;
     // fsync, which on Linux also empties the drive's write cache.
     std::expected<void, std::error_code> flushFile(const QString& path) const;
     // Flushes every folder and regular file below root (leaving out flushSkipNames), then root.
