@@ -28,6 +28,20 @@ struct LegacySavedCity {
     std::optional<QString> timezoneIdentifier;
 };
 
+// A city of the database as a saved city, under the name shown for it.
+WorldCity cityFromRecord(QUuid id, const CityRecord& record, QString localName)
+{
+    WorldCity city;
+    city.id = id;
+    city.geonameId = record.geonameId;
+    city.localName = std::move(localName);
+    city.englishName = record.englishName;
+    city.latitude = record.latitude;
+    city.longitude = record.longitude;
+    city.timezoneIdentifier = record.timezoneIdentifier;
+    return city;
+}
+
 std::optional<LegacySavedCity> decodeLegacyCity(const QJsonValue& value)
 {
     if (!value.isObject())
@@ -389,12 +403,7 @@ void WorldTimeManager::addDefaultCity()
     WorldCity city;
     city.id = QUuid::createUuid();
     if (const auto record = computerZoneCity(zoneId)) {
-        city.geonameId = record->geonameId;
-        city.localName = m_database->displayName(*record, languageCode());
-        city.englishName = record->englishName;
-        city.latitude = record->latitude;
-        city.longitude = record->longitude;
-        city.timezoneIdentifier = record->timezoneIdentifier;
+        city = cityFromRecord(city.id, *record, m_database->displayName(*record, languageCode()));
     } else {
         const QString zone = QString::fromUtf8(zoneId);
         QString name = zone.mid(zone.lastIndexOf(QLatin1Char('/')) + 1);
@@ -436,14 +445,7 @@ QCoro::Task<> WorldTimeManager::addDefaultCityFromLocation(QUuid id)
         - m_cities.cbegin();
     if (index < m_cities.size()) {
         const QString previous = m_cities[index].englishName;
-        WorldCity refined;
-        refined.id = id;
-        refined.geonameId = found->geonameId;
-        refined.localName = m_database->displayName(*found, languageCode());
-        refined.englishName = found->englishName;
-        refined.latitude = found->latitude;
-        refined.longitude = found->longitude;
-        refined.timezoneIdentifier = found->timezoneIdentifier;
+        WorldCity refined = cityFromRecord(id, *found, m_database->displayName(*found, languageCode()));
         refined.isCurrentLocation = true;
         auto cities = m_cities;
         cities[index] = refined;
@@ -565,15 +567,7 @@ QCoro::Task<bool> WorldTimeManager::chooseSuggestion(SearchSuggestion suggestion
         co_return false;
     }
     if (const auto* match = std::get_if<CityMatch>(&suggestion.source)) {
-        WorldCity city;
-        city.id = QUuid::createUuid();
-        city.geonameId = match->city.geonameId;
-        city.localName = match->matchedName;
-        city.englishName = match->city.englishName;
-        city.latitude = match->city.latitude;
-        city.longitude = match->city.longitude;
-        city.timezoneIdentifier = match->city.timezoneIdentifier;
-        co_return addCity(city);
+        co_return addCity(cityFromRecord(QUuid::createUuid(), match->city, match->matchedName));
     }
 
     QPointer<WorldTimeManager> self(this);
