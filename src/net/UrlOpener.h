@@ -4,8 +4,9 @@
 
 namespace korvel {
 
-// Opens an address in the user's default web browser. Whether a browser really came up is not
-// reported: the callers' flows end by their own time-outs or a cancel when nothing happens.
+// Hands a URL to the desktop: a web address to the default browser, a folder to the file manager.
+// Whether anything came up is not reported: the sign-ins end by their own time-outs or a cancel
+// when nothing happens, and a page's button simply does nothing visible.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;

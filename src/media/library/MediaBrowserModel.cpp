@@ -2,11 +2,11 @@
 
 #include "core/Log.h"
 #include "dashboard/AppErrorPresenter.h"
+#include "dashboard/DesktopUrlOpener.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/MediaPageLimits.h"
 #include "media/library/StorageLimitCheck.h"
-#include "media/library/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ const char* kindName(DroppedKind kind)
 MediaBrowserModel::MediaBrowserModel(QObject* parent)
     : QObject(parent)
     , m_presenter(&AppErrorPresenter::shared())
-    , m_opener(&UrlOpener::desktop())
+    , m_opener(&DesktopUrlOpener::shared())
     , m_published(derived())
 {
     connect(&m_listing, &MediaFolderListing::entriesChanged, this, &MediaBrowserModel::listingChanged);

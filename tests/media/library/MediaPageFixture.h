@@ -3,7 +3,7 @@
 #include "dashboard/AppErrorPresenter.h"
 #include "dashboard/DashboardFixture.h"
 #include "media/library/MediaBrowserModel.h"
-#include "media/library/UrlOpener.h"
+#include "net/UrlOpener.h"
 
 #include <QFile>
 
