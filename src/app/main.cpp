@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+Q_IMPORT_QML_PLUGIN(Korvel_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_DashboardPlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)

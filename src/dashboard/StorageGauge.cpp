@@ -1,6 +1,6 @@
 #include "dashboard/StorageGauge.h"
 
-#include "dashboard/ByteCountFormatter.h"
+#include "core/ByteCountFormatter.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 #include "dashboard/DashboardFixture.h"
-#include "dashboard/QuickHarness.h"
+#include "support/QuickHarness.h"
 
 #include <QDir>
 #include <QQuickItem>

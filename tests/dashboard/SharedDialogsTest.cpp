@@ -1,4 +1,4 @@
-#include "dashboard/QuickHarness.h"
+#include "support/QuickHarness.h"
 
 #include <QJSValue>
 #include <QQmlEngine>
@@ -13,7 +13,7 @@ namespace {
 
 QByteArray wrap(const QByteArray& dialog)
 {
-    return "import QtQuick\nimport Korvel.Dashboard\nItem {\n" + dialog + "\n}\n";
+    return "import QtQuick\nimport Korvel.Dashboard\nimport Korvel.Ui\nItem {\n" + dialog + "\n}\n";
 }
 
 // The dialog is the harness root's only child.

@@ -1,5 +1,5 @@
-#include "dashboard/QuickHarness.h"
 #include "support/IsolatedSettings.h"
+#include "support/QuickHarness.h"
 
 #include "core/VirtualClock.h"
 #include "dashboard/StagingBannerModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dashboard/AppLanguage.h"
+#include "core/AppLanguage.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/window/ContentViewModel.h"
 
 #include "account/AuthManager.h"
-#include "dashboard/AppErrorPresenter.h"
+#include "ui/AppErrorPresenter.h"
 
 namespace korvel {
 

@@ -5,10 +5,10 @@
 #include "app/window/MenuBarContent.h"
 #include "app/window/QuickWindowHost.h"
 #include "app/window/SimulatedDeviceMenu.h"
+#include "core/AppLanguage.h"
 #include "core/Log.h"
-#include "dashboard/AppErrorPresenter.h"
-#include "dashboard/AppLanguage.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "ui/AppErrorPresenter.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
 

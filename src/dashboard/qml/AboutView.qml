@@ -1,4 +1,5 @@
 import QtQuick
+import Korvel.Ui
 
 // The About page. Stands in until the About page is built.
 PagePlaceholder {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // The account dialog. Stands in until the account screens are built: it shows the signed-in
 // address and offers the two ways out the dashboard handles.
@@ -36,7 +37,7 @@ Item {
                 Layout.fillWidth: true
                 text: dialog.authManager && dialog.authManager.currentUser ? dialog.authManager.currentUser.email : ""
                 textFormat: Text.PlainText
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 16
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvel.Ui
 
 // A sheet: a card that slides down from the top edge of the window over a dimmed backdrop and
 // holds a screen of its own, 480 points wide, built only while the sheet shows. Escape dismisses

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvel.Ui
 
 // The Feedback page. Stands in until the feedback page is built.
 PagePlaceholder {

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvel.Ui
 
 // The Device page. Stands in until the firmware page is built; isOperationInProgress is the
 // two-way flag that page sets while an update, recovery or erase runs.

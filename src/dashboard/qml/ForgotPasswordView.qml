@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // The password-reset screen. Stands in until the account screens are built.
 ColumnLayout {
@@ -16,7 +17,7 @@ ColumnLayout {
         Layout.leftMargin: 32
         Layout.rightMargin: 32
         text: qsTr("Reset password")
-        color: "white"
+        color: AppPalette.textPrimary
         font.pixelSize: 20
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignHCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // Asks before signing out: warning icon, the question, "Cancel" and "Confirm". A click on the
 // dimmed area does nothing.
@@ -41,7 +42,7 @@ Item {
                 Layout.leftMargin: 32
                 Layout.rightMargin: 32
                 text: qsTr("Are you sure you want to sign out?")
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 16
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

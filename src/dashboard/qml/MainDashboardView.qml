@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Korvel.Dashboard
 import Korvel.Media
 import Korvel.WorldTime
+import Korvel.Ui
 
 // The signed-in dashboard: the staging banner above the sidebar column and the page of the
 // selected item, and the dashboard's dialogs and sheets over them. What is shown and what a click
@@ -61,7 +62,7 @@ Item {
                         Layout.minimumWidth: 255
                         Layout.maximumWidth: 255
                         Layout.fillHeight: true
-                        color: Qt.rgba(48 / 255, 49 / 255, 0.2, 1)
+                        color: AppPalette.sidebarBackground
 
                         Sidebar {
                             anchors.fill: parent

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // The modal card shown when pairing with the device failed, with "Close" and "Retry". A click on
 // the dimmed area does nothing.
@@ -41,7 +42,7 @@ Item {
                 Layout.leftMargin: 32
                 Layout.rightMargin: 32
                 text: qsTr("Unable to pair with the device.")
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 16
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
+import Korvel.Ui
 
 // The sidebar: the header with the user, the page rows, and at its foot the sync-done card zone,
 // the storage gauge and the sign-out row.
@@ -11,10 +12,10 @@ ColumnLayout {
     property url appIcon
 
     // Made once and shared by every row.
-    readonly property color accent: Qt.rgba(254 / 255, 105 / 255, 0, 1)
-    readonly property color selectedText: Qt.rgba(1, 160 / 255, 50 / 255, 1)
-    readonly property color otherText: Qt.rgba(178 / 255, 179 / 255, 180 / 255, 1)
-    readonly property color separator: Qt.rgba(143 / 255, 144 / 255, 146 / 255, 1)
+    readonly property color accent: AppPalette.sidebarAccent
+    readonly property color selectedText: AppPalette.orange
+    readonly property color otherText: AppPalette.sidebarOtherText
+    readonly property color separator: AppPalette.radioOffGrey
 
     spacing: 0
 

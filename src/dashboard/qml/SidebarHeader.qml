@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // The sidebar's header: the application's icon and the signed-in user's name. The whole strip is
 // one plain button.
@@ -31,7 +32,7 @@ Item {
             Layout.fillWidth: true
             text: header.userName
             textFormat: Text.PlainText
-            color: "white"
+            color: AppPalette.textPrimary
             font.pixelSize: 16
             elide: Text.ElideMiddle
             maximumLineCount: 1

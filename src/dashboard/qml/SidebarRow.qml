@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // One page row: its template icon with the update badge, and its title. Clicks and the pointer
 // are reported to the dashboard, which decides whether a click counts.
@@ -29,7 +30,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: row.rowHighlighted ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1) : "transparent"
+        color: row.rowHighlighted ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.1) : AppPalette.clear
         Behavior on color {
             ColorAnimation { duration: 180; easing.type: Easing.InOutQuad }
         }
@@ -61,7 +62,7 @@ Item {
                 width: 6
                 height: 6
                 radius: 3
-                color: "#ff3b30"
+                color: AppPalette.destructiveRed
             }
         }
 

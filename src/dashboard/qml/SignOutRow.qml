@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Korvel.Ui
 
 // "Log out" at the foot of the sidebar: always clickable, no hover highlight; it only asks for
 // confirmation.

@@ -1,5 +1,6 @@
 import QtQuick
 import Korvel.Dashboard
+import Korvel.Ui
 
 // The red strip that tells the staging server is in use. While production is in use it shows
 // nothing and takes no space.
@@ -11,7 +12,7 @@ Rectangle {
 
     implicitHeight: isStaging ? label.implicitHeight + 12 : 0
     visible: isStaging
-    color: "red"
+    color: AppPalette.stagingBanner
 
     StagingBannerModel {
         id: bannerModel
@@ -25,7 +26,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignHCenter
         text: qsTr("STAGING SERVER — not production")
-        color: "white"
+        color: AppPalette.textPrimary
         font.pixelSize: 12
         font.bold: true
     }

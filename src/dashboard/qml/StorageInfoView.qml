@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // The storage gauge: "Storage", a bar filled by the used share of the device volume, and how much
 // of it is free.
@@ -10,7 +11,7 @@ ColumnLayout {
     property string caption
     property color titleColor
     property color fillColor
-    readonly property color trackColor: Qt.rgba(121 / 255, 122 / 255, 125 / 255, 1)
+    readonly property color trackColor: AppPalette.storageGaugeTrack
 
     spacing: 4
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // Raised when a page needs the device's HID link while an older device shows only its volume: the
 // user has to end media sync mode on the device first. A click on the dimmed area does nothing.
@@ -20,7 +21,7 @@ Item {
         width: 380
         height: content.implicitHeight + 64
         radius: 20
-        color: Qt.rgba(115 / 255, 115 / 255, 115 / 255, 1)
+        color: AppPalette.storageModeWarningCard
 
         ColumnLayout {
             id: content
@@ -39,7 +40,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: qsTr("Press the device button to exit media sync mode.")
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 16
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // Tells the user that the media reached the device and how to leave sync mode on it; a small
 // close button in its top-trailing corner dismisses it.
@@ -36,7 +37,7 @@ Item {
                 const line = 1.5
                 ctx.beginPath()
                 ctx.roundedRect(0, 0, width, height, 12, 12)
-                ctx.fillStyle = Qt.rgba(0.22, 0.22, 0.22, 1)
+                ctx.fillStyle = AppPalette.dialogCardGrey
                 ctx.fill()
                 if (!card.gradient)
                     return
@@ -64,7 +65,7 @@ Item {
         Text {
             Layout.fillWidth: true
             text: qsTr("Media sync complete")
-            color: "white"
+            color: AppPalette.textPrimary
             font.pixelSize: 13
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
@@ -73,7 +74,7 @@ Item {
         Text {
             Layout.fillWidth: true
             text: qsTr("Press the device screen to exit")
-            color: Qt.rgba(0.65, 0.65, 0.65, 1)
+            color: AppPalette.syncCardSecondaryText
             font.pixelSize: 11
             wrapMode: Text.Wrap
         }
@@ -87,7 +88,7 @@ Item {
         width: 18
         height: 18
         radius: 9
-        color: Qt.rgba(0.3, 0.3, 0.3, 1)
+        color: AppPalette.syncCardButton
 
         Loader {
             anchors.centerIn: parent
@@ -105,7 +106,7 @@ Item {
                 onPaint: {
                     const ctx = getContext("2d")
                     ctx.reset()
-                    ctx.strokeStyle = Qt.rgba(0.6, 0.6, 0.6, 1)
+                    ctx.strokeStyle = AppPalette.syncCardCloseMark
                     ctx.lineWidth = 1.6
                     ctx.lineCap = "round"
                     ctx.beginPath()

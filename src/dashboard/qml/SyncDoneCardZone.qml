@@ -1,5 +1,6 @@
 import QtQuick
 import Korvel.Dashboard
+import Korvel.Ui
 
 // The sync-done card's place at the foot of the sidebar. A transparent copy of the card keeps the
 // place at all times and tells the dashboard where it is in the window, so that a media page's

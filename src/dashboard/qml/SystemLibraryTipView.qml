@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.Ui
 
 // How to make the photo library visible to the picker: numbered steps and a button that closes
 // the sheet.
@@ -31,7 +32,7 @@ ColumnLayout {
             Text {
                 Layout.alignment: Qt.AlignTop
                 text: modelData.id + "."
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
@@ -40,7 +41,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: modelData.text
                 textFormat: Text.PlainText
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 14
                 wrapMode: Text.Wrap
             }

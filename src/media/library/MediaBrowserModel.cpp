@@ -1,12 +1,12 @@
 #include "media/library/MediaBrowserModel.h"
 
 #include "core/Log.h"
-#include "dashboard/AppErrorPresenter.h"
 #include "dashboard/DesktopUrlOpener.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/MediaPageLimits.h"
 #include "media/library/StorageLimitCheck.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

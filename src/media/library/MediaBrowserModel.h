@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dashboard/AppErrorPresenter.h"
 #include "dashboard/SidebarItem.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaPageState.h"
 #include "media/library/MediaStateScreen.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "core/Blocking.h"
 #include "core/Log.h"
-#include "dashboard/AppErrorPresenter.h"
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaPageLimits.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <QCoreApplication>
 

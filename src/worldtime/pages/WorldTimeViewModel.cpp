@@ -1,6 +1,6 @@
 #include "worldtime/pages/WorldTimeViewModel.h"
 
-#include "dashboard/AppLanguage.h"
+#include "core/AppLanguage.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "worldtime/WorldTimeManager.h"
 

@@ -1,10 +1,10 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
-#include "support/TestAccount.h"
 #include "app/window/ContentViewModel.h"
 #include "core/Log.h"
-#include "dashboard/AppErrorPresenter.h"
+#include "support/TestAccount.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,14 +7,14 @@
 #include "app/window/MenuBarContent.h"
 #include "app/window/SimulatedDeviceMenu.h"
 #include "core/Log.h"
-#include "dashboard/AppErrorPresenter.h"
-#include "dashboard/QuickHarness.h"
 #include "device/sim/SimulatedDevice.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
 #include "support/OfflineUpdateManager.h"
+#include "support/QuickHarness.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
+#include "ui/AppErrorPresenter.h"
 #include "update/AppUpdateManager.h"
 
 #include <QAction>

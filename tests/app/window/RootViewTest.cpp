@@ -1,12 +1,12 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
-#include "support/TestAccount.h"
 #include "app/window/ContentViewModel.h"
 #include "core/Log.h"
-#include "dashboard/AppErrorPresenter.h"
-#include "dashboard/QuickHarness.h"
 #include "support/Coro.h"
+#include "support/QuickHarness.h"
+#include "support/TestAccount.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <gtest/gtest.h>
 

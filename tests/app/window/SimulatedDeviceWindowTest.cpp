@@ -1,15 +1,15 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
-#include "support/TestAccount.h"
 #include "app/window/ContentViewModel.h"
 #include "app/window/MainWindowContent.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
-#include "dashboard/AppErrorPresenter.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
+#include "support/TestAccount.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <QTemporaryDir>
 

@@ -7,13 +7,13 @@
 #include "app/window/MenuBarContent.h"
 #include "app/window/SimulatedDeviceMenu.h"
 #include "core/Log.h"
-#include "dashboard/AppErrorPresenter.h"
 #include "device/sim/SimulatedDevice.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
+#include "support/OfflineUpdateManager.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
-#include "support/OfflineUpdateManager.h"
+#include "ui/AppErrorPresenter.h"
 #include "update/AppUpdateManager.h"
 
 #include <QDir>
@@ -115,7 +115,7 @@ TEST_F(WindowScreenshots, EachDialog)
 
     // A page's notice, drawn over the window's content the way the pages place it.
     QQmlComponent component(qmlEngine(shell->window()));
-    component.setData("import QtQuick\nimport Korvel.Dashboard\n"
+    component.setData("import QtQuick\nimport Korvel.Ui\n"
                       "NoticeDialog { message: \"Your device has been updated to the latest firmware.\" }",
         QUrl(QStringLiteral("qrc:/screenshots/Notice.qml")));
     std::unique_ptr<QQuickItem> notice(qobject_cast<QQuickItem*>(component.create()));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dashboard/AppErrorPresenter.h"
 #include "dashboard/DashboardFixture.h"
 #include "media/library/MediaBrowserModel.h"
 #include "net/UrlOpener.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <QFile>
 

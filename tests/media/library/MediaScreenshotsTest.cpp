@@ -1,6 +1,6 @@
 #include "MediaPageFixture.h"
 
-#include "dashboard/QuickHarness.h"
+#include "support/QuickHarness.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(harness->show(R"(
 import QtQuick
 import Korvel.Dashboard
+import Korvel.Ui
 Item {
     id: root
     required property DashboardEnvironment environment

@@ -2,10 +2,10 @@
 
 #include "core/Log.h"
 #include "core/VirtualClock.h"
-#include "dashboard/AppErrorPresenter.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <QTemporaryDir>
 

@@ -2,10 +2,10 @@
 
 #include "core/Log.h"
 #include "core/VirtualClock.h"
-#include "dashboard/QuickHarness.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
+#include "support/QuickHarness.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/WorldTimeManager.h"
 #include "worldtime/pages/ThemeViewModel.h"

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // The application's alerts (quitting while the device is busy, and the like) drawn above the
 // window's content: the message, its informative text and the buttons, the default one first and
@@ -44,7 +44,7 @@ Item {
                 Layout.fillWidth: true
                 text: dialog.message
                 textFormat: Text.PlainText
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap

@@ -1,6 +1,7 @@
 import QtQuick
 import Korvel.Dashboard
 import Korvel.Window
+import Korvel.Ui
 
 // The root view: the dashboard or the sign-in screen, and the layers above them. Which layer shows
 // is decided by the model; this file only draws it and forwards the buttons.
@@ -37,7 +38,7 @@ Item {
         }
     }
 
-    DialogLayer {
+    OverlayLayer {
         objectName: "pairingFailedLayer"
         anchors.fill: parent
         z: 300
@@ -51,7 +52,7 @@ Item {
         }
     }
 
-    DialogLayer {
+    OverlayLayer {
         id: errorLayer
         objectName: "errorLayer"
         anchors.fill: parent
@@ -77,7 +78,7 @@ Item {
         }
     }
 
-    DialogLayer {
+    OverlayLayer {
         id: forceUpdateLayer
         objectName: "forceUpdateLayer"
         anchors.fill: parent

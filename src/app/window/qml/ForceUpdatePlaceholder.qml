@@ -1,4 +1,5 @@
 import QtQuick
+import Korvel.Ui
 
 // Stands where the forced-update screen goes until self-update is built: it covers everything
 // below it while an update is required.
@@ -7,7 +8,7 @@ Rectangle {
 
     property string requiredVersion
 
-    color: "#1c1c1f"
+    color: AppPalette.functionalColorBgBody
 
     MouseArea {
         anchors.fill: parent
@@ -22,7 +23,7 @@ Rectangle {
         wrapMode: Text.Wrap
         text: qsTr("Korvel %1 or later is required.").arg(screen.requiredVersion)
         textFormat: Text.PlainText
-        color: "white"
+        color: AppPalette.textPrimary
         font.pixelSize: 20
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Korvel.Window
+import Korvel.Ui
 
 // The main window, kept for the whole run: closing it only hides it.
 Window {
@@ -16,7 +17,7 @@ Window {
     height: 720
     minimumWidth: content.implicitWidth
     minimumHeight: content.implicitHeight
-    color: "#1c1c1f"
+    color: AppPalette.functionalColorBgBody
 
     ContentView {
         id: content
@@ -24,7 +25,7 @@ Window {
         model: window.contentModel
     }
 
-    DialogLayer {
+    OverlayLayer {
         objectName: "alertLayer"
         anchors.fill: parent
         z: 500

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // Stands where the sign-in screen goes until the account screens are built. Its button brings
 // the session back, so that "Log out" is not a dead end.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import Korvel.Edit
+import Korvel.Ui
 
 // The trim filmstrip: thumbnails, the dimmed cut-off parts, the kept range in yellow, the
 // playhead and the two grips. Every drag event goes to the editor with the strip's width.
@@ -14,7 +15,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: strip.controller.thumbnails.length === 0
-        color: Qt.rgba(0.15, 0.15, 0.15, 1)
+        color: AppPalette.filmstripBackground
     }
     Row {
         anchors.fill: parent
@@ -35,28 +36,28 @@ Item {
         visible: strip.controller.trimStart > 0
         width: strip.controller.trimStart * strip.w
         height: strip.height
-        color: Qt.rgba(0, 0, 0, 0.6)
+        color: AppPalette.filmstripOutside
     }
     Rectangle {
         visible: strip.controller.trimEnd < 1
         x: strip.controller.trimEnd * strip.w
         width: (1 - strip.controller.trimEnd) * strip.w
         height: strip.height
-        color: Qt.rgba(0, 0, 0, 0.6)
+        color: AppPalette.filmstripOutside
     }
     Rectangle {
         x: strip.controller.trimStart * strip.w
         width: Math.max(0, (strip.controller.trimEnd - strip.controller.trimStart) * strip.w)
         height: strip.height
-        color: "transparent"
-        border.color: "yellow"
+        color: AppPalette.clear
+        border.color: AppPalette.filmstripSelection
         border.width: 2
     }
     Rectangle {
         x: strip.controller.videoProgress * strip.w - 1
         width: 2
         height: strip.height
-        color: Qt.rgba(1, 1, 1, 0.85)
+        color: AppPalette.filmstripHandle
     }
     Repeater {
         model: [strip.controller.trimStart, strip.controller.trimEnd]
@@ -66,15 +67,15 @@ Item {
             width: 6
             height: strip.height
             radius: 2
-            color: "yellow"
+            color: AppPalette.filmstripSelection
         }
     }
     // Rounds the strip's corners against the editor's black background.
     Shape {
         anchors.fill: parent
         ShapePath {
-            fillColor: "black"
-            strokeColor: "transparent"
+            fillColor: AppPalette.black
+            strokeColor: AppPalette.clear
             fillRule: ShapePath.OddEvenFill
             startX: 0; startY: 0
             PathLine { x: strip.w; y: 0 }

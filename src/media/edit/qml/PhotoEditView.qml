@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtMultimedia
 import Korvel.Edit
+import Korvel.Ui
 
 // The full-window crop editor for a picture or, with a videoUrl, a video: the picture under a
 // fixed circle, zoomed and moved by the user; for a video also the time row, the filmstrip and
@@ -17,10 +18,10 @@ Rectangle {
     signal cancelled()
     signal confirmed(rect rect, real trimStart, real trimEnd)
 
-    readonly property color orange: "#ff9500"
+    readonly property color orange: AppPalette.editorOrange
     readonly property alias controller: ctrl
     readonly property bool springing: ctrl.zoomAnimation === PhotoEditController.SpringAnimation
-    color: "black"
+    color: AppPalette.black
 
     PhotoEditController {
         id: ctrl
@@ -59,7 +60,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: ctrl.titleText
                     textFormat: Text.PlainText
-                    color: "white"
+                    color: AppPalette.textPrimary
                     font.pixelSize: 16
                     font.bold: true
                     font.letterSpacing: 2
@@ -69,17 +70,24 @@ Rectangle {
                         - 3 * headerRow.spacing
                     height: 1
                 }
-                CapsuleTextButton {
+                CapsuleButton {
                     id: cancelButton
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Cancel")
+                    fontPixelSize: 14
+                    horizontalPadding: 22
+                    verticalPadding: 10
+                    background: EditorCapsule { pressed: cancelButton.pressed }
                     onClicked: ctrl.cancel()
                 }
-                CapsuleTextButton {
+                CapsuleButton {
                     id: confirmButton
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Confirm")
-                    accent: true
+                    fontPixelSize: 14
+                    horizontalPadding: 22
+                    verticalPadding: 10
+                    background: EditorCapsule { pressed: confirmButton.pressed; accent: true }
                     onClicked: ctrl.confirmCrop()
                 }
             }
@@ -127,7 +135,7 @@ Rectangle {
                 visible: ctrl.showsLoadingIndicator
                 running: visible
                 scale: 1.2
-                palette.dark: "white"
+                palette.dark: AppPalette.textPrimary
             }
             DragHandler {
                 target: null
@@ -156,7 +164,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
                     text: ctrl.playheadText
-                    color: Qt.rgba(0.55, 0.55, 0.55, 1)
+                    color: AppPalette.grey55
                     font.pixelSize: 11
                     font.family: "monospace"
                 }
@@ -173,7 +181,7 @@ Rectangle {
                         width: slider.availableWidth
                         height: 4
                         radius: 2
-                        color: Qt.rgba(1, 1, 1, 0.25)
+                        color: AppPalette.sliderTrack
                         Rectangle {
                             width: slider.visualPosition * parent.width
                             height: parent.height
@@ -187,7 +195,7 @@ Rectangle {
                         width: 16
                         height: 16
                         radius: 8
-                        color: "white"
+                        color: AppPalette.textPrimary
                     }
                 }
                 Text {
@@ -195,7 +203,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignLeft
                     text: ctrl.durationText
-                    color: Qt.rgba(0.55, 0.55, 0.55, 1)
+                    color: AppPalette.grey55
                     font.pixelSize: 11
                     font.family: "monospace"
                 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtMultimedia
 import Korvel.Edit
+import Korvel.Ui
 
 // The full-window preview of the page's videos: the picture on black, a top bar with the file
 // name, Edit and Close, and a bottom panel with the scrubber and the transport buttons.
@@ -18,7 +19,7 @@ Rectangle {
 
     readonly property alias model: preview
     readonly property VideoPlayerController ctrl: preview.controller
-    color: "black"
+    color: AppPalette.black
     focus: true
 
     VideoPlayerPreviewModel {
@@ -50,8 +51,8 @@ Rectangle {
         anchors.right: parent.right
         height: 14 + 28 + 32
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.75) }
-            GradientStop { position: 1; color: "transparent" }
+            GradientStop { position: 0; color: AppPalette.videoTopShade }
+            GradientStop { position: 1; color: AppPalette.clear }
         }
         Text {
             anchors.left: parent.left
@@ -61,7 +62,7 @@ Rectangle {
             y: 14 + (28 - height) / 2
             text: preview.fileName
             textFormat: Text.PlainText
-            color: "white"
+            color: AppPalette.textPrimary
             font.pixelSize: 13
             font.weight: Font.Medium
             elide: Text.ElideMiddle
@@ -76,7 +77,7 @@ Rectangle {
             width: editRow.implicitWidth + 28
             height: editRow.implicitHeight + 14
             radius: height / 2
-            color: "#ff9500"
+            color: AppPalette.editorOrange
             opacity: editArea.pressed ? 0.75 : 1
             Row {
                 id: editRow
@@ -89,7 +90,7 @@ Rectangle {
                 }
                 Text {
                     text: qsTr("Edit")
-                    color: "white"
+                    color: AppPalette.textPrimary
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }
@@ -108,7 +109,7 @@ Rectangle {
             width: 28
             height: 28
             radius: 14
-            color: Qt.rgba(0.28, 0.28, 0.28, 1)
+            color: AppPalette.dialogSecondaryButtonGrey
             Image {
                 anchors.centerIn: parent
                 source: "xmark.svg"
@@ -128,8 +129,8 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: panel.implicitHeight + 32
         gradient: Gradient {
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
+            GradientStop { position: 0; color: AppPalette.clear }
+            GradientStop { position: 1; color: AppPalette.videoBottomShade }
         }
         Column {
             id: panel
@@ -147,7 +148,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
                     text: preview.elapsedText
-                    color: Qt.rgba(0.75, 0.75, 0.75, 1)
+                    color: AppPalette.grey75
                     font.pixelSize: 11
                     font.family: "monospace"
                 }
@@ -166,12 +167,12 @@ Rectangle {
                         width: scrubber.availableWidth
                         height: 4
                         radius: 2
-                        color: Qt.rgba(1, 1, 1, 0.25)
+                        color: AppPalette.sliderTrack
                         Rectangle {
                             width: scrubber.visualPosition * parent.width
                             height: parent.height
                             radius: 2
-                            color: "white"
+                            color: AppPalette.textPrimary
                         }
                     }
                     handle: Rectangle {
@@ -180,7 +181,7 @@ Rectangle {
                         width: 14
                         height: 14
                         radius: 7
-                        color: "white"
+                        color: AppPalette.textPrimary
                     }
                 }
                 Text {
@@ -188,7 +189,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignLeft
                     text: preview.durationText
-                    color: Qt.rgba(0.75, 0.75, 0.75, 1)
+                    color: AppPalette.grey75
                     font.pixelSize: 11
                     font.family: "monospace"
                 }

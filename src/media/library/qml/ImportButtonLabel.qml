@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Korvel.Dashboard
+import Korvel.Ui
 
 // An import button of the media page's header: its icon and title in white on a capsule filled
 // with a top-to-bottom gradient of two colours.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // "Import Failed": the import's error word for word and "OK". However it closes (the button,
 // Return, a click beside the card) it reports close().

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
 import Korvel.Media
+import Korvel.Ui
 
 // The Photos, Videos and Background page, one page for the three items: the header, then a state
 // screen or the folder's files with the counter below. What it shows is decided by
@@ -74,12 +74,12 @@ Item {
                 anchors.fill: parent
                 spacing: 18
 
-                MediaStateScreenView {
+                StateScreen {
                     objectName: "stateScreen"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     visible: browserModel.screenTitle !== ""
-                    symbol: browserModel.screenSymbol
+                    symbol: browserModel.screenSymbol !== "" ? Qt.resolvedUrl(browserModel.screenSymbol + ".svg") : ""
                     title: browserModel.screenTitle
                     message: browserModel.screenMessage
                     buttonTitle: browserModel.screenButtonTitle

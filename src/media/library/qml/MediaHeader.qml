@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Korvel.Dashboard
 import Korvel.Media
+import Korvel.Ui
 
 // The media page's header row: the title, the delete button while files are selected, the help
 // button on Videos, and the two import buttons.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // One saved city: names, offset, local time and the delete control (off while the city still
 // looks up the computer's location).

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
 import Korvel.WorldTime
+import Korvel.Ui
 
 // The first city, large: its names, offset and time on the pink card.
 Rectangle {

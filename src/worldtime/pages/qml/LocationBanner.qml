@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // "Location Services is off for this app…" with the way to the system's settings.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // Shown instead of the cities while the computer is offline.
 ColumnLayout {

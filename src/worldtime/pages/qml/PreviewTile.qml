@@ -1,5 +1,5 @@
 import QtQuick
-import Korvel.Dashboard
+import Korvel.Ui
 
 // A 190-point disc showing one picture of the picked theme inside a ring.
 Item {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
 import Korvel.WorldTime
+import Korvel.Ui
 
 // The search field (or the limit text), the error line and the suggestion panel over what
 // lies below.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // One suggestion: its title and, when there is one, its subtitle, on one line.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Korvel.Dashboard
+import Korvel.Ui
 
 // Save: an orange button that shows a spinner while it works.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // One theme: its picture, its name and the radio mark.
 Rectangle {

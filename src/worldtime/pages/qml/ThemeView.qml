@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Korvel.Dashboard
 import Korvel.WorldTime
+import Korvel.Ui
 
 // The Theme page: the three themes, a preview of the picked one, Cancel and Save, and the notice
 // after a switch. Every decision is the view model's; this file lays it out.

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Korvel.Dashboard
 import Korvel.WorldTime
+import Korvel.Ui
 
 // The World Time page: the location banner, then either the no-device placeholder or the title,
 // the search section and the city area (or the no-internet card). Every decision is the view

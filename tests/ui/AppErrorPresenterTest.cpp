@@ -1,4 +1,4 @@
-#include "dashboard/AppErrorPresenter.h"
+#include "ui/AppErrorPresenter.h"
 #include "core/Log.h"
 
 #include <QSignalSpy>

@@ -9,7 +9,7 @@ T.AbstractButton {
 
     property real minimumWidth: 0
     property GradientFill fill: null
-    property color fillColor: "transparent"
+    property color fillColor: AppPalette.clear
     property int fontPixelSize: 15
     property int fontWeight: Font.DemiBold
 
@@ -28,7 +28,7 @@ T.AbstractButton {
     contentItem: Text {
         id: label
         text: button.text
-        color: "white"
+        color: AppPalette.textPrimary
         font.pixelSize: button.fontPixelSize
         font.weight: button.fontWeight
         horizontalAlignment: Text.AlignHCenter

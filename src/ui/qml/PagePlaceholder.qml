@@ -11,7 +11,7 @@ Item {
         x: 40
         y: 32
         text: page.title
-        color: "white"
+        color: AppPalette.textPrimary
         font.pixelSize: 24
         font.weight: Font.DemiBold
     }

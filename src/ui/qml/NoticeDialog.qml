@@ -52,7 +52,7 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: "!"
-                    color: "white"
+                    color: AppPalette.textPrimary
                     font.pixelSize: 36
                     font.bold: true
                 }
@@ -63,7 +63,7 @@ Item {
                 Layout.fillWidth: true
                 text: qsTranslate("NoticeDialog", dialog.message)
                 textFormat: Text.PlainText
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 16
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -1,4 +1,4 @@
-#include "dashboard/ByteCountFormatter.h"
+#include "core/ByteCountFormatter.h"
 
 #include <cmath>
 

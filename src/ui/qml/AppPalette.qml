@@ -57,4 +57,33 @@ QtObject {
     readonly property color selectedThemeRow: Qt.rgba(229 / 255, 98 / 255, 42 / 255, 0.1)
     readonly property color radioOffGrey: Qt.rgba(143 / 255, 144 / 255, 146 / 255, 1)
     readonly property color secondaryHoverGrey: Qt.rgba(88 / 255, 89 / 255, 93 / 255, 1)
+
+    // The staging server's banner.
+    readonly property color stagingBanner: "red"
+    // The warning gradient of warning and error cards, orange to pink.
+    readonly property color warningOrange: Qt.rgba(0.98, 0.50, 0.18, 1)
+    readonly property color warningPink: Qt.rgba(0.94, 0.24, 0.52, 1)
+    readonly property color storageModeWarningCard: Qt.rgba(115 / 255, 115 / 255, 115 / 255, 1)
+
+    // The dashboard's sidebar.
+    readonly property color sidebarBackground: Qt.rgba(48 / 255, 49 / 255, 0.2, 1)
+    readonly property color sidebarAccent: Qt.rgba(254 / 255, 105 / 255, 0, 1)
+    readonly property color sidebarOtherText: Qt.rgba(178 / 255, 179 / 255, 180 / 255, 1)
+    readonly property color storageGaugeTrack: Qt.rgba(121 / 255, 122 / 255, 125 / 255, 1)
+
+    // The card that follows a finished sync.
+    readonly property color syncCardSecondaryText: Qt.rgba(0.65, 0.65, 0.65, 1)
+    readonly property color syncCardButton: Qt.rgba(0.3, 0.3, 0.3, 1)
+    readonly property color syncCardCloseMark: Qt.rgba(0.6, 0.6, 0.6, 1)
+
+    // The photo and video editors.
+    readonly property color editorOrange: "#ff9500"
+    readonly property color editorAccentPink: Qt.rgba(0.95, 0.28, 0.52, 1)
+    readonly property color sliderTrack: Qt.rgba(1, 1, 1, 0.25)
+    readonly property color filmstripBackground: Qt.rgba(0.15, 0.15, 0.15, 1)
+    readonly property color filmstripOutside: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color filmstripHandle: Qt.rgba(1, 1, 1, 0.85)
+    readonly property color filmstripSelection: "yellow"
+    readonly property color videoTopShade: Qt.rgba(0, 0, 0, 0.75)
+    readonly property color videoBottomShade: Qt.rgba(0, 0, 0, 0.85)
 }

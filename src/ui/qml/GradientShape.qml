@@ -6,7 +6,7 @@ Canvas {
     id: shape
 
     property GradientFill fill: null
-    property color fillColor: "transparent"
+    property color fillColor: AppPalette.clear
     property real radius: Math.min(width, height) / 2
 
     onWidthChanged: requestPaint()

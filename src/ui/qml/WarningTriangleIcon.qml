@@ -26,7 +26,7 @@ Canvas {
             g.addColorStop(1, fill.endColor)
             ctx.fillStyle = g
         } else {
-            ctx.fillStyle = "white"
+            ctx.fillStyle = AppPalette.textPrimary
         }
         const corner = w * 0.12
         ctx.beginPath()
@@ -39,7 +39,7 @@ Canvas {
 
         // The mark is cut out, so the card shows through it.
         ctx.globalCompositeOperation = "destination-out"
-        ctx.fillStyle = "black"
+        ctx.fillStyle = AppPalette.black
         const barWidth = w * 0.1
         ctx.beginPath()
         ctx.roundedRect(w / 2 - barWidth / 2, h * 0.30, barWidth, h * 0.36, barWidth / 2, barWidth / 2)

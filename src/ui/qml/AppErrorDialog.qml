@@ -49,7 +49,7 @@ Item {
                 Layout.rightMargin: 32
                 text: dialog.message
                 textFormat: Text.PlainText
-                color: "white"
+                color: AppPalette.textPrimary
                 font.pixelSize: 16
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

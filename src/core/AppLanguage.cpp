@@ -1,4 +1,4 @@
-#include "dashboard/AppLanguage.h"
+#include "core/AppLanguage.h"
 
 #include <QLocale>
 #include <QSettings>

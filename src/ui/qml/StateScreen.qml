@@ -1,18 +1,24 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
 
-// One state screen of the media page: a symbol, a title, a message and an optional button,
-// centred in the content area with some room below.
+// A page's whole-page state (nothing there yet, no device, no access, a failure): a symbol, a
+// title, a message and, when buttonTitle is set, one button, centred in the page with some room
+// below. Which state shows and what it says is the page's view model's decision.
 Item {
     id: screen
 
-    required property string symbol
+    // The symbol's picture (none when empty): a template drawn in the state grey, or the picture's
+    // own colours when symbolTinted is false.
+    property url symbol
+    property bool symbolTinted: true
     required property string title
     required property string message
     property string buttonTitle
-    // The "Access Needed" screen's message is larger and brighter.
+    // A message that asks something of the user (the media page's "Access Needed") is larger and
+    // brighter.
     property bool emphasised: false
+    property int messagePixelSize: emphasised ? 14 : 13
+    property real messageMaximumWidth: emphasised ? 440 : 360
 
     signal buttonClicked()
 
@@ -29,14 +35,26 @@ Item {
             implicitHeight: 52
 
             Repeater {
-                model: screen.visible && screen.symbol !== "" ? [screen.symbol] : []
+                model: screen.visible && screen.symbolTinted && screen.symbol.toString() !== "" ? [screen.symbol] : []
 
                 TemplateIcon {
-                    required property string modelData
+                    required property url modelData
                     objectName: "stateSymbol"
-                    source: modelData + ".svg"
+                    source: modelData
                     color: AppPalette.stateSymbolGrey
                     size: 52
+                }
+            }
+
+            Repeater {
+                model: screen.visible && !screen.symbolTinted && screen.symbol.toString() !== "" ? [screen.symbol] : []
+
+                RoundedImage {
+                    required property url modelData
+                    objectName: "stateSymbol"
+                    source: modelData
+                    width: 52
+                    height: 52
                 }
             }
         }
@@ -53,11 +71,11 @@ Item {
         Text {
             objectName: "stateMessage"
             Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: screen.emphasised ? 440 : 360
+            Layout.maximumWidth: screen.messageMaximumWidth
             text: screen.message
             textFormat: Text.PlainText
             color: screen.emphasised ? AppPalette.stateEmphasisGrey : AppPalette.stateSymbolGrey
-            font.pixelSize: screen.emphasised ? 14 : 13
+            font.pixelSize: screen.messagePixelSize
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }

@@ -6,7 +6,7 @@ Canvas {
     id: icon
 
     property url source
-    property color color: "white"
+    property color color: AppPalette.textPrimary
     property int size: 20
 
     implicitWidth: size
