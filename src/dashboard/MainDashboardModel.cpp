@@ -12,7 +12,6 @@
 #include "dashboard/SidebarRowsModel.h"
 #include "dashboard/StorageGauge.h"
 #include "device/hid/HIDDeviceManager.h"
-#include "device/protocol/HIDCmd.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
@@ -314,7 +313,7 @@ void MainDashboardModel::selectItem(SidebarItem item)
             logNav(QStringLiteral("sending switchToDisk (Cmd02)"));
             // Set before the write and kept whatever it returns: only a link coming back ends it.
             setSwitchingToStorage(true);
-            hid.sendRaw(HIDCmd::Cmd02, QString(HIDCmd::label::disk));
+            hid.switchToStorageMode();
         } else {
             logNav(QStringLiteral("skipped switchToDisk — hid not connected"));
         }

@@ -24,7 +24,6 @@ QString HIDDeviceManager::HomeTypeError::description() const
     return QStringLiteral("timeout");
 }
 
-
 namespace {
 
 void logHID(const QString& text)
@@ -351,6 +350,11 @@ void HIDDeviceManager::handleInputReport(const QByteArray& report)
 }
 
 // --- Writing frames --------------------------------------------------------------------------
+
+HidTransport::Result HIDDeviceManager::switchToStorageMode()
+{
+    return sendRaw(HIDCmd::Cmd02, QString(HIDCmd::label::disk));
+}
 
 HidTransport::Result HIDDeviceManager::sendRaw(std::span<const std::uint8_t> frame, const QString& label)
 {

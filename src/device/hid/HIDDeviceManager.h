@@ -111,6 +111,10 @@ public:
     HidTransport::Result sendRaw(std::span<const std::uint8_t> frame, const QString& label);
     HidTransport::Result sendRaw(const QByteArray& frame, const QString& label);
 
+    // Asks an older device, which has no dual mode, to show its volume: it answers and then leaves
+    // the bus as a HID device. Returns the transport's code, 0 when written.
+    HidTransport::Result switchToStorageMode();
+
     // Writes the frame and waits up to 2 s for any reply carrying the same command byte. False on
     // time-out, a failed write, removal, or when a later call takes the slot.
     QCoro::Task<bool> sendAwaitingReply(std::uint8_t code, std::span<const std::uint8_t> frame, QString label);

@@ -45,6 +45,23 @@ TEST_F(HidLink, RawWriteWithoutDeviceLogsAndReportsNoDevice)
     EXPECT_TRUE(transport.writes.empty());
 }
 
+// The older device's switch to its volume is one disk command, sent whatever the device answers.
+TEST_F(HidLink, StorageModeSwitchWritesTheDiskCommand)
+{
+    EXPECT_EQ(hid->switchToStorageMode(), HidTransport::ErrorNoDevice);
+    EXPECT_TRUE(transport.writes.empty());
+
+    plugIn();
+    capture.clear();
+    transport.writes.clear();
+    EXPECT_EQ(hid->switchToStorageMode(), HidTransport::Success);
+    ASSERT_EQ(transport.writes.size(), 1u);
+    const auto& r = transport.writes[0].report;
+    const QByteArray disk(reinterpret_cast<const char*>(HIDCmd::Cmd02.data()), HIDCmd::Cmd02.size());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.data()), disk.size()), disk);
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[HID] TX OK  Cmd02 disk: ")));
+}
+
 TEST_F(HidLink, AwaitedReplyOfAnyStatusEndsTheWait)
 {
     pairReady();
