@@ -2,11 +2,12 @@
 
 #include "account/AuthManager.h"
 #include "ui/AppErrorPresenter.h"
+#include "update/AppUpdateManager.h"
 
 namespace korvel {
 
 ContentViewModel::ContentViewModel(
-    AuthManager& auth, QObject* hid, QObject* updates, AppErrorPresenter& errors, QObject* parent)
+    AuthManager& auth, HidLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors, QObject* parent)
     : QObject(parent)
     , m_auth(auth)
     , m_hid(hid)
@@ -17,18 +18,24 @@ ContentViewModel::ContentViewModel(
         m_openedBeforeSignIn = false;
         Q_EMIT isAuthenticatedChanged();
     });
-    for (const char* name : { "requiredVersion", "isDeviceOperationInProgress" })
-        new PropertyWatch(
-            m_updates, name, [this](const QVariant&) { Q_EMIT layersChanged(); }, this);
+    if (m_updates) {
+        connect(m_updates, &AppUpdateManager::requiredVersionChanged, this, &ContentViewModel::layersChanged);
+        connect(
+            m_updates, &AppUpdateManager::isDeviceOperationInProgressChanged, this, &ContentViewModel::layersChanged);
+    }
     connect(&m_errors, &AppErrorPresenter::messageChanged, this, &ContentViewModel::layersChanged);
     // Whatever pairing changes to, a closed pairing dialog may show again at the next failure.
-    new PropertyWatch(
-        m_hid, "pairingState",
-        [this](const QVariant&) {
+    // A notification that repeats the state is no change.
+    if (m_hid) {
+        m_pairingState = m_hid->pairingState();
+        connect(m_hid, &HidLinkState::pairingStateChanged, this, [this] {
+            if (m_hid->pairingState() == m_pairingState)
+                return;
+            m_pairingState = m_hid->pairingState();
             m_isPairingFailedDismissed = false;
             Q_EMIT layersChanged();
-        },
-        this);
+        });
+    }
 }
 
 bool ContentViewModel::isAuthenticated() const
@@ -38,7 +45,7 @@ bool ContentViewModel::isAuthenticated() const
 
 bool ContentViewModel::isPairingFailed() const
 {
-    return m_hid && published::hasEnumKey(m_hid->property("pairingState"), "failed");
+    return m_hid && m_hid->pairingState() == HidLinkState::PairingState::failed;
 }
 
 bool ContentViewModel::showsPairingFailed() const
@@ -58,9 +65,9 @@ QString ContentViewModel::errorMessage() const
 
 std::optional<QString> ContentViewModel::forceUpdateVersion() const
 {
-    if (!m_updates || m_updates->property("isDeviceOperationInProgress").toBool())
+    if (!m_updates || m_updates->isDeviceOperationInProgress())
         return std::nullopt;
-    const QString required = m_updates->property("requiredVersion").toString();
+    const QString required = m_updates->requiredVersion();
     if (required.isEmpty())
         return std::nullopt;
     return required;
@@ -76,9 +83,9 @@ void ContentViewModel::closePairingFailed()
 
 void ContentViewModel::retryPairing()
 {
-    if (!m_hid || !m_hid->property("hasDevice").toBool() || !isPairingFailed())
+    if (!m_hid || !m_hid->hasDevice() || !isPairingFailed())
         return;
-    QMetaObject::invokeMethod(m_hid, "startPairing");
+    m_hid->startPairing();
 }
 
 void ContentViewModel::closeError()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/window/PropertyWatch.h"
 #include "dashboard/DashboardEnvironment.h"
+#include "device/hid/HidLinkState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +13,7 @@
 namespace korvel {
 
 class AppErrorPresenter;
+class AppUpdateManager;
 class AuthManager;
 
 // What the root view shows: the dashboard or the sign-in screen, and above them, from bottom to
@@ -33,12 +34,11 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(korvel::DashboardEnvironment* dashboardEnvironment READ dashboardEnvironment CONSTANT)
 
 public:
-    // hid is the HID link, read through what it publishes (pairingState, hasDevice) and the
-    // startPairing() it offers; updates is the application's update manager, read through
-    // requiredVersion (empty while none is required) and isDeviceOperationInProgress. None of the
-    // arguments is owned.
-    ContentViewModel(
-        AuthManager& auth, QObject* hid, QObject* updates, AppErrorPresenter& errors, QObject* parent = nullptr);
+    // hid is the HID link; updates is the application's update manager, whose required version
+    // (empty while none is required) puts up the forced-update screen. None of the arguments is
+    // owned.
+    ContentViewModel(AuthManager& auth, HidLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors,
+        QObject* parent = nullptr);
 
     // Until the sign-in screen exists, the dashboard opens at start whatever the stored session; a
     // change of the session (a sign-out) then decides.
@@ -75,9 +75,10 @@ private:
     bool isPairingFailed() const;
 
     AuthManager& m_auth;
-    QPointer<QObject> m_hid;
-    QPointer<QObject> m_updates;
+    QPointer<HidLinkState> m_hid;
+    QPointer<AppUpdateManager> m_updates;
     AppErrorPresenter& m_errors;
+    HidLinkState::PairingState m_pairingState = HidLinkState::PairingState::idle;
     bool m_isPairingFailedDismissed = false;
     bool m_openedBeforeSignIn = true;
     DashboardEnvironment* m_dashboardEnvironment = nullptr;

@@ -17,7 +17,7 @@ QString yesNo(bool value)
 } // namespace
 
 MainWindowContent::MainWindowContent(
-    WindowHost& host, QObject* hid, QObject* usb, bool launchedAtLogin, Hooks hooks, QObject* parent)
+    WindowHost& host, HidLinkState* hid, VolumeLinkState* usb, bool launchedAtLogin, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_host(host)
     , m_hid(hid)
@@ -41,8 +41,8 @@ void MainWindowContent::start()
 
     if (m_hooks.attachStorage)
         m_hooks.attachStorage();
-    const bool hidConnected = isConnected(m_hid);
-    const bool usbConnected = isConnected(m_usb);
+    const bool hidConnected = m_hid && m_hid->isConnected();
+    const bool usbConnected = m_usb && m_usb->isConnected();
     logWindow(QStringLiteral("MainWindowContent.task: hid=%1 usb=%2").arg(yesNo(hidConnected), yesNo(usbConnected)));
     if (hidConnected || usbConnected) {
         showMainWindow(QStringLiteral("task-already-connected"));
@@ -53,29 +53,26 @@ void MainWindowContent::start()
     installMainWindowObserver();
 
     // The reactions to the device links follow changes from here on, not the values found now.
-    m_watches.append(new PropertyWatch(
-        m_hid, "isConnected",
-        [this](const QVariant& value) {
-            logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(yesNo(value.toBool())));
-            if (value.toBool())
+    if (m_hid) {
+        connect(m_hid, &HidLinkState::isConnectedChanged, this, [this] {
+            const bool connected = m_hid->isConnected();
+            logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(yesNo(connected)));
+            if (connected)
                 showMainWindow(QStringLiteral("hid-connected"));
-        },
-        this));
-    m_watches.append(new PropertyWatch(
-        m_usb, "isConnected",
-        [this](const QVariant& value) {
-            logWindow(QStringLiteral("MainWindowContent: usbManager.isConnected → %1").arg(yesNo(value.toBool())));
-            if (value.toBool())
-                showMainWindow(QStringLiteral("usb-connected"));
-        },
-        this));
-    m_watches.append(new PropertyWatch(
-        m_hid, "pairingState",
-        [this](const QVariant& value) {
-            if (published::hasEnumKey(value, "failed"))
+        });
+        connect(m_hid, &HidLinkState::pairingStateChanged, this, [this] {
+            if (m_hid->pairingState() == HidLinkState::PairingState::failed)
                 showMainWindow(QStringLiteral("pairing-failed"));
-        },
-        this));
+        });
+    }
+    if (m_usb) {
+        connect(m_usb, &VolumeLinkState::isConnectedChanged, this, [this] {
+            const bool connected = m_usb->isConnected();
+            logWindow(QStringLiteral("MainWindowContent: usbManager.isConnected → %1").arg(yesNo(connected)));
+            if (connected)
+                showMainWindow(QStringLiteral("usb-connected"));
+        });
+    }
 }
 
 void MainWindowContent::showMainWindow(const QString& reason)
@@ -154,12 +151,7 @@ void MainWindowContent::stopHeartbeat()
 
 std::optional<QString> MainWindowContent::firmwareVersion() const
 {
-    return m_hid ? published::optionalText(m_hid->property("firmwareVersion")) : std::nullopt;
-}
-
-bool MainWindowContent::isConnected(QObject* link) const
-{
-    return link && link->property("isConnected").toBool();
+    return m_hid ? m_hid->firmwareVersion() : std::nullopt;
 }
 
 } // namespace korvel

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/window/PropertyWatch.h"
 #include "core/Clock.h"
+#include "device/hid/HidLinkState.h"
+#include "device/usb/VolumeLinkState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,11 +39,9 @@ public:
 
     static constexpr std::chrono::seconds updateHeartbeatPeriod { 14400 };
 
-    // hid and usb are the HID link and the volume tracker, read through the properties they
-    // publish (isConnected on both; pairingState and firmwareVersion on the HID link). None of the
-    // arguments is owned.
-    MainWindowContent(
-        WindowHost& host, QObject* hid, QObject* usb, bool launchedAtLogin, Hooks hooks, QObject* parent = nullptr);
+    // hid and usb are the HID link and the volume tracker. None of the arguments is owned.
+    MainWindowContent(WindowHost& host, HidLinkState* hid, VolumeLinkState* usb, bool launchedAtLogin, Hooks hooks,
+        QObject* parent = nullptr);
     ~MainWindowContent() override;
 
     // The start task, run once when the window content is first shown.
@@ -62,11 +61,10 @@ private:
     void scheduleHeartbeat();
     void stopHeartbeat();
     std::optional<QString> firmwareVersion() const;
-    bool isConnected(QObject* link) const;
 
     WindowHost& m_host;
-    QPointer<QObject> m_hid;
-    QPointer<QObject> m_usb;
+    QPointer<HidLinkState> m_hid;
+    QPointer<VolumeLinkState> m_usb;
     bool m_launchedAtLogin = false;
     Hooks m_hooks;
     bool m_started = false;
@@ -74,7 +72,6 @@ private:
     ActivationPolicy m_policy = ActivationPolicy::regular;
     Clock& m_clock;
     Clock::TimerId m_heartbeat = 0;
-    QList<PropertyWatch*> m_watches;
 };
 
 } // namespace korvel

@@ -39,8 +39,8 @@ class MainWindowShell : public QObject {
 public:
     struct Environment {
         AuthManager* auth = nullptr;
-        QObject* usbManager = nullptr; // USBDeviceManager
-        QObject* hidManager = nullptr; // HIDDeviceManager
+        VolumeLinkState* usbManager = nullptr; // USBDeviceManager
+        HidLinkState* hidManager = nullptr; // HIDDeviceManager
         AppUpdateManager* updateManager = nullptr;
         FirmwareUpdateManager* firmwareUpdateManager = nullptr;
         LoginItemManager* loginItem = nullptr;

@@ -7,14 +7,14 @@
 namespace korvel {
 
 namespace {
-QString text(const char* source)
+QString simulatorText(const char* source)
 {
     return QCoreApplication::translate("SimulatedDeviceMenu", source);
 }
 } // namespace
 
 SimulatedDeviceMenu::SimulatedDeviceMenu(SimulatedDevice& device, QWidget* parent)
-    : QMenu(text(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Simulated device")), parent)
+    : QMenu(simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Simulated device")), parent)
     , m_device(&device)
 {
     m_plug = addAction(QString());
@@ -29,7 +29,7 @@ SimulatedDeviceMenu::SimulatedDeviceMenu(SimulatedDevice& device, QWidget* paren
     });
 
     // An older device leaves its storage mode only when the user ends it on the device itself.
-    m_endStorageMode = addAction(text(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "End storage mode")));
+    m_endStorageMode = addAction(simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "End storage mode")));
     connect(m_endStorageMode, &QAction::triggered, this, [this] {
         if (m_device)
             m_device->endStorageMode();
@@ -37,7 +37,7 @@ SimulatedDeviceMenu::SimulatedDeviceMenu(SimulatedDevice& device, QWidget* paren
     });
 
     // A tap on the device's home screen moves on to its next home theme.
-    m_tap = addAction(text(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Tap the screen")));
+    m_tap = addAction(simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Tap the screen")));
     connect(m_tap, &QAction::triggered, this, [this] {
         if (m_device)
             m_device->setHomeType(m_device->homeType() % 3 + 1);
@@ -52,8 +52,8 @@ void SimulatedDeviceMenu::refresh()
 {
     if (!m_device)
         return;
-    m_plug->setText(m_device->isPluggedIn() ? text(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Unplug"))
-                                            : text(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Plug in")));
+    m_plug->setText(m_device->isPluggedIn() ? simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Unplug"))
+                                            : simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Plug in")));
     m_endStorageMode->setEnabled(m_device->inStorageMode());
     m_tap->setEnabled(m_device->hidPresent());
 }

@@ -44,7 +44,7 @@ QString hexId(std::uint16_t id)
 } // namespace
 
 HIDDeviceManager::HIDDeviceManager(HidTransport* transport, QObject* parent)
-    : QObject(parent)
+    : HidLinkState(parent)
     , m_transport(transport)
 {
     Q_ASSERT(m_transport);
@@ -79,11 +79,6 @@ HIDDeviceManager::~HIDDeviceManager()
 }
 
 // --- Published state -------------------------------------------------------------------------
-
-QVariant HIDDeviceManager::firmwareVersionValue() const
-{
-    return m_firmwareVersion ? QVariant(*m_firmwareVersion) : QVariant();
-}
 
 QVariant HIDDeviceManager::serialNumberValue() const
 {

@@ -3,6 +3,7 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/ReplySlot.h"
+#include "device/hid/HidLinkState.h"
 #include "device/hid/HidTransport.h"
 #include "device/hid/StorageCommandError.h"
 #include "device/hid/StorageLockDevice.h"
@@ -37,23 +38,16 @@ namespace korvel {
 // Optional values are published to QML as QVariant: firmwareVersion (string), serialNumber
 // (string) and homeType (int) are undefined while they have no value. C++ callers use the
 // std::optional getters.
-class HIDDeviceManager : public QObject, public StorageLockDevice {
+class HIDDeviceManager : public HidLinkState, public StorageLockDevice {
     Q_OBJECT
-    Q_PROPERTY(PairingState pairingState READ pairingState NOTIFY pairingStateChanged)
-    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
-    Q_PROPERTY(QVariant firmwareVersion READ firmwareVersionValue NOTIFY firmwareVersionChanged)
     Q_PROPERTY(QVariant serialNumber READ serialNumberValue NOTIFY serialNumberChanged)
     Q_PROPERTY(QVariant homeType READ homeTypeValue NOTIFY homeTypeChanged)
     Q_PROPERTY(int dualModeSession READ dualModeSession NOTIFY dualModeSessionChanged)
     Q_PROPERTY(bool postPairingDone READ postPairingDone NOTIFY postPairingDoneChanged)
     Q_PROPERTY(int disconnectCount READ disconnectCount NOTIFY disconnectCountChanged)
-    Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY hasDeviceChanged)
 
 public:
-    enum class PairingState { idle, pairing, paired, failed };
-    Q_ENUM(PairingState)
-
     using StorageCommandError = korvel::StorageCommandError;
 
     // Why a home-type switch did not succeed. The theme page shows one message for all of them.
@@ -82,22 +76,19 @@ public:
     explicit HIDDeviceManager(HidTransport* transport, QObject* parent = nullptr);
     ~HIDDeviceManager() override;
 
-    PairingState pairingState() const { return m_pairingState; }
-    bool isConnected() const { return m_isConnected; }
+    PairingState pairingState() const override { return m_pairingState; }
+    bool isConnected() const override { return m_isConnected; }
     QString deviceName() const { return m_deviceName; }
-    std::optional<QString> firmwareVersion() const { return m_firmwareVersion; }
+    std::optional<QString> firmwareVersion() const override { return m_firmwareVersion; }
     std::optional<QString> serialNumber() const { return m_serialNumber; }
     std::optional<int> homeType() const { return m_homeType; }
     int dualModeSession() const { return m_dualModeSession; }
     bool postPairingDone() const { return m_postPairingDone; }
     int disconnectCount() const { return m_disconnectCount; }
-    // A device is being served (matched and not removed); the root view offers the pairing retry
-    // only then.
-    bool hasDevice() const { return m_device.has_value(); }
+    bool hasDevice() const override { return m_device.has_value(); }
     // The post-pairing sequence runs; the theme page sends its own Cmd07 polls only when it doesn't.
     bool isPostPairingRunning() const { return m_postPairingTask.isRunning(); }
 
-    QVariant firmwareVersionValue() const;
     QVariant serialNumberValue() const;
     QVariant homeTypeValue() const;
 
@@ -105,7 +96,7 @@ public:
     void clearFirmwareVersion();
 
     // Starts (or restarts) pairing with the current device: up to six Cmd01 attempts 1 s apart.
-    Q_INVOKABLE void startPairing();
+    void startPairing() override;
 
     // Writes one frame (padded or cut to 32 bytes) and returns the transport's code, 0 when written.
     HidTransport::Result sendRaw(std::span<const std::uint8_t> frame, const QString& label);
@@ -144,16 +135,12 @@ public:
     void handleInputReport(const QByteArray& report);
 
 Q_SIGNALS:
-    void pairingStateChanged();
-    void isConnectedChanged();
     void deviceNameChanged();
-    void firmwareVersionChanged();
     void serialNumberChanged();
     void homeTypeChanged();
     void dualModeSessionChanged();
     void postPairingDoneChanged();
     void disconnectCountChanged();
-    void hasDeviceChanged();
 
 private:
     struct SentStorageCommand {

@@ -26,7 +26,7 @@ QString boolText(bool v)
 
 USBDeviceManager::USBDeviceManager(
     std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent)
-    : QObject(parent)
+    : VolumeLinkState(parent)
     , m_backend(std::move(backend))
     , m_eraser(std::move(eraser))
     , m_clock(Clock::instance())

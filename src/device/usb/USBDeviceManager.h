@@ -5,6 +5,7 @@
 #include "device/usb/UsbScanBackend.h"
 #include "device/usb/UsbScanner.h"
 #include "device/usb/VolumeEraser.h"
+#include "device/usb/VolumeLinkState.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -24,9 +25,8 @@ namespace korvel {
 //
 // The NOTIFY signals fire on changes. Every applied scan (and every reset while the device is
 // away) also emits stateRefreshed(), for readers that want the values again on each scan.
-class USBDeviceManager : public QObject {
+class USBDeviceManager : public VolumeLinkState {
     Q_OBJECT
-    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(bool isDualMode READ isDualMode NOTIFY isDualModeChanged)
     Q_PROPERTY(QUrl mountPoint READ mountPoint NOTIFY mountPointChanged)
     Q_PROPERTY(QString firmwareVersion READ firmwareVersion NOTIFY firmwareVersionChanged)
@@ -43,7 +43,7 @@ public:
         std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent = nullptr);
     ~USBDeviceManager() override;
 
-    bool isConnected() const { return m_isConnected; }
+    bool isConnected() const override { return m_isConnected; }
     bool isDualMode() const { return m_isDualMode; }
     // File URL of the volume root; empty when no volume is known.
     QUrl mountPoint() const { return m_mountPoint ? QUrl::fromLocalFile(*m_mountPoint) : QUrl(); }
@@ -78,7 +78,6 @@ public:
     static void sortNewestFirst(QList<ListedEntry>& entries);
 
 Q_SIGNALS:
-    void isConnectedChanged();
     void isDualModeChanged();
     void mountPointChanged();
     void firmwareVersionChanged();

@@ -3,6 +3,8 @@
 #include "account/AuthManager.h"
 #include "app/window/ContentViewModel.h"
 #include "core/Log.h"
+#include "support/IsolatedSettings.h"
+#include "support/OfflineUpdateManager.h"
 #include "support/TestAccount.h"
 #include "ui/AppErrorPresenter.h"
 
@@ -10,7 +12,6 @@
 
 using namespace korvel;
 using korvel::test::FakeHidLink;
-using korvel::test::FakeUpdates;
 using PairingState = FakeHidLink::PairingState;
 
 namespace {
@@ -18,21 +19,19 @@ struct ViewModelFixture {
     log::Silence quiet;
     test::TestAccount account;
     AuthManager& auth = account.manager;
+    test::IsolatedSettings settings;
     FakeHidLink hid;
-    FakeUpdates updates;
+    test::OfflineUpdateManager offlineUpdates;
+    AppUpdateManager& updates = offlineUpdates.manager;
     AppErrorPresenter errors;
     ContentViewModel model { auth, &hid, &updates, errors };
 
+    // An empty version requires none.
     void requireVersion(const QString& v)
     {
-        updates.requiredVersion = v;
-        Q_EMIT updates.requiredVersionChanged();
+        updates.applyRequiredVersion(v.isEmpty() ? std::nullopt : std::optional<QString>(v));
     }
-    void setDeviceOperation(bool running)
-    {
-        updates.isDeviceOperationInProgress = running;
-        Q_EMIT updates.isDeviceOperationInProgressChanged();
-    }
+    void setDeviceOperation(bool running) { updates.setDeviceOperationInProgress(running); }
 };
 } // namespace
 

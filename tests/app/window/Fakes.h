@@ -2,6 +2,8 @@
 
 #include "app/window/WindowHost.h"
 #include "core/LoginItemService.h"
+#include "device/hid/HidLinkState.h"
+#include "device/usb/VolumeLinkState.h"
 
 #include <QObject>
 #include <QStringList>
@@ -11,23 +13,15 @@
 
 namespace korvel::test {
 
-// Publishes what the window reads of the HID link, under the same names and with the same
-// enumeration as HIDDeviceManager.
-class FakeHidLink : public QObject {
+// A HID link whose state the test sets.
+class FakeHidLink : public HidLinkState {
     Q_OBJECT
-    Q_PROPERTY(PairingState pairingState READ pairingState NOTIFY pairingStateChanged)
-    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
-    Q_PROPERTY(QVariant firmwareVersion READ firmwareVersion NOTIFY firmwareVersionChanged)
-    Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY hasDeviceChanged)
 
 public:
-    enum class PairingState { idle, pairing, paired, failed };
-    Q_ENUM(PairingState)
-
-    PairingState pairingState() const { return m_pairingState; }
-    bool isConnected() const { return m_isConnected; }
-    QVariant firmwareVersion() const { return m_firmwareVersion ? QVariant(*m_firmwareVersion) : QVariant(); }
-    bool hasDevice() const { return m_hasDevice; }
+    PairingState pairingState() const override { return m_pairingState; }
+    bool isConnected() const override { return m_isConnected; }
+    std::optional<QString> firmwareVersion() const override { return m_firmwareVersion; }
+    bool hasDevice() const override { return m_hasDevice; }
 
     void setPairingState(PairingState s)
     {
@@ -54,19 +48,13 @@ public:
         Q_EMIT hasDeviceChanged();
     }
 
-    // What HIDDeviceManager::startPairing does to the published state.
-    Q_INVOKABLE void startPairing()
+    // What HIDDeviceManager::startPairing does to the state.
+    void startPairing() override
     {
         ++startPairingCalls;
         setPairingState(PairingState::pairing);
     }
     int startPairingCalls = 0;
-
-Q_SIGNALS:
-    void pairingStateChanged();
-    void isConnectedChanged();
-    void firmwareVersionChanged();
-    void hasDeviceChanged();
 
 private:
     PairingState m_pairingState = PairingState::idle;
@@ -75,12 +63,11 @@ private:
     bool m_hasDevice = false;
 };
 
-class FakeVolumeLink : public QObject {
+class FakeVolumeLink : public VolumeLinkState {
     Q_OBJECT
-    Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
 
 public:
-    bool isConnected() const { return m_isConnected; }
+    bool isConnected() const override { return m_isConnected; }
     void setConnected(bool c)
     {
         if (c == m_isConnected)
@@ -89,28 +76,8 @@ public:
         Q_EMIT isConnectedChanged();
     }
 
-Q_SIGNALS:
-    void isConnectedChanged();
-
 private:
     bool m_isConnected = false;
-};
-
-// The application update manager as the root view reads it, with a required version that tests
-// can set.
-class FakeUpdates : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString requiredVersion MEMBER requiredVersion NOTIFY requiredVersionChanged)
-    Q_PROPERTY(
-        bool isDeviceOperationInProgress MEMBER isDeviceOperationInProgress NOTIFY isDeviceOperationInProgressChanged)
-
-public:
-    QString requiredVersion;
-    bool isDeviceOperationInProgress = false;
-
-Q_SIGNALS:
-    void requiredVersionChanged();
-    void isDeviceOperationInProgressChanged();
 };
 
 // Windows that only record what was done to them.

@@ -4,6 +4,8 @@
 #include "app/window/ContentViewModel.h"
 #include "core/Log.h"
 #include "support/Coro.h"
+#include "support/IsolatedSettings.h"
+#include "support/OfflineUpdateManager.h"
 #include "support/QuickHarness.h"
 #include "support/TestAccount.h"
 #include "ui/AppErrorPresenter.h"
@@ -12,7 +14,6 @@
 
 using namespace korvel;
 using korvel::test::FakeHidLink;
-using korvel::test::FakeUpdates;
 using korvel::test::QuickHarness;
 
 namespace {
@@ -21,8 +22,10 @@ struct RootView {
     log::Silence quiet;
     test::TestAccount account;
     AuthManager& auth = account.manager;
+    test::IsolatedSettings settings;
     FakeHidLink hid;
-    FakeUpdates updates;
+    test::OfflineUpdateManager offlineUpdates;
+    AppUpdateManager& updates = offlineUpdates.manager;
     AppErrorPresenter errors;
     ContentViewModel model { auth, &hid, &updates, errors };
     QuickHarness h;
@@ -97,8 +100,7 @@ TEST(RootView, BaseFollowsTheSessionAndTheForcedUpdateCoversIt)
     v.auth.logout();
     EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("SignInPlaceholder"))) << v.baseType().toStdString();
 
-    v.updates.requiredVersion = QStringLiteral("2.0");
-    Q_EMIT v.updates.requiredVersionChanged();
+    v.updates.applyRequiredVersion(QStringLiteral("2.0"));
     ASSERT_TRUE(v.settledShown("forceUpdateLayer"));
     // Nothing under the forced-update screen takes a click.
     EXPECT_EQ(v.layer("forceUpdateLayer")->scale(), 1.0);

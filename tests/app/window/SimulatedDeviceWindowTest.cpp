@@ -8,6 +8,8 @@
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
+#include "support/IsolatedSettings.h"
+#include "support/OfflineUpdateManager.h"
 #include "support/TestAccount.h"
 #include "ui/AppErrorPresenter.h"
 
@@ -17,7 +19,6 @@
 
 using namespace korvel;
 using namespace std::chrono_literals;
-using korvel::test::FakeUpdates;
 using korvel::test::FakeVolumeLink;
 using korvel::test::FakeWindowHost;
 
@@ -39,7 +40,9 @@ struct WindowOverSimulatedDevice {
     MainWindowContent content { host, &hid, &usb, false, {} };
     test::TestAccount account;
     AuthManager& auth = account.manager;
-    FakeUpdates updates;
+    test::IsolatedSettings settings;
+    test::OfflineUpdateManager offlineUpdates;
+    AppUpdateManager& updates = offlineUpdates.manager;
     AppErrorPresenter errors;
     ContentViewModel model { auth, &hid, &updates, errors };
 
