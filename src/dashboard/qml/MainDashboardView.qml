@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
+import Korvel.Account
 import Korvel.Media
 import Korvel.WorldTime
 import Korvel.Ui

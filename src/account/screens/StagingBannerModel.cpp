@@ -1,4 +1,4 @@
-#include "dashboard/StagingBannerModel.h"
+#include "account/screens/StagingBannerModel.h"
 
 #include "net/AppNotifications.h"
 #include "net/ServerEnvironment.h"

@@ -1,5 +1,5 @@
 import QtQuick
-import Korvel.Dashboard
+import Korvel.Account
 import Korvel.Ui
 
 // The red strip that tells the staging server is in use. While production is in use it shows

@@ -1,8 +1,8 @@
 #include "support/IsolatedSettings.h"
 #include "support/QuickHarness.h"
 
+#include "account/screens/StagingBannerModel.h"
 #include "core/VirtualClock.h"
-#include "dashboard/StagingBannerModel.h"
 #include "net/ServerEnvironment.h"
 
 #include <QQuickItem>
@@ -52,7 +52,7 @@ TEST(StagingBanner, TheRedStripShowsOnlyOnStaging)
     test::IsolatedSettings settings;
     setServerEnvironment(false);
     test::QuickHarness h;
-    ASSERT_TRUE(h.show("import QtQuick\nimport QtQuick.Layouts\nimport Korvel.Dashboard\n"
+    ASSERT_TRUE(h.show("import QtQuick\nimport QtQuick.Layouts\nimport Korvel.Account\n"
                        "ColumnLayout { spacing: 0\n StagingBanner { Layout.fillWidth: true }\n"
                        " Item { objectName: \"below\"; Layout.fillWidth: true; Layout.fillHeight: true } }"));
     QQuickItem* banner = test::findItem(h.root.get(), QStringLiteral("stagingBanner"));
