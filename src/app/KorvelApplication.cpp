@@ -6,6 +6,7 @@
 #include "account/GoogleAuthManager.h"
 #include "account/KeychainSecretStore.h"
 #include "account/SessionTokenStore.h"
+#include "account/screens/AccountServices.h"
 #include "app/AppAlerts.h"
 #include "app/AppLaunchDelegate.h"
 #include "app/DeviceBackends.h"
@@ -84,6 +85,8 @@ KorvelApplication::~KorvelApplication()
     delete m_loginItem;
     m_loginItem = nullptr;
     m_backends.reset();
+    delete m_accountServices;
+    m_accountServices = nullptr;
     // The session's requests may still be under way; it goes before the stores it uses.
     delete m_auth;
     m_auth = nullptr;
@@ -170,9 +173,11 @@ bool KorvelApplication::finishLaunching()
             .storageAccess = &storageCoordinator(),
             .location = new QtPositioningLocationBackend(this),
             .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
+            .accountServices = &accountServices(),
         },
         this);
     env.dashboard = m_dashboard;
+    env.accountServices = &accountServices();
 
     m_shell = new MainWindowShell(std::move(env), this);
     if (!m_shell->load())
@@ -236,6 +241,15 @@ AppleWebSignInManager& KorvelApplication::appleSignIn()
             serverConnection(), *m_browser);
     }
     return *m_appleSignIn;
+}
+
+AccountServices& KorvelApplication::accountServices()
+{
+    if (!m_accountServices) {
+        AuthManager& auth = authManager();
+        m_accountServices = new AccountServices(auth, *m_authClient, googleAuth(), appleSignIn(), this);
+    }
+    return *m_accountServices;
 }
 
 DeviceBackends& KorvelApplication::deviceBackends()

@@ -16,6 +16,7 @@ class QNetworkAccessManager;
 
 namespace korvel {
 
+class AccountServices;
 class AppAlerts;
 class AppLaunchDelegate;
 class AppleWebSignInManager;
@@ -74,6 +75,8 @@ public:
     // The one Google and the one Apple sign-in of the run, both in the desktop's browser.
     GoogleAuthManager& googleAuth();
     AppleWebSignInManager& appleSignIn();
+    // The account objects the sign-in screen, the reset sheet and the account dialog borrow.
+    AccountServices& accountServices();
     USBDeviceManager& usbManager();
     HIDDeviceManager& hidManager();
     AppUpdateManager& updateManager();
@@ -143,6 +146,7 @@ private:
 
     // State objects, created on first use, in the order the window reads them.
     AuthManager* m_auth = nullptr;
+    AccountServices* m_accountServices = nullptr;
     std::unique_ptr<DeviceBackends> m_backends;
     USBDeviceManager* m_usb = nullptr;
     HIDDeviceManager* m_hid = nullptr;

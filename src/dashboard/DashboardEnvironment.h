@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/screens/AccountServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -31,6 +33,8 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(QObject* storageAccess READ storageObject CONSTANT)
     // The application's icon, shown in the sidebar's header.
     Q_PROPERTY(QUrl appIcon READ appIcon CONSTANT)
+    // What the account dialog and the password-reset sheet work with; null when not given.
+    Q_PROPERTY(korvel::AccountServices* accountServices READ accountServices CONSTANT)
 
 public:
     struct Objects {
@@ -43,6 +47,7 @@ public:
         MainWindowHandle* mainWindow = nullptr; // MainWindowHandle::application() when not given
         LocationBackend* location = nullptr; // none: the computer's location is never known
         QUrl appIcon;
+        AccountServices* accountServices = nullptr;
     };
 
     explicit DashboardEnvironment(Objects objects, QObject* parent = nullptr);
@@ -56,6 +61,7 @@ public:
     MainWindowHandle& mainWindow() const { return *m_objects.mainWindow; }
     LocationBackend* location() const { return m_objects.location; }
     QUrl appIcon() const { return m_objects.appIcon; }
+    AccountServices* accountServices() const { return m_objects.accountServices; }
 
     QObject* authObject() const;
     QObject* usbObject() const;

@@ -187,11 +187,15 @@ TEST_F(MainDashboardViewTest, AccountDialogLeadsToThePasswordResetSheet)
     EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("ada"));
     ASSERT_TRUE(click("headerButton"));
     ASSERT_TRUE(view->showAccountDialog());
-    ASSERT_TRUE(click("forgotPasswordButton"));
+    QTest::qWait(250);
+    EXPECT_EQ(item("accountUserName")->property("text").toString(), QStringLiteral("ada@example.com"));
+    ASSERT_TRUE(click("changePasswordRow"));
+    QTest::qWait(250);
+    ASSERT_TRUE(click("accountForgotPasswordLink"));
     EXPECT_FALSE(view->showAccountDialog());
     EXPECT_TRUE(view->showForgotPassword());
     QTest::qWait(250);
-    ASSERT_TRUE(click("forgotPasswordCloseButton"));
+    ASSERT_TRUE(click("backToSignInLink"));
     EXPECT_FALSE(view->showForgotPassword());
     EXPECT_FALSE(view->showAccountDialog());
 

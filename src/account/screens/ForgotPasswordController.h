@@ -23,6 +23,9 @@ class ForgotPasswordController : public QObject {
     Q_PROPERTY(korvel::AccountServices* services READ services WRITE setServices NOTIFY servicesChanged)
 
     Q_PROPERTY(Step step READ step NOTIFY stateChanged)
+    Q_PROPERTY(bool isEmailStep READ isEmailStep NOTIFY stateChanged)
+    Q_PROPERTY(bool isCodeStep READ isCodeStep NOTIFY stateChanged)
+    Q_PROPERTY(bool isSuccessStep READ isSuccessStep NOTIFY stateChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY stateChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY stateChanged)
     Q_PROPERTY(QString newPassword READ newPassword WRITE setNewPassword NOTIFY stateChanged)
@@ -53,6 +56,9 @@ public:
     void setServices(AccountServices* services);
 
     Step step() const { return m_step; }
+    bool isEmailStep() const { return m_step == Step::email; }
+    bool isCodeStep() const { return m_step == Step::code; }
+    bool isSuccessStep() const { return m_step == Step::success; }
     QString email() const { return m_email; }
     void setEmail(const QString& email);
     QString code() const { return m_code; }

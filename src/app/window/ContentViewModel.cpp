@@ -14,10 +14,7 @@ ContentViewModel::ContentViewModel(
     , m_updates(updates)
     , m_errors(errors)
 {
-    connect(&m_auth, &AuthManager::isAuthenticatedChanged, this, [this] {
-        m_openedBeforeSignIn = false;
-        Q_EMIT isAuthenticatedChanged();
-    });
+    connect(&m_auth, &AuthManager::isAuthenticatedChanged, this, &ContentViewModel::isAuthenticatedChanged);
     if (m_updates) {
         connect(m_updates, &AppUpdateManager::requiredVersionChanged, this, &ContentViewModel::layersChanged);
         connect(
@@ -40,7 +37,7 @@ ContentViewModel::ContentViewModel(
 
 bool ContentViewModel::isAuthenticated() const
 {
-    return m_openedBeforeSignIn || m_auth.isAuthenticated();
+    return m_auth.isAuthenticated();
 }
 
 bool ContentViewModel::isPairingFailed() const
@@ -91,14 +88,6 @@ void ContentViewModel::retryPairing()
 void ContentViewModel::closeError()
 {
     m_errors.clear();
-}
-
-void ContentViewModel::signIn()
-{
-    if (isAuthenticated())
-        return;
-    m_openedBeforeSignIn = true;
-    Q_EMIT isAuthenticatedChanged();
 }
 
 } // namespace korvel

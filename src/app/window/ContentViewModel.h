@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/screens/AccountServices.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "device/hid/HidLinkState.h"
 
@@ -32,6 +33,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool isPairingFailedDismissed READ isPairingFailedDismissed NOTIFY layersChanged)
     // The application's objects the dashboard works with (null in views shown without them).
     Q_PROPERTY(korvel::DashboardEnvironment* dashboardEnvironment READ dashboardEnvironment CONSTANT)
+    // What the sign-in screen works with (null in views shown without it).
+    Q_PROPERTY(korvel::AccountServices* accountServices READ accountServices CONSTANT)
 
 public:
     // hid is the HID link; updates is the application's update manager, whose required version
@@ -40,8 +43,7 @@ public:
     ContentViewModel(AuthManager& auth, HidLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors,
         QObject* parent = nullptr);
 
-    // Until the sign-in screen exists, the dashboard opens at start whatever the stored session; a
-    // change of the session (a sign-out) then decides.
+    // The dashboard while a session is stored, else the sign-in screen.
     bool isAuthenticated() const;
     bool showsPairingFailed() const;
     bool showsError() const;
@@ -54,6 +56,9 @@ public:
     DashboardEnvironment* dashboardEnvironment() const { return m_dashboardEnvironment; }
     // Set once, before the view is created.
     void setDashboardEnvironment(DashboardEnvironment* environment) { m_dashboardEnvironment = environment; }
+    AccountServices* accountServices() const { return m_accountServices; }
+    // Set once, before the view is created.
+    void setAccountServices(AccountServices* services) { m_accountServices = services; }
 
     // "Close" of the pairing-failed dialog.
     Q_INVOKABLE void closePairingFailed();
@@ -62,10 +67,6 @@ public:
     Q_INVOKABLE void retryPairing();
     // "OK" of the error dialog: clears the presenter's message.
     Q_INVOKABLE void closeError();
-    // "Sign in" of the screen that stands where the sign-in screen goes: until that screen is
-    // built it opens the dashboard again as the start does, without a session, so that "Log out"
-    // is not a dead end.
-    Q_INVOKABLE void signIn();
 
 Q_SIGNALS:
     void isAuthenticatedChanged();
@@ -80,8 +81,8 @@ private:
     AppErrorPresenter& m_errors;
     HidLinkState::PairingState m_pairingState = HidLinkState::PairingState::idle;
     bool m_isPairingFailedDismissed = false;
-    bool m_openedBeforeSignIn = true;
     DashboardEnvironment* m_dashboardEnvironment = nullptr;
+    AccountServices* m_accountServices = nullptr;
 };
 
 } // namespace korvel

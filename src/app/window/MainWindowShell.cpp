@@ -51,6 +51,7 @@ bool MainWindowShell::load()
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_model = new ContentViewModel(*m_env.auth, m_env.hidManager, m_env.updateManager, *m_env.errors, this);
     m_model->setDashboardEnvironment(m_env.dashboard);
+    m_model->setAccountServices(m_env.accountServices);
 
     if (!createWindow())
         return false;

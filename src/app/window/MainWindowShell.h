@@ -15,6 +15,7 @@ class QQmlEngine;
 
 namespace korvel {
 
+class AccountServices;
 class AppErrorPresenter;
 class AppUpdateManager;
 class AuthManager;
@@ -61,6 +62,8 @@ public:
         AppErrorPresenter* errors = nullptr; // AppErrorPresenter::shared() when not given
         // What the signed-in dashboard works with; without it the dashboard stays empty.
         DashboardEnvironment* dashboard = nullptr;
+        // What the sign-in screen works with; without it the screen sends nothing.
+        AccountServices* accountServices = nullptr;
     };
 
     static inline const QUrl windowUrl { QStringLiteral("qrc:/Korvel/Window/MainWindow.qml") };

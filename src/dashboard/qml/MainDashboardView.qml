@@ -194,7 +194,7 @@ Item {
                 dialog: Component {
                     AccountDialog {
                         anchors.fill: parent
-                        authManager: view.environment.authManager
+                        services: view.environment.accountServices
                         onDismiss: dashboardModel.dismissAccountDialog()
                         onForgotPassword: dashboardModel.forgotPasswordFromAccountDialog()
                     }
@@ -210,6 +210,8 @@ Item {
 
                 content: Component {
                     ForgotPasswordView {
+                        services: view.environment.accountServices
+                        appIcon: view.environment.appIcon
                         onDismiss: dashboardModel.showForgotPassword = false
                     }
                 }

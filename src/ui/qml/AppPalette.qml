@@ -86,4 +86,46 @@ QtObject {
     readonly property color filmstripSelection: "yellow"
     readonly property color videoTopShade: Qt.rgba(0, 0, 0, 0.75)
     readonly property color videoBottomShade: Qt.rgba(0, 0, 0, 0.85)
+
+    // The sign-in screen's named colours.
+    readonly property color functionalColorBgBlock: "#26262b"
+    readonly property color functionalInputTextDefault: "#c9c9cf"
+    readonly property color functionalInputTextAccent: "#ff8a3d"
+    readonly property color functionalInputBgDefaultDark: "#151518"
+    readonly property color functionalInputBorderAccent: "#ff8a3d"
+    readonly property color functionalBtnPrimaryBgDisabled: "#3a3a40"
+    readonly property color functionalBtnPrimaryTextDisabled: "#7c7c84"
+    readonly property color functionalColorTextOrangePrimary: "#ff8a3d"
+    readonly property color systemRed: "#ff3b30"
+    readonly property color systemOrange: "#ff9500"
+    // The password-reset sheet, as sRGB values and white levels.
+    readonly property color resetSheetBackground: Qt.rgba(7 / 255, 7 / 255, 7 / 255, 1)
+    readonly property color resetCard: Qt.rgba(0.185, 0.185, 0.185, 1)
+    readonly property color resetSubtitle: Qt.rgba(0.6, 0.6, 0.6, 1)
+    readonly property color resetFieldLabel: Qt.rgba(0.55, 0.55, 0.55, 1)
+    readonly property color resetFieldText: Qt.rgba(0.1, 0.1, 0.1, 1)
+    readonly property color resetEye: Qt.rgba(0.45, 0.45, 0.45, 1)
+    readonly property color resetButtonDisabled: Qt.rgba(0.3, 0.3, 0.3, 1)
+    readonly property color resetPrompt: Qt.rgba(0.5, 0.5, 0.5, 1)
+    readonly property color resetLink: Qt.rgba(254 / 255, 105 / 255, 0, 1)
+    readonly property color resetHint: Qt.rgba(0.94, 0.35, 0.35, 1)
+    readonly property color resetAccentStart: Qt.rgba(1, 0.55, 0, 1)
+    readonly property color resetAccentEnd: Qt.rgba(0.94, 0.24, 0.52, 1)
+    // The account dialog, as sRGB values and white levels.
+    readonly property color accountCard: Qt.rgba(115 / 255, 115 / 255, 115 / 255, 1)
+    readonly property color accountRowFill: Qt.rgba(1, 1, 1, 0.18)
+    readonly property color accountErrorText: Qt.rgba(1, 0.23, 0.19, 1)
+    readonly property color accountSuccessStart: Qt.rgba(0.94, 0.24, 0.52, 1)
+    readonly property color accountSuccessEnd: Qt.rgba(0.98, 0.50, 0.18, 1)
+    readonly property color accountFieldText: Qt.rgba(0.1, 0.1, 0.1, 1)
+    readonly property color accountEye: Qt.rgba(0.15, 0.15, 0.15, 1)
+    readonly property color accountCancelButton: Qt.rgba(0.25, 0.25, 0.25, 1)
+    readonly property color accountDisabledBase: Qt.rgba(0.22, 0.22, 0.22, 1)
+    readonly property color accountFailureText: Qt.rgba(0.92, 0.92, 0.92, 1)
+    readonly property color accountFailureBackdrop: Qt.rgba(0, 0, 0, 0.35)
+    // The Google mark's four colours.
+    readonly property color googleBlue: "#4285f4"
+    readonly property color googleRed: "#ea4335"
+    readonly property color googleYellow: "#fbbc05"
+    readonly property color googleGreen: "#34a853"
 }

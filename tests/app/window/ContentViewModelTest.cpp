@@ -26,6 +26,12 @@ struct ViewModelFixture {
     AppErrorPresenter errors;
     ContentViewModel model { auth, &hid, &updates, errors };
 
+    explicit ViewModelFixture(bool signedIn = true)
+    {
+        if (signedIn)
+            account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
+    }
+
     // An empty version requires none.
     void requireVersion(const QString& v)
     {
@@ -161,13 +167,16 @@ TEST(ContentViewModel, ClosingTheErrorClearsThePresenter)
     EXPECT_TRUE(f.model.showsError());
 }
 
-TEST(ContentViewModel, SigningOutSwitchesTheBase)
+TEST(ContentViewModel, TheSessionAloneChoosesTheBase)
 {
-    ViewModelFixture f;
+    // A start without a stored session opens at the sign-in screen.
+    ViewModelFixture f(false);
     int changes = 0;
     QObject::connect(&f.model, &ContentViewModel::isAuthenticatedChanged, [&] { ++changes; });
+    EXPECT_FALSE(f.model.isAuthenticated());
+    f.account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
     EXPECT_TRUE(f.model.isAuthenticated());
     f.auth.logout();
     EXPECT_FALSE(f.model.isAuthenticated());
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
 }

@@ -78,6 +78,9 @@ struct Shell {
     std::unique_ptr<SimulatedDevice> device;
     std::unique_ptr<MainWindowShell> shell;
 
+    // The window opens on a stored session: the dashboard.
+    Shell() { account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") }); }
+
     bool load(bool atLogin, bool simulated = false)
     {
         loginItem = std::make_unique<LoginItemManager>(loginService, settings);

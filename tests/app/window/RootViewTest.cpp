@@ -1,6 +1,7 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
+#include "account/screens/LoginController.h"
 #include "app/window/ContentViewModel.h"
 #include "core/Log.h"
 #include "support/Coro.h"
@@ -29,6 +30,12 @@ struct RootView {
     AppErrorPresenter errors;
     ContentViewModel model { auth, &hid, &updates, errors };
     QuickHarness h;
+
+    RootView()
+    {
+        model.setAccountServices(&account.services);
+        account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
+    }
 
     bool show()
     {
@@ -98,7 +105,7 @@ TEST(RootView, BaseFollowsTheSessionAndTheForcedUpdateCoversIt)
     EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("MainDashboardView"))) << v.baseType().toStdString();
 
     v.auth.logout();
-    EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("SignInPlaceholder"))) << v.baseType().toStdString();
+    EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("LoginView"))) << v.baseType().toStdString();
 
     v.updates.applyRequiredVersion(QStringLiteral("2.0"));
     ASSERT_TRUE(v.settledShown("forceUpdateLayer"));
@@ -107,20 +114,27 @@ TEST(RootView, BaseFollowsTheSessionAndTheForcedUpdateCoversIt)
     EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
 }
 
-TEST(RootView, SigningInAgainAfterLoggingOutBringsTheDashboardBack)
+TEST(RootView, EverySignOutBringsANewSignUpScreen)
 {
     RootView v;
     ASSERT_TRUE(v.show());
     v.auth.logout();
-    ASSERT_TRUE(v.baseType().startsWith(QStringLiteral("SignInPlaceholder"))) << v.baseType().toStdString();
+    ASSERT_TRUE(v.baseType().startsWith(QStringLiteral("LoginView"))) << v.baseType().toStdString();
+    auto* login
+        = test::findItem(v.h.root.get(), QStringLiteral("loginView"))->property("controller").value<LoginController*>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->services(), &v.account.services);
+    login->toggleMode();
+    for (int i = 0; i < 6; ++i)
+        login->handleLogoTap();
 
-    ASSERT_TRUE(v.h.clickItem(QStringLiteral("signInButton")));
+    v.account.signIn(AuthUser { .id = 2, .email = QStringLiteral("bo@example.com") });
     EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("MainDashboardView"))) << v.baseType().toStdString();
-    // No session is made up: the account stays signed out.
-    EXPECT_FALSE(v.auth.isAuthenticated());
-
-    // A later sign-out still ends at the sign-in screen.
     v.auth.logout();
-    EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("SignInPlaceholder"))) << v.baseType().toStdString();
+    login
+        = test::findItem(v.h.root.get(), QStringLiteral("loginView"))->property("controller").value<LoginController*>();
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->isSignUpMode());
+    EXPECT_EQ(login->iconTapCount(), 0);
     EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
 }

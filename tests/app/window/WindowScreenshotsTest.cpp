@@ -43,6 +43,7 @@ protected:
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
         QDir().mkpath(out);
         loginItem = std::make_unique<LoginItemManager>(loginService, settings);
+        account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
         MainWindowShell::Environment env {
             .auth = &auth,
             .usbManager = &usb,

@@ -1,4 +1,5 @@
 import QtQuick
+import Korvel.Account
 import Korvel.Dashboard
 import Korvel.Window
 import Korvel.Ui
@@ -33,8 +34,9 @@ Item {
 
     Component {
         id: signIn
-        SignInPlaceholder {
-            onSignIn: root.model.signIn()
+        LoginView {
+            services: root.model.accountServices
+            appIcon: root.model.dashboardEnvironment ? root.model.dashboardEnvironment.appIcon : ""
         }
     }
 

@@ -1,0 +1,60 @@
+import QtQuick
+import Korvel.Dashboard
+
+// A sheet over a screen: its content slides down from the top edge over a dimmed backdrop and is
+// built only while the sheet shows. Escape dismisses it; so does its content through its buttons.
+Item {
+    id: sheet
+
+    property bool shown: false
+    property Component content
+    property real sheetWidth: 480
+
+    signal dismiss()
+
+    visible: backdrop.opacity > 0
+    enabled: shown
+
+    Rectangle {
+        id: backdrop
+        anchors.fill: parent
+        color: AppPalette.dialogBackdrop
+        opacity: sheet.shown ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+        }
+        // Nothing under the sheet takes a click.
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
+        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        enabled: sheet.shown
+        onActivated: sheet.dismiss()
+    }
+
+    Item {
+        objectName: "sheetCard"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: sheet.shown ? 0 : -height
+        width: sheet.sheetWidth
+        height: Math.min(screen.height, sheet.height)
+        clip: true
+
+        Behavior on y {
+            NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+        }
+
+        Loader {
+            id: screen
+            width: parent.width
+            active: sheet.visible || sheet.shown
+            sourceComponent: sheet.content
+        }
+    }
+}

@@ -1,0 +1,482 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel.Dashboard
+import Korvel.Account
+
+// The sign-in screen: sign-up and sign-in by e-mail, Google and Apple in the browser, the link to
+// the password reset and the hidden server switch on the icon. Its state and every decision are
+// the LoginController's; a new screen (after each sign-out) starts from its initial state.
+Rectangle {
+    id: view
+    objectName: "loginView"
+
+    required property AccountServices services
+    // The application's icon; nothing is drawn without one.
+    property url appIcon
+    readonly property LoginController controller: login
+
+    implicitWidth: card.width + 64
+    implicitHeight: banner.implicitHeight + card.height + 64
+    color: AppPalette.functionalColorBgBody
+
+    LoginController {
+        id: login
+        services: view.services
+    }
+
+    GradientFill {
+        id: accent
+        startColor: AppPalette.functionalBtnPrimaryBgDefaultOrange400
+        endColor: AppPalette.functionalBtnPrimaryBgDefaultOrange600
+        start: Qt.point(0.5, 0)
+        end: Qt.point(0.5, 1)
+    }
+
+    GradientFill {
+        id: accentHover
+        startColor: AppPalette.functionalBtnPrimaryBgHoverOrange300
+        endColor: AppPalette.functionalBtnPrimaryBgHoverOrange500
+        start: Qt.point(0.5, 0)
+        end: Qt.point(0.5, 1)
+    }
+
+    StagingBanner {
+        id: banner
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    Item {
+        anchors.top: banner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        Rectangle {
+            id: card
+            objectName: "loginCard"
+            anchors.centerIn: parent
+            width: 480
+            height: column.implicitHeight + 64
+            radius: 20
+            color: AppPalette.functionalColorBgBlock
+
+            ColumnLayout {
+                id: column
+                x: 32
+                y: 32
+                width: parent.width - 64
+                spacing: 8
+
+                // Header.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    spacing: 8
+
+                    Image {
+                        objectName: "appIcon"
+                        Layout.preferredWidth: 45
+                        Layout.preferredHeight: 45
+                        source: view.appIcon
+                        sourceSize: Qt.size(90, 90)
+                        smooth: true
+                        mipmap: true
+
+                        TapHandler {
+                            onTapped: login.handleLogoTap()
+                        }
+                    }
+
+                    ColumnLayout {
+                        spacing: 4
+                        Text {
+                            objectName: "loginTitle"
+                            text: login.title
+                            color: AppPalette.white
+                            font.pixelSize: 28
+                            font.weight: Font.DemiBold
+                        }
+                        Text {
+                            text: qsTr("Access your workspace")
+                            color: AppPalette.functionalColorTextBodyPrimary
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+
+                // Form.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    spacing: 16
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            Text {
+                                text: qsTr("Email Address")
+                                color: AppPalette.functionalInputTextDefault
+                                font.pixelSize: 14
+                            }
+                            InputBox {
+                                TextInput {
+                                    id: emailInput
+                                    objectName: "emailInput"
+                                    anchors.fill: parent
+                                    text: login.email
+                                    color: AppPalette.white
+                                    font.pixelSize: 14
+                                    verticalAlignment: TextInput.AlignVCenter
+                                    clip: true
+                                    selectByMouse: true
+                                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                    onTextEdited: login.email = text
+
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        visible: emailInput.text.length === 0
+                                        text: "jane.doe@company.com"
+                                        textFormat: Text.PlainText
+                                        color: AppPalette.functionalColorTextBodySecondary
+                                        font.pixelSize: 14
+                                    }
+                                }
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Text {
+                                    text: qsTr("Password")
+                                    color: AppPalette.functionalInputTextDefault
+                                    font.pixelSize: 14
+                                }
+                                Item { Layout.fillWidth: true }
+                                Text {
+                                    objectName: "forgotPasswordLink"
+                                    visible: !login.isSignUpMode
+                                    text: qsTr("forget password?")
+                                    color: AppPalette.functionalInputTextAccent
+                                    font.pixelSize: 12
+                                    TapHandler {
+                                        onTapped: login.showForgotPassword = true
+                                    }
+                                }
+                            }
+                            InputBox {
+                                PasswordInput {
+                                    objectName: "password"
+                                    anchors.fill: parent
+                                    text: login.password
+                                    shown: login.showPassword
+                                    placeholder: qsTr("Password")
+                                    placeholderColor: AppPalette.functionalColorTextBodySecondary
+                                    eyeColor: AppPalette.functionalColorTextBodySecondary
+                                    onEdited: (text) => login.password = text
+                                    onToggleShown: login.showPassword = !login.showPassword
+                                    onAccepted: login.submit()
+                                }
+                            }
+                        }
+
+                        // Comes and goes with the mode.
+                        Item {
+                            id: confirmation
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: login.isSignUpMode ? confirmationContent.implicitHeight : 0
+                            Layout.topMargin: login.isSignUpMode ? 0 : -12
+                            visible: Layout.preferredHeight > 0
+                            opacity: login.isSignUpMode ? 1 : 0
+                            clip: true
+                            Behavior on Layout.preferredHeight {
+                                NumberAnimation { duration: 220; easing.type: Easing.InOutQuad }
+                            }
+                            Behavior on Layout.topMargin {
+                                NumberAnimation { duration: 220; easing.type: Easing.InOutQuad }
+                            }
+                            Behavior on opacity {
+                                NumberAnimation { duration: 220; easing.type: Easing.InOutQuad }
+                            }
+
+                            ColumnLayout {
+                                id: confirmationContent
+                                width: parent.width
+                                spacing: 4
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Text {
+                                        text: qsTr("Confirm Password")
+                                        color: AppPalette.functionalInputTextDefault
+                                        font.pixelSize: 14
+                                    }
+                                    Item { Layout.fillWidth: true }
+                                    Text {
+                                        objectName: "mismatchHint"
+                                        visible: login.passwordsMismatch
+                                        text: qsTr("Passwords do not match")
+                                        color: AppPalette.functionalInputTextAccent
+                                        font.pixelSize: 12
+                                    }
+                                }
+                                InputBox {
+                                    accent: login.passwordsMismatch
+                                    PasswordInput {
+                                        objectName: "confirmPassword"
+                                        anchors.fill: parent
+                                        text: login.confirmPassword
+                                        shown: login.showConfirmPassword
+                                        placeholder: qsTr("Confirm Password")
+                                        placeholderColor: AppPalette.functionalColorTextBodySecondary
+                                        eyeColor: AppPalette.functionalColorTextBodySecondary
+                                        onEdited: (text) => login.confirmPassword = text
+                                        onToggleShown: login.showConfirmPassword = !login.showConfirmPassword
+                                        onAccepted: login.submit()
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Text {
+                        objectName: "errorLine"
+                        Layout.fillWidth: true
+                        visible: login.hasErrorMessage
+                        text: login.errorMessage
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: AppPalette.systemRed
+                        font.pixelSize: 11
+                    }
+
+                    Item {
+                        objectName: "actionButton"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 44
+                        enabled: !login.isActionDisabled
+
+                        GradientShape {
+                            anchors.fill: parent
+                            radius: 8
+                            fill: login.isActionDisabled ? null : (actionHover.hovered ? accentHover : accent)
+                            fillColor: AppPalette.functionalBtnPrimaryBgDisabled
+                        }
+                        Spinner {
+                            anchors.centerIn: parent
+                            visible: login.showsSpinner
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            visible: !login.showsSpinner
+                            text: login.actionTitle
+                            color: login.isActionDisabled ? AppPalette.functionalBtnPrimaryTextDisabled : AppPalette.white
+                            font.pixelSize: 16
+                            font.weight: Font.DemiBold
+                        }
+                        HoverHandler {
+                            id: actionHover
+                        }
+                        TapHandler {
+                            onTapped: login.submit()
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 1
+                            color: AppPalette.functionalInputBorderDefault
+                        }
+                        Text {
+                            text: qsTr("OR")
+                            color: AppPalette.functionalColorTextBodySecondary
+                            font.pixelSize: 12
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 1
+                            color: AppPalette.functionalInputBorderDefault
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: !login.isConnecting
+                        spacing: 8
+                        SocialButton {
+                            objectName: "googleButton"
+                            symbol: "google"
+                            title: qsTr("Google")
+                            enabled: !login.isLoading
+                            onClicked: login.signInWithGoogle()
+                        }
+                        SocialButton {
+                            objectName: "appleButton"
+                            symbol: "apple"
+                            title: qsTr("Apple")
+                            enabled: !login.isLoading
+                            onClicked: login.signInWithApple()
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "connectingView"
+                        Layout.fillWidth: true
+                        visible: login.isConnecting
+                        spacing: 8
+
+                        Row {
+                            Layout.alignment: Qt.AlignHCenter
+                            Text {
+                                text: qsTr("Waiting to connect")
+                                color: AppPalette.functionalColorTextBodyPrimary
+                                font.pixelSize: 14
+                            }
+                            Item {
+                                width: 18
+                                height: dots.implicitHeight
+                                Text {
+                                    id: dots
+                                    objectName: "waitingDots"
+                                    text: login.waitingDots
+                                    textFormat: Text.PlainText
+                                    color: AppPalette.functionalColorTextBodyPrimary
+                                    font.pixelSize: 14
+                                }
+                            }
+                        }
+
+                        Item {
+                            objectName: "cancelSocialButton"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 44
+                            GradientShape {
+                                anchors.fill: parent
+                                radius: 8
+                                fill: cancelHover.hovered ? accentHover : accent
+                            }
+                            Text {
+                                anchors.centerIn: parent
+                                text: qsTr("Cancel")
+                                color: AppPalette.white
+                                font.pixelSize: 16
+                                font.weight: Font.DemiBold
+                            }
+                            HoverHandler {
+                                id: cancelHover
+                            }
+                            TapHandler {
+                                onTapped: login.cancelSocialSignIn()
+                            }
+                        }
+                    }
+                }
+
+                // Footer.
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    visible: !login.isConnecting
+                    spacing: 4
+                    Text {
+                        text: login.footerPrompt
+                        color: AppPalette.functionalColorTextBodyPrimary
+                        font.pixelSize: 14
+                    }
+                    Text {
+                        objectName: "toggleModeButton"
+                        text: login.footerAction
+                        color: AppPalette.functionalColorTextOrangePrimary
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        font.underline: true
+                        TapHandler {
+                            onTapped: login.toggleMode()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AccountSheet {
+        objectName: "forgotPasswordSheet"
+        anchors.fill: parent
+        z: 10
+        shown: login.showForgotPassword
+        onDismiss: login.showForgotPassword = false
+
+        content: Component {
+            ForgotPasswordView {
+                services: view.services
+                appIcon: view.appIcon
+                onDismiss: login.showForgotPassword = false
+            }
+        }
+    }
+
+    component InputBox: Rectangle {
+        property bool accent: false
+        Layout.fillWidth: true
+        Layout.preferredHeight: 44
+        radius: 8
+        color: AppPalette.functionalInputBgDefaultDark
+        border.width: 1
+        border.color: accent ? AppPalette.functionalInputBorderAccent : AppPalette.functionalInputBorderDefault
+        default property alias content: inner.data
+        Item {
+            id: inner
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+        }
+    }
+
+    component SocialButton: Item {
+        id: social
+        property string symbol
+        property string title
+        signal clicked()
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.preferredHeight: 40
+        opacity: enabled ? 1 : 0.5
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: AppPalette.functionalBtnSecondaryBgDefault
+            border.width: 1
+            border.color: AppPalette.functionalBtnSecondaryBorder
+        }
+        Row {
+            anchors.centerIn: parent
+            spacing: 4
+            SymbolIcon {
+                width: 20
+                height: 20
+                symbol: social.symbol
+                color: AppPalette.functionalBtnSecondaryTextDefault
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: social.title
+                color: AppPalette.functionalBtnSecondaryTextDefault
+                font.pixelSize: 14
+            }
+        }
+        TapHandler {
+            onTapped: social.clicked()
+        }
+    }
+}

@@ -1,0 +1,107 @@
+#include "dashboard/DashboardFixture.h"
+#include "dashboard/QuickHarness.h"
+
+#include "account/AppleWebSignInManager.h"
+#include "account/GoogleAuthManager.h"
+#include "account/screens/AccountServices.h"
+#include "account/screens/LoginController.h"
+#include "app/window/ContentViewModel.h"
+#include "dashboard/AppErrorPresenter.h"
+#include "support/LocalMakerServer.h"
+#include "support/MemorySecretStore.h"
+
+#include <QQuickItem>
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+// A new user in the real root view over the simulated device, against the local maker server: the
+// sign-up screen at start, the dashboard after signing up, the sign-up screen again after signing
+// out.
+struct SignInEndToEnd : DashboardFixture {
+    LocalMakerServer server;
+    QNetworkAccessManager network;
+    ServerConnection connection { network, { server.baseAddress(), {} } };
+    AuthAPIClient client { connection };
+    MemorySecretStore keychain;
+    SessionTokenStore tokens { keychain };
+    AuthManager session { tokens, client };
+    TestAccount::NoBrowser browser;
+    GoogleAuthManager google { {}, network, browser };
+    AppleWebSignInManager apple { {}, connection, browser };
+    AccountServices services { session, client, google, apple };
+    AppErrorPresenter errors;
+    std::unique_ptr<DashboardEnvironment> signedInEnv;
+    std::unique_ptr<ContentViewModel> root;
+    QuickHarness h { QSize(1200, 720) };
+
+    void TearDown() override
+    {
+        h.root.reset();
+        root.reset();
+        signedInEnv.reset();
+        DashboardFixture::TearDown();
+    }
+
+    QString baseType() const
+    {
+        auto* base = h.find<QQuickItem>(QStringLiteral("base"));
+        auto* item = base ? base->property("item").value<QQuickItem*>() : nullptr;
+        return item ? QString::fromLatin1(item->metaObject()->className()) : QString();
+    }
+    LoginController* login() const
+    {
+        auto* view = findItem(h.root.get(), QStringLiteral("loginView"));
+        return view ? view->property("controller").value<LoginController*>() : nullptr;
+    }
+    QQuickItem* item(const char* name) const { return findItem(h.root.get(), QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    signedInEnv = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
+        &session, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {}, {}, &services });
+    root = std::make_unique<ContentViewModel>(session, hid.get(), &updates, errors);
+    root->setDashboardEnvironment(signedInEnv.get());
+    root->setAccountServices(&services);
+    ASSERT_TRUE(h.show(
+        "import Korvel.Window\nContentView {}\n", { { QStringLiteral("model"), QVariant::fromValue(root.get()) } }))
+        << h.qml.warnings.join(u'\n').toStdString();
+
+    ASSERT_TRUE(baseType().startsWith(QStringLiteral("LoginView"))) << baseType().toStdString();
+    LoginController* screen = login();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isSignUpMode());
+    screen->setEmail(QStringLiteral("nora@example.com"));
+    screen->setPassword(QStringLiteral("first-secret-1"));
+    screen->setConfirmPassword(QStringLiteral("first-secret-1"));
+    ASSERT_TRUE(h.clickItem(QStringLiteral("actionButton")));
+    ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("MainDashboardView")); }))
+        << baseType().toStdString();
+    EXPECT_TRUE(session.isAuthenticated());
+    ASSERT_TRUE(waitUntil([&] { return item("userName") != nullptr; }));
+    EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("nora"));
+
+    // Sign out through the sidebar and its confirmation.
+    ASSERT_TRUE(h.clickItem(QStringLiteral("signOutRow")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* confirm = item("logoutConfirmButton");
+            return confirm && confirm->isVisible() && confirm->opacity() == 1;
+        },
+        3000));
+    QTest::qWait(250);
+    ASSERT_TRUE(h.clickItem(QStringLiteral("logoutConfirmButton")));
+    ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("LoginView")); }))
+        << baseType().toStdString();
+    EXPECT_FALSE(session.isAuthenticated());
+    ASSERT_TRUE(login());
+    EXPECT_TRUE(login()->isSignUpMode());
+    EXPECT_TRUE(login()->email().isEmpty());
+    EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
+}
