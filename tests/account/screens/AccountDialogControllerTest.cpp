@@ -82,26 +82,25 @@ TEST_F(AccountDialogControllerTest, TheOutcomesOfAChange)
         { "an ended session", 401, R"({"detail": "Invalid token."})", false, nullptr, false, false },
     };
     for (const auto& c : cases) {
-        AccountDialogController screen { &services };
-        AccountDialogController& dialog = screen;
-        dialog.toggleChangePassword();
+        AccountDialogController each { &services };
+        each.toggleChangePassword();
         if (c.status)
             script("/change-password/", c.status, c.body);
-        dialog.setCurrentPassword(password);
-        dialog.setNewPassword(QStringLiteral("new-secret-2"));
-        dialog.setConfirmNewPassword(QStringLiteral("new-secret-2"));
-        dialog.submitPasswordChange();
-        EXPECT_TRUE(dialog.isLoading()) << c.what;
-        EXPECT_TRUE(dialog.isConfirmDisabled()) << c.what;
-        ASSERT_TRUE(settledIdle(dialog)) << c.what;
-        EXPECT_EQ(dialog.isCurrentPasswordIncorrect(), c.incorrect) << c.what;
-        EXPECT_EQ(dialog.currentPasswordMessage().isEmpty(), !c.incorrect) << c.what;
-        EXPECT_EQ(dialog.hasRequestError(), c.card != nullptr) << c.what;
-        EXPECT_EQ(dialog.requestErrorMessage(), QString::fromUtf8(c.card ? c.card : "")) << c.what;
-        EXPECT_EQ(dialog.showSuccess(), c.success) << c.what;
+        each.setCurrentPassword(password);
+        each.setNewPassword(QStringLiteral("new-secret-2"));
+        each.setConfirmNewPassword(QStringLiteral("new-secret-2"));
+        each.submitPasswordChange();
+        EXPECT_TRUE(each.isLoading()) << c.what;
+        EXPECT_TRUE(each.isConfirmDisabled()) << c.what;
+        ASSERT_TRUE(settledIdle(each)) << c.what;
+        EXPECT_EQ(each.isCurrentPasswordIncorrect(), c.incorrect) << c.what;
+        EXPECT_EQ(each.currentPasswordMessage().isEmpty(), !c.incorrect) << c.what;
+        EXPECT_EQ(each.hasRequestError(), c.card != nullptr) << c.what;
+        EXPECT_EQ(each.requestErrorMessage(), QString::fromUtf8(c.card ? c.card : "")) << c.what;
+        EXPECT_EQ(each.showSuccess(), c.success) << c.what;
         EXPECT_EQ(auth.isAuthenticated(), c.signedIn) << c.what;
         // The texts stay as they were typed.
-        EXPECT_EQ(dialog.currentPassword(), password) << c.what;
+        EXPECT_EQ(each.currentPassword(), password) << c.what;
     }
 
     // No token left: the session signs out and the card says why.

@@ -13,6 +13,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -137,6 +138,16 @@ protected:
         ASSERT_TRUE(connection->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
     }
 
+    // A session as an earlier version left it in the settings: with no keyring on the test's bus it
+    // lasts the run, and the window opens on the dashboard.
+    void storeSession()
+    {
+        QDir().mkpath(home.path() + QStringLiteral("/config/korvel"));
+        QFile settings(home.path() + QStringLiteral("/config/korvel/korvel.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nauth_token=test-session-token\n");
+    }
+
     void startKorvel(QStringList args, const QStringList& environment = {})
     {
         auto env = QProcessEnvironment::systemEnvironment();
@@ -217,6 +228,8 @@ protected:
 TEST_F(TrayEndToEnd, UnpluggingAndPluggingTheSimulatedDeviceFromTheTrayBringsTheWindowBack)
 {
     startPanel();
+    // The dashboard, not the sign-in screen, hides the window when the device goes.
+    storeSession();
     startKorvel({});
     ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] MainWindowContent: hidManager.isConnected → true")))
         << output().toStdString();
