@@ -233,6 +233,12 @@ TEST(KorvelApplication, SystemQuitRequestsHandTheStorageBackBeforeEnding)
             auto check = test::start(app.enforceSingleInstance());
             ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 1s));
             ASSERT_TRUE(check.value());
+            // Signed in, so that the window opens on the dashboard whose media page takes the storage.
+            auto saved = test::start(
+                app.authManager().saveSession(AuthResponse { QStringLiteral("test-token"),
+                                                  AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") } },
+                    AuthManager::LoginMethod::email));
+            ASSERT_TRUE(runUntil([&] { return saved.done(); }));
             ASSERT_TRUE(app.finishLaunching());
             // The test process goes on after each quit: its end is observed, not carried out (an
             // exit() would also end every event loop the next case starts).

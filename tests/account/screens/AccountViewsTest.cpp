@@ -3,7 +3,7 @@
 #include "account/screens/AccountDialogController.h"
 #include "account/screens/ForgotPasswordController.h"
 #include "account/screens/LoginController.h"
-#include "dashboard/QuickHarness.h"
+#include "support/QuickHarness.h"
 #include "net/ServerEnvironment.h"
 
 #include <QDir>

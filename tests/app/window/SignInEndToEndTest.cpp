@@ -1,12 +1,12 @@
 #include "dashboard/DashboardFixture.h"
-#include "dashboard/QuickHarness.h"
+#include "support/QuickHarness.h"
 
 #include "account/AppleWebSignInManager.h"
 #include "account/GoogleAuthManager.h"
 #include "account/screens/AccountServices.h"
 #include "account/screens/LoginController.h"
 #include "app/window/ContentViewModel.h"
-#include "dashboard/AppErrorPresenter.h"
+#include "ui/AppErrorPresenter.h"
 #include "support/LocalMakerServer.h"
 #include "support/MemorySecretStore.h"
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 import Korvel.Account
 
 // The account dialog: who is signed in and how, and for an e-mail account the change-password

@@ -1,5 +1,5 @@
 import QtQuick
-import Korvel.Dashboard
+import Korvel.Ui
 
 // A sheet over a screen: its content slides down from the top edge over a dimmed backdrop and is
 // built only while the sheet shows. Escape dismisses it; so does its content through its buttons.

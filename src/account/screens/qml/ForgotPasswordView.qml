@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 import Korvel.Account
 
 // The password-reset sheet: the e-mail step, the code step and the success step. Every showing

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 import Korvel.Account
 
 // The sign-in screen: sign-up and sign-in by e-mail, Google and Apple in the browser, the link to

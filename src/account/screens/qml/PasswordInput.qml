@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
+import Korvel.Ui
 
 // A password's text input with its eye button: hidden characters until the eye shows them. The
 // text lives in the screen's state object; this only edits it and reports Return.

@@ -1,5 +1,5 @@
 import QtQuick
-import Korvel.Dashboard
+import Korvel.Ui
 
 // The small progress spinner of a button that waits for the server.
 Canvas {

@@ -1,5 +1,5 @@
 import QtQuick
-import Korvel.Dashboard
+import Korvel.Ui
 
 // The account screens' small symbols, drawn in one colour (the Google mark in its own four):
 // "eye", "eyeSlash", "chevronRight", "chevronDown", "xmark", "checkmark", "google", "apple".
