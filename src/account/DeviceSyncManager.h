@@ -1,22 +1,28 @@
 #pragma once
 
+#include "core/Cancellation.h"
 #include "worldtime/WorldCity.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace korvel {
 
+class DeviceInfoUploader;
 class HIDDeviceManager;
+class SessionTokenStore;
 class USBDeviceManager;
 
-// Uploads the device's information (firmware, serial, capacity, cities, location) to the maker's
-// server when it is due. Until the account service is built this stands in for it: it keeps what
-// the dashboard hands it and counts the syncs it is asked for, and uploads nothing.
+// Reports the device and the computer to the maker's server when a report is due: after the
+// application's version changed, when the last report is more than 29 days old, and whenever the
+// dashboard says the cities or the firmware changed. Reports run in the background; their outcome
+// goes to the diagnostics only. Lives on the GUI thread.
 class DeviceSyncManager : public QObject {
     Q_OBJECT
 
@@ -24,28 +30,46 @@ public:
     // Returns the name of the computer's current city, or none; runs on the GUI thread.
     using CityProvider = std::function<QCoro::Task<std::optional<QString>>()>;
 
+    static constexpr const char* lastAppVersionKey = "deviceSync_lastAppVersion";
+    static constexpr const char* lastSyncDateKey = "deviceSync_lastSyncDate";
+    static constexpr const char* lastFirmwareVersionKey = "deviceSync_lastFirmwareVersion";
+    static constexpr const char* lastStorageTotalKey = "deviceSync_lastStorageTotalBytes";
+    static constexpr const char* lastStorageUsedKey = "deviceSync_lastStorageUsedBytes";
+    static constexpr std::chrono::milliseconds scheduleDelay { 500 };
+    static constexpr const char* deviceName = "QRT4410";
+
     explicit DeviceSyncManager(QObject* parent = nullptr);
+    ~DeviceSyncManager() override;
+
+    // Where reports go and the session token they carry; without either no report is made.
+    SessionTokenStore* tokens = nullptr;
+    DeviceInfoUploader* uploader = nullptr;
 
     QPointer<HIDDeviceManager> hidManager;
     QPointer<USBDeviceManager> usbManager;
     QList<WorldCity> cities;
     CityProvider computerCityProvider;
 
-    // Cancels the sync in flight, if any, and starts a new one; returns at once.
+    // Cancels the report waiting or running, if any, and starts a new one 0.5 s from now.
     void scheduleSync();
-    // A sync when the application's version differs from the one of the last sync.
+    // A report when the application's version differs from the one last reported.
     void syncIfAppVersionChanged();
-    // A sync when the last one lies 30 days or more back.
+    // A report when the last successful one lies more than 29 calendar days back.
     void syncIfOverdue();
 
-    int scheduleSyncCalls() const { return m_scheduleSyncCalls; }
-    int appVersionChecks() const { return m_appVersionChecks; }
-    int overdueChecks() const { return m_overdueChecks; }
+    // The application's short version as reported; empty when it has none.
+    static QString appVersion();
+    // The value stored under key when it reads as a whole number (the settings file keeps no
+    // types); none otherwise.
+    static std::optional<qint64> storedInteger(const QVariant& value);
+    // The stored moment of the last report; none when absent or unreadable.
+    static std::optional<QDateTime> storedDate(const QVariant& value);
 
 private:
-    int m_scheduleSyncCalls = 0;
-    int m_appVersionChecks = 0;
-    int m_overdueChecks = 0;
+    static QCoro::Task<> report(QPointer<DeviceSyncManager> self, CancelToken token);
+    QJsonObject configurations();
+
+    TaskSlot m_syncTask;
 };
 
 } // namespace korvel

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QSysInfo>
 
 namespace korvel {
 
@@ -13,6 +14,11 @@ QString currentAppVersion()
 {
     const QString version = QCoreApplication::applicationVersion();
     return version.isEmpty() ? QStringLiteral("0") : version;
+}
+
+QString computerOsText()
+{
+    return QSysInfo::prettyProductName();
 }
 
 ServerConnection::ServerConnection(QNetworkAccessManager& network, ServerAddresses addresses)

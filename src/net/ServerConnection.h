@@ -28,6 +28,10 @@ inline constexpr const char* appPlatform = "linux";
 // The application's version as sent in "X-App-Version"; "0" when the application has none.
 QString currentAppVersion();
 
+// The computer's operating system as sent to the server: the distribution's pretty name
+// (PRETTY_NAME of os-release), as the system reports it.
+QString computerOsText();
+
 // The production and staging base addresses, as the configuration gives them.
 struct ServerAddresses {
     QString production;

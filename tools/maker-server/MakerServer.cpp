@@ -4,6 +4,8 @@
 #include "maker-server/AppReleaseRoutes.h"
 #include "maker-server/AppleSignInRoutes.h"
 #include "maker-server/Credentials.h"
+#include "maker-server/DeviceRoutes.h"
+#include "maker-server/FeedbackRoutes.h"
 #include "maker-server/FirmwareRoutes.h"
 #include "maker-server/GoogleOAuthRoutes.h"
 #include "maker-server/ServerJson.h"
@@ -46,6 +48,8 @@ MakerServer::MakerServer(Options options)
     registerGoogleOAuthRoutes(*this);
     registerFirmwareRoutes(*this);
     registerAppReleaseRoutes(*this);
+    registerDeviceRoutes(*this);
+    registerFeedbackRoutes(*this);
 }
 
 MakerServer::~MakerServer()
@@ -53,9 +57,9 @@ MakerServer::~MakerServer()
     stop();
 }
 
-bool MakerServer::intercept(const httplib::Request& request, httplib::Response& response)
+bool MakerServer::intercept(const httplib::Request& request, httplib::Response& response, std::vector<FormPart> parts)
 {
-    LoggedRequest logged { request.method, request.path, queryOf(request.target), {}, request.body };
+    LoggedRequest logged { request.method, request.path, queryOf(request.target), {}, request.body, std::move(parts) };
     for (const auto& header : request.headers)
         logged.headers.emplace_back(header.first, header.second);
     m_log.add(std::move(logged));
@@ -88,6 +92,38 @@ void MakerServer::route(const std::string& method, const std::string& pattern, H
         m_http->Delete(pattern, std::move(wrapped));
     else
         throw std::invalid_argument("no such method: " + method);
+}
+
+void MakerServer::formRoute(const std::string& pattern, FormHandler handler)
+{
+    m_http->Post(pattern,
+        [this, handler = std::move(handler)](
+            const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+            std::vector<FormPart> parts;
+            bool wellFormed = request.is_multipart_form_data();
+            if (wellFormed) {
+                wellFormed = reader(
+                    [&parts](const httplib::MultipartFormData& part) {
+                        parts.push_back({ part.name, part.filename, part.content_type, {} });
+                        return true;
+                    },
+                    [&parts](const char* data, std::size_t length) {
+                        if (parts.empty())
+                            return false;
+                        parts.back().content.append(data, length);
+                        return true;
+                    });
+            } else {
+                reader([](const char*, std::size_t) { return true; });
+            }
+            if (intercept(request, response, parts))
+                return;
+            if (!wellFormed) {
+                respondDetail(response, 400, "Multipart form parse error - Invalid boundary in multipart.");
+                return;
+            }
+            handler(request, parts, response);
+        });
 }
 
 void MakerServer::installHooks()

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -53,6 +54,9 @@ public:
     };
 
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // A POST route that takes a multipart form; the parts arrive parsed, in their order. A body
+    // that is not a well-formed form is answered 400 before the handler runs.
+    using FormHandler = std::function<void(const httplib::Request&, const std::vector<FormPart>&, httplib::Response&)>;
 
     explicit MakerServer(Options options);
     ~MakerServer();
@@ -72,6 +76,7 @@ public:
     // Adds a route for method ("GET", "POST", "PUT", "PATCH", "DELETE") and a path pattern (a
     // regular expression, as httplib takes it). Routes are tried in the order they were added.
     void route(const std::string& method, const std::string& pattern, Handler handler);
+    void formRoute(const std::string& pattern, FormHandler handler);
 
     FaultKnobs& knobs() { return m_knobs; }
     RequestLog& requestLog() { return m_log; }
@@ -93,7 +98,7 @@ public:
 private:
     void installHooks();
     // The steps before every route; true when they answered the request.
-    bool intercept(const httplib::Request& request, httplib::Response& response);
+    bool intercept(const httplib::Request& request, httplib::Response& response, std::vector<FormPart> parts = {});
 
     Options m_options;
     std::unique_ptr<AccountStore> m_accounts;

@@ -9,13 +9,22 @@
 
 namespace korvel::maker {
 
+// One part of a multipart form as the server parsed it.
+struct FormPart {
+    std::string name;
+    std::string filename; // empty for a text field
+    std::string contentType;
+    std::string content;
+};
+
 // One request as the server received it, for a test's assertions.
 struct LoggedRequest {
     std::string method;
     std::string path;
     std::string query; // the raw text after "?", empty when none
     std::vector<std::pair<std::string, std::string>> headers; // names as sent
-    std::string body;
+    std::string body; // empty for a multipart form, whose parts are below
+    std::vector<FormPart> parts; // a multipart form's parts, in the order they came
 
     // The first value of the header (names compared without case); empty when absent.
     std::string header(const std::string& name) const;
