@@ -3,6 +3,8 @@
 #include "account/AppleWebSignInManager.h"
 #include "account/AuthAPIClient.h"
 #include "account/AuthManager.h"
+#include "account/DeviceInfoUploader.h"
+#include "account/FeedbackAPIClient.h"
 #include "account/GoogleAuthManager.h"
 #include "account/KeychainSecretStore.h"
 #include "account/SessionTokenStore.h"
@@ -163,6 +165,8 @@ bool KorvelApplication::finishLaunching()
     env.trayIcon = trayLabelImage();
     env.trayHosts = new LinuxTrayHostWatch(QDBusConnection::sessionBus(), this);
     env.loginItem = &loginItem();
+    m_deviceUploader = std::make_unique<DeviceInfoUploader>(serverConnection());
+    m_feedbackClient = std::make_unique<FeedbackAPIClient>(serverConnection(), sessionTokens());
     m_dashboard = new DashboardEnvironment(
         DashboardEnvironment::Objects {
             .authManager = &authManager(),
@@ -174,6 +178,9 @@ bool KorvelApplication::finishLaunching()
             .location = new QtPositioningLocationBackend(this),
             .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
             .accountServices = &accountServices(),
+            .sessionTokens = &sessionTokens(),
+            .deviceUploader = m_deviceUploader.get(),
+            .feedbackClient = m_feedbackClient.get(),
         },
         this);
     env.dashboard = m_dashboard;

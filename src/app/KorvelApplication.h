@@ -24,6 +24,8 @@ class AppUpdateManager;
 class UpdateDownloader;
 class AuthAPIClient;
 class AuthManager;
+class DeviceInfoUploader;
+class FeedbackAPIClient;
 class KeychainSecretStore;
 class ServerConnection;
 class SessionTokenStore;
@@ -143,6 +145,8 @@ private:
     std::unique_ptr<FileDownloader> m_downloader;
     std::unique_ptr<FirmwareAPIClient> m_firmwareClient;
     std::unique_ptr<UpdateDownloader> m_updateDownloader;
+    std::unique_ptr<DeviceInfoUploader> m_deviceUploader;
+    std::unique_ptr<FeedbackAPIClient> m_feedbackClient;
 
     // State objects, created on first use, in the order the window reads them.
     AuthManager* m_auth = nullptr;

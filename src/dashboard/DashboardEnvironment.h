@@ -11,6 +11,9 @@ namespace korvel {
 
 class AppUpdateManager;
 class AuthManager;
+class DeviceInfoUploader;
+class FeedbackAPIClient;
+class SessionTokenStore;
 class FirmwareUpdateManager;
 class HIDDeviceManager;
 class LocationBackend;
@@ -48,6 +51,11 @@ public:
         LocationBackend* location = nullptr; // none: the computer's location is never known
         QUrl appIcon;
         AccountServices* accountServices = nullptr;
+        // The maker server's device-report and feedback services and the session token; without
+        // them nothing is sent.
+        SessionTokenStore* sessionTokens = nullptr;
+        DeviceInfoUploader* deviceUploader = nullptr;
+        FeedbackAPIClient* feedbackClient = nullptr;
     };
 
     explicit DashboardEnvironment(Objects objects, QObject* parent = nullptr);
@@ -62,6 +70,9 @@ public:
     LocationBackend* location() const { return m_objects.location; }
     QUrl appIcon() const { return m_objects.appIcon; }
     AccountServices* accountServices() const { return m_objects.accountServices; }
+    SessionTokenStore* sessionTokens() const { return m_objects.sessionTokens; }
+    DeviceInfoUploader* deviceUploader() const { return m_objects.deviceUploader; }
+    FeedbackAPIClient* feedbackClient() const { return m_objects.feedbackClient; }
 
     QObject* authObject() const;
     QObject* usbObject() const;

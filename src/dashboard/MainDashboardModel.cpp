@@ -2,6 +2,7 @@
 
 #include "account/AuthManager.h"
 #include "account/DeviceSyncManager.h"
+#include "account/FeedbackAPIClient.h"
 #include "account/FeedbackDraft.h"
 #include "core/AppConfig.h"
 #include "core/AppLanguage.h"
@@ -105,6 +106,11 @@ void MainDashboardModel::start()
         return;
     m_started = true;
     m_themeOffered = SidebarRules::isThemeOffered(m_env->hid().firmwareVersion());
+    m_syncManager->tokens = m_env->sessionTokens();
+    m_syncManager->uploader = m_env->deviceUploader();
+    if (FeedbackAPIClient* client = m_env->feedbackClient())
+        m_feedbackDraft->sender
+            = [client](FeedbackAPIClient::Submission submission) { return client->submit(std::move(submission)); };
     observeEnvironment();
     refreshRows();
     // Bindings may have read these before the environment arrived.

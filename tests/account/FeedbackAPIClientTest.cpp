@@ -135,8 +135,8 @@ TEST_F(FeedbackAPIClientTest, TheTokenGoesOnlyWhenOneIsStoredAndHeadersKeepTheir
     EXPECT_EQ(sent->type, QStringLiteral("issue"));
     EXPECT_EQ(sent->content, QStringLiteral("Screen stays dark"));
 
-    const auto request = FeedbackAPIClient::request(QUrl(QStringLiteral("http://127.0.0.1:1/api/feedback/")),
-        fixedBoundary, QStringLiteral("t"));
+    const auto request = FeedbackAPIClient::request(
+        QUrl(QStringLiteral("http://127.0.0.1:1/api/feedback/")), fixedBoundary, QStringLiteral("t"));
     EXPECT_EQ(request.rawHeaderList(),
         (QList<QByteArray> { "Content-Type", "X-App-Version", "X-App-Platform", "Authorization" }));
 }

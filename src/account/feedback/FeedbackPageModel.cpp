@@ -1,4 +1,4 @@
-#include "FeedbackPageModel.h"
+#include "account/feedback/FeedbackPageModel.h"
 
 #include "account/FeedbackImageIntake.h"
 #include "device/hid/HIDDeviceManager.h"
