@@ -38,9 +38,13 @@ std::optional<QByteArray> encodeJpeg(const QImage& rgb, int quality)
     return jpeg;
 }
 
+// The picture scaled to cover the thumbnail's box and cut to it about its centre.
 QImage thumbnailOf(const QImage& image)
 {
-    return image.scaled(FeedbackImageIntake::thumbnailSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QSize box = FeedbackImageIntake::thumbnailSize;
+    const QImage scaled = image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy(
+        (scaled.width() - box.width()) / 2, (scaled.height() - box.height()) / 2, box.width(), box.height());
 }
 
 } // namespace

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
 import Korvel.Account
+import Korvel.Feedback
 import Korvel.Media
 import Korvel.WorldTime
 import Korvel.Ui
@@ -142,11 +143,7 @@ Item {
                 id: feedbackPage
                 FeedbackDashboardView {
                     draft: dashboardModel.feedbackDraft
-                    contentLimit: 1000
-                    maxImages: 2
-                    maxImageBytes: 5242880
                     hidManager: view.environment.hidManager
-                    usbManager: view.environment.usbManager
                 }
             }
 

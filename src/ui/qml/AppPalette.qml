@@ -128,4 +128,22 @@ QtObject {
     readonly property color googleRed: "#ea4335"
     readonly property color googleYellow: "#fbbc05"
     readonly property color googleGreen: "#34a853"
+
+    // The Feedback page.
+    readonly property color feedbackPageBackground: Qt.rgba(37 / 255, 37 / 255, 39 / 255, 1)
+    readonly property color feedbackCardBackground: Qt.rgba(30 / 255, 30 / 255, 31 / 255, 1)
+    readonly property color feedbackChipSelected: Qt.rgba(1, 88 / 255, 88 / 255, 1)
+    readonly property color feedbackChip: Qt.rgba(39 / 255, 39 / 255, 40 / 255, 1)
+    readonly property color feedbackEditorText: Qt.rgba(178 / 255, 179 / 255, 180 / 255, 1)
+    readonly property color feedbackPlaceholder: Qt.rgba(88 / 255, 89 / 255, 93 / 255, 1)
+    readonly property color feedbackCounter: Qt.rgba(1, 1, 1, 0.45)
+    readonly property color feedbackHint: Qt.rgba(1, 1, 1, 0.5)
+    readonly property color feedbackAddTileText: Qt.rgba(1, 1, 1, 0.55)
+    readonly property color feedbackDashedBorder: Qt.rgba(1, 1, 1, 0.35)
+    readonly property color feedbackThumbnailCover: Qt.rgba(0, 0, 0, 0.7)
+    readonly property color feedbackSubmitDisabled: Qt.rgba(48 / 255, 49 / 255, 51 / 255, 1)
+    readonly property color feedbackSubmitTop: Qt.rgba(1, 162 / 255, 0, 1)
+    readonly property color feedbackSubmitBottom: Qt.rgba(254 / 255, 105 / 255, 0, 1)
+    readonly property color feedbackSubmitHoverTop: Qt.rgba(1, 196 / 255, 109 / 255, 1)
+    readonly property color feedbackSubmitHoverBottom: Qt.rgba(1, 130 / 255, 10 / 255, 1)
 }

@@ -1,0 +1,96 @@
+#include "core/VirtualClock.h"
+#include "support/Coro.h"
+#include "support/QuickHarness.h"
+
+#include "account/FeedbackDraft.h"
+#include "account/FeedbackImageIntake.h"
+#include "account/feedback/FeedbackPageModel.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvel::test {
+namespace {
+
+// The page as the user sees it, offscreen: its states show without a warning from the engine.
+// With KORVEL_SCREENSHOT_DIR set (scripts/screenshots), each state is also saved as a picture.
+class FeedbackViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.show("import Korvel.Feedback\nFeedbackDashboardView {}\n",
+            { { QStringLiteral("draft"), QVariant::fromValue(&draft) },
+                { QStringLiteral("hidManager"), QVariant::fromValue(static_cast<HIDDeviceManager*>(nullptr)) } });
+        ASSERT_TRUE(harness.root) << harness.qml.warnings.join(u'\n').toStdString();
+        model = harness.root->property("model").value<FeedbackPageModel*>();
+        ASSERT_TRUE(model);
+    }
+
+    FeedbackAttachment picture(QColor colour)
+    {
+        QImage image(FeedbackImageIntake::thumbnailSize, QImage::Format_RGB32);
+        image.fill(colour);
+        return { .id = QUuid::createUuid(), .thumbnail = image, .filename = QStringLiteral("a.png") };
+    }
+
+    bool shows(const char* objectName)
+    {
+        QQuickItem* item = findItem(harness.root.get(), QString::fromLatin1(objectName));
+        return item && item->isVisible() && item->opacity() > 0;
+    }
+
+    void settle(const char* screenshot)
+    {
+        QTest::qWait(250); // the layers' fade
+        const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(QDir(dir).filePath(QStringLiteral("feedback")));
+            EXPECT_TRUE(harness.window.grabWindow().save(
+                QDir(dir).filePath(QStringLiteral("feedback/%1.png").arg(QLatin1StringView(screenshot)))));
+        }
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
+    }
+
+    FeedbackDraft draft;
+    QuickHarness harness { QSize(945, 680) };
+    FeedbackPageModel* model = nullptr;
+};
+
+TEST_F(FeedbackViewTest, EachStateOfThePageShows)
+{
+    EXPECT_TRUE(shows("placeholder"));
+    EXPECT_TRUE(shows("addImageTile"));
+    EXPECT_FALSE(findItem(harness.root.get(), QStringLiteral("submitButton"))->isEnabled());
+    settle("empty");
+
+    draft.setContent(QStringLiteral("The clock drifts by a minute a day."));
+    draft.setType(FeedbackDraft::Type::issue);
+    draft.appendAttachment(picture(QColor(200, 120, 40)));
+    draft.appendAttachment(picture(QColor(40, 120, 200)));
+    model->hoverEntered(model->attachments().at(0).toMap().value(QStringLiteral("id")).toString());
+    QTest::qWait(50);
+    EXPECT_FALSE(shows("placeholder"));
+    EXPECT_FALSE(shows("addImageTile"));
+    EXPECT_TRUE(shows("hoverOverlay"));
+    EXPECT_TRUE(findItem(harness.root.get(), QStringLiteral("submitButton"))->isEnabled());
+    settle("two-images-hover");
+
+    draft.setShowConfirmation(true);
+    QTest::qWait(250);
+    EXPECT_TRUE(shows("noticeLayer"));
+    settle("notice");
+    draft.setShowConfirmation(false);
+
+    // A server's text is shown as it came, markup included.
+    draft.setSubmitError(QStringLiteral("<b>Too many</b> submissions."));
+    QTest::qWait(250);
+    EXPECT_TRUE(shows("alertLayer"));
+    settle("alert");
+    EXPECT_TRUE(harness.clickItem(QStringLiteral("okButton")));
+    EXPECT_FALSE(draft.hasSubmitError());
+}
+
+} // namespace
+} // namespace korvel::test
