@@ -57,6 +57,13 @@
     </message>
 </context>
 <context>
+    <name>AddImageTile</name>
+    <message>
+        <source>Upload image</source>
+        <translation>Subir imagen</translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -71,6 +78,13 @@
     </message>
 </context>
 <context>
+    <name>AttachmentThumbnail</name>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -82,6 +96,45 @@
     <message>
         <source>Current location</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackDashboardView</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
+        <translation>Tus comentarios nos ayudan a mejorar nuestro producto. Describe los detalles tanto como sea posible; revisaremos cada envío con atención.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
+        <translation>Escribe tus comentarios, p. ej., caso de uso, problemas encontrados, mejoras esperadas…</translation>
+    </message>
+    <message>
+        <source>Upload Images</source>
+        <translation>Subir imágenes</translation>
+    </message>
+    <message>
+        <source>(Optional)</source>
+        <translation>(Opcional)</translation>
+    </message>
+    <message>
+        <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
+        <translation>Se pueden subir hasta 2 imágenes. Formatos admitidos: JPG, PNG.</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
+        <translation>Imágenes (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
+        <translation>%1 no se pudo reducir por debajo del límite de 5 MB.</translation>
     </message>
 </context>
 <context>
@@ -436,6 +489,10 @@
         <source>Theme updated.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Thank you for your feedback. We will process it as soon as possible.</source>
+        <translation>Gracias por tus comentarios. Los procesaremos lo antes posible.</translation>
+    </message>
 </context>
 <context>
     <name>PairingFailedDialog</name>
@@ -612,6 +669,24 @@
     </message>
 </context>
 <context>
+    <name>SubmissionFailedAlert</name>
+    <message>
+        <source>Submission Failed</source>
+        <translation>Error al enviar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SubmitButton</name>
+    <message>
+        <source>Submit</source>
+        <translation>Enviar</translation>
+    </message>
+</context>
+<context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
@@ -731,6 +806,21 @@
     <message>
         <source>This version of Korvel cannot install updates.</source>
         <translation>Esta versión de Korvel no puede instalar actualizaciones.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::FeedbackPageModel</name>
+    <message>
+        <source>Suggestions</source>
+        <translation>Sugerencias</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>Problemas</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Otros</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,13 @@
     </message>
 </context>
 <context>
+    <name>AddImageTile</name>
+    <message>
+        <source>Upload image</source>
+        <translation>Importer une image</translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -71,6 +78,13 @@
     </message>
 </context>
 <context>
+    <name>AttachmentThumbnail</name>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -82,6 +96,45 @@
     <message>
         <source>Current location</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackDashboardView</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
+        <translation>Vos commentaires nous aident à améliorer notre produit. Décrivez les détails autant que possible ; nous examinerons chaque envoi avec attention.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
+        <translation>Saisissez vos commentaires, par ex. cas d’utilisation, problèmes rencontrés, améliorations attendues…</translation>
+    </message>
+    <message>
+        <source>Upload Images</source>
+        <translation>Importer des images</translation>
+    </message>
+    <message>
+        <source>(Optional)</source>
+        <translation>(Facultatif)</translation>
+    </message>
+    <message>
+        <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
+        <translation>Jusqu’à 2 images peuvent être importées. Formats pris en charge : JPG, PNG.</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
+        <translation>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
+        <translation>%1 n’a pas pu être réduit sous la limite de 5 Mo.</translation>
     </message>
 </context>
 <context>
@@ -436,6 +489,10 @@
         <source>Theme updated.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Thank you for your feedback. We will process it as soon as possible.</source>
+        <translation>Merci pour vos commentaires. Nous les traiterons dès que possible.</translation>
+    </message>
 </context>
 <context>
     <name>PairingFailedDialog</name>
@@ -612,6 +669,24 @@
     </message>
 </context>
 <context>
+    <name>SubmissionFailedAlert</name>
+    <message>
+        <source>Submission Failed</source>
+        <translation>Échec de l’envoi</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SubmitButton</name>
+    <message>
+        <source>Submit</source>
+        <translation>Envoyer</translation>
+    </message>
+</context>
+<context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
@@ -731,6 +806,21 @@
     <message>
         <source>This version of Korvel cannot install updates.</source>
         <translation>Cette version de Korvel ne peut pas installer de mises à jour.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::FeedbackPageModel</name>
+    <message>
+        <source>Suggestions</source>
+        <translation>Suggestions</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>Problèmes</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Autres</translation>
     </message>
 </context>
 <context>

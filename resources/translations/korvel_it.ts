@@ -57,6 +57,13 @@
     </message>
 </context>
 <context>
+    <name>AddImageTile</name>
+    <message>
+        <source>Upload image</source>
+        <translation>Carica immagine</translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -71,6 +78,13 @@
     </message>
 </context>
 <context>
+    <name>AttachmentThumbnail</name>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -82,6 +96,45 @@
     <message>
         <source>Current location</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackDashboardView</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
+        <translation>Il tuo feedback ci aiuta a migliorare il prodotto. Descrivi i dettagli il più possibile; esamineremo con attenzione ogni invio.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
+        <translation>Inserisci il tuo feedback, ad es. caso d’uso, problemi riscontrati, miglioramenti attesi…</translation>
+    </message>
+    <message>
+        <source>Upload Images</source>
+        <translation>Carica immagini</translation>
+    </message>
+    <message>
+        <source>(Optional)</source>
+        <translation>(Facoltativo)</translation>
+    </message>
+    <message>
+        <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
+        <translation>Puoi caricare fino a 2 immagini. Formati supportati: JPG, PNG.</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
+        <translation>Immagini (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
+        <translation>Non è stato possibile ridurre %1 sotto il limite di 5 MB.</translation>
     </message>
 </context>
 <context>
@@ -436,6 +489,10 @@
         <source>Theme updated.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Thank you for your feedback. We will process it as soon as possible.</source>
+        <translation>Grazie per il tuo feedback. Lo elaboreremo il prima possibile.</translation>
+    </message>
 </context>
 <context>
     <name>PairingFailedDialog</name>
@@ -612,6 +669,24 @@
     </message>
 </context>
 <context>
+    <name>SubmissionFailedAlert</name>
+    <message>
+        <source>Submission Failed</source>
+        <translation>Invio non riuscito</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SubmitButton</name>
+    <message>
+        <source>Submit</source>
+        <translation>Invia</translation>
+    </message>
+</context>
+<context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
@@ -731,6 +806,21 @@
     <message>
         <source>This version of Korvel cannot install updates.</source>
         <translation>Questa versione di Korvel non può installare aggiornamenti.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::FeedbackPageModel</name>
+    <message>
+        <source>Suggestions</source>
+        <translation>Suggerimenti</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>Problemi</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Altro</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,13 @@
     </message>
 </context>
 <context>
+    <name>AddImageTile</name>
+    <message>
+        <source>Upload image</source>
+        <translation>Carregar imagem</translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -71,6 +78,13 @@
     </message>
 </context>
 <context>
+    <name>AttachmentThumbnail</name>
+    <message>
+        <source>Delete</source>
+        <translation>Apagar</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -82,6 +96,45 @@
     <message>
         <source>Current location</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackDashboardView</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
+        <translation>O seu feedback ajuda-nos a melhorar o produto. Descreva os pormenores o mais possível; analisaremos cada envio com atenção.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
+        <translation>Escreva o seu feedback, p. ex., caso de utilização, problemas encontrados, melhorias esperadas…</translation>
+    </message>
+    <message>
+        <source>Upload Images</source>
+        <translation>Carregar imagens</translation>
+    </message>
+    <message>
+        <source>(Optional)</source>
+        <translation>(Opcional)</translation>
+    </message>
+    <message>
+        <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
+        <translation>Pode carregar até 2 imagens. Formatos suportados: JPG, PNG.</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
+        <translation>Imagens (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
+        <translation>Não foi possível reduzir %1 abaixo do limite de 5 MB.</translation>
     </message>
 </context>
 <context>
@@ -436,6 +489,10 @@
         <source>Theme updated.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Thank you for your feedback. We will process it as soon as possible.</source>
+        <translation>Obrigado pelo seu feedback. Iremos tratá-lo o mais depressa possível.</translation>
+    </message>
 </context>
 <context>
     <name>PairingFailedDialog</name>
@@ -612,6 +669,24 @@
     </message>
 </context>
 <context>
+    <name>SubmissionFailedAlert</name>
+    <message>
+        <source>Submission Failed</source>
+        <translation>Falha no envio</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SubmitButton</name>
+    <message>
+        <source>Submit</source>
+        <translation>Enviar</translation>
+    </message>
+</context>
+<context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
@@ -731,6 +806,21 @@
     <message>
         <source>This version of Korvel cannot install updates.</source>
         <translation>Esta versão do Korvel não pode instalar atualizações.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::FeedbackPageModel</name>
+    <message>
+        <source>Suggestions</source>
+        <translation>Sugestões</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>Problemas</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Outros</translation>
     </message>
 </context>
 <context>

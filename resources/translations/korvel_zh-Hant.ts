@@ -57,6 +57,13 @@
     </message>
 </context>
 <context>
+    <name>AddImageTile</name>
+    <message>
+        <source>Upload image</source>
+        <translation>上傳圖片</translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -71,6 +78,13 @@
     </message>
 </context>
 <context>
+    <name>AttachmentThumbnail</name>
+    <message>
+        <source>Delete</source>
+        <translation>刪除</translation>
+    </message>
+</context>
+<context>
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
@@ -82,6 +96,45 @@
     <message>
         <source>Current location</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackDashboardView</name>
+    <message>
+        <source>Feedback</source>
+        <translation>意見回饋</translation>
+    </message>
+    <message>
+        <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
+        <translation>您的意見有助於我們改進產品。請盡可能詳細描述，我們會認真檢視每一則意見。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
+        <translation>請輸入您的意見，例如使用情境、遇到的問題、期望的改進…</translation>
+    </message>
+    <message>
+        <source>Upload Images</source>
+        <translation>上傳圖片</translation>
+    </message>
+    <message>
+        <source>(Optional)</source>
+        <translation>（選填）</translation>
+    </message>
+    <message>
+        <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
+        <translation>最多可上傳 2 張圖片。支援格式：JPG、PNG。</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
+        <translation>圖片 (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</translation>
+    </message>
+    <message>
+        <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
+        <translation>無法將 %1 縮小至 5 MB 以下。</translation>
     </message>
 </context>
 <context>
@@ -436,6 +489,10 @@
         <source>Theme updated.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Thank you for your feedback. We will process it as soon as possible.</source>
+        <translation>感謝您的意見，我們會盡快處理。</translation>
+    </message>
 </context>
 <context>
     <name>PairingFailedDialog</name>
@@ -612,6 +669,24 @@
     </message>
 </context>
 <context>
+    <name>SubmissionFailedAlert</name>
+    <message>
+        <source>Submission Failed</source>
+        <translation>提交失敗</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>好</translation>
+    </message>
+</context>
+<context>
+    <name>SubmitButton</name>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+</context>
+<context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
@@ -731,6 +806,21 @@
     <message>
         <source>This version of Korvel cannot install updates.</source>
         <translation>此版本的 Korvel 無法安裝更新。</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::FeedbackPageModel</name>
+    <message>
+        <source>Suggestions</source>
+        <translation>建議</translation>
+    </message>
+    <message>
+        <source>Issues</source>
+        <translation>問題</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>其他</translation>
     </message>
 </context>
 <context>
