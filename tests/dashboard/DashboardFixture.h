@@ -24,6 +24,7 @@
 #include "support/Coro.h"
 #include "support/IsolatedSettings.h"
 #include "support/OfflineUpdateManager.h"
+#include "support/RecordingDeviceUploader.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
 #include "update/AppUpdateManager.h"
@@ -92,8 +93,9 @@ protected:
         storage->setWindowVisible(true);
         // The dashboard is shown to a signed-in user.
         account.signIn(AuthUser {});
-        env = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
-            &auth, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {}, {}, &account.services });
+        env = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects { &auth, usb.get(), hid.get(),
+            &updates, &firmwareUpdates, storage.get(), &window, {}, {}, &account.services, &account.tokens,
+            &deviceReports, nullptr });
         // Pairing and the post-pairing sequence take a few hundred milliseconds.
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             advance(100ms);
@@ -178,6 +180,7 @@ protected:
 
     test::TestAccount account;
     AuthManager& auth = account.manager;
+    test::RecordingDeviceUploader deviceReports { account.server };
     test::OfflineUpdateManager offlineUpdates;
     AppUpdateManager& updates = offlineUpdates.manager;
     test::RecordingFirmwareLookup firmwareLookup;

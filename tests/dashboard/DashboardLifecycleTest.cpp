@@ -2,6 +2,8 @@
 
 #include "device/protocol/HIDCmd.h"
 
+#include <QJsonArray>
+
 using namespace korvel;
 using namespace korvel::test;
 using Item = SidebarItem;
@@ -37,8 +39,6 @@ TEST_F(DashboardLifecycle, AppearingWithTheHidLinkWiresTheServicesAndMarksTheLin
         capture.contains(QStringLiteral("[MainDashboardView] onAppear — hid.isConnected=true, usb.isConnected=true")));
     EXPECT_EQ(sync.hidManager, hid.get());
     EXPECT_EQ(sync.usbManager, usb.get());
-    EXPECT_EQ(sync.appVersionChecks(), 1);
-    EXPECT_EQ(sync.overdueChecks(), 1);
     ASSERT_TRUE(sync.computerCityProvider);
     auto city = start(sync.computerCityProvider());
     clock.settle();
@@ -221,7 +221,9 @@ TEST_F(DashboardLifecycle, FirmwareVersionChangesScheduleASyncLaunchChecksAndLea
     showDashboard();
     model->clickRow(Item::theme);
     ASSERT_EQ(model->selected(), Item::theme);
-    const int syncsBefore = model->syncManager().scheduleSyncCalls();
+    advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return !deviceReports.reports.isEmpty(); }));
+    const auto reportsBefore = deviceReports.reports.size();
     const int checksBefore = updateLaunches();
 
     // A device with older firmware takes its place within the grace period.
@@ -233,8 +235,11 @@ TEST_F(DashboardLifecycle, FirmwareVersionChangesScheduleASyncLaunchChecksAndLea
     ASSERT_EQ(hid->firmwareVersion(), QStringLiteral("1.4"));
     EXPECT_EQ(model->selected(), Item::worldTime);
     EXPECT_FALSE(model->visibleItems().contains(Item::theme));
-    EXPECT_EQ(model->syncManager().scheduleSyncCalls(), syncsBefore + 1);
     EXPECT_GT(updateLaunches(), checksBefore) << "the new version launches the checks";
+    advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return deviceReports.reports.size() > reportsBefore; }));
+    EXPECT_EQ(deviceReports.reports.back().value(QStringLiteral("device_firmware_version")).toString(),
+        QStringLiteral("1.4"));
     EXPECT_TRUE(window.visible);
 }
 
@@ -261,14 +266,17 @@ TEST_F(DashboardLifecycle, ChangedCitiesReachTheTimeSenderAndTheSync)
     showDashboard();
     advance(5s); // the burst of the connection has gone out
     device->clearReceivedFrames();
-    const int syncsBefore = model->syncManager().scheduleSyncCalls();
+    ASSERT_TRUE(waitUntil([&] { return !deviceReports.reports.isEmpty(); }));
+    const auto reportsBefore = deviceReports.reports.size();
     auto& world = model->worldTimeManager();
     ASSERT_TRUE(world.addCity(WorldCity { QUuid::createUuid(), std::nullopt, QStringLiteral("Paris"),
         QStringLiteral("Paris"), 48.85, 2.35, QStringLiteral("Europe/Paris"), false, false }));
     EXPECT_EQ(model->syncManager().cities, world.cities());
-    EXPECT_EQ(model->syncManager().scheduleSyncCalls(), syncsBefore + 1);
     capture.clear();
     advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return deviceReports.reports.size() == reportsBefore + 1; }));
+    EXPECT_EQ(deviceReports.reports.back().value(QStringLiteral("world_time_cities")).toArray().size(),
+        world.cities().size());
     EXPECT_EQ(capture.lines().filter(QStringLiteral("[WorldTime] Cmd06")),
         QStringList { QStringLiteral("[WorldTime] Cmd06 send 1/1, 2 cities") });
     EXPECT_EQ(device->receivedFrames(0x06).size(), 2);

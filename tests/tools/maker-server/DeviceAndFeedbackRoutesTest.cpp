@@ -1,0 +1,210 @@
+#include "maker-server/MakerServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+
+namespace {
+
+const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "tiny jpeg";
+const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "tiny png";
+
+// The device-report and feedback services of a server that keeps its files in a folder.
+struct DeviceAndFeedbackRoutesTest : ::testing::Test {
+    DeviceAndFeedbackRoutesTest()
+    {
+        maker::MakerServer::Options options;
+        options.dataDir = data.path().toStdString();
+        options.passwordIterations = 1000;
+        options.console = [this](const std::string& line) {
+            QMutexLocker lock(&mutex);
+            console.push_back(line);
+        };
+        server = std::make_unique<maker::MakerServer>(options);
+        EXPECT_TRUE(server->start(0).has_value());
+        const auto account = server->accounts().create("user@example.com", "password-1", "", "");
+        token = server->accounts().openSession(account->id);
+        accountId = account->id;
+    }
+
+    httplib::Result postReport(const std::string& body, const std::string& authorization)
+    {
+        httplib::Client client("127.0.0.1", server->port());
+        httplib::Headers headers;
+        if (!authorization.empty())
+            headers.emplace("Authorization", authorization);
+        return client.Post("/api/devices/upload/", headers, body, "application/json");
+    }
+    httplib::Result postFeedback(const httplib::MultipartFormDataItems& form, const std::string& authorization = {})
+    {
+        httplib::Client client("127.0.0.1", server->port());
+        httplib::Headers headers;
+        if (!authorization.empty())
+            headers.emplace("Authorization", authorization);
+        return client.Post("/api/feedback/", headers, form);
+    }
+    static httplib::MultipartFormDataItems form(std::vector<httplib::MultipartFormData> images = {})
+    {
+        httplib::MultipartFormDataItems items { { "type", "issue", "", "" }, { "content", "It hangs.", "", "" },
+            { "device_name", "QRT4410", "", "" } };
+        items.insert(items.end(), images.begin(), images.end());
+        return items;
+    }
+    std::vector<std::string> lines()
+    {
+        QMutexLocker lock(&mutex);
+        return console;
+    }
+    bool printed(const std::string& line)
+    {
+        const auto all = lines();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+
+    QTemporaryDir data;
+    QMutex mutex;
+    std::vector<std::string> console;
+    std::unique_ptr<maker::MakerServer> server;
+    std::string token;
+    std::int64_t accountId = 0;
+};
+
+} // namespace
+
+TEST_F(DeviceAndFeedbackRoutesTest, ADeviceReportNeedsTheTokenAndIsSummedUpWithoutItsValues)
+{
+    const std::string report
+        = R"({"device_name":"QRT4410","computer_type":"linux","computer_os":"Debian","sn":"SIM-0001","location":"Oslo",)"
+          R"("configurations":{"app_version":"1.0.0","device_firmware_version":"3.0.0","storage_total_bytes":800,)"
+          R"("storage_used_bytes":10,"world_time_cities":[{"geoname_id":null,"local_name":"A","english_name":"A",)"
+          R"("timezone":"UTC","is_current_location":false},{"geoname_id":3143244,"local_name":"Oslo","english_name":"Oslo",)"
+          R"("timezone":"Europe/Oslo","is_current_location":true}]}})";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string authorization;
+        int status;
+    };
+    const Case cases[] = {
+        { "no token", report, "", 401 },
+        { "an unknown token", report, "Token nope", 401 },
+        { "not JSON", "{", "Token " + token, 400 },
+        { "configurations missing", R"({"device_name":"QRT4410","computer_type":"linux"})", "Token " + token, 400 },
+        { "a figure that is not a whole number",
+            R"({"device_name":"QRT4410","computer_type":"linux","configurations":)"
+            R"({"app_version":"1","world_time_cities":[],"storage_total_bytes":"8"}})",
+            "Token " + token, 400 },
+        { "a good report", report, "Token " + token, 204 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = postReport(c.body, c.authorization);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status);
+    }
+    EXPECT_TRUE(printed("device report stored: firmware, storage, 2 cities, serial number, location"));
+    for (const auto& line : lines()) {
+        EXPECT_EQ(line.find("SIM-0001"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Oslo"), std::string::npos) << line;
+    }
+    QFile stored(QDir(data.path()).filePath(QStringLiteral("device-reports/account-%1.json").arg(accountId)));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(stored.readAll()).object().value(QStringLiteral("sn")).toString(),
+        QStringLiteral("SIM-0001"));
+}
+
+TEST_F(DeviceAndFeedbackRoutesTest, FeedbackIsCheckedAndKeptWithItsImages)
+{
+    const auto answer = postFeedback(
+        form({ { "images", jpeg, "../../evil\".jpg", "image/jpeg" }, { "images", png, "b.png", "image/png" } }),
+        "Token " + token);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 201) << answer->body;
+    const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(answer->body)).object();
+    EXPECT_EQ(record.value(QStringLiteral("id")).toInteger(), 1);
+    EXPECT_EQ(record.value(QStringLiteral("type")).toString(), QStringLiteral("issue"));
+    EXPECT_EQ(record.value(QStringLiteral("content")).toString(), QStringLiteral("It hangs."));
+    EXPECT_FALSE(record.value(QStringLiteral("created_at")).toString().isEmpty());
+    EXPECT_TRUE(printed("feedback #1 stored: issue, 2 images"));
+
+    // The images are kept under names of the server's own; the sent names stay text.
+    const QDir folder(QDir(data.path()).filePath(QStringLiteral("feedback/1")));
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+        (QStringList {
+            QStringLiteral("feedback.json"), QStringLiteral("image-1.jpg"), QStringLiteral("image-2.png") }));
+    QFile first(folder.filePath(QStringLiteral("image-1.jpg")));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll().toStdString(), jpeg);
+    EXPECT_FALSE(QFile::exists(QDir(data.path()).filePath(QStringLiteral("evil\".jpg"))));
+
+    // Signed out is fine; a bad token is not.
+    const auto anonymous = postFeedback(form());
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 201);
+    EXPECT_TRUE(printed("feedback #2 stored: issue, 0 images"));
+}
+
+TEST_F(DeviceAndFeedbackRoutesTest, FeedbackThatARealServerWouldRefuseIsRefused)
+{
+    const std::string large(5 * 1024 * 1024 + 1, 'x');
+    struct Case {
+        const char* name;
+        httplib::MultipartFormDataItems form;
+        std::string authorization;
+        int status;
+        const char* field;
+    };
+    auto noType = form();
+    noType.erase(noType.begin());
+    auto blank = form();
+    blank[1].content = " \n ";
+    const Case cases[] = {
+        { "a bad token", form(), "Token nope", 401, "detail" },
+        { "no type", noType, "", 400, "type" },
+        { "an unknown type",
+            [] {
+                auto f = form();
+                f[0].content = "praise";
+                return f;
+            }(),
+            "", 400, "type" },
+        { "a blank text", blank, "", 400, "content" },
+        { "three images",
+            form({ { "images", jpeg, "1.jpg", "image/jpeg" }, { "images", jpeg, "2.jpg", "image/jpeg" },
+                { "images", jpeg, "3.jpg", "image/jpeg" } }),
+            "", 400, "images" },
+        { "an image over 5 MB", form({ { "images", std::string("\xFF\xD8\xFF", 3) + large, "big.jpg", "image/jpeg" } }),
+            "", 400, "images" },
+        { "a type that is not what the bytes are", form({ { "images", png, "a.jpg", "image/jpeg" } }), "", 400,
+            "images" },
+        { "not a picture", form({ { "images", "<html>", "a.png", "text/html" } }), "", 400, "images" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = postFeedback(c.form, c.authorization);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(answer->body))
+                        .object()
+                        .contains(QLatin1StringView(c.field)))
+            << answer->body;
+    }
+    EXPECT_FALSE(QDir(QDir(data.path()).filePath(QStringLiteral("feedback"))).exists());
+
+    // The fault knobs reach the service too.
+    server->knobs().script("/api/feedback/", { 503, R"({"detail":"Down."})" });
+    const auto scripted = postFeedback(form());
+    ASSERT_TRUE(scripted);
+    EXPECT_EQ(scripted->status, 503);
+    ASSERT_FALSE(server->requestLog().requests().empty());
+    EXPECT_EQ(server->requestLog().requests().back().parts.size(), 3u);
+}
