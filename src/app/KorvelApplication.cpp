@@ -17,11 +17,13 @@
 #include "app/TerminationSignals.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
+#include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/DesktopUrlOpener.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
+#include "device/sim/VolumeWriteOracle.h"
 #include "device/storage/HIDDeviceStorageLink.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/storage/USBDeviceStorageLink.h"
@@ -31,6 +33,7 @@
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
+#include "platform/linux/InotifyFolderTreeWatch.h"
 #include "platform/linux/LinuxTrayHostWatch.h"
 #include "platform/linux/LogindClient.h"
 #include "platform/linux/QtPositioningLocationBackend.h"
@@ -270,6 +273,16 @@ DeviceBackends& KorvelApplication::deviceBackends()
             for (const auto& [command, count] : m_options.simulatedUnanswered)
                 device->dropNextReplies(command, count);
             device->setVolumeReadable(!m_options.simulatedUnreadableVolume);
+            // Anything written to the volume while the device owned it is a fault worth a line.
+            const QString volume = m_options.simulatedVolume.value_or(defaultSimulatedVolume());
+            m_volumeOracle
+                = std::make_unique<VolumeWriteOracle>(*device, std::make_unique<InotifyFolderTreeWatch>(volume));
+            connect(m_volumeOracle.get(), &VolumeWriteOracle::flaggedChange, this,
+                [](const VolumeWriteOracle::Change& change) {
+                    log::tagged("Oracle",
+                        QStringLiteral("%1 %2 while the device owned its storage")
+                            .arg(change.event, log::outside(change.path)));
+                });
         }
     }
     return *m_backends;

@@ -47,6 +47,7 @@ class ShutdownMonitor;
 class StorageAccessCoordinator;
 class TerminationSignals;
 class USBDeviceManager;
+class VolumeWriteOracle;
 
 // The application object: owns the long-lived state objects for the whole run, each created on
 // first use, and runs the single-instance check before any of them exists, so that a second copy
@@ -152,6 +153,8 @@ private:
     AuthManager* m_auth = nullptr;
     AccountServices* m_accountServices = nullptr;
     std::unique_ptr<DeviceBackends> m_backends;
+    // Watches the simulated device's volume (--simulated-device only); goes before the device.
+    std::unique_ptr<VolumeWriteOracle> m_volumeOracle;
     USBDeviceManager* m_usb = nullptr;
     HIDDeviceManager* m_hid = nullptr;
     AppUpdateManager* m_update = nullptr;

@@ -5,17 +5,31 @@
 
 namespace korvel {
 
+namespace {
+
+// A dual-mode device grants its storage by command; an older one hands the whole volume to the
+// computer while it is in storage mode.
+bool hostOwnsVolume(const SimulatedDevice& device)
+{
+    return device.storageGrantedToHost() || device.inStorageMode();
+}
+
+} // namespace
+
 VolumeWriteOracle::VolumeWriteOracle(SimulatedDevice& device, std::unique_ptr<FolderTreeWatch> watch, QObject* parent)
     : QObject(parent)
     , m_watch(std::move(watch))
-    , m_granted(device.storageGrantedToHost())
+    , m_granted(hostOwnsVolume(device))
 {
     connect(m_watch.get(), &FolderTreeWatch::changesPending, this, &VolumeWriteOracle::poll);
     // Changes queued before the grant state changes belong to the old state.
-    connect(&device, &SimulatedDevice::storageGrantedToHostChanged, this, [this](bool granted) {
+    const auto grantMayHaveChanged = [this, d = &device] {
         poll();
-        m_granted = granted;
-    });
+        m_granted = hostOwnsVolume(*d);
+    };
+    connect(&device, &SimulatedDevice::storageGrantedToHostChanged, this, grantMayHaveChanged);
+    connect(&device, &SimulatedDevice::hidAttached, this, grantMayHaveChanged);
+    connect(&device, &SimulatedDevice::hidDetached, this, grantMayHaveChanged);
 }
 
 VolumeWriteOracle::~VolumeWriteOracle() = default;
@@ -27,8 +41,11 @@ bool VolumeWriteOracle::isWatching() const
 
 void VolumeWriteOracle::poll()
 {
-    for (auto& change : m_watch->takeChanges())
+    for (auto& change : m_watch->takeChanges()) {
         m_changes.append({ std::move(change.path), std::move(change.event), m_granted });
+        if (!m_granted)
+            Q_EMIT flaggedChange(m_changes.back());
+    }
 }
 
 QList<VolumeWriteOracle::Change> VolumeWriteOracle::flagged() const

@@ -86,6 +86,8 @@ public:
     void attach(HIDDeviceManager& hid, USBDeviceManager& usb);
     // The dialogs of a quit request; without them a question counts as answered "Cancel".
     void setQuitAlerts(QuitAlerts* alerts) { m_alerts = alerts; }
+    // The gate the coordinator keeps: every media write passes it.
+    DeviceWriteGate& writeGate() const { return m_gate; }
 
     void setOnMediaPage(bool onMediaPage);
     void setWindowVisible(bool visible);

@@ -1,15 +1,32 @@
 #include "media/library/MediaBrowserModel.h"
 
+#include "core/Blocking.h"
 #include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
 #include "dashboard/DesktopUrlOpener.h"
+#include "device/gate/DeviceFileNames.h"
+#include "device/gate/FilePlacement.h"
+#include "device/storage/DeviceWriteGate.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
+#include "media/edit/CropStateStore.h"
+#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/image/PictureDecoder.h"
+#include "media/image/PictureRenderer.h"
+#include "media/library/DeviceFileWriter.h"
+#include "media/library/FileBookmark.h"
+#include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaPageLimits.h"
 #include "media/library/StorageLimitCheck.h"
+#include "media/video/AviWriter.h"
+#include "media/video/VideoConverter.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace korvel {
 
@@ -78,7 +95,14 @@ void MediaBrowserModel::setItem(SidebarItem item)
     m_item = item;
     if (pageChange) {
         const bool hadSelection = !m_state.selectedPaths.isEmpty();
+        // A job left open by the change ends as a cancel does: its temporary source must not
+        // outlive it.
+        const std::optional<MediaCropEdit> job = m_state.cropEdit;
         m_state.resetForPageChange();
+        if (job) {
+            endJobWithoutOutput(*job);
+            Q_EMIT cropEditChanged();
+        }
         if (hadSelection)
             Q_EMIT selectionChanged();
     }
@@ -223,7 +247,8 @@ bool MediaBrowserModel::importButtonsEnabled() const
 bool MediaBrowserModel::importReady() const
 {
     return mountPath().has_value() && m_storage && m_storage->isStorageReady() && isMediaPage(m_item)
-        && !m_state.cropEdit && !m_state.isConverting && !m_state.previewURL && !m_state.renameTarget;
+        && !m_state.cropEdit && !m_state.isConverting && !m_state.previewURL && !m_state.renameTarget
+        && m_pendingWork == 0;
 }
 
 void MediaBrowserModel::setDropTargeted(bool targeted)
@@ -266,12 +291,21 @@ void MediaBrowserModel::setRenameTarget(std::optional<QUrl> url)
 void MediaBrowserModel::setCropEdit(std::optional<MediaCropEdit> edit)
 {
     m_state.cropEdit = std::move(edit);
+    Q_EMIT cropEditChanged();
     publish();
 }
 
 void MediaBrowserModel::setConverting(bool converting)
 {
+    setConvertingState(converting);
+}
+
+void MediaBrowserModel::setConvertingState(bool converting)
+{
+    if (converting == m_state.isConverting)
+        return;
     m_state.isConverting = converting;
+    Q_EMIT convertingChanged();
     publish();
 }
 
@@ -373,6 +407,448 @@ bool MediaBrowserModel::dropItems(const QList<QUrl>& urls)
         return false;
     Q_EMIT itemsDropped(urls);
     return true;
+}
+
+namespace {
+
+const QStringList& videoExtensions()
+{
+    static const QStringList extensions { QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("avi"),
+        QStringLiteral("mkv"), QStringLiteral("m4v"), QStringLiteral("wmv") };
+    return extensions;
+}
+
+bool isVideoFile(const QString& path)
+{
+    return videoExtensions().contains(QFileInfo(path).suffix().toLower());
+}
+
+// A background made from a picture: the same frame for three seconds.
+constexpr int backgroundFrameCount = 30;
+constexpr int backgroundFrameRate = 10;
+
+// Turns the importing mark of the gate off however the output ends, even when the page has gone
+// meanwhile: the storage coordinator waits for it before it hands the storage back.
+struct ImportingMark {
+    explicit ImportingMark(DeviceWriteGate* gate)
+        : gate(gate)
+    {
+        if (gate)
+            gate->setImporting(true);
+    }
+    ~ImportingMark()
+    {
+        if (gate)
+            gate->setImporting(false);
+    }
+    ImportingMark(const ImportingMark&) = delete;
+    ImportingMark& operator=(const ImportingMark&) = delete;
+    DeviceWriteGate* gate;
+};
+
+QString destinationPath(const QString& folder, const QString& base, const char* extension)
+{
+    return folder + QLatin1Char('/') + base + QLatin1Char('.') + QLatin1StringView(extension);
+}
+
+// A re-edit replaces its own file and keeps its date; anything else is a new file under a free
+// name.
+FilePlacement placementFor(const MediaCropEdit& job, const QString& destination)
+{
+    return job.isReEdit ? FilePlacement::replacing(existingModificationDate(destination)) : FilePlacement::asNewFile();
+}
+
+QString baseNameFor(const MediaCropEdit& job, const QString& name, const char* extension, const QString& folder)
+{
+    return job.isReEdit ? name : DeviceFileNames::uniqueDestinationName(name, QLatin1StringView(extension), folder);
+}
+
+} // namespace
+
+DeviceWriteGate* MediaBrowserModel::writeGate() const
+{
+    return m_storage ? &m_storage->writeGate() : nullptr;
+}
+
+ImportHistoryStore& MediaBrowserModel::history() const
+{
+    return m_history ? *m_history : ImportHistoryStore::shared();
+}
+
+CropStateStore& MediaBrowserModel::cropStates() const
+{
+    return m_cropStates ? *m_cropStates : CropStateStore::shared();
+}
+
+PrivateWorkFolder& MediaBrowserModel::workFolder() const
+{
+    return m_workFolder ? *m_workFolder : PrivateWorkFolder::shared();
+}
+
+std::optional<QString> MediaBrowserModel::destinationFolder() const
+{
+    const auto mount = mountPath();
+    if (!mount || !isMediaPage(m_item))
+        return std::nullopt;
+    return *mount + QLatin1Char('/') + folderName();
+}
+
+QStringList MediaBrowserModel::importerNameFilters() const
+{
+    const QString images = pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Images"))
+        + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp)");
+    QStringList videoPatterns;
+    for (const QString& extension : videoExtensions())
+        videoPatterns.append(QStringLiteral("*.") + extension);
+    const QString videos = pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Videos")) + QStringLiteral(" (")
+        + videoPatterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    switch (m_item) {
+    case SidebarItem::photos:
+        return { images };
+    case SidebarItem::videos:
+        return { videos };
+    case SidebarItem::background:
+        return { images, videos };
+    default:
+        return {};
+    }
+}
+
+QUrl MediaBrowserModel::cropVideoUrl() const
+{
+    if (!m_state.cropEdit)
+        return {};
+    if (const auto* video = std::get_if<MediaCropEdit::Video>(&m_state.cropEdit->output))
+        return video->source;
+    return {};
+}
+
+QVariant MediaBrowserModel::cropInitialRect() const
+{
+    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit)
+        return {};
+    const auto rect = cropStates().savedCropRect(m_state.cropEdit->sourcePath);
+    return rect ? QVariant(*rect) : QVariant();
+}
+
+QVariant MediaBrowserModel::cropInitialTrimStart() const
+{
+    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit
+        || !std::holds_alternative<MediaCropEdit::Video>(m_state.cropEdit->output))
+        return {};
+    const auto trim = cropStates().savedTrim(m_state.cropEdit->sourcePath);
+    return trim ? QVariant(trim->first) : QVariant();
+}
+
+QVariant MediaBrowserModel::cropInitialTrimEnd() const
+{
+    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit
+        || !std::holds_alternative<MediaCropEdit::Video>(m_state.cropEdit->output))
+        return {};
+    const auto trim = cropStates().savedTrim(m_state.cropEdit->sourcePath);
+    return trim ? QVariant(trim->second) : QVariant();
+}
+
+void MediaBrowserModel::addPendingWork(int delta)
+{
+    m_pendingWork += delta;
+    Q_EMIT pendingWorkChanged();
+    publish();
+}
+
+bool MediaBrowserModel::takesIntakeResult(SidebarItem startedOn) const
+{
+    // A page change or another job while the file was read: the result belongs to nothing shown.
+    return m_item == startedOn && !m_state.cropEdit && !m_state.isConverting;
+}
+
+void MediaBrowserModel::showSyncBanner(int count)
+{
+    Q_EMIT syncBannerRequested(count);
+}
+
+void MediaBrowserModel::removeTemporarySource(const QUrl& source) const
+{
+    if (source.isLocalFile() && workFolder().holds(source.toLocalFile()))
+        workFolder().remove(source.toLocalFile());
+}
+
+void MediaBrowserModel::endJobWithoutOutput(const MediaCropEdit& job) const
+{
+    // Access to a file needs no ending on Linux: reading it was all that `accessed` started.
+    if (const auto* video = std::get_if<MediaCropEdit::Video>(&job.output))
+        removeTemporarySource(video->source);
+}
+
+void MediaBrowserModel::importerClosed()
+{
+    if (!m_state.isImporting)
+        return;
+    m_state.isImporting = false;
+    Q_EMIT presentationChanged();
+}
+
+void MediaBrowserModel::importFiles(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty())
+        return;
+    const auto destFolder = destinationFolder();
+    if (!destFolder)
+        return;
+    if (m_item == SidebarItem::photos && urls.size() >= 2) {
+        importSeveral(this, urls, *destFolder);
+        return;
+    }
+    const QUrl& url = urls.first();
+    if (!url.isLocalFile())
+        return;
+    const QString path = url.toLocalFile();
+    const QString name = DeviceFileNames::fatSafeBaseName(QFileInfo(path).completeBaseName());
+    if (m_item == SidebarItem::photos) {
+        openPicture(this, path, MediaCropEdit::Photo { *destFolder, name });
+    } else if (m_item == SidebarItem::background && !isVideoFile(path)) {
+        openPicture(this, path, MediaCropEdit::BackgroundPhoto { *destFolder, name });
+    } else {
+        const bool accessed = FileBookmark::startAccessing(path);
+        openVideo(this, path, FileBookmark::make(path), MediaCropEdit::Video { url, *destFolder, name, accessed });
+    }
+}
+
+QCoro::Task<> MediaBrowserModel::importSeveral(QPointer<MediaBrowserModel> self, QList<QUrl> urls, QString destFolder)
+{
+    const bool fits = co_await self->checkStorageLimit(int(urls.size()));
+    if (!self || !fits)
+        co_return;
+    Q_EMIT self->batchImportRequested(urls, destFolder);
+}
+
+QCoro::Task<> MediaBrowserModel::openPicture(
+    QPointer<MediaBrowserModel> self, QString path, MediaCropEdit::Output output)
+{
+    const SidebarItem startedOn = self->m_item;
+    self->addPendingWork(1);
+    // Access to the file lasts as long as it is read; nothing to end afterwards on Linux.
+    FileBookmark::startAccessing(path);
+    std::optional<QByteArray> bookmark = FileBookmark::make(path);
+    auto read = [path] {
+        DecodedPictureResult result = std::unexpected(PictureDecodeError::unreadable());
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            result = decodePicture(file.readAll());
+        return result;
+    };
+    DecodedPictureResult decoded = co_await runBlocking(std::move(read));
+    if (!self)
+        co_return;
+    self->addPendingWork(-1);
+    if (!self->takesIntakeResult(startedOn))
+        co_return;
+    if (!decoded) {
+        log::tagged(
+            "Import", QStringLiteral("could not open %1: %2").arg(log::outside(path), decoded.error().description()));
+        self->setImportError(MediaOutputError::openFailed().description());
+        co_return;
+    }
+    MediaCropEdit job;
+    job.image = decoded->bitmap;
+    job.title = QStringLiteral("PHOTO EDIT");
+    job.sourcePath = path;
+    job.sourceBookmark = std::move(bookmark);
+    job.output = std::move(output);
+    self->setCropEdit(std::move(job));
+}
+
+QCoro::Task<> MediaBrowserModel::openVideo(
+    QPointer<MediaBrowserModel> self, QString path, std::optional<QByteArray> bookmark, MediaCropEdit::Video output)
+{
+    const SidebarItem startedOn = self->m_item;
+    self->addPendingWork(1);
+    // The first frame at 0.1 s, else at the start; turned upright as the converter turns it.
+    auto grab = [path]() -> std::optional<QImage> {
+        auto source = openFfmpegFrameSource(path);
+        if (!source)
+            return std::nullopt;
+        constexpr double anyDistance = std::numeric_limits<double>::infinity();
+        if (auto frame = (*source)->frameAt(0.1, anyDistance, {}, {}))
+            return frame;
+        return (*source)->frameAt(0, anyDistance, {}, {});
+    };
+    std::optional<QImage> frame = co_await runBlocking(std::move(grab));
+    if (!self)
+        co_return;
+    self->addPendingWork(-1);
+    if (!self->takesIntakeResult(startedOn)) {
+        self->removeTemporarySource(output.source);
+        co_return;
+    }
+    if (!frame || frame->isNull()) {
+        self->setImportError(MediaOutputError::noVideoFrame().description());
+        co_return;
+    }
+    MediaCropEdit job;
+    job.image = std::move(*frame);
+    job.title = QStringLiteral("VIDEO EDIT");
+    job.sourcePath = path;
+    job.sourceBookmark = std::move(bookmark);
+    job.output = std::move(output);
+    self->setCropEdit(std::move(job));
+}
+
+void MediaBrowserModel::cancelCropEdit()
+{
+    if (!m_state.cropEdit)
+        return;
+    const MediaCropEdit job = *m_state.cropEdit;
+    endJobWithoutOutput(job);
+    setCropEdit(std::nullopt);
+}
+
+void MediaBrowserModel::commitCropEdit(const QRectF& cropRect, double trimStart, double trimEnd)
+{
+    if (!m_state.cropEdit)
+        return;
+    const MediaCropEdit job = *m_state.cropEdit;
+    // The crop state first, so that a re-edit starts from this crop even when the output fails.
+    cropStates().save(cropRect, trimStart, trimEnd, job.sourcePath);
+    setCropEdit(std::nullopt);
+    if (std::holds_alternative<MediaCropEdit::Photo>(job.output))
+        writePhoto(this, job, cropRect);
+    else if (std::holds_alternative<MediaCropEdit::BackgroundPhoto>(job.output))
+        writeBackground(this, job, cropRect);
+    else
+        writeVideo(this, job, cropRect, trimStart, trimEnd);
+}
+
+QCoro::Task<> MediaBrowserModel::recordOutput(MediaCropEdit job, QString writtenPath, std::optional<QString> keptSource)
+{
+    ImportHistoryStore::Import import;
+    import.sourcePath = job.sourcePath;
+    import.sourceBookmark = job.sourceBookmark;
+    import.destinationName = QFileInfo(writtenPath).fileName();
+    import.folder = folderName();
+    import.originalData = job.originalData;
+    import.originalExtension = job.originalExtension;
+    import.originalFile = std::move(keptSource);
+    ImportHistoryStore* store = &history();
+    bumpRefreshID();
+    showSyncBanner(1);
+    co_await store->recordImport(std::move(import));
+}
+
+QCoro::Task<> MediaBrowserModel::writePhoto(QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect)
+{
+    const auto& out = std::get<MediaCropEdit::Photo>(job.output);
+    DeviceWriteGate* gate = self->writeGate();
+    self->addPendingWork(1);
+    DecodedPicture picture = DecodedPicture::whole(job.image);
+    std::optional<QByteArray> jpeg = co_await renderCroppedJPEGAsync(std::move(picture), cropRect);
+    std::expected<QString, MediaOutputError> written = std::unexpected(MediaOutputError::renderFailed());
+    if (jpeg && gate) {
+        const QString base = baseNameFor(job, out.name, "jpg", out.destFolder);
+        const QString destination = destinationPath(out.destFolder, base, "jpg");
+        const FilePlacement placement = placementFor(job, destination);
+        auto write = [bytes = *jpeg, destination, placement, gate] {
+            return DeviceFileWriter::write(bytes, destination, placement, *gate);
+        };
+        written = co_await runBlocking(std::move(write));
+    } else if (jpeg) {
+        written = std::unexpected(MediaOutputError::storageClosed());
+    }
+    if (!self)
+        co_return;
+    if (!written)
+        self->setImportError(written.error().description());
+    else {
+        const std::optional<QString> noKeptSource;
+        co_await self->recordOutput(std::move(job), *written, noKeptSource);
+    }
+    if (self)
+        self->addPendingWork(-1);
+}
+
+QCoro::Task<> MediaBrowserModel::writeBackground(QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect)
+{
+    const auto& out = std::get<MediaCropEdit::BackgroundPhoto>(job.output);
+    DeviceWriteGate* gate = self->writeGate();
+    self->addPendingWork(1);
+    DecodedPicture picture = DecodedPicture::whole(job.image);
+    std::optional<QByteArray> jpeg = co_await renderCroppedJPEGAsync(std::move(picture), cropRect);
+    if (!self)
+        co_return;
+    self->addPendingWork(-1);
+    if (!jpeg) {
+        self->setImportError(MediaOutputError::renderFailed().description());
+        co_return;
+    }
+    ImportingMark importing(gate);
+    self->setConvertingState(true);
+    std::expected<QString, MediaOutputError> written = std::unexpected(MediaOutputError::storageClosed());
+    if (gate) {
+        const QString base = baseNameFor(job, out.name, "avi", out.destFolder);
+        const QString destination = destinationPath(out.destFolder, base, "avi");
+        const FilePlacement placement = placementFor(job, destination);
+        auto write = [frame = *jpeg, destination, placement, gate]() -> std::expected<QString, MediaOutputError> {
+            const std::vector<QByteArray> frames(backgroundFrameCount, frame);
+            const AviMemoryChunks chunks(frames);
+            const AviContent content { chunks, backgroundFrameRate, devicePictureSide, devicePictureSide };
+            auto result = writeAVI(content, destination, placement, *gate);
+            if (!result) {
+                if (std::holds_alternative<WriteGate::Closed>(result.error()))
+                    return std::unexpected(MediaOutputError::storageClosed());
+                return std::unexpected(MediaOutputError::writeFailed(describe(result.error())));
+            }
+            return *result;
+        };
+        written = co_await runBlocking(std::move(write));
+    }
+    if (!self)
+        co_return;
+    const std::optional<QString> noKeptSource;
+    if (!written)
+        self->setImportError(written.error().description());
+    else
+        co_await self->recordOutput(job, *written, noKeptSource);
+    if (self)
+        self->setConvertingState(false);
+}
+
+QCoro::Task<> MediaBrowserModel::writeVideo(
+    QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect, double trimStart, double trimEnd)
+{
+    const auto out = std::get<MediaCropEdit::Video>(job.output);
+    DeviceWriteGate* gate = self->writeGate();
+    ImportingMark importing(gate);
+    self->setConvertingState(true);
+    const QString base = baseNameFor(job, out.name, "avi", out.destFolder);
+    const QString destination = destinationPath(out.destFolder, base, "avi");
+    const FilePlacement placement = placementFor(job, destination);
+    // Only a copy the application made itself is temporary, whatever the path looks like.
+    const bool temporary = out.source.isLocalFile() && self->workFolder().holds(out.source.toLocalFile());
+
+    std::expected<QString, MediaOutputError> written = std::unexpected(MediaOutputError::storageClosed());
+    if (gate) {
+        const QUrl folder = QUrl::fromLocalFile(out.destFolder);
+        auto conversion = convert(out.source, folder, base, cropRect, trimStart, trimEnd, *gate, placement);
+        auto converted = co_await std::move(conversion);
+        if (converted)
+            written = converted->toLocalFile();
+        else if (std::holds_alternative<WriteGate::Closed>(converted.error()))
+            written = std::unexpected(MediaOutputError::storageClosed());
+        else
+            written = std::unexpected(MediaOutputError::writeFailed(describe(converted.error())));
+    }
+    if (!self)
+        co_return;
+    if (!written) {
+        self->setImportError(written.error().description());
+        if (temporary)
+            self->removeTemporarySource(out.source);
+    } else {
+        const std::optional<QString> keptSource = temporary ? std::optional(out.source.toLocalFile()) : std::nullopt;
+        co_await self->recordOutput(job, *written, keptSource);
+    }
+    if (self)
+        self->setConvertingState(false);
 }
 
 } // namespace korvel

@@ -4,14 +4,17 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/MediaFolderListing.h"
+#include "media/library/MediaOutputError.h"
 #include "media/library/MediaPageState.h"
 #include "media/library/MediaStateScreen.h"
 #include "ui/AppErrorPresenter.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -20,6 +23,10 @@
 
 namespace korvel {
 
+class CropStateStore;
+class DeviceWriteGate;
+class ImportHistoryStore;
+class PrivateWorkFolder;
 class UrlOpener;
 
 // The Photos, Videos and Background page: one instance serves the three while the user moves
@@ -69,6 +76,21 @@ class MediaBrowserModel : public QObject {
     Q_PROPERTY(int refreshID READ refreshID NOTIFY refreshIDChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
 
+    // The file importer: what it offers on this page, and whether it takes several files.
+    Q_PROPERTY(QStringList importerNameFilters READ importerNameFilters NOTIFY itemChanged)
+    Q_PROPERTY(bool importerAllowsMany READ importerAllowsMany NOTIFY itemChanged)
+    // The crop editor, shown while a crop job is open, and what it starts from.
+    Q_PROPERTY(bool hasCropEdit READ hasCropEdit NOTIFY cropEditChanged)
+    Q_PROPERTY(QImage cropImage READ cropImage NOTIFY cropEditChanged)
+    Q_PROPERTY(QString cropTitle READ cropTitle NOTIFY cropEditChanged)
+    Q_PROPERTY(QUrl cropVideoUrl READ cropVideoUrl NOTIFY cropEditChanged)
+    Q_PROPERTY(QVariant cropInitialRect READ cropInitialRect NOTIFY cropEditChanged)
+    Q_PROPERTY(QVariant cropInitialTrimStart READ cropInitialTrimStart NOTIFY cropEditChanged)
+    Q_PROPERTY(QVariant cropInitialTrimEnd READ cropInitialTrimEnd NOTIFY cropEditChanged)
+    // The busy overlay.
+    Q_PROPERTY(bool isConverting READ isConverting NOTIFY convertingChanged)
+    Q_PROPERTY(QString convertingMessage READ convertingMessage NOTIFY convertingChanged)
+
 public:
     explicit MediaBrowserModel(QObject* parent = nullptr);
     ~MediaBrowserModel() override;
@@ -83,6 +105,11 @@ public:
     // The shared ones unless replaced (tests).
     void setErrorPresenter(AppErrorPresenter* presenter) { m_presenter = presenter; }
     void setUrlOpener(UrlOpener* opener) { m_opener = opener; }
+    void setImportHistory(ImportHistoryStore* store) { m_history = store; }
+    void setCropStates(CropStateStore* store) { m_cropStates = store; }
+    // Where the application's own temporary copies live: only files inside it are ever removed
+    // as temporary sources.
+    void setWorkFolder(PrivateWorkFolder* folder) { m_workFolder = folder; }
 
     QString pageTitle() const;
     QString folderName() const;
@@ -125,6 +152,23 @@ public:
 
     const MediaPageState& state() const { return m_state; }
 
+    QStringList importerNameFilters() const;
+    bool importerAllowsMany() const { return m_item == SidebarItem::photos; }
+    bool hasCropEdit() const { return m_state.cropEdit.has_value(); }
+    QImage cropImage() const { return m_state.cropEdit ? m_state.cropEdit->image : QImage(); }
+    QString cropTitle() const { return m_state.cropEdit ? m_state.cropEdit->title : QString(); }
+    QUrl cropVideoUrl() const;
+    QVariant cropInitialRect() const;
+    QVariant cropInitialTrimStart() const;
+    QVariant cropInitialTrimEnd() const;
+    bool isConverting() const { return m_state.isConverting; }
+    QString convertingMessage() const { return m_state.convertingMessage; }
+    // An intake is reading a file or a commit is writing one; the page takes no other import
+    // meanwhile.
+    bool hasPendingWork() const { return m_pendingWork > 0; }
+    // The page's device folder, none without a mount point or on another page.
+    std::optional<QString> destinationFolder() const;
+
     // --- the page's state as the import, grid, preview and crop flows change it
     void setSelectedPaths(QSet<QString> paths);
     void setHighlightedPath(std::optional<QString> path);
@@ -154,6 +198,18 @@ public:
     // A drop on the content area: refused while the page cannot take an import, else handed on.
     Q_INVOKABLE bool dropItems(const QList<QUrl>& urls);
 
+    // The file importer's choice: several photos go to the batch import, one picture or video
+    // becomes a crop job. An empty list (the importer was cancelled) does nothing.
+    Q_INVOKABLE void importFiles(const QList<QUrl>& urls);
+    // However the file importer closes.
+    Q_INVOKABLE void importerClosed();
+    // The crop editor's two ends. A commit saves the crop state, closes the editor and writes
+    // the job's output; the outcome shows in the listing, or in the "Import Failed" alert.
+    Q_INVOKABLE void cancelCropEdit();
+    Q_INVOKABLE void commitCropEdit(const QRectF& cropRect, double trimStart, double trimEnd);
+    // Removes `source` when it is one of the application's own temporary copies, never otherwise.
+    void removeTemporarySource(const QUrl& source) const;
+
 Q_SIGNALS:
     void itemChanged();
     void devicesChanged();
@@ -174,9 +230,36 @@ Q_SIGNALS:
     void syncAnimationDone();
     // Accepted drops, for the drop handler.
     void itemsDropped(const QList<QUrl>& urls);
+    void cropEditChanged();
+    void convertingChanged();
+    void pendingWorkChanged();
+    // Several photos picked at once, already counted against the page's capacity.
+    void batchImportRequested(const QList<QUrl>& urls, const QString& destFolder);
+    // A file landed on the device: the sync-complete banner for `count` items.
+    void syncBannerRequested(int count);
 
 private:
     static QCoro::Task<> importAfterCheck(QPointer<MediaBrowserModel> self, bool photos);
+    static QCoro::Task<> importSeveral(QPointer<MediaBrowserModel> self, QList<QUrl> urls, QString destFolder);
+    static QCoro::Task<> openPicture(QPointer<MediaBrowserModel> self, QString path, MediaCropEdit::Output output);
+    static QCoro::Task<> openVideo(QPointer<MediaBrowserModel> self, QString path, std::optional<QByteArray> bookmark,
+        MediaCropEdit::Video output);
+    static QCoro::Task<> writePhoto(QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect);
+    static QCoro::Task<> writeBackground(QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect);
+    static QCoro::Task<> writeVideo(
+        QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect, double trimStart, double trimEnd);
+    // The steps that end a job without an output: access stopped, a temporary source removed.
+    void endJobWithoutOutput(const MediaCropEdit& job) const;
+    // A written device file: recorded in the history, the listing read again, the banner.
+    QCoro::Task<> recordOutput(MediaCropEdit job, QString writtenPath, std::optional<QString> keptSource);
+    void showSyncBanner(int count);
+    void setConvertingState(bool converting);
+    void addPendingWork(int delta);
+    bool takesIntakeResult(SidebarItem startedOn) const;
+    DeviceWriteGate* writeGate() const;
+    ImportHistoryStore& history() const;
+    CropStateStore& cropStates() const;
+    PrivateWorkFolder& workFolder() const;
     // The derived values whose signals a change of state may have to send.
     struct Derived {
         MediaScreen screen;
@@ -197,6 +280,10 @@ private:
     QPointer<StorageAccessCoordinator> m_storage;
     QPointer<AppErrorPresenter> m_presenter;
     UrlOpener* m_opener = nullptr;
+    ImportHistoryStore* m_history = nullptr;
+    CropStateStore* m_cropStates = nullptr;
+    PrivateWorkFolder* m_workFolder = nullptr;
+    int m_pendingWork = 0;
     MediaScreen m_screen = MediaScreen::noDevice;
     MediaPageState m_state;
     MediaFolderListing m_listing;

@@ -2,8 +2,10 @@
 
 #include "core/Cancellation.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -11,16 +13,52 @@
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <optional>
+#include <variant>
 
 namespace korvel {
 
-// A pending crop of one picture or video; the crop editor shows while one is set. The crop
-// commit gives it its content.
+// A pending crop of one picture or video; the crop editor shows while one is set, and committing
+// it writes the device's file.
 struct MediaCropEdit {
-    QUrl source;
-    friend bool operator==(const MediaCropEdit&, const MediaCropEdit&) = default;
+    // A 360×360 JPEG named name.jpg in destFolder.
+    struct Photo {
+        QString destFolder;
+        QString name;
+    };
+    // The cropped picture as a three-second AVI, name.avi in destFolder.
+    struct BackgroundPhoto {
+        QString destFolder;
+        QString name;
+    };
+    // The trimmed, cropped video converted to name.avi in destFolder. `accessed`: the job's
+    // creator started access to the source, and the job's end must stop it.
+    struct Video {
+        QUrl source;
+        QString destFolder;
+        QString name;
+        bool accessed = false;
+    };
+    using Output = std::variant<Photo, BackgroundPhoto, Video>;
+
+    QUuid id = QUuid::createUuid();
+    // Upright, at its full size: the crop rectangle is in its pixels. The picture itself, or the
+    // first frame of a video.
+    QImage image;
+    QString title; // a key of the string tables: "PHOTO EDIT", "VIDEO EDIT"
+    // Where the source is; keys the saved crop state. Empty for a source received as bytes.
+    QString sourcePath;
+    std::optional<QByteArray> sourceBookmark;
+    // The job edits a device file again: the output keeps that file's name and date.
+    bool isReEdit = false;
+    std::optional<QByteArray> originalData;
+    std::optional<QString> originalExtension;
+    Output output;
+
+    // One job is one job, whatever its content.
+    friend bool operator==(const MediaCropEdit& a, const MediaCropEdit& b) { return a.id == b.id; }
 };
 
 // How far a batch import of several photos has come.

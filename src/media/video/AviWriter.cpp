@@ -1,5 +1,6 @@
 #include "media/video/AviWriter.h"
 
+#include "device/gate/FilePlacement.h"
 #include "device/gate/TemporarySibling.h"
 
 #include <QFileInfo>
@@ -308,12 +309,12 @@ std::expected<void, FileWriteError> writeBody(
 }
 
 // Writes the file under a hidden unique name in the destination folder, flushes it to the medium
-// and renames it over the destination; on any failure the temporary file goes and the destination
-// stays as it was.
-std::expected<void, FileWriteError> replaceFile(const AviContent& c, const Layout& layout, const QString& destination)
+// and moves it into place; on any failure the temporary file goes and the destination stays as it
+// was. Returns the path the file was placed at.
+std::expected<QString, FileWriteError> writeInPlace(
+    const AviContent& c, const Layout& layout, const QString& destination, const FilePlacement& placement)
 {
     const QFileInfo info(destination);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -332,11 +333,15 @@ std::expected<void, FileWriteError> replaceFile(const AviContent& c, const Layou
         result = std::unexpected(FileWriteError { errno, destination });
     if (::close(fd) != 0 && result)
         result = std::unexpected(FileWriteError { errno, destination });
-    if (result && ::rename(temp.constData(), target.constData()) != 0)
-        result = std::unexpected(FileWriteError { errno, destination });
+    std::expected<QString, int> placed = std::unexpected(0);
+    if (result) {
+        placed = placeFile(QFile::decodeName(temp), info.absoluteFilePath(), placement);
+        if (!placed)
+            result = std::unexpected(FileWriteError { placed.error(), destination });
+    }
     if (!result) {
         ::unlink(temp.constData());
-        return result;
+        return std::unexpected(result.error());
     }
     // Makes the new name itself durable; a folder that cannot be flushed changes nothing above.
     if (const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -344,21 +349,30 @@ std::expected<void, FileWriteError> replaceFile(const AviContent& c, const Layou
         ::fsync(dir);
         ::close(dir);
     }
-    return {};
+    return *placed;
 }
 
 } // namespace
 
-std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination, WriteGate& gate)
+std::expected<QString, AviWriteError> writeAVI(
+    const AviContent& content, const QString& destination, const FilePlacement& placement, WriteGate& gate)
 {
     auto layout = layOut(content);
     if (!layout)
         return std::unexpected(layout.error());
-    auto written = gate.performWrite([&] { return replaceFile(content, *layout, destination); });
+    auto written = gate.performWrite([&] { return writeInPlace(content, *layout, destination, placement); });
     if (!written)
         return std::unexpected(written.error());
     if (!*written)
         return std::unexpected(written->error());
+    return **written;
+}
+
+std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination, WriteGate& gate)
+{
+    auto written = writeAVI(content, destination, FilePlacement::replacing(), gate);
+    if (!written)
+        return std::unexpected(written.error());
     return {};
 }
 

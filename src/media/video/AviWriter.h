@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/gate/FilePlacement.h"
 #include "device/gate/WriteGate.h"
 
 #include <QByteArray>
@@ -92,5 +93,10 @@ std::expected<void, AviWriteError> writeAVI(const std::vector<QByteArray>& frame
     const std::optional<AVIAudio>& audio, const QString& destination, WriteGate& gate);
 
 std::expected<void, AviWriteError> writeAVI(const AviContent& content, const QString& destination, WriteGate& gate);
+
+// The same with the file placed as `placement` says (a new file under the next free name, or a
+// replacement carrying the old file's date). Returns the path the file was placed at.
+std::expected<QString, AviWriteError> writeAVI(
+    const AviContent& content, const QString& destination, const FilePlacement& placement, WriteGate& gate);
 
 } // namespace korvel

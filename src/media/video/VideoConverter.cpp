@@ -502,7 +502,8 @@ std::optional<ExtractedAudio> extractAudioChunks(
 }
 
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
-    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate)
+    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate,
+    const FilePlacement& placement)
 {
     // The older file of that name is replaced only once the new one is complete (see writeAVI).
     const QString output = QDir(to).filePath(name + QStringLiteral(".avi"));
@@ -548,14 +549,14 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
 
     const AviContent content { *frames, fps, FrameRenderContext::side, FrameRenderContext::side,
         audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr };
-    if (auto written = writeAVI(content, output, gate); !written) {
+    auto written = writeAVI(content, output, placement, gate);
+    if (!written)
         return std::unexpected(std::visit([](auto e) -> ConvertError { return e; }, written.error()));
-    }
-    return output;
+    return *written;
 }
 
 QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, QString name,
-    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate)
+    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate, FilePlacement placement)
 {
     if (!sourceURL.isLocalFile() || !to.isLocalFile())
         co_return std::unexpected(FfmpegError::fromCode(AVERROR_PROTOCOL_NOT_FOUND));
@@ -564,8 +565,8 @@ QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, 
     WriteGate* g = &gate;
     const QString source = sourceURL.toLocalFile();
     const QString folder = to.toLocalFile();
-    auto work = [source, folder, name, cropRect, startFraction, endFraction, g] {
-        return convertVideo(source, folder, name, cropRect, startFraction, endFraction, *g);
+    auto work = [source, folder, name, cropRect, startFraction, endFraction, g, placement] {
+        return convertVideo(source, folder, name, cropRect, startFraction, endFraction, *g, placement);
     };
     auto result = co_await runBlocking(std::move(work));
     if (!result)

@@ -20,13 +20,16 @@ namespace korvel {
 // Turns a video file into a 360×360 MJPEG AVI file with 16-bit PCM sound for the device: every
 // picture of the kept range turned upright, cut to the crop square (or the centred square),
 // scaled and compressed, one sound chunk per picture. Runs on a worker thread; the caller on the
-// GUI thread awaits it. The result is `to`/<name>.avi.
+// GUI thread awaits it. The result is `to`/<name>.avi, replacing an older file of that name once it
+// is complete, or placed under the next free name when `placement` asks for a new file.
 QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, QString name,
-    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate);
+    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate,
+    FilePlacement placement = FilePlacement::replacing());
 
 // The same, blocking the calling thread (never the GUI thread). Returns the written file's path.
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
-    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate);
+    const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate,
+    const FilePlacement& placement = FilePlacement::replacing());
 
 // Whole frames per second of the output: the nominal rate rounded, halves away from zero, at
 // least 1.
