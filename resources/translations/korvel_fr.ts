@@ -430,6 +430,30 @@
         <source>Storage is full. The device can store up to %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not render the cropped image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open the selected image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not extract a frame from the video.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting to 360×360 AVI…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MediaHeader</name>

@@ -1,9 +1,10 @@
-#include "MediaPageFixture.h"
+#include "MediaViewFixture.h"
 
-#include "support/QuickHarness.h"
+#include "media/image/PictureFixtures.h"
 
 #include <QDir>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 namespace korvel::test {
 namespace {
@@ -13,7 +14,7 @@ using Item = SidebarItem;
 // Pictures of the media page in the dashboard over the simulated device, with the window's error
 // dialog over it, for a person to look at. Runs only when KORVEL_SCREENSHOT_DIR names the folder
 // to write them to (scripts/screenshots does so, under Xvfb).
-class MediaScreenshots : public MediaPageFixture {
+class MediaScreenshots : public MediaViewFixture {
 protected:
     void SetUp() override
     {
@@ -22,60 +23,6 @@ protected:
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
         out = QDir(out).filePath(QStringLiteral("media"));
         QDir().mkpath(out);
-    }
-
-    void showView()
-    {
-        showDashboard();
-        harness = std::make_unique<QuickHarness>(QSize(1200, 720));
-        ASSERT_TRUE(harness->show(R"(
-import QtQuick
-import Korvel.Dashboard
-import Korvel.Ui
-Item {
-    id: root
-    required property DashboardEnvironment environment
-    required property AppErrorPresenter presenter
-    readonly property MainDashboardModel model: dashboard.model
-    MainDashboardView { id: dashboard; anchors.fill: parent; environment: root.environment }
-    WarningGradient { id: warning }
-    OverlayLayer {
-        anchors.fill: parent
-        z: 300
-        shown: root.presenter.hasMessage
-        dialog: Component {
-            AppErrorDialog {
-                anchors.fill: parent
-                message: root.presenter.message
-                warningGradient: warning
-                onClose: root.presenter.clear()
-            }
-        }
-    }
-}
-)",
-            { { QStringLiteral("environment"), QVariant::fromValue(env.get()) },
-                { QStringLiteral("presenter"), QVariant::fromValue(&AppErrorPresenter::shared()) } }))
-            << harness->qml.warnings.join(u'\n').toStdString();
-        view = qobject_cast<MainDashboardModel*>(harness->root->property("model").value<QObject*>());
-        ASSERT_NE(view, nullptr);
-    }
-
-    MediaBrowserModel* browser() const
-    {
-        QQuickItem* pageLoader = findItem(harness->root.get(), QStringLiteral("page"));
-        auto* page = pageLoader ? pageLoader->property("item").value<QQuickItem*>() : nullptr;
-        return page ? qobject_cast<MediaBrowserModel*>(page->property("browser").value<QObject*>()) : nullptr;
-    }
-
-    void showPage(Item item, MediaScreen until)
-    {
-        view->clickRow(item);
-        for (int i = 0; i < 60 && (!browser() || browser()->screen() != until); ++i)
-            advance(250ms);
-        ASSERT_NE(browser(), nullptr);
-        ASSERT_EQ(browser()->screen(), until) << browser()->screenTitle().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !browser()->listing().isReading(); }));
     }
 
     void save(const QString& name)
@@ -88,20 +35,7 @@ Item {
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
     }
 
-    void TearDown() override
-    {
-        AppErrorPresenter::shared().clear();
-        if (harness && harness->root) {
-            harness->root.reset();
-            QTest::qWait(100);
-        }
-        harness.reset();
-        MediaPageFixture::TearDown();
-    }
-
     QString out;
-    std::unique_ptr<QuickHarness> harness;
-    MainDashboardModel* view = nullptr;
 };
 
 TEST_F(MediaScreenshots, ListingCounterAndDialogs)
@@ -138,6 +72,29 @@ TEST_F(MediaScreenshots, ListingCounterAndDialogs)
     browser()->pressFromFiles();
     ASSERT_TRUE(waitUntil([] { return AppErrorPresenter::shared().hasMessage(); }));
     save(QStringLiteral("background-capacity-refusal"));
+}
+
+TEST_F(MediaScreenshots, CropEditorAndBusyOverlay)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    putFiles(QStringLiteral("photo"), { QStringLiteral("IMG_0001.jpg") });
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+    QTemporaryDir user;
+    const QString picture = user.filePath(QStringLiteral("quadrants.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encodedAs(quadrants(800, 600), "PNG"));
+    file.close();
+    browser()->importFiles({ QUrl::fromLocalFile(picture) });
+    ASSERT_TRUE(waitUntil([&] { return browser()->hasCropEdit(); }));
+    save(QStringLiteral("photos-crop-editor"));
+    browser()->cancelCropEdit();
+
+    showPage(Item::background, MediaScreen::listing);
+    browser()->setConverting(true);
+    save(QStringLiteral("background-busy-overlay"));
+    browser()->setConverting(false);
 }
 
 TEST_F(MediaScreenshots, StateScreens)

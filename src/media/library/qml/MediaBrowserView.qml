@@ -1,5 +1,7 @@
 import QtQuick
+import QtQuick.Dialogs
 import QtQuick.Layouts
+import Korvel.Edit
 import Korvel.Media
 import Korvel.Ui
 
@@ -133,6 +135,72 @@ Item {
                     NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
                 }
             }
+        }
+    }
+
+    // The file importer, opened by "From Files" once the capacity check has passed.
+    FileDialog {
+        id: fileDialog
+        objectName: "fileDialog"
+        fileMode: browserModel.importerAllowsMany ? FileDialog.OpenFiles : FileDialog.OpenFile
+        nameFilters: browserModel.importerNameFilters
+        onAccepted: {
+            browserModel.importerClosed()
+            browserModel.importFiles(fileDialog.selectedFiles)
+        }
+        onRejected: browserModel.importerClosed()
+    }
+
+    Connections {
+        target: browserModel
+        function onPresentationChanged() {
+            if (browserModel.isImporting && !fileDialog.visible)
+                fileDialog.open()
+        }
+    }
+
+    // The crop editor over the page while a crop job is open.
+    Loader {
+        id: editorHost
+        objectName: "cropEditorHost"
+        anchors.fill: parent
+        z: 50
+        active: browserModel.hasCropEdit
+        opacity: 0
+        onLoaded: fadeIn.restart()
+
+        NumberAnimation {
+            id: fadeIn
+            target: editorHost
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 200
+            easing.type: Easing.InOutQuad
+        }
+
+        sourceComponent: PhotoEditView {
+            image: browserModel.cropImage
+            title: browserModel.cropTitle
+            videoUrl: browserModel.cropVideoUrl
+            initialCropRect: browserModel.cropInitialRect
+            initialTrimStart: browserModel.cropInitialTrimStart
+            initialTrimEnd: browserModel.cropInitialTrimEnd
+            onCancelled: browserModel.cancelCropEdit()
+            onConfirmed: (rect, trimStart, trimEnd) => browserModel.commitCropEdit(rect, trimStart, trimEnd)
+        }
+    }
+
+    BusyOverlay {
+        objectName: "busyOverlay"
+        anchors.fill: parent
+        z: 60
+        message: browserModel.convertingMessage
+        opacity: browserModel.isConverting ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
         }
     }
 
