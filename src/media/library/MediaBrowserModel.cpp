@@ -23,8 +23,10 @@
 #include "ui/AppErrorPresenter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <limits>
 
@@ -512,6 +514,16 @@ QStringList MediaBrowserModel::importerNameFilters() const
     default:
         return {};
     }
+}
+
+QUrl MediaBrowserModel::importerFolder() const
+{
+    const auto where
+        = m_item == SidebarItem::videos ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation;
+    const QString folder = QStandardPaths::writableLocation(where);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return QUrl::fromLocalFile(folder);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 QUrl MediaBrowserModel::cropVideoUrl() const

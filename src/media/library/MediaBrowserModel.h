@@ -79,6 +79,7 @@ class MediaBrowserModel : public QObject {
     // The file importer: what it offers on this page, and whether it takes several files.
     Q_PROPERTY(QStringList importerNameFilters READ importerNameFilters NOTIFY itemChanged)
     Q_PROPERTY(bool importerAllowsMany READ importerAllowsMany NOTIFY itemChanged)
+    Q_PROPERTY(QUrl importerFolder READ importerFolder NOTIFY itemChanged)
     // The crop editor, shown while a crop job is open, and what it starts from.
     Q_PROPERTY(bool hasCropEdit READ hasCropEdit NOTIFY cropEditChanged)
     Q_PROPERTY(QImage cropImage READ cropImage NOTIFY cropEditChanged)
@@ -154,6 +155,9 @@ public:
 
     QStringList importerNameFilters() const;
     bool importerAllowsMany() const { return m_item == SidebarItem::photos; }
+    // Where the importer opens: the user's Pictures folder, or Videos on the Videos page, else
+    // the home folder when that folder does not exist.
+    QUrl importerFolder() const;
     bool hasCropEdit() const { return m_state.cropEdit.has_value(); }
     QImage cropImage() const { return m_state.cropEdit ? m_state.cropEdit->image : QImage(); }
     QString cropTitle() const { return m_state.cropEdit ? m_state.cropEdit->title : QString(); }

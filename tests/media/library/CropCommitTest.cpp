@@ -13,10 +13,37 @@
 #include <QImage>
 #include <QJsonObject>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace korvel::test {
 namespace {
 
 using Item = SidebarItem;
+
+// Writes of regular files beyond `bytes` fail with EFBIG while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old {};
+    sighandler_t m_oldHandler = SIG_DFL;
+};
 
 const QString closedGateText = QStringLiteral("The device storage isn't available right now. Please try again.");
 
@@ -183,6 +210,21 @@ TEST_F(CropCommit, TheCropStateIsSavedFirstWithTrimsOnlyWhenTrimmed)
     }
     EXPECT_EQ(cropStates.loadAll().size(), 3);
     EXPECT_EQ(entriesOf("photo").size(), 4);
+
+    // Opened again for a re-edit, the editor starts from what was saved; a new job does not.
+    MediaCropEdit again;
+    again.sourcePath = QStringLiteral("/pictures/b.png");
+    again.output
+        = MediaCropEdit::Video { QUrl::fromLocalFile(again.sourcePath), folderPath("video"), QStringLiteral("b") };
+    page->setCropEdit(again);
+    EXPECT_EQ(page->cropInitialRect(), QVariant());
+    page->cancelCropEdit();
+    again.isReEdit = true;
+    page->setCropEdit(again);
+    EXPECT_EQ(page->cropInitialRect().toRectF(), QRectF(1, 2, 30, 20));
+    EXPECT_EQ(page->cropInitialTrimStart().toDouble(), 0.2);
+    EXPECT_EQ(page->cropInitialTrimEnd().toDouble(), 1.0);
+    page->cancelCropEdit();
 }
 
 TEST_F(CropCommit, APictureOnTheBackgroundPageBecomesAThreeSecondAviWithTheBusyOverlay)
@@ -314,6 +356,18 @@ TEST_F(CropCommit, ReEditsKeepTheNameAndTheDate)
         EXPECT_EQ(entriesOf(c.folder), QStringList { QLatin1StringView(c.file) });
 
         gate.setClosed(false);
+        // A write that fails part way (the file size limit stands in for a full or failing
+        // medium): the old file stays byte for byte and no temporary file is left.
+        {
+            FileSizeLimit limit(1024);
+            page->setCropEdit(job);
+            commit(QRectF(0, 0, 240, 240));
+        }
+        EXPECT_TRUE(page->hasImportError());
+        page->closeImportError();
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(entriesOf(c.folder), QStringList { QLatin1StringView(c.file) });
+
         page->setCropEdit(job);
         commit(QRectF(0, 0, 240, 240));
         EXPECT_FALSE(page->hasImportError()) << page->importErrorText().toStdString();

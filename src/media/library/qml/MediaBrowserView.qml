@@ -144,6 +144,7 @@ Item {
         objectName: "fileDialog"
         fileMode: browserModel.importerAllowsMany ? FileDialog.OpenFiles : FileDialog.OpenFile
         nameFilters: browserModel.importerNameFilters
+        currentFolder: browserModel.importerFolder
         onAccepted: {
             browserModel.importerClosed()
             browserModel.importFiles(fileDialog.selectedFiles)
