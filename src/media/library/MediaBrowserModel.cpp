@@ -736,8 +736,11 @@ QCoro::Task<> MediaBrowserModel::recordOutput(MediaCropEdit job, QString written
     ImportHistoryStore::Import import;
     import.sourcePath = job.sourcePath;
     import.sourceBookmark = job.sourceBookmark;
-    import.destinationName = QFileInfo(writtenPath).fileName();
-    import.folder = folderName();
+    const QFileInfo written(writtenPath);
+    import.destinationName = written.fileName();
+    // The folder the file went to: a photo is written while the user may already be on another
+    // page.
+    import.folder = QFileInfo(written.path()).fileName();
     import.originalData = job.originalData;
     import.originalExtension = job.originalExtension;
     import.originalFile = std::move(keptSource);

@@ -46,6 +46,16 @@ protected:
                         : nullptr;
     }
 
+    // The window draws a frame without the editor, so that the scene graph lets go of what the
+    // editor's items had drawn before the window goes away.
+    void waitForEditorGone()
+    {
+        ASSERT_TRUE(waitUntil([&] { return editor() == nullptr; }));
+        QSignalSpy swapped(&harness->window, &QQuickWindow::frameSwapped);
+        harness->window.update();
+        ASSERT_TRUE(swapped.wait(2000));
+    }
+
     void expectNoWarnings()
     {
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
@@ -85,13 +95,14 @@ TEST_F(MediaView, TheEditorShowsOverThePageAndHandsItsResultToThePage)
 
     editor()->cancel();
     EXPECT_FALSE(browser()->hasCropEdit());
-    ASSERT_TRUE(waitUntil([&] { return editor() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(waitForEditorGone());
 
     const int refreshBefore = browser()->refreshID();
     browser()->importFiles({ QUrl::fromLocalFile(picture()) });
     ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
     editor()->confirmCrop();
     EXPECT_FALSE(browser()->hasCropEdit());
+    ASSERT_NO_FATAL_FAILURE(waitForEditorGone());
     ASSERT_TRUE(waitUntil([&] { return browser()->refreshID() == refreshBefore + 1; }));
     ASSERT_TRUE(waitUntil([&] { return !browser()->hasPendingWork(); }));
     EXPECT_TRUE(QFile::exists(volumePath + QStringLiteral("/photo/IMG_7.jpg")));
