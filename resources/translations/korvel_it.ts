@@ -439,14 +439,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Could not render the cropped image.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Could not open the selected image.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Could not extract a frame from the video.</source>
         <translation type="unfinished"></translation>
     </message>

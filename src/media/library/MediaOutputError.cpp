@@ -1,6 +1,7 @@
 #include "media/library/MediaOutputError.h"
 
 #include "device/gate/WriteGate.h"
+#include "media/image/PictureDecodeError.h"
 
 #include <QCoreApplication>
 
@@ -10,13 +11,14 @@ QString MediaOutputError::description() const
 {
     switch (code) {
     case Code::renderFailed:
-        return QCoreApplication::translate("MediaBrowserView", "Could not render the cropped image.");
+        // Worded as the picture decoder words its failures, and translated once with them.
+        return PictureDecodeError::emptyRegion().description();
     case Code::storageClosed:
         return WriteGate::Closed {}.description();
     case Code::writeFailed:
         return message;
     case Code::openFailed:
-        return QCoreApplication::translate("MediaBrowserView", "Could not open the selected image.");
+        return PictureDecodeError::unreadable().description();
     case Code::noVideoFrame:
         return QCoreApplication::translate("MediaBrowserView", "Could not extract a frame from the video.");
     }
