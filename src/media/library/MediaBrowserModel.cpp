@@ -482,9 +482,9 @@ CropStateStore& MediaBrowserModel::cropStates() const
     return m_cropStates ? *m_cropStates : CropStateStore::shared();
 }
 
-PrivateWorkFolder& MediaBrowserModel::workFolder() const
+bool MediaBrowserModel::isTemporarySource(const QUrl& source) const
 {
-    return m_workFolder ? *m_workFolder : PrivateWorkFolder::shared();
+    return m_workFolder && source.isLocalFile() && m_workFolder->holds(source.toLocalFile());
 }
 
 std::optional<QString> MediaBrowserModel::destinationFolder() const
@@ -581,8 +581,8 @@ void MediaBrowserModel::showSyncBanner(int count)
 
 void MediaBrowserModel::removeTemporarySource(const QUrl& source) const
 {
-    if (source.isLocalFile() && workFolder().holds(source.toLocalFile()))
-        workFolder().remove(source.toLocalFile());
+    if (isTemporarySource(source))
+        m_workFolder->remove(source.toLocalFile());
 }
 
 void MediaBrowserModel::endJobWithoutOutput(const MediaCropEdit& job) const
@@ -838,7 +838,7 @@ QCoro::Task<> MediaBrowserModel::writeVideo(
     const QString destination = destinationPath(out.destFolder, base, "avi");
     const FilePlacement placement = placementFor(job, destination);
     // Only a copy the application made itself is temporary, whatever the path looks like.
-    const bool temporary = out.source.isLocalFile() && self->workFolder().holds(out.source.toLocalFile());
+    const bool temporary = self->isTemporarySource(out.source);
 
     std::expected<QString, MediaOutputError> written = std::unexpected(MediaOutputError::storageClosed());
     if (gate) {

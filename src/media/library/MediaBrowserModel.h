@@ -108,8 +108,8 @@ public:
     void setUrlOpener(UrlOpener* opener) { m_opener = opener; }
     void setImportHistory(ImportHistoryStore* store) { m_history = store; }
     void setCropStates(CropStateStore* store) { m_cropStates = store; }
-    // Where the application's own temporary copies live: only files inside it are ever removed
-    // as temporary sources.
+    // Where the application's own temporary copies live (dropped and picked items): only files
+    // inside it are ever removed as temporary sources. Without one nothing counts as temporary.
     void setWorkFolder(PrivateWorkFolder* folder) { m_workFolder = folder; }
 
     QString pageTitle() const;
@@ -263,7 +263,7 @@ private:
     DeviceWriteGate* writeGate() const;
     ImportHistoryStore& history() const;
     CropStateStore& cropStates() const;
-    PrivateWorkFolder& workFolder() const;
+    bool isTemporarySource(const QUrl& source) const;
     // The derived values whose signals a change of state may have to send.
     struct Derived {
         MediaScreen screen;

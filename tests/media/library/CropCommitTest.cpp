@@ -8,6 +8,7 @@
 #include "media/video/TestClips.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 #include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
 #include "support/IsolatedSettings.h"
 
 #include <QImage>
@@ -128,7 +129,8 @@ public:
     QTemporaryDir historyDir;
     ImportHistoryStore history { historyDir.path() };
     QTemporaryDir workBase;
-    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")) };
+    InProcessFileLocks locks;
+    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
     QTemporaryDir user;
 };
 

@@ -6,6 +6,7 @@
 #include "media/image/PictureFixtures.h"
 #include "media/library/ImportHistoryStore.h"
 #include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
 #include "support/IsolatedSettings.h"
 
 #include <QTemporaryDir>
@@ -66,7 +67,8 @@ protected:
     QTemporaryDir historyDir;
     ImportHistoryStore history { historyDir.path() };
     QTemporaryDir workBase;
-    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")) };
+    InProcessFileLocks locks;
+    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
     QTemporaryDir user;
 };
 
