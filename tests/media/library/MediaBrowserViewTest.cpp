@@ -55,6 +55,10 @@ protected:
         QSignalSpy swapped(&harness->window, &QQuickWindow::frameSwapped);
         harness->window.update();
         ASSERT_TRUE(swapped.wait(2000));
+        // The painted items' nodes and textures go with the deferred deletes that frame queued.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        harness->window.releaseResources();
+        QTest::qWait(50);
     }
 
     void expectNoWarnings()
