@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -51,10 +52,74 @@ QString entryName(archive_entry* entry)
     return {};
 }
 
+// Checks the header of the next entry as both readers do: the count, the kind and the name.
+// Returns the name inside the destination (empty for the destination itself).
+std::expected<QString, ArchiveError> checkedEntry(archive_entry* entry, qint64& entries, const UnzipLimits& limits)
+{
+    if (++entries > limits.maxEntries)
+        return std::unexpected(ArchiveError::of(ArchiveError::Code::tooManyEntries));
+    const QString name = entryName(entry);
+    if (name.isEmpty())
+        return std::unexpected(
+            ArchiveError::of(ArchiveError::Code::unreadable, {}, QStringLiteral("an entry without a name")));
+    const auto type = archive_entry_filetype(entry);
+    if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR))
+        return std::unexpected(ArchiveError::of(ArchiveError::Code::unsupportedEntry, name));
+    const auto inside = insideName(name);
+    if (!inside)
+        return std::unexpected(ArchiveError::of(ArchiveError::Code::unsafePath, name));
+    return *inside;
+}
+
 } // namespace
 
-std::expected<void, ArchiveError> unzipArchive(
-    const QString& archivePath, const QString& destination, const UnzipLimits& limits)
+std::expected<ZipListing, ArchiveError> readZipListing(
+    const QString& archivePath, const QStringList& wanted, qint64 maxWantedBytes, const UnzipLimits& limits)
+{
+    std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
+    archive_read_support_format_zip_seekable(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
+        return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
+
+    ZipListing listing;
+    qint64 entries = 0;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int header = archive_read_next_header(reader.get(), &entry);
+        if (header == ARCHIVE_EOF)
+            break;
+        if (header < ARCHIVE_WARN)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
+        const auto inside = checkedEntry(entry, entries, limits);
+        if (!inside)
+            return std::unexpected(inside.error());
+        if (inside->isEmpty() || archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+        listing.files << *inside;
+        if (!wanted.contains(*inside))
+            continue;
+        QByteArray bytes;
+        for (;;) {
+            const void* block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
+            if (read == ARCHIVE_EOF)
+                break;
+            if (read != ARCHIVE_OK)
+                return std::unexpected(
+                    ArchiveError::of(ArchiveError::Code::unreadable, *inside, errorText(reader.get())));
+            if (static_cast<qint64>(size) > maxWantedBytes - bytes.size())
+                return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, *inside));
+            bytes.append(static_cast<const char*>(block), static_cast<qsizetype>(size));
+        }
+        listing.contents.insert(*inside, bytes);
+    }
+    return listing;
+}
+
+std::expected<void, ArchiveError> unzipArchive(const QString& archivePath, const QString& destination,
+    const UnzipLimits& limits, const std::function<bool(const QString&)>& select)
 {
     std::error_code ec;
     const std::filesystem::path destinationPath(QFile::encodeName(destination).toStdString());
@@ -91,20 +156,15 @@ std::expected<void, ArchiveError> unzipArchive(
             break;
         if (header < ARCHIVE_WARN)
             return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
-        if (++entries > limits.maxEntries)
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::tooManyEntries));
-
-        const QString name = entryName(entry);
-        if (name.isEmpty())
-            return std::unexpected(
-                ArchiveError::of(ArchiveError::Code::unreadable, {}, QStringLiteral("an entry without a name")));
-        const auto type = archive_entry_filetype(entry);
-        if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR))
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::unsupportedEntry, name));
-        const auto inside = insideName(name);
+        const auto inside = checkedEntry(entry, entries, limits);
         if (!inside)
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::unsafePath, name));
+            return std::unexpected(inside.error());
         if (inside->isEmpty())
+            continue;
+        const QString name = entryName(entry);
+        const auto type = archive_entry_filetype(entry);
+        // Folders that hold selected files are made on the way to them.
+        if (select && (type != AE_IFREG || !select(*inside)))
             continue;
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxTotalBytes - total)
             return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));

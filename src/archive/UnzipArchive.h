@@ -2,9 +2,13 @@
 
 #include "archive/ArchiveError.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
+#include <functional>
 
 namespace korvel {
 
@@ -21,7 +25,19 @@ struct UnzipLimits {
 // link, a device or any other kind of entry, too many entries or too many bytes end the
 // extraction with an error. Owners, permissions, ACLs and extended attributes of the archive are
 // not applied: files are made 0644 and folders 0755 (less the umask). Blocking.
-std::expected<void, ArchiveError> unzipArchive(
-    const QString& archivePath, const QString& destination, const UnzipLimits& limits = {});
+// With `select`, only the regular files it accepts (by their name inside destination) are
+// unpacked; every entry is still checked as above.
+std::expected<void, ArchiveError> unzipArchive(const QString& archivePath, const QString& destination,
+    const UnzipLimits& limits = {}, const std::function<bool(const QString&)>& select = {});
+
+// The names of the regular files an archive holds (inside its folder, as unzipArchive would
+// write them), and the bytes of those named in `wanted`, each at most maxWantedBytes long. Writes
+// nothing; refuses what unzipArchive refuses. Blocking.
+struct ZipListing {
+    QStringList files;
+    QHash<QString, QByteArray> contents;
+};
+std::expected<ZipListing, ArchiveError> readZipListing(
+    const QString& archivePath, const QStringList& wanted, qint64 maxWantedBytes, const UnzipLimits& limits = {});
 
 } // namespace korvel

@@ -64,6 +64,12 @@ AppConfig AppConfig::load(const QString& path)
         for (const QString& part : languages.toStringList().join(u',').split(u',', Qt::SkipEmptyParts))
             config.mapSearchLanguages.append(part.trimmed());
     }
+    // "key1,key2", split as the languages are.
+    if (const QVariant keys = file.value(QLatin1StringView("update/trustedKeys")); keys.isValid()) {
+        for (const QString& part : keys.toStringList().join(u',').split(u',', Qt::SkipEmptyParts))
+            config.updateTrustedKeys.append(part.trimmed());
+    }
+    read(file, "site/information", config.informationSiteAddress);
     return config;
 }
 

@@ -43,6 +43,13 @@ struct AppConfig {
     QString mapSearchBaseAddress = QStringLiteral("https://photon.komoot.io"); // baseAddress
     QStringList mapSearchLanguages { QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr") }; // languages
 
+    // [update] The Ed25519 public keys (base64) whose signature an application release must
+    // carry to be installed; none: every update is refused.
+    QStringList updateTrustedKeys; // trustedKeys
+
+    // [site] The maker's information site (terms of use, privacy policy); none: not linked.
+    QString informationSiteAddress; // information
+
     // The file to read: KORVEL_CONFIG when set and not empty, else `korvel/korvel.conf` in the
     // user's configuration folder.
     static QString filePath();

@@ -12,10 +12,12 @@ QString AppUpdateError::description() const
     if (code == Code::serverRefused || !message.isEmpty())
         return message;
     switch (code) {
+    case Code::systemFailure:
+        break;
     case Code::extractFailed:
         return QStringLiteral("Failed to extract update zip");
     case Code::noApplicationFound:
-        return QStringLiteral("No .app found in update zip");
+        return QStringLiteral("No application found in update zip");
     case Code::signerMismatch:
         return QStringLiteral("The update is not signed by the same developer as this application.");
     case Code::authorizationFailed:

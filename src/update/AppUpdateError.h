@@ -10,6 +10,7 @@ namespace korvel {
 // number it has in that domain (number()), which the About page and the logs show.
 struct AppUpdateError {
     enum class Code {
+        systemFailure = 0, // the file system or another part of the system refused; `message` holds its words
         extractFailed = 1, // the downloaded archive could not be unpacked
         noApplicationFound = 2, // the archive holds no application
         signerMismatch = 3, // the update is not signed by this application's developer
@@ -21,9 +22,14 @@ struct AppUpdateError {
 
     Code code = Code::noResponse;
     // serverRefused: the text shown (the server's "detail", else the status text);
-    // authorizationFailed: the administrator step's error output, when it wrote any.
+    // systemFailure: the system's own words.
     QString message;
 
+    static AppUpdateError system(QString text) { return { Code::systemFailure, std::move(text) }; }
+    static AppUpdateError extractFailed() { return { Code::extractFailed, {} }; }
+    static AppUpdateError noApplicationFound() { return { Code::noApplicationFound, {} }; }
+    static AppUpdateError signerMismatch() { return { Code::signerMismatch, {} }; }
+    static AppUpdateError authorizationFailed() { return { Code::authorizationFailed, {} }; }
     static AppUpdateError invalidUpdateAddress() { return { Code::invalidUpdateAddress, {} }; }
     static AppUpdateError noResponse() { return { Code::noResponse, {} }; }
     static AppUpdateError serverRefused(int status, const std::optional<QString>& detail);

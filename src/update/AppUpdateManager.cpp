@@ -273,9 +273,13 @@ QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
     const auto installed = co_await std::move(installing);
     if (!self)
         co_return;
-    m_installing = false;
-    if (!installed)
+    // After success the new copy has been started and this one is on its way out: it stays
+    // installing, and nothing starts another download meanwhile.
+    if (!installed) {
+        m_installing = false;
+        log::tagged("AppUpdate", QStringLiteral("installation failed: %1").arg(installed.error().description()));
         setState(State::Failed, {}, {}, 0, installed.error().description());
+    }
 }
 
 } // namespace korvel

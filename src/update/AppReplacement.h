@@ -1,0 +1,43 @@
+#pragma once
+
+#include "update/AppUpdateError.h"
+#include "update/ReleaseManifest.h"
+
+#include <QString>
+
+#include <expected>
+#include <functional>
+
+namespace korvel {
+
+// Puts the files of a verified release in place of the installed application: the executable at
+// `executablePath` and the resource folder `resourceFolderName` beside it.
+//
+// The new files are written beside the targets (same folder, so the same file system) under
+// fresh names, checked once more against the manifest, and then renamed into place: the resource
+// folder is swapped with the old one in one step, then the new executable is renamed over the old
+// one, and when that fails the folders are swapped back. A running copy keeps its old file open;
+// nothing is ever written through the installed names. The old resource folder and the staging
+// names are removed after success and left after a failure.
+//   authorizationFailed: the install folder cannot be written (EACCES, EPERM, EROFS); nothing changed;
+//   systemFailure: the executable is missing, or another step failed, with the system's words.
+// Blocking.
+class AppReplacement {
+public:
+    struct Target {
+        QString executablePath;
+        QString resourceFolderName = QStringLiteral("korvel-resources");
+    };
+    // Renames one path over another as rename(2) does; tests put a failing one in.
+    using Rename = std::function<int(const char* from, const char* to)>;
+
+    AppReplacement(Target target, Rename renameExecutable = {});
+
+    std::expected<void, AppUpdateError> installUpdate(const ReleaseManifest& manifest, const QString& extractedFolder);
+
+private:
+    Target m_target;
+    Rename m_renameExecutable;
+};
+
+} // namespace korvel
