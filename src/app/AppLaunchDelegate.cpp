@@ -161,7 +161,7 @@ QString AppLaunchDelegate::runningExecutable()
     return path.isEmpty() ? QCoreApplication::applicationFilePath() : path;
 }
 
-void AppLaunchDelegate::relaunch(const QString& executable, const QStringList& currentArguments)
+bool AppLaunchDelegate::relaunch(const QString& executable, const QStringList& currentArguments)
 {
     const auto started = m_startProcess(executable, relaunchArguments(currentArguments, ::getpid()));
     if (!started) {
@@ -169,13 +169,14 @@ void AppLaunchDelegate::relaunch(const QString& executable, const QStringList& c
         log::tagged("SingleInstance",
             QStringLiteral("relaunch failed — %1: %2").arg(log::outside(executable), log::outside(started.error())));
         m_alerts.show(tr("Korvel could not be restarted."), started.error());
-        return;
+        return false;
     }
     QPointer<AppLaunchDelegate> self(this);
     Clock::instance().callAfter(Nanos(0), [self] {
         if (self)
             self->requestQuit(QStringLiteral("relaunch"));
     });
+    return true;
 }
 
 } // namespace korvel

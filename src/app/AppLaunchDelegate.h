@@ -46,8 +46,8 @@ public:
     QCoro::Task<bool> quitAndWait(QString reason);
 
     // Starts a new copy of Korvel that waits for this one to end, then asks this one to quit.
-    // A copy that cannot be started leaves this one running and the error shown.
-    void relaunch(const QString& executable, const QStringList& currentArguments);
+    // A copy that cannot be started leaves this one running and the error shown; false then.
+    bool relaunch(const QString& executable, const QStringList& currentArguments);
     void setProcessStarter(ProcessStarter starter) { m_startProcess = std::move(starter); }
     // The new copy's arguments: this copy's own options, minus a start-at-login flag and an old
     // wait, behind "--wait-for-pid <this pid>".

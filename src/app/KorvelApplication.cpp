@@ -38,8 +38,11 @@
 #include "platform/linux/LogindClient.h"
 #include "platform/linux/QtPositioningLocationBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "update/AppUpdateInstaller.h"
 #include "update/AppUpdateManager.h"
+#include "update/ReleaseSignature.h"
 #include "update/UpdateDownloader.h"
+#include "update/pages/UpdatePageServices.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -170,6 +173,16 @@ bool KorvelApplication::finishLaunching()
     env.loginItem = &loginItem();
     m_deviceUploader = std::make_unique<DeviceInfoUploader>(serverConnection());
     m_feedbackClient = std::make_unique<FeedbackAPIClient>(serverConnection(), sessionTokens());
+    m_updatePages = new UpdatePageServices(UpdatePageServices::Objects {
+                                               .updates = &updateManager(),
+                                               .auth = &authManager(),
+                                               .server = &serverConnection(),
+                                               .browser = &browser(),
+                                               .informationSite = m_config.informationSiteAddress,
+                                               .relaunch = [this] { return relaunch(); },
+                                               .quit = [this] { m_delegate->requestQuit(QStringLiteral("Quit")); },
+                                           },
+        this);
     m_dashboard = new DashboardEnvironment(
         DashboardEnvironment::Objects {
             .authManager = &authManager(),
@@ -184,6 +197,7 @@ bool KorvelApplication::finishLaunching()
             .sessionTokens = &sessionTokens(),
             .deviceUploader = m_deviceUploader.get(),
             .feedbackClient = m_feedbackClient.get(),
+            .updatePages = m_updatePages,
         },
         this);
     env.dashboard = m_dashboard;
@@ -231,12 +245,10 @@ GoogleAuthManager& KorvelApplication::googleAuth()
 {
     if (!m_googleAuth) {
         serverConnection(); // the shared network access
-        if (!m_browser)
-            m_browser = std::make_unique<DesktopUrlOpener>();
         m_googleAuth = std::make_unique<GoogleAuthManager>(
             GoogleAuthManager::Config { m_config.googleClientId, m_config.googleClientSecret,
                 m_config.googleAuthorizationEndpoint, m_config.googleTokenEndpoint },
-            *m_network, *m_browser);
+            *m_network, browser());
     }
     return *m_googleAuth;
 }
@@ -244,11 +256,9 @@ GoogleAuthManager& KorvelApplication::googleAuth()
 AppleWebSignInManager& KorvelApplication::appleSignIn()
 {
     if (!m_appleSignIn) {
-        if (!m_browser)
-            m_browser = std::make_unique<DesktopUrlOpener>();
         m_appleSignIn = std::make_unique<AppleWebSignInManager>(
             AppleWebSignInManager::Config { m_config.appleAuthorizationEndpoint, m_config.appleClientId },
-            serverConnection(), *m_browser);
+            serverConnection(), browser());
     }
     return *m_appleSignIn;
 }
@@ -302,14 +312,28 @@ HIDDeviceManager& KorvelApplication::hidManager()
     return *m_hid;
 }
 
+UrlOpener& KorvelApplication::browser()
+{
+    if (!m_browser)
+        m_browser = std::make_unique<DesktopUrlOpener>();
+    return *m_browser;
+}
+
 AppUpdateManager& KorvelApplication::updateManager()
 {
     if (!m_update) {
         ServerConnection& server = serverConnection();
         m_updateDownloader = std::make_unique<UpdateDownloader>(*m_network);
-        // Installing is not built yet: a finished download says so.
-        m_update
-            = new AppUpdateManager(server, *m_updateDownloader, SystemServices::shared().workFolder(), nullptr, this);
+        AppUpdateInstaller::Settings install;
+        install.rules.trustedKeys = decodeReleaseKeys(m_config.updateTrustedKeys);
+        install.rules.runningVersion = currentAppVersion();
+        install.executablePath = AppLaunchDelegate::runningExecutable();
+        m_updateInstaller = std::make_unique<AppUpdateInstaller>(
+            std::move(install), SystemServices::shared().workFolder(), [this](const QString& executable) {
+                return m_delegate->relaunch(executable, QCoreApplication::arguments().mid(1));
+            });
+        m_update = new AppUpdateManager(
+            server, *m_updateDownloader, SystemServices::shared().workFolder(), m_updateInstaller.get(), this);
     }
     return *m_update;
 }
@@ -357,9 +381,9 @@ StorageAccessCoordinator& KorvelApplication::storageCoordinator()
     return coordinator;
 }
 
-void KorvelApplication::relaunch()
+bool KorvelApplication::relaunch()
 {
-    m_delegate->relaunch(AppLaunchDelegate::runningExecutable(), QCoreApplication::arguments().mid(1));
+    return m_delegate->relaunch(AppLaunchDelegate::runningExecutable(), QCoreApplication::arguments().mid(1));
 }
 
 QCoro::Task<bool> KorvelApplication::sessionEnding()

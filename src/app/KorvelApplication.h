@@ -21,7 +21,10 @@ class AppAlerts;
 class AppLaunchDelegate;
 class AppleWebSignInManager;
 class AppUpdateManager;
+class AppUpdateInstaller;
 class UpdateDownloader;
+class UrlOpener;
+class UpdatePageServices;
 class AuthAPIClient;
 class AuthManager;
 class DeviceInfoUploader;
@@ -83,6 +86,8 @@ public:
     USBDeviceManager& usbManager();
     HIDDeviceManager& hidManager();
     AppUpdateManager& updateManager();
+    // The desktop's web browser.
+    UrlOpener& browser();
     FirmwareAPIClient& firmwareAPIClient();
     FirmwareUpdateManager& firmwareUpdateManager();
     LoginItemManager& loginItem();
@@ -103,8 +108,8 @@ public:
     MainWindowShell* shell() const { return m_shell; }
 
     // Starts a new copy of Korvel and quits this one (after an update of itself or a change of
-    // the interface language).
-    void relaunch();
+    // the interface language). False when the new copy could not be started: this one goes on.
+    bool relaunch();
 
     // The tray's label: the application's template image at 18 × 18, else the theme's display
     // icon, else an empty icon.
@@ -130,6 +135,7 @@ private:
     bool m_coordinatorPrepared = false;
     MainWindowShell* m_shell = nullptr;
     DashboardEnvironment* m_dashboard = nullptr;
+    UpdatePageServices* m_updatePages = nullptr;
     HIDDeviceStorageLink* m_hidStorageLink = nullptr;
     USBDeviceStorageLink* m_usbStorageLink = nullptr;
 
@@ -148,6 +154,7 @@ private:
     std::unique_ptr<UpdateDownloader> m_updateDownloader;
     std::unique_ptr<DeviceInfoUploader> m_deviceUploader;
     std::unique_ptr<FeedbackAPIClient> m_feedbackClient;
+    std::unique_ptr<AppUpdateInstaller> m_updateInstaller;
 
     // State objects, created on first use, in the order the window reads them.
     AuthManager* m_auth = nullptr;

@@ -34,6 +34,8 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(QObject* updateManager READ updateObject CONSTANT)
     Q_PROPERTY(QObject* firmwareUpdateManager READ firmwareUpdateObject CONSTANT)
     Q_PROPERTY(QObject* storageAccess READ storageObject CONSTANT)
+    // What the About page needs beyond the update manager (an UpdatePageServices).
+    Q_PROPERTY(QObject* updatePages READ updatePages CONSTANT)
     // The application's icon, shown in the sidebar's header.
     Q_PROPERTY(QUrl appIcon READ appIcon CONSTANT)
     // What the account dialog and the password-reset sheet work with; null when not given.
@@ -56,6 +58,7 @@ public:
         SessionTokenStore* sessionTokens = nullptr;
         DeviceInfoUploader* deviceUploader = nullptr;
         FeedbackAPIClient* feedbackClient = nullptr;
+        QObject* updatePages = nullptr; // none in tests that do not show the About page
     };
 
     explicit DashboardEnvironment(Objects objects, QObject* parent = nullptr);
@@ -73,6 +76,7 @@ public:
     SessionTokenStore* sessionTokens() const { return m_objects.sessionTokens; }
     DeviceInfoUploader* deviceUploader() const { return m_objects.deviceUploader; }
     FeedbackAPIClient* feedbackClient() const { return m_objects.feedbackClient; }
+    QObject* updatePages() const { return m_objects.updatePages; }
 
     QObject* authObject() const;
     QObject* usbObject() const;

@@ -26,7 +26,7 @@ class AppReplacement {
 public:
     struct Target {
         QString executablePath;
-        QString resourceFolderName = QStringLiteral("korvel-resources");
+        QString resourceFolderName = QStringLiteral("resources");
     };
     // Renames one path over another as rename(2) does; tests put a failing one in.
     using Rename = std::function<int(const char* from, const char* to)>;

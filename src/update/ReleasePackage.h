@@ -21,7 +21,7 @@ struct ReleaseRules {
     // The install layout: the executable and the resource folder beside it. A manifest lists
     // the executable and files inside the resource folder, nothing else.
     QString executableName = QStringLiteral("korvel");
-    QString resourceFolderName = QStringLiteral("korvel-resources");
+    QString resourceFolderName = QStringLiteral("resources");
     UnzipLimits limits;
 };
 

@@ -221,7 +221,7 @@ TEST_F(QuitPathTest, RelaunchStartsANewCopyAndQuitsOnlyWhenItStarted)
     const QStringList current { QStringLiteral("--launched-at-login"), QStringLiteral("--simulated-device"),
         QStringLiteral("--wait-for-pid"), QStringLiteral("17") };
 
-    delegate.relaunch(QStringLiteral("/opt/korvel/korvel"), current);
+    EXPECT_FALSE(delegate.relaunch(QStringLiteral("/opt/korvel/korvel"), current));
     clock.advance(1s);
     EXPECT_EQ(terminated.count(), 0);
     EXPECT_TRUE(capture.contains(
@@ -231,7 +231,7 @@ TEST_F(QuitPathTest, RelaunchStartsANewCopyAndQuitsOnlyWhenItStarted)
     alerts.answer(0);
 
     fail = false;
-    delegate.relaunch(QStringLiteral("/opt/korvel/korvel"), current);
+    EXPECT_TRUE(delegate.relaunch(QStringLiteral("/opt/korvel/korvel"), current));
     EXPECT_EQ(terminated.count(), 0); // the quit comes from the event loop, after this call
     clock.settle();
     EXPECT_EQ(terminated.count(), 1);

@@ -56,13 +56,13 @@ struct InstallSetup {
     QTemporaryDir root;
     QString install = root.path() + QStringLiteral("/install");
     QString executable = install + QStringLiteral("/korvel");
-    QString resources = install + QStringLiteral("/korvel-resources");
+    QString resources = install + QStringLiteral("/resources");
     std::optional<PrivateWorkFolder> work;
     ReleaseSigningKey key = ReleaseSigningKey::generate();
     QList<ReleaseFile> files {
         { QStringLiteral("korvel"), QByteArray("#!new korvel 1.1.0\n").repeated(300), 0755 },
-        { QStringLiteral("korvel-resources/korvel.desktop"), "[Desktop Entry]\nName=Korvel\n", 0644 },
-        { QStringLiteral("korvel-resources/icons/korvel.svg"), "<svg/>", 0640 },
+        { QStringLiteral("resources/korvel.desktop"), "[Desktop Entry]\nName=Korvel\n", 0644 },
+        { QStringLiteral("resources/icons/korvel.svg"), "<svg/>", 0640 },
     };
     QStringList relaunched;
     bool relaunchStarts = true;
@@ -121,7 +121,7 @@ struct InstallSetup {
         for (const QString& name : QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             entries.insert(name, readAll(install + u'/' + name));
         for (const QString& name : QDir(resources).entryList(QDir::Files))
-            entries.insert(QStringLiteral("korvel-resources/") + name, readAll(resources + u'/' + name));
+            entries.insert(QStringLiteral("resources/") + name, readAll(resources + u'/' + name));
         return entries;
     }
 };
@@ -149,7 +149,7 @@ TEST_F(ReleaseInstall, AValidReleaseReplacesTheExecutableAndTheResourceFolder)
     EXPECT_FALSE(QFile::exists(resources + QStringLiteral("/old-only.txt")));
     // Nothing staged is left beside the installation, nothing downloaded in the work folder.
     EXPECT_EQ(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList({ QStringLiteral("korvel"), QStringLiteral("korvel-resources") }));
+        QStringList({ QStringLiteral("korvel"), QStringLiteral("resources") }));
     EXPECT_FALSE(QFile::exists(archivePath()));
     EXPECT_FALSE(QFile::exists(extractionPath()));
     EXPECT_EQ(relaunched, QStringList { executable });
@@ -207,7 +207,7 @@ TEST_F(ReleaseInstall, ARefusedReleaseChangesNothing)
             [](InstallSetup& t) {
                 const QByteArray manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files).encode();
                 return fixtures::releaseZip(manifest, t.key.sign(manifest), t.files)
-                    .file(QStringLiteral("korvel-resources/extra.so"), "unlisted")
+                    .file(QStringLiteral("resources/extra.so"), "unlisted")
                     .bytes();
             } },
         { "a listed path outside the layout", Code::signerMismatch,
@@ -349,7 +349,7 @@ TEST_F(ReleaseInstall, TheFolderIsSwappedBackWhenTheExecutableCannotBeRenamed)
     EXPECT_EQ(readAll(executable), QByteArray("old korvel 1.0.0"));
     EXPECT_EQ(readAll(resources + QStringLiteral("/old-only.txt")), QByteArray("gone after the update"));
     // The staged copies stay for a look at what went wrong.
-    const QStringList staged = QDir(install).entryList({ QStringLiteral(".korvel*") }, QDir::AllEntries | QDir::Hidden);
+    const QStringList staged = QDir(install).entryList({ QStringLiteral("*.new-*") }, QDir::AllEntries | QDir::Hidden);
     EXPECT_EQ(staged.size(), 2) << qPrintable(staged.join(u' '));
     EXPECT_TRUE(relaunched.isEmpty());
     Q_UNUSED(before);

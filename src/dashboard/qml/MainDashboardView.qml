@@ -4,6 +4,7 @@ import Korvel.Dashboard
 import Korvel.Account
 import Korvel.Feedback
 import Korvel.Media
+import Korvel.Update
 import Korvel.WorldTime
 import Korvel.Ui
 
@@ -150,7 +151,7 @@ Item {
             Component {
                 id: aboutPage
                 AboutView {
-                    updateManager: view.environment.updateManager
+                    services: view.environment.updatePages
                 }
             }
 

@@ -37,6 +37,11 @@ QtObject {
     readonly property color functionalBtnPrimaryBgHoverOrange300: "#ffa15c"
     readonly property color functionalBtnPrimaryBgHoverOrange500: "#f2763a"
 
+    // The About page and the forced-update screen.
+    readonly property color updateNowText: Qt.rgba(0.85, 0.32, 0.24, 1)
+    readonly property color pickerSelectedOrange: Qt.rgba(254 / 255, 105 / 255, 0, 1)
+    readonly property color forceUpdateBackground: Qt.rgba(0.11, 0.11, 0.11, 1)
+
     // The world-time and theme pages' fixed colours.
     readonly property color white: "#ffffff"
     readonly property color black: "#000000"

@@ -1,6 +1,7 @@
 import QtQuick
 import Korvel.Account
 import Korvel.Dashboard
+import Korvel.Update
 import Korvel.Window
 import Korvel.Ui
 
@@ -88,8 +89,10 @@ Item {
         scales: false
         shown: root.model.showsForceUpdate
 
-        ForceUpdatePlaceholder {
+        ForceUpdateView {
             anchors.fill: parent
+            services: root.model.dashboardEnvironment ? root.model.dashboardEnvironment.updatePages : null
+            environment: root.model.dashboardEnvironment
             requiredVersion: root.model.forceUpdateVersion
         }
     }

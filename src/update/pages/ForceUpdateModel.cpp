@@ -1,0 +1,145 @@
+#include "ForceUpdateModel.h"
+
+#include "account/AuthManager.h"
+#include "account/FeedbackDraft.h"
+#include "net/ServerConnection.h"
+#include "update/AppUpdateManager.h"
+
+namespace korvel {
+
+ForceUpdateModel::ForceUpdateModel(QObject* parent)
+    : QObject(parent)
+    , m_draft(new FeedbackDraft(this))
+{
+}
+
+void ForceUpdateModel::setServices(UpdatePageServices* services)
+{
+    if (m_services == services)
+        return;
+    for (const auto& connection : m_connections)
+        disconnect(connection);
+    m_connections.clear();
+    m_services = services;
+    if (m_services) {
+        m_connections << connect(
+            &m_services->updates(), &AppUpdateManager::stateChanged, this, &ForceUpdateModel::stateChanged);
+        if (AuthManager* auth = m_services->auth())
+            m_connections << connect(
+                auth, &AuthManager::isAuthenticatedChanged, this, &ForceUpdateModel::signedInChanged);
+    }
+    Q_EMIT servicesChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT signedInChanged();
+}
+
+void ForceUpdateModel::setRequiredVersion(const QString& version)
+{
+    if (m_requiredVersion == version)
+        return;
+    m_requiredVersion = version;
+    Q_EMIT requiredVersionChanged();
+}
+
+QString ForceUpdateModel::message() const
+{
+    return tr("This version is no longer supported. Update to V%1 or later to continue using Korvel.")
+        .arg(m_requiredVersion);
+}
+
+QString ForceUpdateModel::releaseNotes() const
+{
+    // The manager gives the notes only while an update is available.
+    return m_services ? m_services->updates().releaseNotes() : QString();
+}
+
+ForceUpdateModel::Action ForceUpdateModel::action() const
+{
+    if (!m_services)
+        return Action::updateNow;
+    switch (m_services->updates().state()) {
+    case AppUpdateManager::State::Idle:
+    case AppUpdateManager::State::Available:
+        return Action::updateNow;
+    case AppUpdateManager::State::Downloading:
+        return Action::downloading;
+    case AppUpdateManager::State::Installing:
+        return Action::restarting;
+    case AppUpdateManager::State::Failed:
+        return Action::retry;
+    }
+    return Action::updateNow;
+}
+
+double ForceUpdateModel::progress() const
+{
+    return m_services ? m_services->updates().downloadProgress() : 0.0;
+}
+
+QString ForceUpdateModel::progressText() const
+{
+    if (action() != Action::downloading)
+        return {};
+    return tr("Downloading… %1%").arg(UpdatePageServices::percentOf(progress()));
+}
+
+QString ForceUpdateModel::failureText() const
+{
+    return m_services ? m_services->updates().failureText() : QString();
+}
+
+bool ForceUpdateModel::showsSendFeedback() const
+{
+    return m_services && m_services->auth() && m_services->auth()->isAuthenticated();
+}
+
+QUrl ForceUpdateModel::installerAddress() const
+{
+    if (!m_services || !m_services->server())
+        return {};
+    const auto address = m_services->server()->address(QLatin1StringView(installerPath));
+    if (!address || !UpdatePageServices::isOpenable(*address))
+        return {};
+    return *address;
+}
+
+void ForceUpdateModel::downloadAndInstall()
+{
+    if (m_services)
+        m_services->updates().downloadAndInstall();
+}
+
+void ForceUpdateModel::downloadInstaller() const
+{
+    if (m_services)
+        m_services->open(installerAddress());
+}
+
+void ForceUpdateModel::openFeedback()
+{
+    if (m_showFeedback || !showsSendFeedback())
+        return;
+    m_showFeedback = true;
+    Q_EMIT showFeedbackChanged();
+}
+
+void ForceUpdateModel::closeFeedback()
+{
+    if (!m_showFeedback)
+        return;
+    m_showFeedback = false;
+    Q_EMIT showFeedbackChanged();
+}
+
+void ForceUpdateModel::quit() const
+{
+    if (m_services)
+        m_services->quit();
+}
+
+QObject* ForceUpdateModel::feedbackDraftObject() const
+{
+    return m_draft;
+}
+
+} // namespace korvel

@@ -1,0 +1,268 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Korvel.Feedback
+import Korvel.Ui
+import Korvel.Update
+
+// The screen that covers the window while the server requires a newer Korvel. ForceUpdateModel
+// decides what shows; this file lays it out.
+Rectangle {
+    id: screen
+
+    required property UpdatePageServices services
+    // The dashboard's objects, handed on to the feedback sheet.
+    required property QtObject environment
+    property string requiredVersion
+    readonly property ForceUpdateModel model: forceModel
+
+    color: AppPalette.forceUpdateBackground
+
+    ForceUpdateModel {
+        id: forceModel
+        services: screen.services
+        requiredVersion: screen.requiredVersion
+    }
+
+    GradientFill {
+        id: buttonGradient
+        startColor: AppPalette.functionalBtnPrimaryBgDefaultOrange400
+        endColor: AppPalette.functionalBtnPrimaryBgDefaultOrange600
+        start: Qt.point(0.5, 0)
+        end: Qt.point(0.5, 1)
+    }
+
+    // Nothing below the screen can be used while it shows.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, 420)
+        spacing: 22
+
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Update Required")
+            color: AppPalette.white
+            font.pixelSize: 22
+            font.bold: true
+        }
+
+        Text {
+            objectName: "message"
+            Layout.fillWidth: true
+            text: forceModel.message
+            textFormat: Text.PlainText
+            color: AppPalette.white
+            opacity: 0.8
+            font.pixelSize: 14
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        Rectangle {
+            objectName: "releaseNotes"
+            visible: forceModel.showsReleaseNotes
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 420
+            Layout.preferredHeight: Math.min(140, notes.implicitHeight + 28)
+            radius: 10
+            color: AppPalette.grey16
+
+            Flickable {
+                id: notesScroll
+                anchors.fill: parent
+                anchors.margins: 14
+                clip: true
+                contentWidth: width
+                contentHeight: notes.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                Basic.ScrollBar.vertical: Basic.ScrollBar {
+                    policy: notesScroll.contentHeight > notesScroll.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AsNeeded
+                }
+
+                Text {
+                    id: notes
+                    width: notesScroll.width
+                    text: forceModel.releaseNotes
+                    textFormat: Text.PlainText
+                    color: AppPalette.white
+                    opacity: 0.75
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Item {
+            objectName: "actionArea"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 64
+
+            CapsuleButton {
+                objectName: "updateNowButton"
+                anchors.centerIn: parent
+                visible: forceModel.actionName === "updateNow"
+                width: 220
+                height: 42
+                text: qsTr("Update Now")
+                fill: buttonGradient
+                onClicked: forceModel.downloadAndInstall()
+            }
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                visible: forceModel.actionName === "downloading"
+                spacing: 10
+                Basic.ProgressBar {
+                    objectName: "progressBar"
+                    Layout.preferredWidth: 280
+                    Layout.alignment: Qt.AlignHCenter
+                    from: 0
+                    to: 1
+                    value: forceModel.progress
+                    palette.dark: AppPalette.functionalBtnPrimaryBgDefaultOrange400
+                }
+                Text {
+                    objectName: "progressText"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: forceModel.progressText
+                    color: AppPalette.white
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                }
+            }
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: parent.width
+                visible: forceModel.actionName === "retry"
+                spacing: 10
+                Text {
+                    objectName: "failureText"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 420
+                    text: forceModel.failureText
+                    textFormat: Text.PlainText
+                    color: AppPalette.errorRed
+                    font.pixelSize: 12
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                }
+                CapsuleButton {
+                    objectName: "retryButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 220
+                    Layout.preferredHeight: 42
+                    text: qsTr("Retry")
+                    fill: buttonGradient
+                    onClicked: forceModel.downloadAndInstall()
+                }
+            }
+
+            RowLayout {
+                anchors.centerIn: parent
+                visible: forceModel.actionName === "restarting"
+                spacing: 8
+                Basic.BusyIndicator {
+                    running: visible
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    scale: 0.75
+                    palette.dark: AppPalette.white
+                }
+                Text {
+                    text: qsTr("Restarting…")
+                    color: AppPalette.white
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "linkRow"
+            Layout.alignment: Qt.AlignHCenter
+            visible: forceModel.showsLinkRow
+            spacing: 24
+
+            LinkButton {
+                objectName: "downloadInstallerLink"
+                visible: forceModel.showsDownloadInstaller
+                text: qsTr("Download Installer")
+                onClicked: forceModel.downloadInstaller()
+            }
+            LinkButton {
+                objectName: "sendFeedbackLink"
+                visible: forceModel.showsSendFeedback
+                text: qsTr("Send Feedback")
+                onClicked: forceModel.openFeedback()
+            }
+            LinkButton {
+                objectName: "quitLink"
+                text: qsTr("Quit")
+                onClicked: forceModel.quit()
+            }
+        }
+    }
+
+    // The feedback sheet: 760 × 620 over the dimmed screen; Close or Escape puts it away, the
+    // draft stays with the screen.
+    Item {
+        objectName: "feedbackSheet"
+        anchors.fill: parent
+        visible: forceModel.showFeedback
+        z: 10
+
+        DialogBackdrop {
+            anchors.fill: parent
+        }
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(760, parent.width)
+            height: Math.min(620, parent.height)
+            color: AppPalette.forceUpdateBackground
+            focus: forceModel.showFeedback
+            Keys.onEscapePressed: forceModel.closeFeedback()
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    CapsuleButton {
+                        objectName: "closeFeedbackButton"
+                        text: qsTr("Close")
+                        fillColor: AppPalette.dialogSecondaryButtonGrey
+                        fontPixelSize: 13
+                        onClicked: forceModel.closeFeedback()
+                    }
+                }
+
+                Loader {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    active: forceModel.showFeedback
+                    sourceComponent: FeedbackDashboardView {
+                        draft: forceModel.feedbackDraft
+                        hidManager: screen.environment ? screen.environment.hidManager : null
+                    }
+                }
+            }
+        }
+    }
+}
