@@ -15,6 +15,11 @@ Q_IMPORT_QML_PLUGIN(Korvel_MediaPlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_WorldTimePlugin)
 Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 
+// The demonstration's newer release is this program linked a second time under a raised version.
+#ifndef KORVEL_APP_VERSION
+#define KORVEL_APP_VERSION KORVEL_VERSION
+#endif
+
 int main(int argc, char** argv)
 {
     // Read before the application object exists: --help, --version and a refused option need no
@@ -32,14 +37,14 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options->showVersion) {
-        std::puts("korvel " KORVEL_VERSION);
+        std::puts("korvel " KORVEL_APP_VERSION);
         return 0;
     }
 
     QApplication::setApplicationName(QStringLiteral("korvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvel"));
     QApplication::setOrganizationName(QStringLiteral("korvel"));
-    QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+    QApplication::setApplicationVersion(QStringLiteral(KORVEL_APP_VERSION));
     // Qt's FFmpeg media backend plays what the converter reads; Debian ships GStreamer's core only.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");

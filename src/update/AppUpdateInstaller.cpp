@@ -24,7 +24,7 @@ AppUpdateInstaller::AppUpdateInstaller(Settings settings, PrivateWorkFolder& wor
 
 QString AppUpdateInstaller::relaunchFailedText()
 {
-    return QCoreApplication::translate("AppUpdateInstaller", "Korvel could not be restarted.");
+    return QCoreApplication::translate("korvel::AppUpdateInstaller", "Korvel could not be restarted.");
 }
 
 QCoro::Task<std::expected<void, AppUpdateError>> AppUpdateInstaller::install(QString archivePath)

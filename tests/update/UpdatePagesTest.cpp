@@ -1,6 +1,4 @@
-#include "update/UpdateFixture.h"
-
-#include "support/TestAccount.h"
+#include "update/UpdatePagesFixture.h"
 
 #include "AboutModel.h"
 #include "ForceUpdateModel.h"
@@ -21,91 +19,7 @@ using State = AppUpdateManager::State;
 using Offer = maker::AppRelease::Offer;
 using Control = AboutModel::Control;
 using Action = ForceUpdateModel::Action;
-
-struct RecordingBrowser final : UrlOpener {
-    QList<QUrl> opened;
-    void open(const QUrl& url) override { opened << url; }
-};
-
-// The pages over the real update manager, which the local maker servers drive through each state.
-struct UpdatePages : test::UpdateFixture {
-    RecordingBrowser browser;
-    test::TestAccount account;
-    int relaunches = 0;
-    int quits = 0;
-    std::optional<QString> bundleVersion = QStringLiteral("1.0.0");
-    std::unique_ptr<UpdatePageServices> services;
-
-    UpdatePages()
-    {
-        make();
-        services = std::make_unique<UpdatePageServices>(UpdatePageServices::Objects {
-            .updates = manager.get(),
-            .auth = &account.manager,
-            .server = connection.get(),
-            .browser = &browser,
-            .informationSite = QStringLiteral("https://info.example.com"),
-            .relaunch =
-                [this] {
-                    ++relaunches;
-                    return true;
-                },
-            .quit = [this] { ++quits; },
-            .bundleVersion = [this] { return bundleVersion; },
-        });
-    }
-
-    void offer(const QString& version, const QString& notes = {})
-    {
-        production->appRelease().offer(
-            Offer { .version = version, .releaseNotes = notes.isEmpty() ? std::nullopt : std::optional(notes) });
-    }
-
-    // Brings the manager into `state` the way the user would get there.
-    void reach(State state)
-    {
-        switch (state) {
-        case State::Idle:
-            production->appRelease().offer(std::nullopt);
-            test::finish(manager->checkForUpdates());
-            break;
-        case State::Available:
-            offer(QStringLiteral("1.1.0"), QStringLiteral("Faster sync."));
-            test::finish(manager->checkForUpdates());
-            break;
-        case State::Downloading:
-            reach(State::Available);
-            production->appRelease().setArchive(maker::AppRelease::demoArchive(1 << 20));
-            production->appRelease().setThrottle(64 * 1024);
-            manager->downloadAndInstall();
-            ASSERT_TRUE(until([&] { return manager->state() == State::Downloading; }));
-            break;
-        case State::Installing:
-            reach(State::Available);
-            production->appRelease().setArchive(maker::AppRelease::demoArchive(64 * 1024));
-            installer.hold = true;
-            manager->downloadAndInstall();
-            ASSERT_TRUE(until([&] { return manager->state() == State::Installing; }));
-            break;
-        case State::Failed:
-            reach(State::Available);
-            production->appRelease().setArchive(maker::AppRelease::demoArchive(64 * 1024));
-            installer.outcome = AppUpdateError::signerMismatch();
-            manager->downloadAndInstall();
-            ASSERT_TRUE(until([&] { return manager->state() == State::Failed; }));
-            break;
-        }
-        ASSERT_EQ(manager->state(), state);
-    }
-
-    ~UpdatePages() override
-    {
-        manager->cancelDownload();
-        installer.hold = false;
-        clock.advance(std::chrono::hours(1));
-        production->appRelease().setThrottle(0);
-    }
-};
+using test::UpdatePages;
 
 TEST(UpdatePageServices, PercentIsCutTowardZero)
 {

@@ -1,6 +1,7 @@
 #include "maker-server/AppReleaseRoutes.h"
 
 #include "maker-server/MakerServer.h"
+#include "maker-server/ServerHtml.h"
 #include "maker-server/ServerJson.h"
 
 #include <httplib.h>
@@ -148,6 +149,19 @@ void registerAppReleaseRoutes(MakerServer& server)
     });
     server.route("GET", downloadPath, [&server](const httplib::Request& request, httplib::Response& response) {
         serveArchive(server, request, response);
+    });
+    // The web pages Korvel opens in the browser: the installer's download page and the maker's
+    // terms and privacy policy, as stand-ins.
+    server.route("GET", "/downloads/linux/qrt4410/download/", [](const httplib::Request&, httplib::Response& response) {
+        respondPage(response, 200, "Korvel for Linux",
+            "<p>The installer of the current Korvel would download here.</p>"
+            "<p><a href=\"/api/update/linux/qrt4410/download/\">The current release archive</a></p>");
+    });
+    server.route("GET", "/pages/end-user-license-agreement", [](const httplib::Request&, httplib::Response& response) {
+        respondPage(response, 200, "Terms of Use", "<p>The maker's terms of use would be here.</p>");
+    });
+    server.route("GET", "/pages/privacy-policy", [](const httplib::Request&, httplib::Response& response) {
+        respondPage(response, 200, "Privacy Policy", "<p>The maker's privacy policy would be here.</p>");
     });
 }
 

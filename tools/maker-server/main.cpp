@@ -3,6 +3,7 @@
 #include "firmware/testing/FirmwareFixtures.h"
 #include "firmware/testing/LanguagePackFixtures.h"
 #include "maker-server/MakerServer.h"
+#include "update/testing/ReleaseFixtures.h"
 
 #include <QFile>
 #include <QStringList>
@@ -24,7 +25,8 @@ void usage(std::FILE* out)
     std::fputs(
         "Usage: korvel-maker-server [--port N] [--data DIR] [--google-client-id ID]\n"
         "                           [--bench-file MIB [--cut-after BYTES]] [--bench-pack MIB] [--pack-fault NAME]\n"
-        "                           [--release VERSION [--required-version VERSION] [--release-mib N]]\n"
+        "                           [--release VERSION [--required-version VERSION] [--release-mib N]\n"
+        "                            [--release-folder DIR --release-signing-key FILE]]\n"
         "                           [--throttle BYTES]\n"
         "A local stand-in for the maker's account, firmware and update server, on 127.0.0.1 only, with stand-ins\n"
         "of Google's and Apple's sign-in pages.\n"
@@ -42,6 +44,9 @@ void usage(std::FILE* out)
         "  --release VERSION      offer Korvel VERSION as the current release (without it: none, 404)\n"
         "  --required-version V   force updating to at least V\n"
         "  --release-mib N        size of the release archive in MiB (default 8)\n"
+        "  --release-folder DIR   make the release archive a signed release of the files below DIR\n"
+        "                         (\"korvel\" and its \"resources\" folder), signed with the Ed25519\n"
+        "  --release-signing-key FILE  private key in FILE (PEM)\n"
         "  --throttle BYTES       send release archives at most BYTES per second on each connection\n"
         "  --help                 show this text\n"
         "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n"
@@ -61,6 +66,8 @@ int main(int argc, char** argv)
     long packMiB = 0;
     std::string release;
     std::string required;
+    std::string releaseFolder;
+    std::string releaseKey;
     long long releaseMiB = 8;
     long long throttle = 0;
     std::optional<korvel::maker::FirmwareCatalogue::PackFault> packFault;
@@ -72,9 +79,14 @@ int main(int argc, char** argv)
         }
         if ((arg == "--port" || arg == "--data" || arg == "--google-client-id" || arg == "--bench-file"
                 || arg == "--cut-after" || arg == "--bench-pack" || arg == "--pack-fault" || arg == "--release"
-                || arg == "--required-version" || arg == "--release-mib" || arg == "--throttle")
+                || arg == "--required-version" || arg == "--release-mib" || arg == "--throttle"
+                || arg == "--release-folder" || arg == "--release-signing-key")
             && i + 1 < argc) {
             const std::string value = argv[++i];
+            if (arg == "--release-folder" || arg == "--release-signing-key") {
+                (arg == "--release-folder" ? releaseFolder : releaseKey) = value;
+                continue;
+            }
             if (arg == "--data" || arg == "--release" || arg == "--required-version") {
                 (arg == "--data" ? data : arg == "--release" ? release : required) = value;
                 continue;
@@ -184,7 +196,22 @@ int main(int argc, char** argv)
                 .forceUpdate = !required.empty(),
                 .minimumVersion = required.empty() ? std::nullopt : std::optional(QString::fromStdString(required)),
             });
-            offered.setArchive(korvel::maker::AppRelease::demoArchive(releaseMiB * 1024 * 1024));
+            if (!releaseFolder.empty()) {
+                const auto key = korvel::fixtures::ReleaseSigningKey::fromPemFile(QString::fromStdString(releaseKey));
+                if (!key) {
+                    std::fprintf(stderr, "korvel-maker-server: not an Ed25519 private key: %s\n", releaseKey.c_str());
+                    return 2;
+                }
+                const auto archive = korvel::fixtures::releaseArchiveOfFolder(
+                    QString::fromStdString(releaseFolder), QString::fromStdString(release), *key);
+                if (!archive) {
+                    std::fprintf(stderr, "korvel-maker-server: cannot read %s\n", releaseFolder.c_str());
+                    return 1;
+                }
+                offered.setArchive(*archive);
+            } else {
+                offered.setArchive(korvel::maker::AppRelease::demoArchive(releaseMiB * 1024 * 1024));
+            }
             offered.setThrottle(static_cast<std::uint64_t>(throttle));
         }
         const auto bound = server.start(port);
@@ -202,7 +229,10 @@ int main(int argc, char** argv)
                 std::cout << "bench file " << benchPath << " " << file->bytes->size() << " bytes, sha256 "
                           << korvel::fixtures::sha256Hex(*file->bytes).toStdString() << std::endl;
             }
-            if (!release.empty())
+            if (!release.empty() && !releaseFolder.empty())
+                std::cout << "offering Korvel " << release << ", signed, from " << releaseFolder
+                          << (required.empty() ? std::string() : ", at least " + required + " required") << std::endl;
+            else if (!release.empty())
                 std::cout << "offering Korvel " << release << " (" << releaseMiB << " MiB)"
                           << (required.empty() ? std::string() : ", at least " + required + " required") << std::endl;
         }

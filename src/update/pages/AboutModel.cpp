@@ -17,12 +17,13 @@ struct Link {
 
 // The rows' texts; their addresses come from linkAddress().
 const Link linkRows[] = {
-    { QT_TRANSLATE_NOOP("AboutModel", "Terms of Use"),
-        QT_TRANSLATE_NOOP("AboutModel", "This application's terms of use.") },
-    { QT_TRANSLATE_NOOP("AboutModel", "Privacy Policy"),
-        QT_TRANSLATE_NOOP("AboutModel", "This application's privacy policy.") },
-    { QT_TRANSLATE_NOOP("AboutModel", "City Data"),
-        QT_TRANSLATE_NOOP("AboutModel", "City names from GeoNames (CC BY 4.0); time zones from the tz database.") },
+    { QT_TRANSLATE_NOOP("korvel::AboutModel", "Terms of Use"),
+        QT_TRANSLATE_NOOP("korvel::AboutModel", "This application's terms of use.") },
+    { QT_TRANSLATE_NOOP("korvel::AboutModel", "Privacy Policy"),
+        QT_TRANSLATE_NOOP("korvel::AboutModel", "This application's privacy policy.") },
+    { QT_TRANSLATE_NOOP("korvel::AboutModel", "City Data"),
+        QT_TRANSLATE_NOOP(
+            "korvel::AboutModel", "City names from GeoNames (CC BY 4.0); time zones from the tz database.") },
 };
 
 } // namespace

@@ -103,7 +103,8 @@ Rectangle {
         Item {
             objectName: "actionArea"
             Layout.fillWidth: true
-            Layout.preferredHeight: 64
+            // 64 high; a failure's text and Retry take more and push the links down.
+            Layout.preferredHeight: Math.max(64, failureColumn.visible ? failureColumn.implicitHeight : 0)
 
             CapsuleButton {
                 objectName: "updateNowButton"
@@ -140,6 +141,7 @@ Rectangle {
             }
 
             ColumnLayout {
+                id: failureColumn
                 anchors.centerIn: parent
                 width: parent.width
                 visible: forceModel.actionName === "retry"

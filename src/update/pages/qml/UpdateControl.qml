@@ -11,27 +11,29 @@ Item {
 
     required property AboutModel model
 
-    implicitWidth: stack.implicitWidth
-    implicitHeight: stack.implicitHeight
-
-    StackLayout {
-        id: stack
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
-        currentIndex: {
-            switch (control.model.controlName) {
-            case "checkForUpdate": return 0
-            case "updateNow": return 1
-            case "downloading": return 2
-            case "restarting": return 3
-            default: return 4
-            }
+    // Each control stands at the card's right-hand end; the state shows one of them.
+    readonly property Item current: {
+        switch (control.model.controlName) {
+        case "checkForUpdate": return checkButton
+        case "updateNow": return updateRow
+        case "downloading": return downloadRow
+        case "restarting": return restartRow
+        default: return failureColumn
         }
-        implicitWidth: children[currentIndex] ? children[currentIndex].implicitWidth : 0
-        implicitHeight: children[currentIndex] ? children[currentIndex].implicitHeight : 0
+    }
+    implicitWidth: current.implicitWidth
+    implicitHeight: current.implicitHeight
+
+    Item {
+        id: stack
+        anchors.fill: parent
 
         OutlineButton {
+            id: checkButton
             objectName: "checkForUpdateButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.current === checkButton
             text: qsTr("Check for Update")
             enabled: !control.model.isCheckingUpdate
             busy: control.model.isCheckingUpdate
@@ -39,6 +41,10 @@ Item {
         }
 
         RowLayout {
+            id: updateRow
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.current === updateRow
             spacing: 12
             Text {
                 text: qsTr("New version available")
@@ -71,6 +77,10 @@ Item {
         }
 
         RowLayout {
+            id: downloadRow
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.current === downloadRow
             spacing: 8
             Basic.BusyIndicator {
                 running: visible
@@ -112,6 +122,10 @@ Item {
         }
 
         RowLayout {
+            id: restartRow
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.current === restartRow
             spacing: 8
             Basic.BusyIndicator {
                 running: visible
@@ -129,6 +143,10 @@ Item {
         }
 
         ColumnLayout {
+            id: failureColumn
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.current === failureColumn
             spacing: 6
             Text {
                 objectName: "failureText"

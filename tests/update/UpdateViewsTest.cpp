@@ -1,0 +1,184 @@
+#include "update/UpdatePagesFixture.h"
+
+#include "dashboard/QuickHarness.h"
+
+#include "AboutModel.h"
+#include "ForceUpdateModel.h"
+#include "dashboard/AppLanguage.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QSettings>
+
+namespace korvel {
+namespace {
+
+using State = AppUpdateManager::State;
+using test::QuickHarness;
+
+// The About page and the forced-update screen in a window, over the pages' fixture. With
+// KORVEL_SCREENSHOT_DIR set, each test also saves what it shows.
+struct UpdateViews : test::UpdatePages {
+    std::unique_ptr<QuickHarness> harness;
+
+    AboutModel* showAbout()
+    {
+        harness = std::make_unique<QuickHarness>(QSize(980, 640));
+        const bool shown = harness->show("import Korvel.Update\nAboutView {}\n",
+            { { QStringLiteral("services"), QVariant::fromValue(services.get()) } });
+        EXPECT_TRUE(shown) << harness->qml.warnings.join(u'\n').toStdString();
+        return shown ? qobject_cast<AboutModel*>(harness->root->property("model").value<QObject*>()) : nullptr;
+    }
+
+    ForceUpdateModel* showForceUpdate()
+    {
+        harness = std::make_unique<QuickHarness>(QSize(980, 640));
+        const bool shown = harness->show("import Korvel.Update\nForceUpdateView {}\n",
+            { { QStringLiteral("services"), QVariant::fromValue(services.get()) },
+                { QStringLiteral("environment"), QVariant::fromValue<QObject*>(nullptr) },
+                { QStringLiteral("requiredVersion"), QStringLiteral("1.1.0") } });
+        EXPECT_TRUE(shown) << harness->qml.warnings.join(u'\n').toStdString();
+        return shown ? qobject_cast<ForceUpdateModel*>(harness->root->property("model").value<QObject*>()) : nullptr;
+    }
+
+    QString text(const QString& objectName) const
+    {
+        QQuickItem* item = test::findItem(harness->root.get(), objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    // Lets the fades end; saves the window when screenshots are asked for; no warnings allowed.
+    void settle(const QString& screenshot)
+    {
+        QTest::qWait(250);
+        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
+        const QString out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            return;
+        QDir().mkpath(out + QStringLiteral("/update"));
+        harness->window.grabWindow().save(out + QStringLiteral("/update/") + screenshot + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(UpdateViews, TheAboutPageShowsEachState)
+{
+    for (const State state : { State::Idle, State::Available, State::Downloading, State::Installing, State::Failed }) {
+        SCOPED_TRACE(int(state));
+        reach(state);
+        AboutModel* about = showAbout();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(text(QStringLiteral("version")), QStringLiteral("V1.0.0"));
+        EXPECT_EQ(test::findItem(harness->root.get(), QStringLiteral("checkForUpdateButton"))->isVisible(),
+            state == State::Idle);
+        settle(QStringLiteral("about-") + QString::fromLatin1(QMetaEnum::fromType<State>().valueToKey(int(state))));
+        harness.reset();
+        manager->cancelDownload();
+        installer.hold = false;
+        clock.advance(std::chrono::hours(1));
+        production->appRelease().setThrottle(0);
+        until([&] { return manager->state() != State::Installing; });
+        make();
+        services = std::make_unique<UpdatePageServices>(UpdatePageServices::Objects {
+            .updates = manager.get(), .auth = &account.manager, .server = connection.get() });
+    }
+}
+
+TEST_F(UpdateViews, ASoftwareDialogIgnoresTheDimmedArea)
+{
+    const struct {
+        const char* name;
+        std::function<void(UpdateViews&)> serve;
+        const char* closeButton;
+    } cases[] = {
+        { "up-to-date", [](UpdateViews& t) { t.production->appRelease().offer(std::nullopt); }, "confirmButton" },
+        { "check-failed",
+            [](UpdateViews& t) {
+                t.production->knobs().script(test::releasePath,
+                    { 503,
+                        R"({"detail":"The update service is down for maintenance until tomorrow morning; please try again later, or download the installer from the web site instead."})",
+                        "application/json", 1, "GET" });
+            },
+            "confirmButton" },
+        // Last: the check leaves the update on offer, and the card without its Check for Update.
+        { "available", [](UpdateViews& t) { t.offer(QStringLiteral("1.1.0")); }, "cancelButton" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        production->knobs().clear();
+        c.serve(*this);
+        AboutModel* about = showAbout();
+        ASSERT_NE(about, nullptr);
+        ASSERT_TRUE(harness->clickItem(QStringLiteral("checkForUpdateButton")));
+        ASSERT_TRUE(until([&] { return about->updateCheckResult() != AboutModel::CheckResult::none; }));
+        settle(QStringLiteral("dialog-") + QLatin1StringView(c.name));
+
+        harness->clickAt({ 20, 20 });
+        EXPECT_NE(about->updateCheckResult(), AboutModel::CheckResult::none);
+        ASSERT_TRUE(harness->clickItem(QLatin1StringView(c.closeButton)));
+        EXPECT_EQ(about->updateCheckResult(), AboutModel::CheckResult::none);
+    }
+}
+
+TEST_F(UpdateViews, TheLanguagePickerCancelsOnTheDimmedAreaOnly)
+{
+    AboutModel* about = showAbout();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("languageRow")));
+    ASSERT_TRUE(about->showLanguagePicker());
+    QTest::qWait(250);
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("language_ja")));
+    EXPECT_EQ(about->selected(), QStringLiteral("ja"));
+    settle(QStringLiteral("language-picker"));
+
+    // Inside the card, beside the grid: nothing happens.
+    QQuickItem* card = test::findItem(
+        test::findItem(harness->root.get(), QStringLiteral("languagePickerLayer")), QStringLiteral("card"));
+    ASSERT_NE(card, nullptr);
+    harness->clickAt(card->mapToScene(QPointF(8, card->height() / 2)).toPoint());
+    EXPECT_TRUE(about->showLanguagePicker());
+
+    harness->clickAt({ 20, 20 });
+    EXPECT_FALSE(about->showLanguagePicker());
+    EXPECT_FALSE(QSettings().contains(QLatin1StringView(AppLanguage::settingsKey)));
+    EXPECT_EQ(relaunches, 0);
+}
+
+TEST_F(UpdateViews, TheForcedScreenShowsEachStateAndCutsLongFailures)
+{
+    account.signIn(AuthUser { .id = 7, .email = QStringLiteral("a@example.com") });
+    offer(QStringLiteral("1.1.0"),
+        QStringLiteral("Korvel 1.1.0\n\n- Photos sync twice as fast.\n- The world clock knows more cities.\n- Firmware "
+                       "updates resume after a lost connection.\n- Fixes for the language picker.\n- Smaller "
+                       "downloads.\n- Many small fixes."));
+    test::finish(manager->checkForUpdates());
+    ForceUpdateModel* screen = showForceUpdate();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(test::findItem(harness->root.get(), QStringLiteral("releaseNotes"))->isVisible());
+    EXPECT_LE(test::findItem(harness->root.get(), QStringLiteral("releaseNotes"))->height(), 140);
+    EXPECT_TRUE(test::findItem(harness->root.get(), QStringLiteral("sendFeedbackLink"))->isVisible());
+    settle(QStringLiteral("force-update-available"));
+
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("sendFeedbackLink")));
+    EXPECT_TRUE(screen->showFeedback());
+    settle(QStringLiteral("force-update-feedback"));
+    harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->showFeedback());
+
+    production->appRelease().setArchive(maker::AppRelease::demoArchive(64 * 1024));
+    installer.outcome = AppUpdateError::system(QStringLiteral(
+        "The new copy could not be written because the disk holding the installation is full; free some space "
+        "and try again, or download the installer and run it yourself from your downloads folder, which "
+        "keeps your settings and your signed-in session as they are now, on this computer and every other."));
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("updateNowButton")));
+    ASSERT_TRUE(until([&] { return manager->state() == State::Failed; }));
+    QQuickItem* failure = test::findItem(harness->root.get(), QStringLiteral("failureText"));
+    ASSERT_NE(failure, nullptr);
+    QTest::qWait(50);
+    EXPECT_LE(failure->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(failure->property("truncated").toBool());
+    EXPECT_TRUE(test::findItem(harness->root.get(), QStringLiteral("retryButton"))->isVisible());
+    settle(QStringLiteral("force-update-failed"));
+}
+
+} // namespace
+} // namespace korvel
