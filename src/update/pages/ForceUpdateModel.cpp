@@ -97,10 +97,11 @@ QUrl ForceUpdateModel::installerAddress() const
 {
     if (!m_services || !m_services->server())
         return {};
-    const auto address = m_services->server()->address(QLatin1StringView(installerPath));
-    if (!address || !UpdatePageServices::isOpenable(*address))
+    // The chosen environment's base address, which the connection has already judged.
+    const auto base = m_services->server()->address(QString());
+    if (!base)
         return {};
-    return *address;
+    return UpdatePageServices::linkAddress(base->toString(), QLatin1StringView(installerPath));
 }
 
 void ForceUpdateModel::downloadAndInstall()
