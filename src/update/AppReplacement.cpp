@@ -137,7 +137,7 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
 
     for (const ReleaseManifest::File& file : manifest.files) {
         QString staged;
-        if (file.path == executableName) {
+        if (file.path == m_target.executableEntry) {
             staged = stagedExecutable;
         } else {
             const QString inside = file.path.mid(m_target.resourceFolderName.size() + 1);
@@ -156,7 +156,7 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
     }
     // What is renamed into place is what was checked: the staged copies, read back once more.
     for (const ReleaseManifest::File& file : manifest.files) {
-        const QString staged = file.path == executableName
+        const QString staged = file.path == m_target.executableEntry
             ? stagedExecutable
             : stagedResources + u'/' + file.path.mid(m_target.resourceFolderName.size() + 1);
         if (const auto checked = checkReleaseFile(staged, file); !checked) {

@@ -27,6 +27,8 @@ public:
     struct Target {
         QString executablePath;
         QString resourceFolderName = QStringLiteral("resources");
+        // The release's name for the executable; it goes to executablePath, whatever that is called.
+        QString executableEntry = QStringLiteral("korvel");
     };
     // Renames one path over another as rename(2) does; tests put a failing one in.
     using Rename = std::function<int(const char* from, const char* to)>;

@@ -46,7 +46,8 @@ QCoro::Task<std::expected<void, AppUpdateError>> AppUpdateInstaller::install(QSt
         co_return std::unexpected(manifest.error());
 
     log::tagged("AppUpdate", QStringLiteral("installing version %1").arg(log::outside(manifest->version)));
-    auto replace = [target = AppReplacement::Target { m_settings.executablePath, m_settings.rules.resourceFolderName },
+    auto replace = [target = AppReplacement::Target { m_settings.executablePath, m_settings.rules.resourceFolderName,
+                        m_settings.rules.executableName },
                        rename = m_settings.renameExecutable, release = *manifest,
                        extracted] { return AppReplacement(target, rename).installUpdate(release, extracted); };
     const auto replaced = co_await runBlocking(std::move(replace));
