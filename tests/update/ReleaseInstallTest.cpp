@@ -1,4 +1,5 @@
 #include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
 
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
@@ -57,6 +58,7 @@ struct InstallSetup {
     QString install = root.path() + QStringLiteral("/install");
     QString executable = install + QStringLiteral("/korvel");
     QString resources = install + QStringLiteral("/resources");
+    test::InProcessFileLocks locks;
     std::optional<PrivateWorkFolder> work;
     ReleaseSigningKey key = ReleaseSigningKey::generate();
     QList<ReleaseFile> files {
@@ -71,7 +73,7 @@ struct InstallSetup {
     InstallSetup()
     {
         ::chmod(QFile::encodeName(root.path()).constData(), 0755);
-        work.emplace(root.path() + QStringLiteral("/work"));
+        work.emplace(root.path() + QStringLiteral("/work"), locks);
         writeFile(executable, "old korvel 1.0.0", 0755);
         writeFile(resources + QStringLiteral("/korvel.desktop"), "old desktop entry", 0644);
         writeFile(resources + QStringLiteral("/old-only.txt"), "gone after the update", 0644);

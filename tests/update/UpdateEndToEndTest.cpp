@@ -1,4 +1,5 @@
 #include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
 
@@ -51,7 +52,8 @@ TEST(UpdateEndToEnd, Child)
     QNetworkAccessManager network;
     ServerConnection connection(network, ServerAddresses { server, {} });
     UpdateDownloader downloader(network);
-    PrivateWorkFolder work(qEnvironmentVariable("KORVEL_TEST_WORK"));
+    InProcessFileLocks locks;
+    PrivateWorkFolder work(qEnvironmentVariable("KORVEL_TEST_WORK"), locks);
     AppUpdateInstaller::Settings install;
     install.rules.trustedKeys = decodeReleaseKeys({ qEnvironmentVariable("KORVEL_TEST_KEY") });
     install.rules.runningVersion = QStringLiteral("1.0.0");
