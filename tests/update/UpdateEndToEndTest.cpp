@@ -116,7 +116,8 @@ TEST(UpdateEndToEnd, TheNewCopyTakesOverOnceTheOldOneHasEnded)
     ASSERT_EQ(child.exitCode(), 0) << output.constData();
     ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(marker); }, 20000)) << "the new copy never took over";
+    // The shell makes the file before it writes the line: the marker counts once its line is whole.
+    ASSERT_TRUE(waitUntil([&] { return contentsOf(marker).endsWith('\n'); }, 20000)) << "the new copy never took over";
     EXPECT_EQ(contentsOf(marker).trimmed(), QByteArray::number(childPid));
     EXPECT_EQ(contentsOf(executable), standIn);
     EXPECT_EQ(contentsOf(install + QStringLiteral("/resources/cities.sqlite")), QByteArray("new cities"));
