@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>AboutView</name>
+    <message>
+        <source>About</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Software Version</source>
+        <translation>ソフトウェアバージョン</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+</context>
+<context>
     <name>AccountDialog</name>
     <message>
         <source>Account</source>
@@ -138,10 +153,38 @@
     </message>
 </context>
 <context>
-    <name>ForceUpdatePlaceholder</name>
+    <name>ForceUpdateView</name>
     <message>
-        <source>Korvel %1 or later is required.</source>
-        <translation>Korvel %1 以降が必要です。</translation>
+        <source>Update Required</source>
+        <translation>アップデートが必要です</translation>
+    </message>
+    <message>
+        <source>Update Now</source>
+        <translation>今すぐアップデート</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>再試行</translation>
+    </message>
+    <message>
+        <source>Restarting…</source>
+        <translation>再起動中…</translation>
+    </message>
+    <message>
+        <source>Download Installer</source>
+        <translation>インストーラをダウンロード</translation>
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation>フィードバックを送信</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -239,6 +282,17 @@
     <message>
         <source>OK</source>
         <translation type="unfinished">OK</translation>
+    </message>
+</context>
+<context>
+    <name>LanguagePickerDialog</name>
+    <message>
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
     </message>
 </context>
 <context>
@@ -578,7 +632,7 @@
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">フィードバック</translation>
     </message>
     <message>
         <source>Device Management</source>
@@ -653,6 +707,29 @@
     <message>
         <source>Plug in</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Already the latest software.</source>
+        <translation>すでに最新のソフトウェアです。</translation>
+    </message>
+    <message>
+        <source>Ready to update to the latest version.</source>
+        <translation>最新バージョンにアップデートする準備ができました。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>アップデート</translation>
     </message>
 </context>
 <context>
@@ -751,6 +828,33 @@
     </message>
 </context>
 <context>
+    <name>UpdateControl</name>
+    <message>
+        <source>Check for Update</source>
+        <translation>アップデートを確認</translation>
+    </message>
+    <message>
+        <source>New version available</source>
+        <translation>新しいバージョンがあります</translation>
+    </message>
+    <message>
+        <source>Update Now</source>
+        <translation>今すぐアップデート</translation>
+    </message>
+    <message>
+        <source>Cancel download</source>
+        <translation>ダウンロードをキャンセル</translation>
+    </message>
+    <message>
+        <source>Restarting…</source>
+        <translation>再起動中…</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>再試行</translation>
+    </message>
+</context>
+<context>
     <name>VideoConversionError</name>
     <message>
         <source>The selected file has no video track.</source>
@@ -799,6 +903,37 @@
     </message>
 </context>
 <context>
+    <name>korvel::AboutModel</name>
+    <message>
+        <source>Terms of Use</source>
+        <translation>利用規約</translation>
+    </message>
+    <message>
+        <source>This application&apos;s terms of use.</source>
+        <translation>このアプリケーションの利用規約です。</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>プライバシーポリシー</translation>
+    </message>
+    <message>
+        <source>This application&apos;s privacy policy.</source>
+        <translation>このアプリケーションのプライバシーポリシーです。</translation>
+    </message>
+    <message>
+        <source>City Data</source>
+        <translation>都市データ</translation>
+    </message>
+    <message>
+        <source>City names from GeoNames (CC BY 4.0); time zones from the tz database.</source>
+        <translation>都市名は GeoNames（CC BY 4.0）、タイムゾーンは tz データベースによります。</translation>
+    </message>
+    <message>
+        <source>Downloading…</source>
+        <translation>ダウンロード中…</translation>
+    </message>
+</context>
+<context>
     <name>korvel::AccountDialogController</name>
     <message>
         <source>Incorrect current password.</source>
@@ -811,6 +946,13 @@
     <message>
         <source>The new passwords do not match.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppUpdateInstaller</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
+        <translation>Korvel を再起動できませんでした。</translation>
     </message>
 </context>
 <context>
@@ -837,6 +979,17 @@
     <message>
         <source>Others</source>
         <translation>その他</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::ForceUpdateModel</name>
+    <message>
+        <source>This version is no longer supported. Update to V%1 or later to continue using Korvel.</source>
+        <translation>このバージョンはサポートが終了しました。Korvel を引き続き使うには、V%1 以降にアップデートしてください。</translation>
+    </message>
+    <message>
+        <source>Downloading… %1%</source>
+        <translation>ダウンロード中… %1%</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>AboutView</name>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Software Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AccountDialog</name>
     <message>
         <source>Account</source>
@@ -138,10 +153,38 @@
     </message>
 </context>
 <context>
-    <name>ForceUpdatePlaceholder</name>
+    <name>ForceUpdateView</name>
     <message>
-        <source>Korvel %1 or later is required.</source>
-        <translation>需要 Korvel %1 或更高版本。</translation>
+        <source>Update Required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished">重试</translation>
+    </message>
+    <message>
+        <source>Restarting…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Installer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished">退出</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">关闭</translation>
     </message>
 </context>
 <context>
@@ -239,6 +282,17 @@
     <message>
         <source>OK</source>
         <translation type="unfinished">好</translation>
+    </message>
+</context>
+<context>
+    <name>LanguagePickerDialog</name>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -578,7 +632,7 @@
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">反馈</translation>
     </message>
     <message>
         <source>Device Management</source>
@@ -652,6 +706,29 @@
     </message>
     <message>
         <source>Plug in</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already the latest software.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready to update to the latest version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">确认</translation>
+    </message>
+    <message>
+        <source>Update</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -751,6 +828,33 @@
     </message>
 </context>
 <context>
+    <name>UpdateControl</name>
+    <message>
+        <source>Check for Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New version available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restarting…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished">重试</translation>
+    </message>
+</context>
+<context>
     <name>VideoConversionError</name>
     <message>
         <source>The selected file has no video track.</source>
@@ -799,6 +903,37 @@
     </message>
 </context>
 <context>
+    <name>korvel::AboutModel</name>
+    <message>
+        <source>Terms of Use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This application&apos;s terms of use.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This application&apos;s privacy policy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>City Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>City names from GeoNames (CC BY 4.0); time zones from the tz database.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korvel::AccountDialogController</name>
     <message>
         <source>Incorrect current password.</source>
@@ -810,6 +945,13 @@
     </message>
     <message>
         <source>The new passwords do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppUpdateInstaller</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -837,6 +979,17 @@
     <message>
         <source>Others</source>
         <translation>其他</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::ForceUpdateModel</name>
+    <message>
+        <source>This version is no longer supported. Update to V%1 or later to continue using Korvel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading… %1%</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

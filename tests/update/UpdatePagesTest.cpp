@@ -316,12 +316,12 @@ TEST_F(UpdatePages, TheDraftSurvivesClosingAndReopeningTheSheet)
     screen.openFeedback();
     ASSERT_TRUE(screen.showFeedback());
     FeedbackDraft* draft = &screen.feedbackDraft();
-    draft->setText(QStringLiteral("The sync stops at 40 %."));
+    draft->setContent(QStringLiteral("The sync stops at 40 %."));
     screen.closeFeedback();
     EXPECT_FALSE(screen.showFeedback());
     screen.openFeedback();
     EXPECT_EQ(&screen.feedbackDraft(), draft);
-    EXPECT_EQ(screen.feedbackDraft().text(), QStringLiteral("The sync stops at 40 %."));
+    EXPECT_EQ(screen.feedbackDraft().content(), QStringLiteral("The sync stops at 40 %."));
 }
 
 } // namespace

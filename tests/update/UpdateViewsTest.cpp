@@ -1,10 +1,10 @@
 #include "update/UpdatePagesFixture.h"
 
-#include "dashboard/QuickHarness.h"
+#include "support/QuickHarness.h"
 
 #include "AboutModel.h"
 #include "ForceUpdateModel.h"
-#include "dashboard/AppLanguage.h"
+#include "core/AppLanguage.h"
 
 #include <QDir>
 #include <QQuickItem>

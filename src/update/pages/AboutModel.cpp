@@ -1,7 +1,7 @@
 #include "AboutModel.h"
 
-#include "core/Log.h"
 #include "core/AppLanguage.h"
+#include "core/Log.h"
 #include "update/AppUpdateManager.h"
 
 #include <QSettings>
