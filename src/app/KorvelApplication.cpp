@@ -198,6 +198,8 @@ bool KorvelApplication::finishLaunching()
             .deviceUploader = m_deviceUploader.get(),
             .feedbackClient = m_feedbackClient.get(),
             .updatePages = m_updatePages,
+            .firmwareClient = &firmwareAPIClient(),
+            .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
         },
         this);
     env.dashboard = m_dashboard;

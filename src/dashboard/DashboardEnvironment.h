@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/screens/AccountServices.h"
+#include "firmware/FirmwareHeaderKey.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,7 @@ class AppUpdateManager;
 class AuthManager;
 class DeviceInfoUploader;
 class FeedbackAPIClient;
+class FirmwareAPIClient;
 class SessionTokenStore;
 class FirmwareUpdateManager;
 class HIDDeviceManager;
@@ -59,6 +61,8 @@ public:
         DeviceInfoUploader* deviceUploader = nullptr;
         FeedbackAPIClient* feedbackClient = nullptr;
         QObject* updatePages = nullptr; // none in tests that do not show the About page
+        FirmwareAPIClient* firmwareClient = nullptr; // the firmware update's downloads
+        FirmwareHeaderKey firmwareHeaderKey; // the firmware update's validation
     };
 
     explicit DashboardEnvironment(Objects objects, QObject* parent = nullptr);
@@ -71,6 +75,8 @@ public:
     StorageAccessCoordinator& storageAccess() const { return *m_objects.storageAccess; }
     MainWindowHandle& mainWindow() const { return *m_objects.mainWindow; }
     LocationBackend* location() const { return m_objects.location; }
+    FirmwareAPIClient* firmwareClient() const { return m_objects.firmwareClient; }
+    const FirmwareHeaderKey& firmwareHeaderKey() const { return m_objects.firmwareHeaderKey; }
     QUrl appIcon() const { return m_objects.appIcon; }
     AccountServices* accountServices() const { return m_objects.accountServices; }
     SessionTokenStore* sessionTokens() const { return m_objects.sessionTokens; }

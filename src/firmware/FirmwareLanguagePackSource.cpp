@@ -15,8 +15,9 @@ template <typename T, typename E> std::expected<T, LanguagePackSourceError> desc
 
 } // namespace
 
-FirmwareLanguagePackSource::FirmwareLanguagePackSource(FirmwareAPIClient& client)
+FirmwareLanguagePackSource::FirmwareLanguagePackSource(FirmwareAPIClient& client, CancelToken token)
     : m_client(client)
+    , m_token(std::move(token))
 {
 }
 
@@ -37,14 +38,14 @@ QCoro::Task<std::expected<LanguagePackV2Info, LanguagePackSourceError>> Firmware
 QCoro::Task<std::expected<QString, LanguagePackSourceError>> FirmwareLanguagePackSource::downloadLanguagePack(
     qint64 id, Progress progress)
 {
-    auto downloading = m_client.downloadLanguagePack(id, std::move(progress));
+    auto downloading = m_client.downloadLanguagePack(id, std::move(progress), m_token);
     co_return described(co_await std::move(downloading));
 }
 
 QCoro::Task<std::expected<QString, LanguagePackSourceError>> FirmwareLanguagePackSource::downloadLanguagePackV2(
     qint64 id, Progress progress)
 {
-    auto downloading = m_client.downloadLanguagePackV2(id, std::move(progress));
+    auto downloading = m_client.downloadLanguagePackV2(id, std::move(progress), m_token);
     co_return described(co_await std::move(downloading));
 }
 

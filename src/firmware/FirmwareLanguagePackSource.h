@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Cancellation.h"
 #include "firmware/LanguagePackSource.h"
 
 namespace korvel {
@@ -11,7 +12,8 @@ class FirmwareAPIClient;
 // client's download folder inside the private work folder.
 class FirmwareLanguagePackSource final : public LanguagePackSource {
 public:
-    explicit FirmwareLanguagePackSource(FirmwareAPIClient& client);
+    // A cancelled token ends a running archive download at once (the firmware update's HID drop).
+    explicit FirmwareLanguagePackSource(FirmwareAPIClient& client, CancelToken token = {});
 
     QCoro::Task<std::expected<LanguagePackInfo, LanguagePackSourceError>> languagePack(
         QString product, QString fwVersion) override;
@@ -24,6 +26,7 @@ public:
 
 private:
     FirmwareAPIClient& m_client;
+    CancelToken m_token;
 };
 
 } // namespace korvel

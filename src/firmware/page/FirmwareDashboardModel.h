@@ -1,0 +1,236 @@
+#pragma once
+
+#include "core/Cancellation.h"
+#include "core/Clock.h"
+#include "core/ReplySlot.h"
+#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/MainDashboardModel.h"
+#include "firmware/FirmwareHeaderKey.h"
+#include "firmware/FirmwareInfo.h"
+#include "firmware/page/FirmwareUpdateState.h"
+#include "firmware/page/HIDDropMonitor.h"
+#include "firmware/page/PreparedFirmwareUpdate.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace korvel {
+
+class FirmwareAPIClient;
+class FirmwareUpdateManager;
+class HIDDeviceManager;
+class PrivateWorkFolder;
+class USBDeviceManager;
+
+// The Device page: the firmware version the device reports, the update check, the firmware update
+// with its progress and outcome, the recovery's entry and the stop of a running operation when the
+// HID link drops. Made with the page and gone with it. Everything here runs on the GUI thread; the
+// update's blocking steps run on the thread pool.
+class FirmwareDashboardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY dependenciesChanged)
+    Q_PROPERTY(korvel::MainDashboardModel* dashboard READ dashboard WRITE setDashboard NOTIFY dependenciesChanged)
+
+    Q_PROPERTY(bool showsDeviceContent READ showsDeviceContent NOTIFY deviceChanged)
+    Q_PROPERTY(QString firmwareVersionText READ firmwareVersionText NOTIFY deviceChanged)
+    Q_PROPERTY(QString appVersionText READ appVersionText NOTIFY dependenciesChanged)
+    Q_PROPERTY(bool offersUpdate READ offersUpdate NOTIFY offerChanged)
+    Q_PROPERTY(bool isCheckingUpdate READ isCheckingUpdate NOTIFY stateChanged)
+    Q_PROPERTY(bool isOperationInProgress READ isOperationInProgress NOTIFY stateChanged)
+
+    Q_PROPERTY(QVariant firmwareUpdateProgress READ firmwareUpdateProgressValue NOTIFY progressChanged)
+    Q_PROPERTY(QString firmwareUpdatePhase READ firmwareUpdatePhase NOTIFY progressChanged)
+    Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressChanged)
+    Q_PROPERTY(QString progressPercentText READ progressPercentText NOTIFY progressChanged)
+    Q_PROPERTY(QString progressTitle READ progressTitle NOTIFY progressChanged)
+
+    // The update dialog shown: "", "upToDate", "updateAvailable", "updateSuccess", "updateFailed",
+    // "validationFailed", "error", "dualModeSuccess" or "dualModeFailed".
+    Q_PROPERTY(QString updateDialog READ updateDialog NOTIFY stateChanged)
+    Q_PROPERTY(QString updateDialogMessage READ updateDialogMessage NOTIFY stateChanged)
+    Q_PROPERTY(QString updateDialogVersion READ updateDialogVersion NOTIFY stateChanged)
+    Q_PROPERTY(QString errorDialogHint READ errorDialogHint NOTIFY deviceOrStateChanged)
+    Q_PROPERTY(bool showsHIDDropStop READ showsHIDDropStop NOTIFY stateChanged)
+
+    Q_PROPERTY(bool showRecoveryConfirm READ showRecoveryConfirm NOTIFY stateChanged)
+    Q_PROPERTY(QVariant recoveryProgress READ recoveryProgressValue NOTIFY stateChanged)
+    Q_PROPERTY(QString recoveryPhase READ recoveryPhase NOTIFY stateChanged)
+    // "", "success" or "failure".
+    Q_PROPERTY(QString recoveryResult READ recoveryResultKind NOTIFY stateChanged)
+    Q_PROPERTY(QString recoveryResultMessage READ recoveryResultMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool isDualModeRecovery READ isDualModeRecovery NOTIFY stateChanged)
+    Q_PROPERTY(QVariant postFormatRetryMessage READ postFormatRetryMessageValue NOTIFY stateChanged)
+
+public:
+    struct Services {
+        FirmwareAPIClient* client = nullptr;
+        FirmwareHeaderKey headerKey;
+        PrivateWorkFolder* workFolder = nullptr;
+    };
+    // The application's version and build number; either may be empty.
+    struct BundleInfo {
+        QString shortVersion;
+        QString build;
+    };
+    using BusyWriter = std::function<void(bool)>;
+
+    // The recovery card creeps towards this and never reaches it.
+    static constexpr double recoveryCreepLimit = 0.88;
+
+    explicit FirmwareDashboardModel(QObject* parent = nullptr);
+    ~FirmwareDashboardModel() override;
+
+    DashboardEnvironment* environment() const { return m_environment; }
+    void setEnvironment(DashboardEnvironment* environment);
+    MainDashboardModel* dashboard() const { return m_dashboard; }
+    // The dashboard owns the one "firmware operation running" flag; the page writes it there.
+    void setDashboard(MainDashboardModel* dashboard);
+
+    // What the environment hands in, one by one (tests).
+    void setDevices(HIDDeviceManager* hid, USBDeviceManager* usb);
+    void setFirmwareUpdateManager(FirmwareUpdateManager* manager);
+    void setServices(Services services) { m_services = services; }
+    void setBusyWriter(BusyWriter writer) { m_busyWriter = std::move(writer); }
+    void setBundleInfo(BundleInfo info);
+
+    bool showsDeviceContent() const;
+    QString firmwareVersionText() const;
+    QString appVersionText() const;
+    bool offersUpdate() const;
+    bool isCheckingUpdate() const { return m_isCheckingUpdate; }
+    bool isOperationInProgress() const { return m_isOperationInProgress; }
+    QString contentStateDescription() const;
+
+    std::optional<double> firmwareUpdateProgress() const { return m_firmwareUpdateProgress; }
+    QVariant firmwareUpdateProgressValue() const;
+    QString firmwareUpdatePhase() const { return m_firmwareUpdatePhase; }
+    double progressFraction() const;
+    QString progressPercentText() const;
+    QString progressTitle() const;
+
+    const std::optional<FirmwareUpdateState>& firmwareUpdateState() const { return m_firmwareUpdateState; }
+    QString updateDialog() const;
+    QString updateDialogMessage() const;
+    QString updateDialogVersion() const;
+    QString errorDialogHint() const;
+    bool showsHIDDropStop() const { return m_showsHIDDropStop; }
+
+    bool showRecoveryConfirm() const { return m_showRecoveryConfirm; }
+    std::optional<double> recoveryProgress() const { return m_recoveryProgress; }
+    QVariant recoveryProgressValue() const;
+    QString recoveryPhase() const { return m_recoveryPhase; }
+    QString recoveryResultKind() const;
+    QString recoveryResultMessage() const { return m_recoveryResult ? m_recoveryResult->message : QString(); }
+    bool isDualModeRecovery() const { return m_isDualModeRecovery; }
+    std::optional<QString> postFormatRetryMessage() const { return m_postFormatRetryMessage; }
+    QVariant postFormatRetryMessageValue() const;
+    const std::shared_ptr<HIDDropMonitor>& hidDropMonitor() const { return m_hidDropMonitor; }
+
+    // The card's buttons and the dialogs' actions.
+    Q_INVOKABLE void checkForFirmwareUpdate();
+    Q_INVOKABLE void updateNow();
+    Q_INVOKABLE void dismissUpdateDialog();
+    Q_INVOKABLE void acceptUpdateAvailable();
+    Q_INVOKABLE void closeUpdateFailure();
+    Q_INVOKABLE void openRecovery();
+    Q_INVOKABLE void cancelRecovery();
+    Q_INVOKABLE void confirmRecovery();
+    Q_INVOKABLE void closeRecoveryResult();
+    Q_INVOKABLE void resolvePostFormatRetry(bool retry);
+
+    // Starts an update of the device to info, unless an operation runs already.
+    void startFirmwareUpdate(const FirmwareInfo& info);
+    QCoro::Task<> checkForUpdate();
+    QCoro::Task<> runFirmwareUpdate(FirmwareInfo info, CancelToken token);
+
+    // The HID link dropped: stops the running operation.
+    void handleHIDDropDuringOperation();
+    void handleHIDConnectedChange(bool connected);
+    void handleUSBConnectedChange(bool connected);
+
+    // Parks the recovery until the user answers the post-format prompt: true retries the copy.
+    ReplySlot<bool>::Ticket promptPostFormatRetry(const QString& message);
+    // Keeps the recovery card moving while a long step reports nothing; ends when token is
+    // cancelled or the card is gone.
+    QCoro::Task<> creepRecoveryProgress(CancelToken token);
+    void reportRecoveryDownloadProgress(double fraction);
+    void setRecoveryProgress(std::optional<double> progress);
+
+    // The U1 text.
+    static QString updateDisconnectedMessage();
+    // "[FWUpdate] +12.3s text": the seconds since start on the application clock.
+    static void logFWUpdate(const QString& text, Nanos start);
+
+Q_SIGNALS:
+    void dependenciesChanged();
+    void deviceChanged();
+    void offerChanged();
+    void stateChanged();
+    void progressChanged();
+    void deviceOrStateChanged();
+
+private:
+    struct RunFiles;
+    using Log = std::function<void(const QString&)>;
+
+    bool stopIfHIDDroppedDuringUpdate(const HIDDropMonitor& monitor, const Log& log);
+    QCoro::Task<> updateSteps(FirmwareInfo info, CancelToken token, std::shared_ptr<HIDDropMonitor> monitor,
+        std::shared_ptr<RunFiles> files, Nanos start);
+    void endRun(const std::shared_ptr<RunFiles>& files, const std::shared_ptr<HIDDropMonitor>& monitor);
+    void failRun(const Log& log, const QString& line, FirmwareUpdateState state);
+    // Progress of the running phase that reaches the GUI thread as base + fraction × span; reports
+    // that arrive after their phase ended change nothing.
+    std::function<void(double)> progressReporter(double base, double span);
+    void endProgressReports() { ++m_reportEpoch; }
+
+    void setOperationInProgress(bool running);
+    void setFirmwareUpdateProgress(std::optional<double> progress);
+    void setFirmwareUpdatePhase(const QString& phase);
+    void setFirmwareUpdateState(std::optional<FirmwareUpdateState> state);
+    void setShowsHIDDropStop(bool shows);
+    void answerPostFormatRetry(bool retry);
+    void logContentState();
+    void connectDevices();
+
+    QPointer<DashboardEnvironment> m_environment;
+    QPointer<MainDashboardModel> m_dashboard;
+    QPointer<HIDDeviceManager> m_hid;
+    QPointer<USBDeviceManager> m_usb;
+    QPointer<FirmwareUpdateManager> m_manager;
+    Services m_services;
+    BusyWriter m_busyWriter;
+    BundleInfo m_bundle;
+    QString m_loggedContentState;
+
+    bool m_isOperationInProgress = false;
+    bool m_showRecoveryConfirm = false;
+    std::optional<double> m_recoveryProgress;
+    QString m_recoveryPhase;
+    struct RecoveryResult {
+        bool success = false;
+        QString message; // the failure's text
+    };
+    std::optional<RecoveryResult> m_recoveryResult;
+    bool m_isDualModeRecovery = false;
+    std::optional<QString> m_postFormatRetryMessage;
+    ReplySlot<bool> m_postFormatRetry;
+    bool m_isCheckingUpdate = false;
+    std::optional<FirmwareUpdateState> m_firmwareUpdateState;
+    std::optional<double> m_firmwareUpdateProgress;
+    QString m_firmwareUpdatePhase;
+    std::shared_ptr<CancellationSource> m_operationTask;
+    std::shared_ptr<HIDDropMonitor> m_hidDropMonitor;
+    bool m_showsHIDDropStop = false;
+    quint64 m_reportEpoch = 0;
+};
+
+} // namespace korvel

@@ -1,0 +1,7 @@
+import QtQuick
+import Korvel.Firmware
+
+Item {
+    required property QtObject environment
+    required property QtObject dashboard
+}
