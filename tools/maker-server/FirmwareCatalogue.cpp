@@ -65,6 +65,31 @@ qint64 FirmwareCatalogue::addFirmware(
     return id;
 }
 
+qint64 FirmwareCatalogue::addFirmwareFile(const QString& version, QByteArray bytes, std::optional<QString> checksum)
+{
+    std::lock_guard lock(m_mutex);
+    const qint64 id = m_nextId++;
+    m_firmware.append({ id, version, QStringLiteral("qrt4410_%1.bin").arg(version), QStringLiteral("Firmware %1").arg(version),
+        std::move(checksum) });
+    addFile("/api/firmware/" + std::to_string(id) + "/download/", std::move(bytes));
+    return id;
+}
+
+void FirmwareCatalogue::corruptFirmwareFiles()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_revision;
+    for (const Firmware& firmware : m_firmware) {
+        const std::string path = "/api/firmware/" + std::to_string(firmware.id) + "/download/";
+        const auto it = m_files.find(path);
+        if (it == m_files.end() || it->second.bytes->size() <= 80)
+            continue;
+        QByteArray bytes = *it->second.bytes;
+        bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x5A);
+        addFile(path, std::move(bytes));
+    }
+}
+
 qint64 FirmwareCatalogue::addLanguagePack(
     const QString& fwVersion, const QList<std::pair<QString, QByteArray>>& languages)
 {

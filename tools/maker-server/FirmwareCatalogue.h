@@ -38,6 +38,11 @@ public:
     // pseudo-random bytes; listed with its byte sum unless withChecksum is false. Returns its id.
     qint64 addFirmware(
         const QString& version, qint64 bodySize, bool withChecksum = true, const QString& description = {});
+    // Firmware `version` served as exactly these bytes, listed with this checksum.
+    qint64 addFirmwareFile(const QString& version, QByteArray bytes, std::optional<QString> checksum);
+    // Every firmware file on offer gets one body byte changed while its listed checksum stays: the
+    // download arrives whole but fails its byte sum.
+    void corruptFirmwareFiles();
     // A version 1 pack for fwVersion: each (language code, body) becomes "<code>.bin" in the
     // container format, listed with its byte sum.
     qint64 addLanguagePack(const QString& fwVersion, const QList<std::pair<QString, QByteArray>>& languages);

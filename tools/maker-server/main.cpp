@@ -27,7 +27,7 @@ void usage(std::FILE* out)
         "                           [--bench-file MIB [--cut-after BYTES]] [--bench-pack MIB] [--pack-fault NAME]\n"
         "                           [--release VERSION [--required-version VERSION] [--release-mib N]\n"
         "                            [--release-folder DIR --release-signing-key FILE]]\n"
-        "                           [--throttle BYTES]\n"
+        "                           [--throttle BYTES] [--corrupt-firmware]\n"
         "A local stand-in for the maker's account, firmware and update server, on 127.0.0.1 only, with stand-ins\n"
         "of Google's and Apple's sign-in pages.\n"
         "  --port N               port to listen on; 0 (the default) picks a free one\n"
@@ -48,6 +48,7 @@ void usage(std::FILE* out)
         "                         (\"korvel\" and its \"resources\" folder), signed with the Ed25519\n"
         "  --release-signing-key FILE  private key in FILE (PEM)\n"
         "  --throttle BYTES       send release archives at most BYTES per second on each connection\n"
+        "  --corrupt-firmware     serve firmware files with one byte changed, so that their checksum fails\n"
         "  --help                 show this text\n"
         "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n"
         "The firmware catalogue offers 3.1.0 to devices on 3.x and 1.5 to devices on 1.x.\n",
@@ -71,11 +72,16 @@ int main(int argc, char** argv)
     long long releaseMiB = 8;
     long long throttle = 0;
     std::optional<korvel::maker::FirmwareCatalogue::PackFault> packFault;
+    bool corruptFirmware = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
+        }
+        if (arg == "--corrupt-firmware") {
+            corruptFirmware = true;
+            continue;
         }
         if ((arg == "--port" || arg == "--data" || arg == "--google-client-id" || arg == "--bench-file"
                 || arg == "--cut-after" || arg == "--bench-pack" || arg == "--pack-fault" || arg == "--release"
@@ -178,6 +184,8 @@ int main(int argc, char** argv)
         for (const QString& version : versions)
             options.catalogue->addFaultyPack(version, *packFault);
     }
+    if (corruptFirmware)
+        options.catalogue->corruptFirmwareFiles();
     options.console = [](const std::string& line) {
         std::lock_guard lock(consoleMutex);
         std::cout << line << std::endl;

@@ -498,6 +498,13 @@ void FirmwareDashboardModel::reportRecoveryDownloadProgress(double fraction)
     setRecoveryProgress(0.16 + 0.1 * fraction);
 }
 
+PreparedFirmwareUpdate::Path FirmwareDashboardModel::devicePathFor(
+    bool isDualMode, const std::optional<QString>& hidVersion)
+{
+    const bool dualMode = isDualMode || (hidVersion && firmwareMajorVersion(*hidVersion) >= 3);
+    return dualMode ? PreparedFirmwareUpdate::Path::dualMode : PreparedFirmwareUpdate::Path::legacyOta;
+}
+
 QString FirmwareDashboardModel::updateDisconnectedMessage()
 {
     return QCoreApplication::translate("FirmwareDashboardView",

@@ -165,6 +165,9 @@ public:
     void reportRecoveryDownloadProgress(double fraction);
     void setRecoveryProgress(std::optional<double> progress);
 
+    // A dual-mode device, or one on firmware 3 or later, takes the dual-mode path; a device whose
+    // version is not known counts as older.
+    static PreparedFirmwareUpdate::Path devicePathFor(bool isDualMode, const std::optional<QString>& hidVersion);
     // The U1 text.
     static QString updateDisconnectedMessage();
     // "[FWUpdate] +12.3s text": the seconds since start on the application clock.

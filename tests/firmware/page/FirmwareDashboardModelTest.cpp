@@ -1,0 +1,523 @@
+#include "firmware/page/FirmwareDashboardModel.h"
+
+#include "firmware/AlwaysConnected.h"
+#include "support/Coro.h"
+#include "support/LocalMakerServer.h"
+#include "support/MemorySecretStore.h"
+
+#include "account/SessionTokenStore.h"
+#include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
+#include "core/VirtualClock.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareAPIClient.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "firmware/page/FirmwareViewText.h"
+#include "firmware/testing/FirmwareFixtures.h"
+#include "net/FileDownloader.h"
+#include "net/ServerConnection.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using namespace std::chrono_literals;
+using Kind = FirmwareUpdateState::Kind;
+
+namespace {
+
+TEST(FirmwareViewTextTest, PercentHintTitleAndVersion)
+{
+    const struct {
+        double progress;
+        double fraction;
+        const char* percent;
+    } progress[] = { { 0, 0, "0%" }, { 0.5, 0.5, "50%" }, { 0.999, 0.999, "99%" }, { 1, 1, "100%" },
+        { 1.7, 1, "100%" } };
+    for (const auto& c : progress) {
+        EXPECT_DOUBLE_EQ(FirmwareViewText::shownFraction(c.progress), c.fraction) << c.progress;
+        EXPECT_EQ(FirmwareViewText::percentText(c.progress), QString::fromLatin1(c.percent)) << c.progress;
+    }
+    EXPECT_EQ(FirmwareViewText::errorHint(false, true), QString());
+    EXPECT_EQ(FirmwareViewText::errorHint(false, false), QString());
+    EXPECT_EQ(FirmwareViewText::errorHint(true, true), QStringLiteral("Please reconnect the device."));
+    EXPECT_EQ(FirmwareViewText::errorHint(true, false), QStringLiteral("Press the device screen to exit"));
+    EXPECT_EQ(FirmwareViewText::progressTitle({}), QStringLiteral("Firmware downloading..."));
+    EXPECT_EQ(FirmwareViewText::progressTitle(QStringLiteral("Verifying firmware...")),
+        QStringLiteral("Verifying firmware..."));
+    EXPECT_EQ(FirmwareViewText::appVersionText(QStringLiteral("1.4.2"), QStringLiteral("37")), QStringLiteral("v1.4.2(37)"));
+    EXPECT_EQ(FirmwareViewText::appVersionText(QStringLiteral("1.4.2"), {}), QStringLiteral("v1.4.2"));
+    EXPECT_EQ(FirmwareViewText::appVersionText({}, QStringLiteral("37")), QStringLiteral("v—(37)"));
+}
+
+TEST(FirmwareDevicePathTest, DualModeOrFirmwareThreeTakesTheDualModePath)
+{
+    using Path = PreparedFirmwareUpdate::Path;
+    const struct {
+        bool dualMode;
+        std::optional<QString> version;
+        Path path;
+    } cases[] = {
+        { false, std::nullopt, Path::legacyOta },
+        { false, QStringLiteral("V2.9"), Path::legacyOta },
+        { false, QStringLiteral("V3.0.0"), Path::dualMode },
+        { true, std::nullopt, Path::dualMode },
+        { true, QStringLiteral("V2.9"), Path::dualMode },
+        { true, QStringLiteral("V3.0.0"), Path::dualMode },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirmwareDashboardModel::devicePathFor(c.dualMode, c.version), c.path)
+            << c.dualMode << " " << c.version.value_or(QStringLiteral("none")).toStdString();
+}
+
+// The page over the simulated device, talking to the local maker server.
+class FirmwareDashboardModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        device = std::make_unique<SimulatedDevice>(temp.filePath(QStringLiteral("volume")));
+        device->setFirmwareVersion(QStringLiteral("3.0.0"));
+        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        usb = std::make_unique<USBDeviceManager>(
+            std::make_shared<SimulatedUsbScanBackend>(device.get()), std::make_shared<SimulatedVolumeEraser>(device.get()));
+        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
+            clock.advance(100ms);
+        ASSERT_TRUE(hid->postPairingDone());
+        ASSERT_TRUE(test::waitUntil([&] { return usb->isConnected(); }));
+
+        page = std::make_unique<FirmwareDashboardModel>();
+        page->setDevices(hid.get(), usb.get());
+        page->setFirmwareUpdateManager(&manager);
+        page->setServices({ &client, fixtures::testHeaderKey(), &folder });
+        page->setBusyWriter([this](bool running) { busy.push_back(running); });
+        QObject::connect(page.get(), &FirmwareDashboardModel::progressChanged, [this] {
+            const auto p = page->firmwareUpdateProgress();
+            progress.push_back({ p ? *p : -1, page->firmwareUpdatePhase() });
+        });
+        lines.clear();
+    }
+
+    // Runs the event loop until done() holds; the network is real. The clock stands still, so that
+    // no transfer's idle limit runs out while the real network answers; settle() runs what is due.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(30000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            VirtualClock::drainEvents();
+            clock.advance(0ms);
+        }
+        return done();
+    }
+    bool runUntilWithWaits(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(30000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            VirtualClock::drainEvents();
+            const auto due = clock.nextDue();
+            if (!done() && due && *due - clock.now() <= 10s)
+                clock.advance(*due - clock.now());
+        }
+        return done();
+    }
+    void update(const FirmwareInfo& info, bool withWaits = false)
+    {
+        page->startFirmwareUpdate(info);
+        const auto ended = [&] { return !page->isOperationInProgress(); };
+        EXPECT_TRUE(withWaits ? runUntilWithWaits(ended) : runUntil(ended));
+    }
+    FirmwareInfo offered(const QString& version)
+    {
+        auto info = test::finish(client.latestFirmware(version));
+        EXPECT_TRUE(info.has_value());
+        return info.value_or(FirmwareInfo {});
+    }
+    QStringList updateLines() const
+    {
+        QStringList out;
+        for (QString line : lines.lines().filter(QStringLiteral("[FWUpdate] +"))) {
+            line.remove(QRegularExpression(QStringLiteral("^\\[FWUpdate\\] \\+\\d+\\.\\ds ")));
+            out << line;
+        }
+        return out;
+    }
+    QStringList workFiles() const
+    {
+        QStringList out;
+        const auto run = const_cast<PrivateWorkFolder&>(folder).runFolder();
+        if (!run)
+            return out;
+        QDirIterator it(*run, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            // The run folder's own lock stays for the process's life.
+            if (file != *run + QStringLiteral("/.lock"))
+                out << file;
+        }
+        return out;
+    }
+    // The end of every run: no files, no monitor, not busy.
+    void expectRunEnded()
+    {
+        EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+        EXPECT_EQ(page->hidDropMonitor(), nullptr);
+        ASSERT_FALSE(busy.empty());
+        EXPECT_FALSE(busy.back());
+        EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
+    }
+
+    log::Silence silence;
+    log::Capture lines;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    QTemporaryDir temp;
+    test::LocalMakerServer server;
+    QNetworkAccessManager network;
+    ServerConnection connection { network, { server.baseAddress(), {} } };
+    test::MemorySecretStore keychain;
+    SessionTokenStore tokens { keychain };
+    test::AlwaysConnected reachability;
+    FileDownloader downloader { network, reachability };
+    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")) };
+    FirmwareAPIClient client { connection, tokens, downloader, folder };
+    FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<HIDDeviceManager> hid;
+    std::unique_ptr<USBDeviceManager> usb;
+    std::unique_ptr<FirmwareDashboardModel> page;
+    std::vector<bool> busy;
+    std::vector<std::pair<double, QString>> progress;
+};
+
+} // namespace
+
+TEST_F(FirmwareDashboardModelTest, UpdateRunsToThePreparedFilesAndEndsClean)
+{
+    auto& catalogue = server->catalogue();
+    const qint64 id = catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{}") } });
+    const FirmwareInfo info = offered(QStringLiteral("3.0.0"));
+    ASSERT_EQ(info.id, id);
+
+    update(info);
+    EXPECT_EQ(page->firmwareUpdateState(), std::nullopt);
+    ASSERT_GE(progress.size(), 5u);
+    EXPECT_EQ(progress.front(), std::make_pair(0.0, QString()));
+    // Download fractions stay within 0...0.4, the language pack's within 0.45...0.65.
+    std::vector<std::pair<double, QString>> steps;
+    for (const auto& p : progress) {
+        if (p.second == QStringLiteral("Downloading firmware...") && p.first > 0)
+            EXPECT_LE(p.first, 0.4);
+        else if (p.second == QStringLiteral("Downloading language pack...") && p.first > 0.45 && p.first < 0.7)
+            EXPECT_LE(p.first, 0.65);
+        else
+            steps.push_back(p);
+    }
+    const std::vector<std::pair<double, QString>> expected {
+        { 0.0, QString() },
+        { 0.0, QStringLiteral("Downloading firmware...") },
+        { 0.4, QStringLiteral("Downloading firmware...") },
+        { 0.4, QStringLiteral("Verifying firmware...") },
+        { 0.45, QStringLiteral("Verifying firmware...") },
+        { 0.45, QStringLiteral("Downloading language pack...") },
+        { 0.7, QStringLiteral("Downloading language pack...") },
+        { -1, QStringLiteral("Downloading language pack...") },
+    };
+    // The 0.4 of the download's end may come as its last report.
+    std::erase_if(steps, [](const auto& p) { return p.first == 0.4 && p.second == QStringLiteral("Downloading firmware..."); });
+    auto wanted = expected;
+    std::erase_if(wanted, [](const auto& p) { return p.first == 0.4 && p.second == QStringLiteral("Downloading firmware..."); });
+    EXPECT_EQ(steps, wanted);
+
+    const QStringList logged = updateLines();
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_EQ(logged.first(), QStringLiteral("start: device=3.0.0 → target=3.1.0 (fw id=%1, language pack V2)").arg(id));
+    EXPECT_TRUE(logged.contains(QStringLiteral("firmware validated (checksum %1)").arg(*info.checksum)));
+    EXPECT_TRUE(logged.contains(QStringLiteral("language pack ready (v2)")));
+    EXPECT_EQ(busy, (std::vector<bool> { true, false }));
+    expectRunEnded();
+}
+
+TEST_F(FirmwareDashboardModelTest, StartLineNamesThePackFormat)
+{
+    for (const char* version : { "V1.9.0", "V2.0.0", "3.1" }) {
+        const qint64 id = server->catalogue().addFirmware(QString::fromLatin1(version), 1024);
+        lines.clear();
+        update(FirmwareInfo { id, QString::fromLatin1(version), {}, {}, std::nullopt });
+        const QString pack = QString::fromLatin1(version) == QStringLiteral("V1.9.0") ? QStringLiteral("V1") : QStringLiteral("V2");
+        ASSERT_FALSE(updateLines().isEmpty());
+        EXPECT_EQ(updateLines().first(),
+            QStringLiteral("start: device=3.0.0 → target=%1 (fw id=%2, language pack %3)").arg(QString::fromLatin1(version)).arg(id).arg(pack));
+        expectRunEnded();
+    }
+}
+
+TEST_F(FirmwareDashboardModelTest, EveryFailureEndsInItsStateAndLines)
+{
+    using PackFault = maker::FirmwareCatalogue::PackFault;
+    auto& catalogue = server->catalogue();
+    const QString downloadText
+        = QStringLiteral("Couldn't download the firmware. Check your internet connection and try again.");
+    const QString packText
+        = QStringLiteral("Couldn't download the language pack. Check your internet connection and try again.");
+    struct Case {
+        const char* name;
+        std::function<FirmwareInfo()> arrange;
+        Kind kind;
+        QString text; // empty: not compared
+        QStringList failureLines; // the lines from the first FAILED or checksum line on, prefixes
+        bool withWaits = false; // the download's retries wait on the clock
+    };
+    const auto packFor = [&](const QString& version) {
+        catalogue.addLanguagePackV2(version, QStringLiteral("1"), { { QStringLiteral("a.txt"), QByteArray("a") } });
+    };
+    const Case cases[] = {
+        { "download refused",
+            [&] {
+                const qint64 id = catalogue.addFirmware(QStringLiteral("3.2.0"), 4096);
+                server->knobs().script("/api/firmware/" + std::to_string(id) + "/download/", { 404, "{}", "application/json", 0 });
+                return FirmwareInfo { id, QStringLiteral("3.2.0"), {}, {}, std::nullopt };
+            },
+            Kind::error, downloadText, { QStringLiteral("FAILED downloading firmware: ") }, true },
+        { "checksum mismatch",
+            [&] {
+                catalogue.addFirmware(QStringLiteral("3.3.0"), 4096);
+                catalogue.corruptFirmwareFiles();
+                return offered(QStringLiteral("3.2.9"));
+            },
+            Kind::validationFailed, QStringLiteral("Checksum mismatch: the file may be corrupted."),
+            { QStringLiteral("checksum: server="), QStringLiteral("FAILED validating firmware: Checksum mismatch") } },
+        { "version mismatch",
+            [&] {
+                const qint64 id = catalogue.addFirmware(QStringLiteral("3.4.0"), 4096);
+                return FirmwareInfo { id, QStringLiteral("3.4.1"), {}, {}, std::nullopt };
+            },
+            Kind::validationFailed, QStringLiteral("Version mismatch: file contains '3.4.0', expected '3.4.1'."),
+            { QStringLiteral("FAILED validating firmware: Version mismatch") } },
+        { "too short",
+            [&] {
+                const qint64 id = catalogue.addFirmwareFile(QStringLiteral("3.5.0"), QByteArray(40, 'x'), QStringLiteral("0x1"));
+                return FirmwareInfo { id, QStringLiteral("3.5.0"), {}, {}, QStringLiteral("0x1") };
+            },
+            Kind::validationFailed, QStringLiteral("Invalid file: too short to be a valid firmware."),
+            { QStringLiteral("FAILED validating firmware: Invalid file: too short") } },
+        { "no checksum, broken header",
+            [&] {
+                const qint64 id = catalogue.addFirmwareFile(QStringLiteral("3.6.0"), QByteArray(200, 'x'), std::nullopt);
+                return FirmwareInfo { id, QStringLiteral("3.6.0"), {}, {}, std::nullopt };
+            },
+            Kind::validationFailed, QStringLiteral("Invalid file: header decryption failed — not a valid QRT4410 file."),
+            { QStringLiteral("FAILED validating firmware: Invalid file: header") } },
+        { "pack lookup",
+            [&] {
+                const qint64 id = catalogue.addFirmware(QStringLiteral("3.7.0"), 4096);
+                return FirmwareInfo { id, QStringLiteral("3.7.0"), {}, {}, std::nullopt };
+            },
+            Kind::error, {}, { QStringLiteral("FAILED looking up language pack for 3.7.0: ") } },
+        { "pack validation",
+            [&] {
+                const qint64 id = catalogue.addFirmware(QStringLiteral("3.8.0"), 4096);
+                catalogue.addFaultyPack(QStringLiteral("3.8.0"), PackFault::wrongDigest);
+                return FirmwareInfo { id, QStringLiteral("3.8.0"), {}, {}, std::nullopt };
+            },
+            Kind::validationFailed, QStringLiteral("Language pack checksum mismatch."),
+            { QStringLiteral("FAILED validating language pack: ") } },
+        { "pack unpacking",
+            [&] {
+                const qint64 id = catalogue.addFirmware(QStringLiteral("3.9.0"), 4096);
+                catalogue.addFaultyPack(QStringLiteral("3.9.0"), PackFault::corruptZip);
+                return FirmwareInfo { id, QStringLiteral("3.9.0"), {}, {}, std::nullopt };
+            },
+            Kind::error, packText, { QStringLiteral("FAILED preparing language pack: ") } },
+    };
+    packFor(QStringLiteral("3.3.0"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FirmwareInfo info = c.arrange();
+        lines.clear();
+        busy.clear();
+        update(info, c.withWaits);
+        ASSERT_TRUE(page->firmwareUpdateState().has_value());
+        EXPECT_EQ(page->firmwareUpdateState()->kind, c.kind);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(page->firmwareUpdateState()->text, c.text);
+        }
+        QStringList logged = updateLines();
+        while (!logged.isEmpty() && !logged.first().startsWith(QStringLiteral("FAILED"))
+            && !logged.first().startsWith(QStringLiteral("checksum:")))
+            logged.removeFirst();
+        ASSERT_EQ(logged.size(), c.failureLines.size()) << logged.join(u'\n').toStdString();
+        for (int i = 0; i < logged.size(); ++i)
+            EXPECT_TRUE(logged[i].startsWith(c.failureLines[i])) << logged[i].toStdString();
+        EXPECT_FALSE(page->showsHIDDropStop());
+        expectRunEnded();
+        page->dismissUpdateDialog();
+    }
+}
+
+TEST_F(FirmwareDashboardModelTest, AbsentChecksumStillChecksTheRest)
+{
+    const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096, false);
+    server->catalogue().addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("1"), { { QStringLiteral("a"), "a" } });
+    update(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    EXPECT_EQ(page->firmwareUpdateState(), std::nullopt) << updateLines().join(u'\n').toStdString();
+    EXPECT_TRUE(updateLines().contains(QStringLiteral(
+        "firmware has no checksum — only the byte sum was skipped (size, header, padding and version checked)")));
+    expectRunEnded();
+}
+
+TEST_F(FirmwareDashboardModelTest, HIDDropDuringTheDownloadStopsWithU1)
+{
+    const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096);
+    const std::string path = "/api/firmware/" + std::to_string(id) + "/download/";
+    server->knobs().hold(path);
+    const std::size_t before = server->requestLog().size();
+    page->startFirmwareUpdate(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    ASSERT_TRUE(runUntil([&] { return server->requestLog().size() > before; }));
+    ASSERT_NE(page->hidDropMonitor(), nullptr);
+
+    // A second start while one runs does nothing.
+    page->startFirmwareUpdate(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    EXPECT_EQ(busy, std::vector<bool> { true });
+    // A recovery prompt that is waiting gets Give Up.
+    auto ticket = page->promptPostFormatRetry(QStringLiteral("Copy failed."));
+    auto answer = test::start([](ReplySlot<bool>::Ticket t) -> QCoro::Task<bool> { co_return co_await t; }(ticket));
+
+    device->unplug();
+    ASSERT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
+    server->knobs().release(path);
+    ASSERT_TRUE(runUntil([&] { return answer.done(); }));
+    EXPECT_FALSE(answer.value());
+    EXPECT_FALSE(page->postFormatRetryMessage().has_value());
+    ASSERT_TRUE(page->firmwareUpdateState().has_value());
+    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::dualModeFailed);
+    EXPECT_EQ(page->firmwareUpdateState()->text,
+        QStringLiteral("The device was disconnected during the update. Please reconnect it and try again. (U1)"));
+    EXPECT_TRUE(page->showsHIDDropStop());
+    EXPECT_EQ(lines.count(QStringLiteral("[FW] HID dropped during a FW update / recovery — stopping it")), 1);
+    EXPECT_TRUE(updateLines().contains(QStringLiteral("STOPPED: HID dropped — nothing more is sent or written")));
+    EXPECT_TRUE(updateLines().filter(QStringLiteral("FAILED")).isEmpty());
+    expectRunEnded();
+
+    // The HID link coming back leaves the stop's dialog; closing it clears the stop.
+    device->plugIn();
+    ASSERT_TRUE(runUntilWithWaits([&] { return hid->isConnected(); }));
+    EXPECT_TRUE(page->firmwareUpdateState().has_value());
+    // A drop with no operation running writes nothing.
+    device->unplug();
+    ASSERT_TRUE(runUntilWithWaits([&] { return !hid->isConnected(); }));
+    EXPECT_EQ(lines.count(QStringLiteral("[FW] HID dropped during a FW update / recovery — stopping it")), 1);
+    page->closeUpdateFailure();
+    EXPECT_FALSE(page->showsHIDDropStop());
+    EXPECT_FALSE(page->firmwareUpdateState().has_value());
+}
+
+TEST_F(FirmwareDashboardModelTest, ConnectionChangesClearResults)
+{
+    // A result goes when the HID link comes back.
+    server->catalogue().addFirmware(QStringLiteral("3.0.0"), 1024);
+    auto checked = test::start(page->checkForUpdate());
+    ASSERT_TRUE(runUntil([&] { return checked.done(); }));
+    ASSERT_EQ(page->updateDialog(), QStringLiteral("upToDate"));
+    page->handleHIDConnectedChange(false);
+    EXPECT_EQ(page->updateDialog(), QStringLiteral("upToDate"));
+    page->handleHIDConnectedChange(true);
+    EXPECT_EQ(page->updateDialog(), QString());
+
+    // The volume going away answers a waiting prompt with Give Up; coming back changes nothing else.
+    auto ticket = page->promptPostFormatRetry(QStringLiteral("Copy failed."));
+    auto answer = test::start([](ReplySlot<bool>::Ticket t) -> QCoro::Task<bool> { co_return co_await t; }(ticket));
+    page->handleUSBConnectedChange(true);
+    EXPECT_TRUE(page->postFormatRetryMessage().has_value());
+    page->handleUSBConnectedChange(false);
+    ASSERT_TRUE(runUntil([&] { return answer.done(); }));
+    EXPECT_FALSE(answer.value());
+    EXPECT_FALSE(page->postFormatRetryMessage().has_value());
+
+    // The dialog's own answer resolves it once.
+    auto second = page->promptPostFormatRetry(QStringLiteral("Again?"));
+    auto retried = test::start([](ReplySlot<bool>::Ticket t) -> QCoro::Task<bool> { co_return co_await t; }(second));
+    page->resolvePostFormatRetry(true);
+    page->resolvePostFormatRetry(false);
+    ASSERT_TRUE(runUntil([&] { return retried.done(); }));
+    EXPECT_TRUE(retried.value());
+}
+
+TEST_F(FirmwareDashboardModelTest, CheckForUpdateEndsInItsDialog)
+{
+    auto check = [&] {
+        auto started = test::start(page->checkForUpdate());
+        EXPECT_TRUE(page->isCheckingUpdate());
+        EXPECT_TRUE(runUntil([&] { return started.done(); }));
+        EXPECT_FALSE(page->isCheckingUpdate());
+        return page->updateDialog();
+    };
+    // Nothing newer than 3.0.0 yet.
+    server->catalogue().addFirmware(QStringLiteral("3.0.0"), 1024);
+    EXPECT_EQ(check(), QStringLiteral("upToDate"));
+    EXPECT_FALSE(page->offersUpdate());
+
+    const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 1024);
+    page->dismissUpdateDialog();
+    EXPECT_EQ(check(), QStringLiteral("updateAvailable"));
+    EXPECT_EQ(page->updateDialogVersion(), QStringLiteral("3.1.0"));
+    EXPECT_TRUE(page->offersUpdate());
+    EXPECT_EQ(page->firmwareUpdateState()->info->id, id);
+
+    server->knobs().script("/api/firmware/latest/", { 500, R"({"detail":"down"})", "application/json", 0 });
+    page->dismissUpdateDialog();
+    EXPECT_EQ(check(), QStringLiteral("error"));
+    EXPECT_FALSE(page->updateDialogMessage().isEmpty());
+    server->knobs().clear();
+
+    // Without a device version the manager answers at once from what it knows.
+    FirmwareDashboardModel bare;
+    FirmwareUpdateManager fresh { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
+    bare.setFirmwareUpdateManager(&fresh);
+    auto started = test::start(bare.checkForUpdate());
+    ASSERT_TRUE(runUntil([&] { return started.done(); }));
+    EXPECT_EQ(bare.updateDialog(), QStringLiteral("upToDate"));
+    EXPECT_FALSE(bare.isCheckingUpdate());
+}
+
+TEST_F(FirmwareDashboardModelTest, RecoveryProgressCreepsAndMapsDownloads)
+{
+    page->setRecoveryProgress(0.3);
+    CancellationSource source;
+    auto creeping = test::start(page->creepRecoveryProgress(source.token()));
+    clock.advance(500ms);
+    EXPECT_NEAR(*page->recoveryProgress(), 0.3464, 1e-9);
+    for (int i = 0; i < 200; ++i)
+        clock.advance(500ms);
+    EXPECT_LT(*page->recoveryProgress(), FirmwareDashboardModel::recoveryCreepLimit);
+    source.cancel();
+    ASSERT_TRUE(runUntil([&] { return creeping.done(); }));
+
+    // A cleared card ends the creep at its next tick.
+    page->setRecoveryProgress(0.5);
+    CancellationSource other;
+    auto second = test::start(page->creepRecoveryProgress(other.token()));
+    page->setRecoveryProgress(std::nullopt);
+    clock.advance(500ms);
+    ASSERT_TRUE(runUntil([&] { return second.done(); }));
+    EXPECT_FALSE(page->recoveryProgress().has_value());
+
+    for (const auto& [fraction, shown] : { std::pair { 0.0, 0.16 }, { 0.5, 0.21 }, { 1.0, 0.26 } }) {
+        page->reportRecoveryDownloadProgress(fraction);
+        EXPECT_NEAR(*page->recoveryProgress(), shown, 1e-12);
+    }
+}
