@@ -69,8 +69,8 @@ qint64 FirmwareCatalogue::addFirmwareFile(const QString& version, QByteArray byt
 {
     std::lock_guard lock(m_mutex);
     const qint64 id = m_nextId++;
-    m_firmware.append({ id, version, QStringLiteral("qrt4410_%1.bin").arg(version), QStringLiteral("Firmware %1").arg(version),
-        std::move(checksum) });
+    m_firmware.append({ id, version, QStringLiteral("qrt4410_%1.bin").arg(version),
+        QStringLiteral("Firmware %1").arg(version), std::move(checksum) });
     addFile("/api/firmware/" + std::to_string(id) + "/download/", std::move(bytes));
     return id;
 }

@@ -7,6 +7,7 @@ import Korvel.Media
 import Korvel.Update
 import Korvel.WorldTime
 import Korvel.Ui
+import Korvel.Firmware
 
 // The signed-in dashboard: the staging banner above the sidebar column and the page of the
 // selected item, and the dashboard's dialogs and sheets over them. What is shown and what a click
@@ -132,11 +133,8 @@ Item {
             Component {
                 id: firmwarePage
                 FirmwareDashboardView {
-                    isOperationInProgress: dashboardModel.isFirmwareOperationInProgress
-                    onIsOperationInProgressChanged: dashboardModel.isFirmwareOperationInProgress = isOperationInProgress
-                    usbManager: view.environment.usbManager
-                    hidManager: view.environment.hidManager
-                    firmwareUpdateManager: view.environment.firmwareUpdateManager
+                    environment: view.environment
+                    dashboard: dashboardModel
                 }
             }
 

@@ -84,6 +84,8 @@ FirmwareDashboardModel::FirmwareDashboardModel(QObject* parent)
 {
     connect(this, &FirmwareDashboardModel::deviceChanged, this, &FirmwareDashboardModel::deviceOrStateChanged);
     connect(this, &FirmwareDashboardModel::stateChanged, this, &FirmwareDashboardModel::deviceOrStateChanged);
+    connect(this, &FirmwareDashboardModel::stateChanged, this, &FirmwareDashboardModel::coverChanged);
+    connect(this, &FirmwareDashboardModel::progressChanged, this, &FirmwareDashboardModel::coverChanged);
 }
 
 FirmwareDashboardModel::~FirmwareDashboardModel()
@@ -273,14 +275,31 @@ QString FirmwareDashboardModel::updateDialogVersion() const
     return m_firmwareUpdateState && m_firmwareUpdateState->info ? m_firmwareUpdateState->info->version : QString();
 }
 
-QString FirmwareDashboardModel::errorDialogHint() const
+QString FirmwareDashboardModel::updateErrorHint() const
 {
-    const bool connected = showsDeviceContent();
-    // The update's failure always asks for a reconnection; the recovery's only after a drop or on
-    // the dual-mode path.
-    if (m_firmwareUpdateState && m_firmwareUpdateState->kind == FirmwareUpdateState::Kind::dualModeFailed)
-        return FirmwareViewText::errorHint(connected, true);
-    return FirmwareViewText::errorHint(connected, m_isDualModeRecovery || m_showsHIDDropStop);
+    // An update that failed after the device was involved always asks for a reconnection.
+    return FirmwareViewText::errorHint(showsDeviceContent(), true);
+}
+
+QString FirmwareDashboardModel::recoveryErrorHint() const
+{
+    return FirmwareViewText::errorHint(showsDeviceContent(), m_isDualModeRecovery || m_showsHIDDropStop);
+}
+
+bool FirmwareDashboardModel::isPageCovered() const
+{
+    return m_firmwareUpdateProgress || m_firmwareUpdateState || m_showRecoveryConfirm || m_recoveryProgress
+        || m_recoveryResult || m_postFormatRetryMessage;
+}
+
+double FirmwareDashboardModel::recoveryFraction() const
+{
+    return FirmwareViewText::shownFraction(m_recoveryProgress.value_or(0));
+}
+
+QString FirmwareDashboardModel::recoveryPercentText() const
+{
+    return FirmwareViewText::percentText(m_recoveryProgress.value_or(0));
 }
 
 QVariant FirmwareDashboardModel::recoveryProgressValue() const

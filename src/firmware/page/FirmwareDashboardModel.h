@@ -58,11 +58,17 @@ class FirmwareDashboardModel : public QObject {
     Q_PROPERTY(QString updateDialog READ updateDialog NOTIFY stateChanged)
     Q_PROPERTY(QString updateDialogMessage READ updateDialogMessage NOTIFY stateChanged)
     Q_PROPERTY(QString updateDialogVersion READ updateDialogVersion NOTIFY stateChanged)
-    Q_PROPERTY(QString errorDialogHint READ errorDialogHint NOTIFY deviceOrStateChanged)
+    // The hint lines of the update's and the recovery's error dialogs; empty: no hint.
+    Q_PROPERTY(QString updateErrorHint READ updateErrorHint NOTIFY deviceOrStateChanged)
+    Q_PROPERTY(QString recoveryErrorHint READ recoveryErrorHint NOTIFY deviceOrStateChanged)
+    // True while any overlay shows: the page beneath takes neither clicks nor keys.
+    Q_PROPERTY(bool isPageCovered READ isPageCovered NOTIFY coverChanged)
     Q_PROPERTY(bool showsHIDDropStop READ showsHIDDropStop NOTIFY stateChanged)
 
     Q_PROPERTY(bool showRecoveryConfirm READ showRecoveryConfirm NOTIFY stateChanged)
     Q_PROPERTY(QVariant recoveryProgress READ recoveryProgressValue NOTIFY stateChanged)
+    Q_PROPERTY(double recoveryFraction READ recoveryFraction NOTIFY stateChanged)
+    Q_PROPERTY(QString recoveryPercentText READ recoveryPercentText NOTIFY stateChanged)
     Q_PROPERTY(QString recoveryPhase READ recoveryPhase NOTIFY stateChanged)
     // "", "success" or "failure".
     Q_PROPERTY(QString recoveryResult READ recoveryResultKind NOTIFY stateChanged)
@@ -121,12 +127,16 @@ public:
     QString updateDialog() const;
     QString updateDialogMessage() const;
     QString updateDialogVersion() const;
-    QString errorDialogHint() const;
+    QString updateErrorHint() const;
+    QString recoveryErrorHint() const;
+    bool isPageCovered() const;
     bool showsHIDDropStop() const { return m_showsHIDDropStop; }
 
     bool showRecoveryConfirm() const { return m_showRecoveryConfirm; }
     std::optional<double> recoveryProgress() const { return m_recoveryProgress; }
     QVariant recoveryProgressValue() const;
+    double recoveryFraction() const;
+    QString recoveryPercentText() const;
     QString recoveryPhase() const { return m_recoveryPhase; }
     QString recoveryResultKind() const;
     QString recoveryResultMessage() const { return m_recoveryResult ? m_recoveryResult->message : QString(); }
@@ -180,6 +190,7 @@ Q_SIGNALS:
     void stateChanged();
     void progressChanged();
     void deviceOrStateChanged();
+    void coverChanged();
 
 private:
     struct RunFiles;

@@ -41,8 +41,8 @@ TEST(FirmwareViewTextTest, PercentHintTitleAndVersion)
         double progress;
         double fraction;
         const char* percent;
-    } progress[] = { { 0, 0, "0%" }, { 0.5, 0.5, "50%" }, { 0.999, 0.999, "99%" }, { 1, 1, "100%" },
-        { 1.7, 1, "100%" } };
+    } progress[]
+        = { { 0, 0, "0%" }, { 0.5, 0.5, "50%" }, { 0.999, 0.999, "99%" }, { 1, 1, "100%" }, { 1.7, 1, "100%" } };
     for (const auto& c : progress) {
         EXPECT_DOUBLE_EQ(FirmwareViewText::shownFraction(c.progress), c.fraction) << c.progress;
         EXPECT_EQ(FirmwareViewText::percentText(c.progress), QString::fromLatin1(c.percent)) << c.progress;
@@ -54,7 +54,8 @@ TEST(FirmwareViewTextTest, PercentHintTitleAndVersion)
     EXPECT_EQ(FirmwareViewText::progressTitle({}), QStringLiteral("Firmware downloading..."));
     EXPECT_EQ(FirmwareViewText::progressTitle(QStringLiteral("Verifying firmware...")),
         QStringLiteral("Verifying firmware..."));
-    EXPECT_EQ(FirmwareViewText::appVersionText(QStringLiteral("1.4.2"), QStringLiteral("37")), QStringLiteral("v1.4.2(37)"));
+    EXPECT_EQ(
+        FirmwareViewText::appVersionText(QStringLiteral("1.4.2"), QStringLiteral("37")), QStringLiteral("v1.4.2(37)"));
     EXPECT_EQ(FirmwareViewText::appVersionText(QStringLiteral("1.4.2"), {}), QStringLiteral("v1.4.2"));
     EXPECT_EQ(FirmwareViewText::appVersionText({}, QStringLiteral("37")), QStringLiteral("v—(37)"));
 }
@@ -89,8 +90,8 @@ protected:
         device->setFirmwareVersion(QStringLiteral("3.0.0"));
         transport = std::make_unique<SimulatedHidTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(
-            std::make_shared<SimulatedUsbScanBackend>(device.get()), std::make_shared<SimulatedVolumeEraser>(device.get()));
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+            std::make_shared<SimulatedVolumeEraser>(device.get()));
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             clock.advance(100ms);
         ASSERT_TRUE(hid->postPairingDone());
@@ -208,8 +209,8 @@ TEST_F(FirmwareDashboardModelTest, UpdateRunsToThePreparedFilesAndEndsClean)
 {
     auto& catalogue = server->catalogue();
     const qint64 id = catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
-    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
-        { { QStringLiteral("strings/en.json"), QByteArray("{}") } });
+    catalogue.addLanguagePackV2(
+        QStringLiteral("3.1.0"), QStringLiteral("2.4"), { { QStringLiteral("strings/en.json"), QByteArray("{}") } });
     const FirmwareInfo info = offered(QStringLiteral("3.0.0"));
     ASSERT_EQ(info.id, id);
 
@@ -238,14 +239,17 @@ TEST_F(FirmwareDashboardModelTest, UpdateRunsToThePreparedFilesAndEndsClean)
         { -1, QStringLiteral("Downloading language pack...") },
     };
     // The 0.4 of the download's end may come as its last report.
-    std::erase_if(steps, [](const auto& p) { return p.first == 0.4 && p.second == QStringLiteral("Downloading firmware..."); });
+    std::erase_if(
+        steps, [](const auto& p) { return p.first == 0.4 && p.second == QStringLiteral("Downloading firmware..."); });
     auto wanted = expected;
-    std::erase_if(wanted, [](const auto& p) { return p.first == 0.4 && p.second == QStringLiteral("Downloading firmware..."); });
+    std::erase_if(
+        wanted, [](const auto& p) { return p.first == 0.4 && p.second == QStringLiteral("Downloading firmware..."); });
     EXPECT_EQ(steps, wanted);
 
     const QStringList logged = updateLines();
     ASSERT_FALSE(logged.isEmpty());
-    EXPECT_EQ(logged.first(), QStringLiteral("start: device=3.0.0 → target=3.1.0 (fw id=%1, language pack V2)").arg(id));
+    EXPECT_EQ(
+        logged.first(), QStringLiteral("start: device=3.0.0 → target=3.1.0 (fw id=%1, language pack V2)").arg(id));
     EXPECT_TRUE(logged.contains(QStringLiteral("firmware validated (checksum %1)").arg(*info.checksum)));
     EXPECT_TRUE(logged.contains(QStringLiteral("language pack ready (v2)")));
     EXPECT_EQ(busy, (std::vector<bool> { true, false }));
@@ -258,10 +262,14 @@ TEST_F(FirmwareDashboardModelTest, StartLineNamesThePackFormat)
         const qint64 id = server->catalogue().addFirmware(QString::fromLatin1(version), 1024);
         lines.clear();
         update(FirmwareInfo { id, QString::fromLatin1(version), {}, {}, std::nullopt });
-        const QString pack = QString::fromLatin1(version) == QStringLiteral("V1.9.0") ? QStringLiteral("V1") : QStringLiteral("V2");
+        const QString pack
+            = QString::fromLatin1(version) == QStringLiteral("V1.9.0") ? QStringLiteral("V1") : QStringLiteral("V2");
         ASSERT_FALSE(updateLines().isEmpty());
         EXPECT_EQ(updateLines().first(),
-            QStringLiteral("start: device=3.0.0 → target=%1 (fw id=%2, language pack %3)").arg(QString::fromLatin1(version)).arg(id).arg(pack));
+            QStringLiteral("start: device=3.0.0 → target=%1 (fw id=%2, language pack %3)")
+                .arg(QString::fromLatin1(version))
+                .arg(id)
+                .arg(pack));
         expectRunEnded();
     }
 }
@@ -289,7 +297,8 @@ TEST_F(FirmwareDashboardModelTest, EveryFailureEndsInItsStateAndLines)
         { "download refused",
             [&] {
                 const qint64 id = catalogue.addFirmware(QStringLiteral("3.2.0"), 4096);
-                server->knobs().script("/api/firmware/" + std::to_string(id) + "/download/", { 404, "{}", "application/json", 0 });
+                server->knobs().script(
+                    "/api/firmware/" + std::to_string(id) + "/download/", { 404, "{}", "application/json", 0 });
                 return FirmwareInfo { id, QStringLiteral("3.2.0"), {}, {}, std::nullopt };
             },
             Kind::error, downloadText, { QStringLiteral("FAILED downloading firmware: ") }, true },
@@ -310,17 +319,20 @@ TEST_F(FirmwareDashboardModelTest, EveryFailureEndsInItsStateAndLines)
             { QStringLiteral("FAILED validating firmware: Version mismatch") } },
         { "too short",
             [&] {
-                const qint64 id = catalogue.addFirmwareFile(QStringLiteral("3.5.0"), QByteArray(40, 'x'), QStringLiteral("0x1"));
+                const qint64 id
+                    = catalogue.addFirmwareFile(QStringLiteral("3.5.0"), QByteArray(40, 'x'), QStringLiteral("0x1"));
                 return FirmwareInfo { id, QStringLiteral("3.5.0"), {}, {}, QStringLiteral("0x1") };
             },
             Kind::validationFailed, QStringLiteral("Invalid file: too short to be a valid firmware."),
             { QStringLiteral("FAILED validating firmware: Invalid file: too short") } },
         { "no checksum, broken header",
             [&] {
-                const qint64 id = catalogue.addFirmwareFile(QStringLiteral("3.6.0"), QByteArray(200, 'x'), std::nullopt);
+                const qint64 id
+                    = catalogue.addFirmwareFile(QStringLiteral("3.6.0"), QByteArray(200, 'x'), std::nullopt);
                 return FirmwareInfo { id, QStringLiteral("3.6.0"), {}, {}, std::nullopt };
             },
-            Kind::validationFailed, QStringLiteral("Invalid file: header decryption failed — not a valid QRT4410 file."),
+            Kind::validationFailed,
+            QStringLiteral("Invalid file: header decryption failed — not a valid QRT4410 file."),
             { QStringLiteral("FAILED validating firmware: Invalid file: header") } },
         { "pack lookup",
             [&] {
@@ -372,7 +384,8 @@ TEST_F(FirmwareDashboardModelTest, EveryFailureEndsInItsStateAndLines)
 TEST_F(FirmwareDashboardModelTest, AbsentChecksumStillChecksTheRest)
 {
     const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096, false);
-    server->catalogue().addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("1"), { { QStringLiteral("a"), "a" } });
+    server->catalogue().addLanguagePackV2(
+        QStringLiteral("3.1.0"), QStringLiteral("1"), { { QStringLiteral("a"), "a" } });
     update(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
     EXPECT_EQ(page->firmwareUpdateState(), std::nullopt) << updateLines().join(u'\n').toStdString();
     EXPECT_TRUE(updateLines().contains(QStringLiteral(

@@ -1,0 +1,86 @@
+#include "support/QuickHarness.h"
+
+#include "core/Log.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+
+namespace {
+
+// Each view of the Device page in a window of its own, with the arguments the page gives it.
+QByteArray viewSource(const QByteArray& body)
+{
+    return "import QtQuick\nimport QtQuick.Controls\nimport Korvel.Firmware\nimport Korvel.Ui\n" + body;
+}
+
+} // namespace
+
+TEST(FirmwareViewsTest, EveryDialogAndTheCardLoadWithoutWarnings)
+{
+    log::Silence silence;
+    const QByteArray views[] = {
+        "FirmwareUpdateProgressCard { fraction: 0.42; percentText: \"42%\"; title: \"Verifying firmware...\" }",
+        "FirmwareUpdateSuccessDialog {}",
+        "FirmwareValidationFailedDialog { message: \"Checksum mismatch: the file may be corrupted.\" }",
+        "FirmwareUpdateFailedDialog {}",
+        "FirmwareUpToDateDialog {}",
+        "FirmwareUpdateAvailableDialog { latestVersion: \"3.1.0\" }",
+        "FirmwareErrorDialog { message: \"The device was disconnected.\"; hint: \"Please reconnect the device.\" }",
+        "FirmwareCheckFailedDialog { message: \"The request timed out.\" }",
+        "RecoveryConfirmDialog {}",
+        "Item { FirmwareDialogIcon {} }",
+        "FirmwareDashboardView { environment: null; dashboard: null }",
+    };
+    for (const QByteArray& view : views) {
+        test::QuickHarness harness;
+        ASSERT_NE(harness.show(viewSource(view)), nullptr) << view.toStdString() << "\n"
+                                                           << harness.qml.warnings.join(u'\n').toStdString();
+        // Let the canvases paint before the window goes.
+        QTest::qWait(50);
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << view.toStdString() << "\n"
+                                                    << harness.qml.warnings.join(u'\n').toStdString();
+    }
+}
+
+TEST(FirmwareViewsTest, NothingBeneathAnOverlayCanBeUsed)
+{
+    log::Silence silence;
+    const QByteArray overlays[] = {
+        "FirmwareUpToDateDialog { anchors.fill: parent }",
+        "FirmwareUpdateSuccessDialog { anchors.fill: parent }",
+        "FirmwareUpdateProgressCard { anchors.fill: parent; fraction: 0.2; percentText: \"20%\"; title: \"\" }",
+    };
+    for (const QByteArray& overlay : overlays) {
+        SCOPED_TRACE(overlay.toStdString());
+        test::QuickHarness harness;
+        const QByteArray source = viewSource("Item {\n"
+                                             "    property int presses: 0\n"
+                                             "    property bool covered: true\n"
+                                             "    Button { objectName: \"beneath\"; anchors.fill: parent; focus: true;"
+                                             " onClicked: parent.presses += 1 }\n"
+                                             "    Loader { anchors.fill: parent; active: parent.covered;"
+                                             " sourceComponent: Component { "
+            + overlay + " } }\n}");
+        QQuickItem* root = harness.show(source);
+        ASSERT_NE(root, nullptr) << harness.qml.warnings.join(u'\n').toStdString();
+        QCoreApplication::processEvents();
+
+        harness.clickAt({ 10, 10 });
+        harness.key(Qt::Key_Space);
+        harness.key(Qt::Key_Return);
+        harness.key(Qt::Key_Enter);
+        harness.key(Qt::Key_Tab);
+        harness.key(Qt::Key_Space);
+        EXPECT_EQ(root->property("presses").toInt(), 0);
+
+        // Without the overlay the same click and key reach the button.
+        root->setProperty("covered", false);
+        QCoreApplication::processEvents();
+        harness.clickAt({ 10, 10 });
+        EXPECT_EQ(root->property("presses").toInt(), 1);
+    }
+}
