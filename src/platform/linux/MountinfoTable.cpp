@@ -1,7 +1,10 @@
 #include "platform/linux/MountinfoTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
+
+#include <sys/sysmacros.h>
 
 namespace korvel {
 
@@ -83,6 +86,24 @@ std::optional<QList<MountinfoEntry>> MountinfoTable::readOwn()
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return parse(file.readAll());
+}
+
+std::optional<quint64> MountinfoTable::deviceAt(const QList<MountinfoEntry>& entries, const QString& mountPath)
+{
+    const QString wanted = QDir::cleanPath(mountPath);
+    for (const MountinfoEntry& entry : reachable(entries)) {
+        if (QDir::cleanPath(entry.mountPoint) == wanted)
+            return static_cast<quint64>(makedev(entry.major, entry.minor));
+    }
+    return std::nullopt;
+}
+
+std::optional<quint64> MountinfoTable::mountedDeviceAt(const QString& mountPath)
+{
+    const auto table = readOwn();
+    if (!table)
+        return std::nullopt;
+    return deviceAt(*table, mountPath);
 }
 
 } // namespace korvel

@@ -34,6 +34,12 @@ public:
     static QList<MountinfoEntry> reachable(const QList<MountinfoEntry>& entries);
     // This process's table; none when it cannot be read.
     static std::optional<QList<MountinfoEntry>> readOwn();
+    // The device number (major and minor) of the file system mounted at exactly mountPath in
+    // entries, the latest mount there winning; none when nothing is mounted there.
+    static std::optional<quint64> deviceAt(const QList<MountinfoEntry>& entries, const QString& mountPath);
+    // The same for this process's table now: how an operation tells that the volume it took is
+    // still the one mounted there, and not a folder left behind after an unmount.
+    static std::optional<quint64> mountedDeviceAt(const QString& mountPath);
 };
 
 } // namespace korvel

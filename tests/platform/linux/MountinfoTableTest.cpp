@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/sysmacros.h>
+
 using namespace korvel;
 
 namespace {
@@ -71,6 +73,20 @@ TEST(MountinfoTable, CoveredMountsAreNotReachable)
     for (const auto& e : reachable)
         ids << e.mountId;
     EXPECT_EQ(ids, (QList<int> { 1, 21, 22 }));
+}
+
+TEST(MountinfoTable, DeviceAtAMountPointOnly)
+{
+    const char* text = "1 0 0:30 / / rw - overlay overlay rw\n"
+                       "20 1 8:17 / /media/u/DEVICE rw - vfat /dev/sdb1 rw\n"
+                       "22 20 8:33 / /media/u/DEVICE rw - vfat /dev/sdc1 rw\n";
+    const auto table = MountinfoTable::parse(QByteArrayView(text));
+    // The later mount at the same place is what the path leads to.
+    EXPECT_EQ(MountinfoTable::deviceAt(table, QStringLiteral("/media/u/DEVICE/")), makedev(8, 33));
+    // A folder inside a mount, or one left behind after an unmount, is no mount point.
+    EXPECT_EQ(MountinfoTable::deviceAt(table, QStringLiteral("/media/u/DEVICE/photo")), std::nullopt);
+    EXPECT_EQ(MountinfoTable::deviceAt(table, QStringLiteral("/media/u/OTHER")), std::nullopt);
+    EXPECT_TRUE(MountinfoTable::mountedDeviceAt(QStringLiteral("/")).has_value());
 }
 
 TEST(MountinfoTable, ReadsThisProcesssTable)
