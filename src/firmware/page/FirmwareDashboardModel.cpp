@@ -554,6 +554,22 @@ std::function<void(double)> FirmwareDashboardModel::progressReporter(double base
     };
 }
 
+std::function<void(int, int)> FirmwareDashboardModel::copyProgressReporter(const QString& base)
+{
+    QPointer<FirmwareDashboardModel> self(this);
+    return [self, base](int done, int total) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, base, done, total] {
+                if (!self || !self->m_firmwareUpdateProgress)
+                    return;
+                self->setFirmwareUpdatePhase(QStringLiteral("%1 (%2/%3)").arg(base).arg(done).arg(total));
+                self->setFirmwareUpdateProgress(0.72 + 0.23 * done / std::max(total, 1));
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 void FirmwareDashboardModel::startFirmwareUpdate(const FirmwareInfo& info)
 {
     // One operation at a time: a second start while the card is up would reach the device twice.

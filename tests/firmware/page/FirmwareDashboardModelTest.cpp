@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace korvel;
 using namespace std::chrono_literals;
 using Kind = FirmwareUpdateState::Kind;
@@ -505,6 +507,40 @@ TEST_F(FirmwareDashboardModelTest, CheckForUpdateEndsInItsDialog)
     ASSERT_TRUE(runUntil([&] { return started.done(); }));
     EXPECT_EQ(bare.updateDialog(), QStringLiteral("upToDate"));
     EXPECT_FALSE(bare.isCheckingUpdate());
+}
+
+TEST_F(FirmwareDashboardModelTest, CopyReportsMoveTheCardOnlyWhileTheUpdateRuns)
+{
+    const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096);
+    const std::string path = "/api/firmware/" + std::to_string(id) + "/download/";
+    server->knobs().hold(path);
+    const std::size_t before = server->requestLog().size();
+    page->startFirmwareUpdate(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    ASSERT_TRUE(runUntil([&] { return server->requestLog().size() > before; }));
+
+    const auto report = page->copyProgressReporter(QStringLiteral("Copying files to device..."));
+    std::thread copier([&] { report(0, 4); });
+    copier.join();
+    ASSERT_TRUE(runUntil([&] { return page->firmwareUpdatePhase().endsWith(QStringLiteral("(0/4)")); }));
+    EXPECT_DOUBLE_EQ(*page->firmwareUpdateProgress(), 0.72);
+    report(1, 4);
+    ASSERT_TRUE(runUntil([&] { return page->firmwareUpdatePhase().endsWith(QStringLiteral("(1/4)")); }));
+    EXPECT_EQ(page->firmwareUpdatePhase(), QStringLiteral("Copying files to device... (1/4)"));
+    EXPECT_DOUBLE_EQ(*page->firmwareUpdateProgress(), 0.7775);
+    report(2, 0);
+    ASSERT_TRUE(runUntil([&] { return page->firmwareUpdatePhase().endsWith(QStringLiteral("(2/0)")); }));
+    EXPECT_DOUBLE_EQ(*page->firmwareUpdateProgress(), 0.72 + 0.23 * 2);
+
+    // The update ends (here: the server refuses the download); a late report changes nothing.
+    server->knobs().script(path, { 404, "{}", "application/json", 0 });
+    server->knobs().release(path);
+    ASSERT_TRUE(runUntilWithWaits([&] { return !page->isOperationInProgress(); }));
+    const QString phase = page->firmwareUpdatePhase();
+    report(3, 4);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(page->firmwareUpdatePhase(), phase);
+    EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
 }
 
 TEST_F(FirmwareDashboardModelTest, RecoveryProgressCreepsAndMapsDownloads)
