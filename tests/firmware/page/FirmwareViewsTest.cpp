@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 
@@ -82,5 +83,43 @@ TEST(FirmwareViewsTest, NothingBeneathAnOverlayCanBeUsed)
         QCoreApplication::processEvents();
         harness.clickAt({ 10, 10 });
         EXPECT_EQ(root->property("presses").toInt(), 1);
+    }
+}
+
+// Pictures of the page without a device and of each dialog and the card, for a person to look
+// at (scripts/screenshots); skipped unless KORVEL_SCREENSHOT_DIR names a folder.
+TEST(FirmwareScreenshots, PageDialogsAndCard)
+{
+    const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
+    log::Silence silence;
+    const std::pair<const char*, QByteArray> views[] = {
+        { "no-device", "FirmwareDashboardView { environment: null; dashboard: null }" },
+        { "progress",
+            "FirmwareUpdateProgressCard { fraction: 0.42; percentText: \"42%\"; title: \"Verifying firmware...\" }" },
+        { "success", "FirmwareUpdateSuccessDialog {}" },
+        { "validation-failed",
+            "FirmwareValidationFailedDialog { message: \"Checksum mismatch: the file may be corrupted.\" }" },
+        { "update-failed", "FirmwareUpdateFailedDialog {}" },
+        { "up-to-date", "FirmwareUpToDateDialog {}" },
+        { "update-available", "FirmwareUpdateAvailableDialog { latestVersion: \"3.1.0\" }" },
+        { "error",
+            "FirmwareErrorDialog { message: \"The device was disconnected during the update. Please reconnect it "
+            "and try again. (U1)\"; hint: \"Please reconnect the device.\" }" },
+        { "check-failed", "FirmwareCheckFailedDialog { message: \"Connection refused\" }" },
+        { "recovery-confirm", "RecoveryConfirmDialog {}" },
+    };
+    QDir().mkpath(dir + QStringLiteral("/firmware"));
+    for (const auto& [name, view] : views) {
+        test::QuickHarness harness({ 1000, 700 });
+        QByteArray filled = view;
+        filled.insert(filled.indexOf('{') + 1, "\nanchors.fill: parent\n");
+        ASSERT_NE(
+            harness.show(viewSource("Rectangle { color: AppPalette.functionalColorBgBody\n" + filled + "\n}")), nullptr)
+            << harness.qml.warnings.join(u'\n').toStdString();
+        QTest::qWait(300);
+        EXPECT_TRUE(
+            harness.window.grabWindow().save(dir + QStringLiteral("/firmware/%1.png").arg(QLatin1String(name))));
     }
 }
