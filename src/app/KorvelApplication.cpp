@@ -200,6 +200,7 @@ bool KorvelApplication::finishLaunching()
             .updatePages = m_updatePages,
             .firmwareClient = &firmwareAPIClient(),
             .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
+            .workFolder = &SystemServices::shared().workFolder(),
         },
         this);
     env.dashboard = m_dashboard;

@@ -15,6 +15,7 @@ class AuthManager;
 class DeviceInfoUploader;
 class FeedbackAPIClient;
 class FirmwareAPIClient;
+class PrivateWorkFolder;
 class SessionTokenStore;
 class FirmwareUpdateManager;
 class HIDDeviceManager;
@@ -63,6 +64,7 @@ public:
         QObject* updatePages = nullptr; // none in tests that do not show the About page
         FirmwareAPIClient* firmwareClient = nullptr; // the firmware update's downloads
         FirmwareHeaderKey firmwareHeaderKey; // the firmware update's validation
+        PrivateWorkFolder* workFolder = nullptr; // the firmware update's working files
     };
 
     explicit DashboardEnvironment(Objects objects, QObject* parent = nullptr);
@@ -77,6 +79,7 @@ public:
     LocationBackend* location() const { return m_objects.location; }
     FirmwareAPIClient* firmwareClient() const { return m_objects.firmwareClient; }
     const FirmwareHeaderKey& firmwareHeaderKey() const { return m_objects.firmwareHeaderKey; }
+    PrivateWorkFolder* workFolder() const { return m_objects.workFolder; }
     QUrl appIcon() const { return m_objects.appIcon; }
     AccountServices* accountServices() const { return m_objects.accountServices; }
     SessionTokenStore* sessionTokens() const { return m_objects.sessionTokens; }

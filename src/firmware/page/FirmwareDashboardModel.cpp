@@ -102,7 +102,7 @@ void FirmwareDashboardModel::setEnvironment(DashboardEnvironment* environment)
     if (environment) {
         m_services.client = environment->firmwareClient();
         m_services.headerKey = environment->firmwareHeaderKey();
-        m_services.workFolder = &PrivateWorkFolder::shared();
+        m_services.workFolder = environment->workFolder();
         setFirmwareUpdateManager(&environment->firmwareUpdates());
         setDevices(&environment->hid(), &environment->usb());
     }

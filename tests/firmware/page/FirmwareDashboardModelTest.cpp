@@ -2,6 +2,7 @@
 
 #include "firmware/AlwaysConnected.h"
 #include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
 #include "support/LocalMakerServer.h"
 #include "support/MemorySecretStore.h"
 
@@ -193,7 +194,8 @@ protected:
     SessionTokenStore tokens { keychain };
     test::AlwaysConnected reachability;
     FileDownloader downloader { network, reachability };
-    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")) };
+    test::InProcessFileLocks locks;
+    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
     FirmwareAPIClient client { connection, tokens, downloader, folder };
     FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
     std::unique_ptr<SimulatedDevice> device;
