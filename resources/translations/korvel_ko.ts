@@ -153,6 +153,169 @@
     </message>
 </context>
 <context>
+    <name>FirmwareCheckFailedDialog</name>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">확인</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareDashboardView</name>
+    <message>
+        <source>Device Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New version available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch device to recovery mode for firmware recovery.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished">다시 시도</translation>
+    </message>
+    <message>
+        <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware updated to </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device was disconnected during the update. Please reconnect it and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading firmware...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t download the firmware. Check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifying firmware...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading language pack...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t download the language pack. Check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware downloading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please reconnect the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the device screen to exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareErrorDialog</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">닫기</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpToDateDialog</name>
+    <message>
+        <source>Already the latest firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">확인</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateAvailableDialog</name>
+    <message>
+        <source>Ready to update to the latest version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateFailedDialog</name>
+    <message>
+        <source>Update failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">닫기</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateProgressCard</name>
+    <message>
+        <source>During firmware update, please do not disconnect the USB cable,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>otherwise the device update may fail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdateSuccessDialog</name>
+    <message>
+        <source>The new firmware has finished downloading. Please tap the device screen to start the update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareValidationFailedDialog</name>
+    <message>
+        <source>Verification Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ForceUpdateView</name>
     <message>
         <source>Update Required</source>
@@ -563,6 +726,10 @@
         <source>Thank you for your feedback. We will process it as soon as possible.</source>
         <translation>피드백을 보내주셔서 감사합니다. 최대한 빨리 처리하겠습니다.</translation>
     </message>
+    <message>
+        <source>Format complete. Device storage has been reset.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PairingFailedDialog</name>
@@ -611,6 +778,29 @@
     <message>
         <source>Could not open the selected image.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryConfirmDialog</name>
+    <message>
+        <source>Entering Recovery Mode will format the device storage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All media files will be permanently deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This action cannot be undone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">확인</translation>
     </message>
 </context>
 <context>
