@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace korvel {
@@ -53,21 +52,13 @@ private:
 
 } // namespace
 
-std::optional<UpdateFiles::VolumeStats> UpdateFiles::statVolume(const QString& path)
-{
-    struct statvfs stats { };
-    if (::statvfs(QFile::encodeName(path).constData(), &stats) != 0)
-        return std::nullopt;
-    return VolumeStats { stats.f_frsize, stats.f_bavail };
-}
-
 UpdateFiles::Space UpdateFiles::checkUpdateSpace(
     const QString& volumeRoot, const QString& firmwareFile, const QString& languageDirectory, const StatVolume& stat)
 {
     const auto stats = stat(volumeRoot);
     if (!stats)
         return { 1, 0 };
-    // statvfs counts free blocks in fragment units; the larger f_bsize is only a preferred I/O size.
+    // Free blocks come in fragment units; a larger preferred I/O size says nothing of allocation.
     const auto block = std::max<qint64>(static_cast<qint64>(stats->fragmentSize), 512);
     const auto free = static_cast<qint64>(stats->availableBlocks * stats->fragmentSize);
     const qint64 payload = allocatedSize(firmwareFile, block) + allocatedSize(languageDirectory, block);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VolumeBlocks.h"
 #include "firmware/PreparedLanguagePack.h"
 #include "firmware/page/HIDDropMonitor.h"
 #include "firmware/page/PinnedVolume.h"
@@ -27,12 +28,8 @@ public:
         qint64 have = 0;
         friend bool operator==(const Space&, const Space&) = default;
     };
-    // What statvfs says of a volume: its fragment size (the unit of the block counts) and the
-    // blocks free to an ordinary user.
-    struct VolumeStats {
-        quint64 fragmentSize = 0;
-        quint64 availableBlocks = 0;
-    };
+    // What the volume reports of its space; the platform layer reads it.
+    using VolumeStats = VolumeBlocks;
     using StatVolume = std::function<std::optional<VolumeStats>(const QString& path)>;
     using Progress = std::function<void(int done, int total)>;
     using VolumeFlush = std::function<std::expected<void, std::error_code>(const QString& root)>;
@@ -44,7 +41,7 @@ public:
     // the free space plus what an earlier update's files take. A volume that cannot be read gives
     // need 1 and have 0, so that the check fails.
     static Space checkUpdateSpace(const QString& volumeRoot, const QString& firmwareFile,
-        const QString& languageDirectory, const StatVolume& stat = statVolume);
+        const QString& languageDirectory, const StatVolume& stat);
     // The payload with a margin of 10 %, rounded down.
     static qint64 neededWithMargin(qint64 payload) { return payload * 11 / 10; }
     // Bytes taken in whole blocks: a folder takes one block plus its entries, hidden ones included;
@@ -65,9 +62,6 @@ public:
     // Removes update.bin and flushes the volume, while the volume is still the pinned one. Never
     // fails.
     static void removeUpdateFile(const PinnedVolume& volume, const VolumeFlush& flush);
-
-    // statvfs of path; none when it fails.
-    static std::optional<VolumeStats> statVolume(const QString& path);
 
     // A plain byte copy: both ends opened without following links, only a regular file copied,
     // nothing but the bytes (no mode, owner, times or extended attributes). The destination must

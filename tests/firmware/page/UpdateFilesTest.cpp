@@ -111,9 +111,6 @@ TEST_F(UpdateFilesTest, SpaceCheckCountsInFragmentsWithAMargin)
 
     EXPECT_EQ(UpdateFiles::neededWithMargin(1000), 1100);
     EXPECT_EQ(UpdateFiles::neededWithMargin(15), 16);
-    // The real statvfs reads this folder's file system.
-    EXPECT_TRUE(UpdateFiles::statVolume(root).has_value());
-    EXPECT_FALSE(UpdateFiles::statVolume(path(QStringLiteral("missing"))).has_value());
 }
 
 TEST_F(UpdateFilesTest, VisibleFilesLeaveOutHiddenAndMacFolders)
