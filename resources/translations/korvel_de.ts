@@ -107,6 +107,17 @@
     </message>
 </context>
 <context>
+    <name>DeleteConfirmationDialog</name>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>FeaturedCityCard</name>
     <message>
         <source>Current location</source>
@@ -665,6 +676,37 @@
     </message>
 </context>
 <context>
+    <name>MediaGridView</name>
+    <message>
+        <source>Delete %1 items?</source>
+        <translation>%1 Objekte löschen?</translation>
+    </message>
+    <message>
+        <source>These files will be permanently removed from the device.</source>
+        <translation>Diese Dateien werden endgültig vom Gerät entfernt.</translation>
+    </message>
+    <message>
+        <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
+        <translation>Ein Name darf weder / \ : * ? &quot; &lt; &gt; | noch Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
+        <translation>Ein Name darf nicht „.“ oder „..“ sein.</translation>
+    </message>
+    <message>
+        <source>A name can&apos;t end with a dot or a space.</source>
+        <translation>Ein Name darf nicht mit einem Punkt oder Leerzeichen enden.</translation>
+    </message>
+    <message>
+        <source>This name is too long.</source>
+        <translation>Dieser Name ist zu lang.</translation>
+    </message>
+    <message>
+        <source>%1 file(s) could not be deleted.</source>
+        <translation>%1 Datei(en) konnten nicht gelöscht werden.</translation>
+    </message>
+</context>
+<context>
     <name>MediaHeader</name>
     <message>
         <source>From Files</source>
@@ -767,6 +809,17 @@
     <message>
         <source>VIDEO EDIT</source>
         <translation>VIDEO BEARBEITEN</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoGridCell</name>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
 </context>
 <context>

@@ -107,6 +107,17 @@
     </message>
 </context>
 <context>
+    <name>DeleteConfirmationDialog</name>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FeaturedCityCard</name>
     <message>
         <source>Current location</source>
@@ -665,6 +676,37 @@
     </message>
 </context>
 <context>
+    <name>MediaGridView</name>
+    <message>
+        <source>Delete %1 items?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These files will be permanently removed from the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A name can&apos;t end with a dot or a space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This name is too long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 file(s) could not be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MediaHeader</name>
     <message>
         <source>From Files</source>
@@ -766,6 +808,17 @@
     </message>
     <message>
         <source>VIDEO EDIT</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PhotoGridCell</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace korvel {
 
 namespace {
@@ -231,6 +233,53 @@ void ImportHistoryFolder::removeRecords(const QString& destinationName, const QS
     }
     records.removeIf([&](const ImportRecord& r) { return r.belongsTo(destinationName, folder); });
     save(records, loaded, now);
+}
+
+void ImportHistoryFolder::renameRecord(
+    const QString& folder, const QString& oldName, const QString& newName, const QDateTime& now)
+{
+    Loaded loaded = load();
+    QList<ImportRecord> records = loaded.records;
+    const auto moving = std::find_if(
+        records.cbegin(), records.cend(), [&](const ImportRecord& r) { return r.belongsTo(oldName, folder); });
+    const std::optional<QString> movingCopy = moving != records.cend() ? moving->localOriginalPath : std::nullopt;
+    for (const ImportRecord& r : records) {
+        if (r.belongsTo(newName, folder) && r.localOriginalPath && r.localOriginalPath != movingCopy)
+            removeConfined(*r.localOriginalPath);
+    }
+    records.removeIf([&](const ImportRecord& r) { return r.belongsTo(newName, folder); });
+    bool changed = loaded.records.size() != records.size();
+    for (ImportRecord& r : records) {
+        if (!r.belongsTo(oldName, folder))
+            continue;
+        r.destinationName = newName;
+        changed = true;
+        if (!r.localOriginalPath)
+            continue;
+        // The copy is named after the device file: it takes the new name too, or it would be
+        // taken for the copy of a later file given the old name.
+        const QString extension = extensionOf(*r.localOriginalPath);
+        const QString base = baseName(newName);
+        const QString name = extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
+        const auto dir = realFolderInOriginals(folder);
+        if (!dir || !isPlainComponent(base) || !isPlainComponent(name)) {
+            removeConfined(*r.localOriginalPath);
+            r.localOriginalPath.reset();
+            continue;
+        }
+        const QString target = *dir + QLatin1Char('/') + name;
+        if (target == *r.localOriginalPath)
+            continue;
+        const QFileInfo source(*r.localOriginalPath);
+        const bool inOriginals = QDir::cleanPath(source.path()) == *dir && source.isFile() && !source.isSymLink();
+        QFile::remove(target);
+        if (inOriginals && QFile::rename(*r.localOriginalPath, target))
+            r.localOriginalPath = target;
+        else
+            r.localOriginalPath.reset();
+    }
+    if (changed)
+        save(records, loaded, now);
 }
 
 void ImportHistoryFolder::pruneOriginals(const QDateTime& now)

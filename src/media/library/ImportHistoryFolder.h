@@ -49,6 +49,9 @@ public:
     QList<ImportRecord> records() const;
     void recordImport(const Import& import, const QDateTime& now);
     void removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now);
+    // A device file renamed from oldName to newName: its record, and its kept copy, follow it.
+    // Records still naming newName (a file that left the device by other means) go.
+    void renameRecord(const QString& folder, const QString& oldName, const QString& newName, const QDateTime& now);
     // Deletes the copies of records made more than a day before now, and copies that no record
     // names and that are as old. The records stay.
     void pruneOriginals(const QDateTime& now);

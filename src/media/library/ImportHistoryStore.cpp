@@ -77,6 +77,16 @@ QCoro::Task<> ImportHistoryStore::removeRecords(QString destinationName, QString
     co_await done;
 }
 
+QCoro::Task<> ImportHistoryStore::renameRecord(QString folder, QString oldName, QString newName)
+{
+    pruneOnFirstUse();
+    const QDateTime now = Clock::instance().wallNow();
+    auto work = [history = m_folder, folder = std::move(folder), oldName = std::move(oldName),
+                    newName = std::move(newName), now] { history->renameRecord(folder, oldName, newName, now); };
+    auto done = QtConcurrent::run(&m_queue, std::move(work));
+    co_await done;
+}
+
 QCoro::Task<QList<ImportRecord>> ImportHistoryStore::records()
 {
     pruneOnFirstUse();

@@ -37,6 +37,7 @@ public:
 
     QCoro::Task<> recordImport(Import import);
     QCoro::Task<> removeRecords(QString destinationName, QString folder);
+    QCoro::Task<> renameRecord(QString folder, QString oldName, QString newName);
     // The history as it stands once the calls made before have been carried out.
     QCoro::Task<QList<ImportRecord>> records();
 

@@ -346,9 +346,32 @@ void MediaBrowserModel::pressDelete()
 {
     if (m_state.selectedPaths.isEmpty())
         return;
-    m_state.pendingDeletePaths = m_state.selectedPaths;
+    requestDelete(m_state.selectedPaths);
+}
+
+void MediaBrowserModel::requestDelete(QSet<QString> paths)
+{
+    m_state.pendingDeletePaths = std::move(paths);
     m_state.showDeleteConfirmation = true;
     Q_EMIT presentationChanged();
+}
+
+void MediaBrowserModel::closeDeleteConfirmation()
+{
+    if (!m_state.showDeleteConfirmation)
+        return;
+    m_state.showDeleteConfirmation = false;
+    Q_EMIT presentationChanged();
+}
+
+void MediaBrowserModel::setPendingDeletePaths(QSet<QString> paths)
+{
+    m_state.pendingDeletePaths = std::move(paths);
+}
+
+void MediaBrowserModel::rereadListing()
+{
+    m_listing.refresh();
 }
 
 QCoro::Task<> MediaBrowserModel::importAfterCheck(QPointer<MediaBrowserModel> self, bool photos)

@@ -183,6 +183,15 @@ public:
     void setImportError(std::optional<QString> message);
     // A write or rename in the folder: the grid is rebuilt from a fresh listing.
     void bumpRefreshID();
+    // The delete confirmation for `paths` (the header's button asks for the selection).
+    void requestDelete(QSet<QString> paths);
+    void closeDeleteConfirmation();
+    void setPendingDeletePaths(QSet<QString> paths);
+    // The folder is read again, the grid kept (after a delete).
+    void rereadListing();
+    // The gate every change of the volume passes; none without a storage coordinator.
+    DeviceWriteGate* writeGate() const;
+    ImportHistoryStore& history() const;
 
     // Whether adding `adding` items keeps the folder within the page's capacity; a refusal has
     // been shown to the user already.
@@ -260,8 +269,6 @@ private:
     void setConvertingState(bool converting);
     void addPendingWork(int delta);
     bool takesIntakeResult(SidebarItem startedOn) const;
-    DeviceWriteGate* writeGate() const;
-    ImportHistoryStore& history() const;
     CropStateStore& cropStates() const;
     bool isTemporarySource(const QUrl& source) const;
     // The derived values whose signals a change of state may have to send.

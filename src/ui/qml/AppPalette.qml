@@ -76,6 +76,14 @@ QtObject {
     readonly property color sidebarOtherText: Qt.rgba(178 / 255, 179 / 255, 180 / 255, 1)
     readonly property color storageGaugeTrack: Qt.rgba(121 / 255, 122 / 255, 125 / 255, 1)
 
+    // The media grid: the desktop's accent behind a highlighted name and in the rubber band, the
+    // selection's glow and the dimming under a hovered cell's buttons.
+    readonly property color selectionAccent: Qt.rgba(10 / 255, 132 / 255, 1, 1)
+    readonly property color rubberBandFill: Qt.rgba(10 / 255, 132 / 255, 1, 0.2)
+    readonly property color rubberBandBorder: Qt.rgba(10 / 255, 132 / 255, 1, 0.6)
+    readonly property color selectionGlow: Qt.rgba(229 / 255, 98 / 255, 42 / 255, 0.45)
+    readonly property color hoverDimming: Qt.rgba(0, 0, 0, 0.6)
+
     // The card that follows a finished sync.
     readonly property color syncCardSecondaryText: Qt.rgba(0.65, 0.65, 0.65, 1)
     readonly property color syncCardButton: Qt.rgba(0.3, 0.3, 0.3, 1)

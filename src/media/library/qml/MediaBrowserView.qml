@@ -18,6 +18,8 @@ Item {
     required property QtObject syncManager
     required property QtObject storageAccess
     readonly property MediaBrowserModel browser: browserModel
+    // The grid's requests to re-edit a file and to preview it come from here.
+    readonly property MediaGridController grid: gridView.controller
 
     signal mediaAdded()
     signal syncAnimationDone()
@@ -89,24 +91,13 @@ Item {
                     onButtonClicked: browserModel.pressScreenButton()
                 }
 
-                ListView {
-                    objectName: "fileList"
+                MediaGridView {
+                    id: gridView
+                    objectName: "mediaGrid"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     visible: browserModel.showsListing && !browserModel.isFolderEmpty
-                    clip: true
-                    model: browserModel.fileNames
-                    delegate: Text {
-                        required property string modelData
-                        width: ListView.view.width
-                        height: 30
-                        text: modelData
-                        textFormat: Text.PlainText
-                        elide: Text.ElideMiddle
-                        color: AppPalette.textPrimary
-                        font.pixelSize: 14
-                        verticalAlignment: Text.AlignVCenter
-                    }
+                    browser: browserModel
                 }
 
                 Text {
@@ -202,6 +193,23 @@ Item {
 
         Behavior on opacity {
             NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    OverlayLayer {
+        objectName: "deleteConfirmationLayer"
+        anchors.fill: parent
+        z: 90
+        shown: browserModel.showDeleteConfirmation
+
+        dialog: Component {
+            DeleteConfirmationDialog {
+                anchors.fill: parent
+                title: gridView.controller.deleteTitle
+                message: gridView.controller.deleteMessage
+                onConfirmed: gridView.controller.deletePendingFiles()
+                onCancelled: gridView.controller.cancelDelete()
+            }
         }
     }
 

@@ -1,0 +1,154 @@
+#include "media/library/DeviceFileOperations.h"
+
+#include "core/Log.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel::DeviceFileOperations {
+
+namespace {
+
+QString gridText(const char* source)
+{
+    return QCoreApplication::translate("MediaGridView", source);
+}
+
+RenameFailure unsafe(const char* text)
+{
+    return { RenameFailure::Code::unsafeText, gridText(text) };
+}
+
+bool isForbidden(QChar c)
+{
+    static const QString reserved = QStringLiteral("/\\<>:\"|?*");
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control || reserved.contains(c);
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+QString trimmedOfSpacesAndTabs(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString extensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.mid(dot + 1) : QString();
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// rename() that never replaces: EEXIST when the name is taken. A file system without the flag is
+// looked at first; while the storage is the computer's only this program renames here.
+int renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat st;
+    if (::lstat(b.constData(), &st) == 0)
+        return EEXIST;
+    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+QString RenameFailure::description() const
+{
+    if (code == Code::storageClosed)
+        return WriteGate::Closed {}.description();
+    return message;
+}
+
+std::expected<std::optional<QString>, RenameFailure> renamedName(const QString& fileName, const QString& text)
+{
+    const QString trimmed = trimmedOfSpacesAndTabs(text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (std::any_of(trimmed.cbegin(), trimmed.cend(), isForbidden))
+        return std::unexpected(unsafe(QT_TRANSLATE_NOOP(
+            "MediaGridView", "A name can't contain / \\ : * ? \" < > | or control characters.")));
+    if (trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
+        return std::unexpected(unsafe(QT_TRANSLATE_NOOP("MediaGridView", "A name can't be \".\" or \"..\".")));
+    const QString extension = extensionOf(fileName);
+    const QString name = extension.isEmpty() ? trimmed : trimmed + QLatin1Char('.') + extension;
+    if (name.endsWith(QLatin1Char('.')) || isBlank(name.back()))
+        return std::unexpected(unsafe(QT_TRANSLATE_NOOP("MediaGridView", "A name can't end with a dot or a space.")));
+    if (name.size() > 255)
+        return std::unexpected(unsafe(QT_TRANSLATE_NOOP("MediaGridView", "This name is too long.")));
+    return name;
+}
+
+std::expected<QString, RenameFailure> rename(WriteGate& gate, const QString& path, const QString& newName)
+{
+    const QString destination = QFileInfo(path).path() + QLatin1Char('/') + newName;
+    const auto moved = gate.performWrite([&] { return renameNoReplace(path, destination); });
+    if (!moved)
+        return std::unexpected(RenameFailure { RenameFailure::Code::storageClosed, {} });
+    if (*moved != 0) {
+        log::tagged("Import",
+            QStringLiteral("could not rename %1: %2").arg(log::outside(QFileInfo(path).fileName()), systemText(*moved)));
+        return std::unexpected(RenameFailure { RenameFailure::Code::moveFailed, systemText(*moved) });
+    }
+    return destination;
+}
+
+QString DeleteOutcome::message() const
+{
+    if (refused > 0)
+        return WriteGate::Closed {}.description();
+    if (failed > 0)
+        return gridText(QT_TRANSLATE_NOOP("MediaGridView", "%1 file(s) could not be deleted.")).arg(failed);
+    return {};
+}
+
+DeleteOutcome remove(WriteGate& gate, const QSet<QString>& paths)
+{
+    DeleteOutcome outcome;
+    for (const QString& path : paths) {
+        const auto removed = gate.performWrite([&] {
+            // The entry itself, never what a link points at; a folder is not a device file.
+            return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
+        });
+        if (!removed) {
+            ++outcome.refused;
+        } else if (*removed != 0) {
+            log::tagged("Import",
+                QStringLiteral("could not delete %1: %2")
+                    .arg(log::outside(QFileInfo(path).fileName()), systemText(*removed)));
+            ++outcome.failed;
+        } else {
+            outcome.removed.append(path);
+        }
+    }
+    return outcome;
+}
+
+} // namespace korvel::DeviceFileOperations

@@ -1,0 +1,201 @@
+#include "device/gate/WriteGate.h"
+#include "media/image/PictureFixtures.h"
+#include "media/library/AviFirstFrame.h"
+#include "media/library/ThumbnailCache.h"
+#include "media/library/ThumbnailImageProvider.h"
+#include "media/library/ThumbnailService.h"
+#include "media/video/AviWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace korvel::test {
+namespace thumbnail_tests {
+
+class OpenGate final : public WriteGate {
+protected:
+    bool enter() override { return true; }
+    void leave() override { }
+};
+
+QImage filled(QRgb colour, int side = 360)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 && std::abs(qBlue(a) - qBlue(b)) < 24;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void writeDeviceAvi(const QString& path, const std::vector<QByteArray>& frames)
+{
+    OpenGate gate;
+    ASSERT_TRUE(writeAVI(frames, 10, 360, 360, std::nullopt, path, gate).has_value());
+}
+
+struct Thumbnails : ::testing::Test {
+    QTemporaryDir dir;
+    QString at(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(Thumbnails, AnAviShowsItsFirstFrame)
+{
+    const QByteArray red = jpegOf(filled(0xffe02020));
+    const QByteArray blue = jpegOf(filled(0xff2040e0));
+    writeDeviceAvi(at("clip.avi"), { red, blue, blue });
+    const auto frame = firstAviFrame(at("clip.avi"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, red);
+
+    const QImage thumb = ThumbnailService::make(at("clip.avi"), 170);
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.size(), QSize(170, 170));
+    EXPECT_TRUE(near(thumb.pixel(85, 85), 0xffe02020)) << std::hex << thumb.pixel(85, 85);
+    // Round: the corners stay clear.
+    EXPECT_EQ(qAlpha(thumb.pixel(1, 1)), 0);
+}
+
+TEST_F(Thumbnails, DamagedAvisEndTheWalkQuickly)
+{
+    const QByteArray red = jpegOf(filled(0xffe02020, 32));
+    writeDeviceAvi(at("good.avi"), { red });
+    QFile good(at("good.avi"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+
+    auto withLe32At = [&](qsizetype offset, quint32 value) {
+        QByteArray b = bytes;
+        qToLittleEndian(value, b.data() + offset);
+        return b;
+    };
+    const qsizetype movi = bytes.indexOf("movi");
+    ASSERT_GT(movi, 8);
+    const qsizetype dc = bytes.indexOf("00dc");
+    ASSERT_GT(dc, movi);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    QByteArray manyChunks = bytes.left(movi + 4);
+    for (int i = 0; i < 10000; ++i)
+        manyChunks.append("JUNK\0\0\0\0", 8);
+    qToLittleEndian(quint32(manyChunks.size() - (movi - 4) - 4), manyChunks.data() + movi - 4);
+    qToLittleEndian(quint32(manyChunks.size() - 8), manyChunks.data() + 4);
+    const Case cases[] = {
+        { "not RIFF", QByteArray("not an avi at all") },
+        { "truncated in the frame", bytes.left(dc + 20) },
+        { "a frame larger than the file", withLe32At(dc + 4, 0x7fffffff) },
+        { "a list larger than the file", withLe32At(movi - 4, 0xfffffff0) },
+        { "chunks without end", manyChunks },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(at("bad.avi"), c.bytes);
+        EXPECT_FALSE(firstAviFrame(at("bad.avi")));
+        EXPECT_TRUE(ThumbnailService::make(at("bad.avi"), 64).isNull());
+    }
+}
+
+TEST_F(Thumbnails, PicturesVideosAndGarbage)
+{
+    writeFile(at("photo.jpg"), jpegOf(quadrants(360, 360)));
+    writeFile(at("wide.png"), encodedAs(quadrants(400, 200), "PNG"));
+    writeFile(at("garbage.jpg"), QByteArray(700, 'x'));
+    writeFile(at("empty.mp4"), QByteArray());
+
+    const QImage photo = ThumbnailService::make(at("photo.jpg"), 100);
+    ASSERT_EQ(photo.size(), QSize(100, 100));
+    EXPECT_TRUE(near(photo.pixel(25, 25), quadrantColours[0]));
+    EXPECT_TRUE(near(photo.pixel(75, 75), quadrantColours[3]));
+    // The centre square of a wide picture.
+    const QImage wide = ThumbnailService::make(at("wide.png"), 100);
+    ASSERT_EQ(wide.size(), QSize(100, 100));
+    EXPECT_TRUE(near(wide.pixel(25, 25), quadrantColours[0]));
+    EXPECT_TRUE(ThumbnailService::make(at("garbage.jpg"), 100).isNull());
+    EXPECT_TRUE(ThumbnailService::make(at("empty.mp4"), 100).isNull());
+    EXPECT_TRUE(ThumbnailService::make(at("missing.jpg"), 100).isNull());
+}
+
+TEST_F(Thumbnails, AReEditWithTheSameDateGetsANewThumbnail)
+{
+    ThumbnailService service(8 * 1024 * 1024);
+    const QString path = at("IMG_1.jpg");
+    writeFile(path, jpegOf(filled(0xffe02020)));
+    const QImage first = service.thumbnail(path, 64);
+    ASSERT_TRUE(near(first.pixel(32, 32), 0xffe02020));
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    // As a re-edit writes: a new file beside it, given the old date, renamed over it.
+    const QString temp = at(".IMG_1.jpg.tmp");
+    writeFile(temp, jpegOf(filled(0xff2040e0)));
+    const timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(temp).constData(), times, 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()), 0);
+
+    const QImage second = service.thumbnail(path, 64);
+    EXPECT_TRUE(near(second.pixel(32, 32), 0xff2040e0)) << std::hex << second.pixel(32, 32);
+    // Unchanged files come from the cache.
+    EXPECT_EQ(service.cache().count(), 2);
+    service.thumbnail(path, 64);
+    EXPECT_EQ(service.cache().count(), 2);
+}
+
+TEST(ThumbnailCache, TheLeastRecentlyUsedGoFirstWithinTheCap)
+{
+    const QImage image = filled(0xff000000, 32); // 4 KB
+    const std::int64_t cost = image.sizeInBytes();
+    ThumbnailCache cache(3 * cost);
+    auto key = [](int n) { return ThumbnailKey { QStringLiteral("/f%1").arg(n), 1, 1, quint64(n), 1, 32 }; };
+    cache.insert(key(1), image);
+    cache.insert(key(2), image);
+    cache.insert(key(3), image);
+    ASSERT_TRUE(cache.find(key(1))); // 1 is now the most recent
+    cache.insert(key(4), image);
+    EXPECT_TRUE(cache.find(key(1)));
+    EXPECT_FALSE(cache.find(key(2)));
+    EXPECT_TRUE(cache.find(key(3)));
+    EXPECT_TRUE(cache.find(key(4)));
+    EXPECT_LE(cache.bytes(), cache.capBytes());
+    // Another inode is another file.
+    ThumbnailKey other = key(3);
+    other.inode = 99;
+    EXPECT_FALSE(cache.find(other));
+    // A picture larger than the whole cache is not kept.
+    cache.insert(key(5), filled(0xff000000, 256));
+    EXPECT_FALSE(cache.find(key(5)));
+    EXPECT_EQ(cache.count(), 3);
+}
+
+TEST(ThumbnailImageProvider, SourcesNameTheirPathWhateverItHolds)
+{
+    for (const QString& path : { QStringLiteral("/v/photo/a b#c?d%20.jpg"), QStringLiteral("/v/photo/été/ü.avi") }) {
+        const QUrl source = ThumbnailImageProvider::source(path, 7);
+        EXPECT_EQ(source.scheme(), QStringLiteral("image"));
+        const QString id = source.toString().section(QLatin1Char('/'), 3);
+        EXPECT_EQ(ThumbnailImageProvider::pathOf(id), path);
+    }
+    EXPECT_EQ(ThumbnailImageProvider::pathOf(QStringLiteral("not*base64/1")), QString());
+    // Relative paths are no device files.
+    const QString relative = QString::fromLatin1(QByteArray("x/y").toBase64(QByteArray::Base64UrlEncoding));
+    EXPECT_EQ(ThumbnailImageProvider::pathOf(relative), QString());
+}
+
+} // namespace thumbnail_tests
+} // namespace korvel::test
