@@ -178,6 +178,8 @@ bool KorvelApplication::finishLaunching()
                                                .auth = &authManager(),
                                                .server = &serverConnection(),
                                                .browser = &browser(),
+                                               .feedbackClient = m_feedbackClient.get(),
+                                               .hidManager = &hidManager(),
                                                .informationSite = m_config.informationSiteAddress,
                                                .relaunch = [this] { return relaunch(); },
                                                .quit = [this] { m_delegate->requestQuit(QStringLiteral("Quit")); },

@@ -2,9 +2,12 @@
 
 #include "update/UpdateFixture.h"
 
+#include "support/MemorySecretStore.h"
 #include "support/TestAccount.h"
 
 #include "UpdatePageServices.h"
+#include "account/FeedbackAPIClient.h"
+#include "account/SessionTokenStore.h"
 #include "net/UrlOpener.h"
 
 #include <functional>
@@ -25,16 +28,23 @@ struct UpdatePages : UpdateFixture {
     int relaunches = 0;
     int quits = 0;
     std::optional<QString> bundleVersion = QStringLiteral("1.0.0");
+    // The feedback sheet's client, to the production server. The server takes feedback without a
+    // session and would refuse the account's made-up token, so the client has its own empty keyring.
+    MemorySecretStore feedbackKeychain;
+    SessionTokenStore feedbackTokens { feedbackKeychain };
+    std::unique_ptr<FeedbackAPIClient> feedbackClient;
     std::unique_ptr<UpdatePageServices> services;
 
     UpdatePages()
     {
         make();
+        feedbackClient = std::make_unique<FeedbackAPIClient>(*connection, feedbackTokens);
         services = std::make_unique<UpdatePageServices>(UpdatePageServices::Objects {
             .updates = manager.get(),
             .auth = &account.manager,
             .server = connection.get(),
             .browser = &browser,
+            .feedbackClient = feedbackClient.get(),
             .informationSite = QStringLiteral("https://info.example.com"),
             .relaunch =
                 [this] {

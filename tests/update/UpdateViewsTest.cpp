@@ -35,7 +35,6 @@ struct UpdateViews : test::UpdatePages {
         harness = std::make_unique<QuickHarness>(QSize(980, 640));
         const bool shown = harness->show("import Korvel.Update\nForceUpdateView {}\n",
             { { QStringLiteral("services"), QVariant::fromValue(services.get()) },
-                { QStringLiteral("environment"), QVariant::fromValue<QObject*>(nullptr) },
                 { QStringLiteral("requiredVersion"), QStringLiteral("1.1.0") } });
         EXPECT_TRUE(shown) << harness->qml.warnings.join(u'\n').toStdString();
         return shown ? qobject_cast<ForceUpdateModel*>(harness->root->property("model").value<QObject*>()) : nullptr;
@@ -178,6 +177,24 @@ TEST_F(UpdateViews, TheForcedScreenShowsEachStateAndCutsLongFailures)
     EXPECT_TRUE(failure->property("truncated").toBool());
     EXPECT_TRUE(test::findItem(harness->root.get(), QStringLiteral("retryButton"))->isVisible());
     settle(QStringLiteral("force-update-failed"));
+}
+
+TEST_F(UpdateViews, TheForcedScreensFeedbackSheetSendsToTheServer)
+{
+    account.signIn(AuthUser { .id = 7, .email = QStringLiteral("a@example.com") });
+    ForceUpdateModel* screen = showForceUpdate();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("sendFeedbackLink")));
+    QTest::qWait(250);
+    screen->feedbackDraft().setContent(QStringLiteral("The update stops at 40 %."));
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("submitButton")));
+
+    ASSERT_TRUE(until([&] { return !screen->feedbackDraft().isSubmitting(); }));
+    EXPECT_FALSE(screen->feedbackDraft().hasSubmitError()) << screen->feedbackDraft().submitErrorText().toStdString();
+    EXPECT_TRUE(screen->feedbackDraft().showConfirmation());
+    EXPECT_EQ(requestsTo(production, "/api/feedback/", "POST"), 1u);
+    EXPECT_TRUE(production.consoleLines().contains(QStringLiteral("feedback #1 stored: suggestion, 0 images")))
+        << production.consoleLines().join(u'\n').toStdString();
 }
 
 } // namespace

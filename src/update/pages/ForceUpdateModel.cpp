@@ -1,6 +1,7 @@
 #include "ForceUpdateModel.h"
 
 #include "account/AuthManager.h"
+#include "account/FeedbackAPIClient.h"
 #include "account/FeedbackDraft.h"
 #include "net/ServerConnection.h"
 #include "update/AppUpdateManager.h"
@@ -21,6 +22,12 @@ void ForceUpdateModel::setServices(UpdatePageServices* services)
         disconnect(connection);
     m_connections.clear();
     m_services = services;
+    // The sheet sends through the client the application hands in; without one a send fails as
+    // it would with no server.
+    m_draft->sender = {};
+    if (FeedbackAPIClient* client = m_services ? m_services->feedbackClient() : nullptr)
+        m_draft->sender
+            = [client](FeedbackAPIClient::Submission submission) { return client->submit(std::move(submission)); };
     if (m_services) {
         m_connections << connect(
             &m_services->updates(), &AppUpdateManager::stateChanged, this, &ForceUpdateModel::stateChanged);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/hid/HIDDeviceManager.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,6 +14,7 @@ namespace korvel {
 
 class AppUpdateManager;
 class AuthManager;
+class FeedbackAPIClient;
 class ServerConnection;
 class UrlOpener;
 
@@ -21,6 +24,8 @@ class UpdatePageServices : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed in by the application.")
+    // The device the feedback sheet describes in what it sends.
+    Q_PROPERTY(korvel::HIDDeviceManager* hidManager READ hidManager CONSTANT)
 
 public:
     struct Objects {
@@ -28,6 +33,9 @@ public:
         AuthManager* auth = nullptr;
         ServerConnection* server = nullptr; // the chosen environment's base address
         UrlOpener* browser = nullptr;
+        // Sends what the forced-update screen's feedback sheet submits.
+        FeedbackAPIClient* feedbackClient = nullptr;
+        HIDDeviceManager* hidManager = nullptr;
         QString informationSite; // the maker's information site, as configured
         // Starts a new copy of Korvel and quits this one; false when it could not be started.
         std::function<bool()> relaunch;
@@ -41,6 +49,8 @@ public:
     AppUpdateManager& updates() const { return *m_objects.updates; }
     AuthManager* auth() const { return m_objects.auth; }
     ServerConnection* server() const { return m_objects.server; }
+    FeedbackAPIClient* feedbackClient() const { return m_objects.feedbackClient; }
+    HIDDeviceManager* hidManager() const { return m_objects.hidManager; }
     QString informationSite() const { return m_objects.informationSite; }
     std::optional<QString> bundleVersion() const;
 

@@ -92,7 +92,6 @@ Item {
         ForceUpdateView {
             anchors.fill: parent
             services: root.model.dashboardEnvironment ? root.model.dashboardEnvironment.updatePages : null
-            environment: root.model.dashboardEnvironment
             requiredVersion: root.model.forceUpdateVersion
         }
     }

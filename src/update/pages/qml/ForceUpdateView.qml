@@ -12,8 +12,6 @@ Rectangle {
     id: screen
 
     required property UpdatePageServices services
-    // The dashboard's objects, handed on to the feedback sheet.
-    required property QtObject environment
     property string requiredVersion
     readonly property ForceUpdateModel model: forceModel
 
@@ -261,7 +259,7 @@ Rectangle {
                     active: forceModel.showFeedback
                     sourceComponent: FeedbackDashboardView {
                         draft: forceModel.feedbackDraft
-                        hidManager: screen.environment ? screen.environment.hidManager : null
+                        hidManager: screen.services ? screen.services.hidManager : null
                     }
                 }
             }
