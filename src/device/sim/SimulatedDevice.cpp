@@ -300,6 +300,8 @@ void SimulatedDevice::answer(std::uint8_t command, std::uint8_t status, std::uin
 {
     if (!hidPresent())
         return;
+    if (answerRecovery(command, status, dropReply))
+        return;
     const bool accepted = status == HIDCmd::StatusAccepted;
     if (accepted) {
         switch (command) {

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "device/hid/HidTransport.h"
 #include "device/protocol/HIDCmd.h"
+#include "device/sim/SimulatedRecoveryKnobs.h"
 
 #include <QList>
 #include <QMutex>
@@ -87,6 +88,11 @@ public:
     // Safe to call from any thread (the USB scan runs on the thread pool).
     SimulatedUsbState usbState() const;
 
+    // --- recovery (SimulatedDeviceRecovery.cpp)
+    SimulatedRecoveryKnobs& recoveryKnobs() { return m_recoveryKnobs; }
+    // An older device that left HID for a recovery and shows (or is about to show) its volume.
+    bool inRecoveryMode() const { return m_recoveryMode && m_storageMode; }
+
     // --- knobs
     void setFirmwareVersion(const QString& version);
     // The volume's size in bytes; its free space is that less what the folder holds.
@@ -145,6 +151,8 @@ Q_SIGNALS:
     void homeTypeChanged(int type);
 
 private:
+    // Cmd04 and Cmd0B; false for every other command.
+    bool answerRecovery(std::uint8_t command, std::uint8_t status, bool dropReply);
     void answer(std::uint8_t command, std::uint8_t status, std::uint8_t parameter, bool dropReply);
     void showWorldTime(const ReceivedWorldTimePacket& packet);
     QByteArray replyFor(std::uint8_t command, std::uint8_t status) const;
@@ -177,6 +185,9 @@ private:
     std::set<Clock::TimerId> m_pending;
     QList<ReceivedHidFrame> m_received;
     QList<HIDCmd::CityTimeGroup> m_worldTimeList; // the packets of the list being received
+
+    SimulatedRecoveryKnobs m_recoveryKnobs;
+    bool m_recoveryMode = false;
 
     mutable QMutex m_usbMutex;
     SimulatedUsbState m_usb;

@@ -42,17 +42,23 @@ QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> SimulatedVolumeEra
 
 QCoro::Task<std::expected<QString, FormatError>> SimulatedVolumeEraser::eraseDisk(Target target)
 {
+    ++m_erases;
+    m_current = m_outcomes.isEmpty() ? Outcome::ok : m_outcomes.takeFirst();
+    if (m_current == Outcome::commandFailed)
+        co_return std::unexpected(FormatError::commandFailed(QStringLiteral("The simulated erase was refused.")));
     log::tagged("Simulator", QStringLiteral("erasing volume %1").arg(log::outside(target.disk)));
     auto erase = [root = target.disk] { return emptyAndLayOut(root); };
     const QString failure = co_await runBlocking(std::move(erase));
     if (!failure.isEmpty())
         co_return std::unexpected(FormatError::commandFailed(failure));
+    if (m_current == Outcome::volumeNeverBack && m_device)
+        m_device->ejectVolume();
     co_return target.disk;
 }
 
 QCoro::Task<std::optional<QString>> SimulatedVolumeEraser::mountedRoot(QString volume)
 {
-    if (!m_device)
+    if (!m_device || m_current == Outcome::remountFailed || m_current == Outcome::volumeNeverBack)
         co_return std::nullopt;
     const SimulatedUsbState usb = m_device->usbState();
     if (usb.present && usb.volumePath == volume)

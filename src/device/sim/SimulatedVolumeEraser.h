@@ -3,6 +3,7 @@
 #include "device/sim/SimulatedDevice.h"
 #include "device/usb/VolumeEraser.h"
 
+#include <QList>
 #include <QPointer>
 
 namespace korvel {
@@ -12,10 +13,22 @@ namespace korvel {
 // touched.
 class SimulatedVolumeEraser final : public VolumeEraser {
 public:
+    // What one erase does, for the paths of a recovery.
+    enum class Outcome {
+        ok,
+        commandFailed, // the erase is refused; nothing is erased
+        remountFailed, // erased, but the new volume is not found
+        volumeNeverBack, // erased, and the device shows no volume afterwards
+    };
+
     explicit SimulatedVolumeEraser(SimulatedDevice* device)
         : m_device(device)
     {
     }
+
+    // The outcomes of the next erases, one each, in order; once used up every erase succeeds.
+    void setOutcomes(QList<Outcome> outcomes) { m_outcomes = std::move(outcomes); }
+    int eraseCount() const { return m_erases; }
 
 protected:
     QCoro::Task<std::expected<Target, FormatError>> diskOfVolume(QString mountPoint) override;
@@ -24,6 +37,9 @@ protected:
 
 private:
     QPointer<SimulatedDevice> m_device;
+    QList<Outcome> m_outcomes;
+    Outcome m_current = Outcome::ok;
+    int m_erases = 0;
 };
 
 } // namespace korvel

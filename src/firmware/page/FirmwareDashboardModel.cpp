@@ -9,6 +9,7 @@
 #include "dashboard/MainDashboardModel.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/FirmwareVersion.h"
+#include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareLanguagePackSource.h"
@@ -103,6 +104,7 @@ void FirmwareDashboardModel::setEnvironment(DashboardEnvironment* environment)
         m_services.client = environment->firmwareClient();
         m_services.headerKey = environment->firmwareHeaderKey();
         m_services.workFolder = environment->workFolder();
+        m_services.coordinator = qobject_cast<StorageAccessCoordinator*>(environment->storageObject());
         setFirmwareUpdateManager(&environment->firmwareUpdates());
         setDevices(&environment->hid(), &environment->usb());
     }
@@ -432,9 +434,7 @@ void FirmwareDashboardModel::cancelRecovery()
 
 void FirmwareDashboardModel::confirmRecovery()
 {
-    // The recovery itself is not part of this page yet: the prompt only closes.
-    m_showRecoveryConfirm = false;
-    Q_EMIT stateChanged();
+    startRecovery();
 }
 
 void FirmwareDashboardModel::closeRecoveryResult()

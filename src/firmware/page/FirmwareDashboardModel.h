@@ -9,6 +9,7 @@
 #include "firmware/FirmwareInfo.h"
 #include "firmware/page/FirmwareUpdateState.h"
 #include "firmware/page/HIDDropMonitor.h"
+#include "firmware/page/PinnedVolume.h"
 #include "firmware/page/PreparedFirmwareUpdate.h"
 
 #include <QCoro/QCoroTask>
@@ -17,9 +18,11 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace korvel {
 
@@ -27,7 +30,11 @@ class FirmwareAPIClient;
 class FirmwareUpdateManager;
 class HIDDeviceManager;
 class PrivateWorkFolder;
+class StorageAccessCoordinator;
 class USBDeviceManager;
+class VolumeEjector;
+struct FormatError;
+struct PreparedLanguagePack;
 
 // The Device page: the firmware version the device reports, the update check, the firmware update
 // with its progress and outcome, the recovery's entry and the stop of a running operation when the
@@ -81,6 +88,12 @@ public:
         FirmwareAPIClient* client = nullptr;
         FirmwareHeaderKey headerKey;
         PrivateWorkFolder* workFolder = nullptr;
+        // What writing to the device volume needs: the dual-mode storage hand-over, what is mounted
+        // where, its flush and its eject.
+        StorageAccessCoordinator* coordinator = nullptr;
+        PinnedVolume::MountProbe mountProbe;
+        std::function<std::expected<void, std::error_code>(const QString& root)> flushVolume;
+        VolumeEjector* ejector = nullptr;
     };
     // The application's version and build number; either may be empty.
     struct BundleInfo {
@@ -184,6 +197,24 @@ public:
     static PreparedFirmwareUpdate::Path devicePathFor(bool isDualMode, const std::optional<QString>& hidVersion);
     // The U1 text.
     static QString updateDisconnectedMessage();
+    // --- device recovery (FirmwareDashboardRecovery.cpp)
+    // Confirms the recovery prompt and starts the recovery, unless an operation runs already.
+    void startRecovery();
+    QCoro::Task<> runRecovery(CancelToken token);
+    // The recovery's failure texts R1 to R4; the code suffix is never translated.
+    static QString recoveryDisconnectedMessage();
+    static QString recoveryFormatFailedMessage();
+    static QString recoveryStorageNotBackMessage();
+    static QString recoveryStorageLostMessage();
+    // R3 for an erase whose volume did not come back, R2 for every other erase failure.
+    static QString formatFailureMessage(const FormatError& error);
+    // The copy phase's (done, total) reports, from any thread, as "text (done/total)" and progress
+    // 0.9 + 0.09 × done / total; reports that arrive after the recovery ended change nothing.
+    std::function<void(int, int)> recoveryCopyReporter(const QString& text);
+    static constexpr int recoveryMountPauses = 30;
+    static constexpr int recoveryFormatAttempts = 3;
+    static constexpr int recoveryRemountPolls = 30;
+
     // "[FWUpdate] +12.3s text": the seconds since start on the application clock.
     static void logFWUpdate(const QString& text, Nanos start);
 
@@ -211,6 +242,29 @@ private:
     void endProgressReports() { ++m_reportEpoch; }
 
     void setOperationInProgress(bool running);
+    // --- device recovery (FirmwareDashboardRecovery.cpp)
+    struct RecoveryFiles;
+    bool stopIfHIDDroppedDuringRecovery(const HIDDropMonitor& monitor);
+    QCoro::Task<> recoverySteps(CancelToken token, std::shared_ptr<HIDDropMonitor> monitor,
+        std::shared_ptr<RecoveryFiles> files);
+    // The unpacked recovery data's folder, or the text of why it could not be had.
+    QCoro::Task<std::expected<QString, QString>> fetchRecoveryData(QString runFolder, CancelToken token);
+    std::function<void(double)> recoveryProgressReporter(double base, double span);
+    QCoro::Task<std::expected<void, FormatError>> formatStorageWithRetries(std::shared_ptr<HIDDropMonitor> monitor);
+    QCoro::Task<std::optional<QString>> ensureStorageStillPresent(
+        std::optional<QString> mountPoint, bool dualMode, bool settle);
+    QCoro::Task<std::optional<QString>> copyRecoveryPayload(QString recoveryData, QString mountPoint,
+        PreparedLanguagePack pack, bool dualMode, std::function<bool()> shouldStop);
+    QCoro::Task<> runLegacyRecovery(QString recoveryData, PreparedLanguagePack pack);
+    QCoro::Task<> runDualModeRecovery(QString recoveryData, PreparedLanguagePack pack,
+        std::shared_ptr<HIDDropMonitor> monitor);
+    // Cmd0B: (acknowledged, timed out).
+    QCoro::Task<std::pair<bool, bool>> sendRecoveryEnd();
+    bool isStoragePresent(const QString& mountPoint) const;
+    void setRecoveryPhase(const QString& phase);
+    void setRecoveryResult(bool success, const QString& message = {});
+    void endRecoveryProgress();
+
     void setFirmwareUpdateProgress(std::optional<double> progress);
     void setFirmwareUpdatePhase(const QString& phase);
     void setFirmwareUpdateState(std::optional<FirmwareUpdateState> state);
@@ -249,6 +303,8 @@ private:
     std::shared_ptr<HIDDropMonitor> m_hidDropMonitor;
     bool m_showsHIDDropStop = false;
     quint64 m_reportEpoch = 0;
+    quint64 m_recoveryEpoch = 0;
+    std::optional<PinnedVolume> m_recoveryVolume; // the erased volume the recovery writes to
 };
 
 } // namespace korvel

@@ -1,0 +1,349 @@
+#include "firmware/page/RecoveryData.h"
+
+#include "core/Log.h"
+#include "firmware/page/UpdateFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel {
+
+namespace {
+
+void logRecoveryCopy(const QString& text)
+{
+    log::tagged("Recovery", text);
+}
+
+QString recoveryChildPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+enum class Kind { folder, regular, other, unknown };
+
+Kind kindOf(const QString& path)
+{
+    struct stat info { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return Kind::unknown;
+    if (S_ISDIR(info.st_mode))
+        return Kind::folder;
+    if (S_ISREG(info.st_mode))
+        return Kind::regular;
+    return Kind::other;
+}
+
+bool exists(const QString& path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+struct Item {
+    QString name;
+    QString path;
+    Kind kind = Kind::unknown;
+};
+
+// The folder's entries in the order the file system lists them, skipped names left out.
+std::expected<QList<Item>, int> listFolder(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return std::unexpected(errno);
+    QList<Item> items;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..") || RecoveryData::isSkippedName(name))
+            continue;
+        const QString path = recoveryChildPath(folder, name);
+        items.append({ name, path, kindOf(path) });
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        return std::unexpected(error);
+    return items;
+}
+
+QString bracketed(const QList<Item>& items)
+{
+    QStringList names;
+    for (const Item& item : items)
+        names << log::outside(item.kind == Kind::folder ? item.name + QLatin1Char('/') : item.name);
+    return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+// One merge's bookkeeping.
+struct Merge {
+    QStringList failedNames;
+    int failedCount = 0;
+    int done = 0;
+    int total = 0;
+    const RecoveryData::Progress* progress = nullptr;
+    const RecoveryData::StopCheck* shouldStop = nullptr;
+
+    bool stopRequested() const { return *shouldStop && (*shouldStop)(); }
+    void report() const
+    {
+        if (*progress)
+            (*progress)(done, total);
+    }
+
+    // Replaces what stands at destination with a copy of the regular file at source. Anything else
+    // at source (a link, a FIFO, a device) is refused without being opened.
+    void copyFile(const Item& item, const QString& destination)
+    {
+        int error = 0;
+        if (item.kind != Kind::regular) {
+            error = item.kind == Kind::unknown ? ENOENT : EINVAL;
+        } else {
+            RecoveryData::removeQuietly(destination);
+            const auto copied = UpdateFiles::copyPlainFile(item.path, destination);
+            if (copied)
+                logSuccess(item, destination);
+            else
+                error = copied.error();
+        }
+        if (error != 0) {
+            logRecoveryCopy(QStringLiteral("failed to copy %1, skipping: %2")
+                            .arg(log::outside(item.name), QString::fromLocal8Bit(std::strerror(error))));
+            failedNames << item.name;
+            ++failedCount;
+        }
+        ++done;
+        report();
+    }
+    bool topLevel = false;
+    void logSuccess(const Item& item, const QString& destination) const
+    {
+        if (topLevel)
+            logRecoveryCopy(QStringLiteral("copied %1 → %2").arg(log::outside(item.name), log::outside(destination)));
+    }
+
+    // Merges the folder at source into destination. False only when the copy must stop.
+    bool mergeFolder(const Item& source, const QString& destination)
+    {
+        const Kind there = kindOf(destination);
+        if (there == Kind::unknown) {
+            if (::mkdir(QFile::encodeName(destination).constData(), 0755) != 0) {
+                logRecoveryCopy(QStringLiteral("failed to create dir %1: %2")
+                                .arg(log::outside(source.name), QString::fromLocal8Bit(std::strerror(errno))));
+                failedNames << source.name + QLatin1Char('/');
+                failedCount += std::max(1, UpdateFiles::countVisibleFiles(source.path));
+                return true;
+            }
+        }
+        const auto entries = listFolder(source.path);
+        if (!entries)
+            return true;
+        // A link or file of that name on the volume is never written through: each of the folder's
+        // files fails there, as it would into a file.
+        const bool intoFolder = kindOf(destination) == Kind::folder;
+        const bool wasTop = topLevel;
+        topLevel = false;
+        for (const Item& entry : *entries) {
+            const QString target = recoveryChildPath(destination, entry.name);
+            if (entry.kind == Kind::folder) {
+                if (!intoFolder) {
+                    const int files = std::max(1, UpdateFiles::countVisibleFiles(entry.path));
+                    failedNames << entry.name + QLatin1Char('/');
+                    failedCount += files;
+                    continue;
+                }
+                if (!mergeFolder(entry, target)) {
+                    topLevel = wasTop;
+                    return false;
+                }
+                continue;
+            }
+            if (stopRequested()) {
+                topLevel = wasTop;
+                return false;
+            }
+            if (!intoFolder) {
+                logRecoveryCopy(QStringLiteral("failed to copy %1, skipping: %2")
+                                .arg(log::outside(entry.name), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+                failedNames << entry.name;
+                ++failedCount;
+                ++done;
+                report();
+                continue;
+            }
+            copyFile(entry, target);
+        }
+        topLevel = wasTop;
+        return true;
+    }
+};
+
+} // namespace
+
+int RecoveryCopyError::recoveryCode() const
+{
+    switch (code) {
+    case Code::notAtRoot:
+        return 1;
+    case Code::filesFailed:
+        return 2;
+    case Code::cancelled:
+    case Code::listFailed:
+        break;
+    }
+    return 0;
+}
+
+QString RecoveryCopyError::description() const
+{
+    switch (code) {
+    case Code::notAtRoot:
+        return QCoreApplication::translate(
+            "FirmwareDashboardView", "Recovery data did not land at the device root as expected. Please try again.");
+    case Code::filesFailed:
+        return QCoreApplication::translate("FirmwareDashboardView", "%1 files couldn't be copied to the device.")
+            .arg(count);
+    case Code::cancelled:
+        return QCoreApplication::translate("FirmwareDashboardView", "The operation was cancelled.");
+    case Code::listFailed:
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
+    }
+    return {};
+}
+
+QString RecoveryCopyError::logText() const
+{
+    switch (code) {
+    case Code::notAtRoot:
+    case Code::filesFailed:
+        return QStringLiteral("Recovery error %1: %2").arg(recoveryCode()).arg(description());
+    case Code::cancelled:
+        return QStringLiteral("cancelled");
+    case Code::listFailed:
+        return QStringLiteral("listing failed: %1").arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+    return {};
+}
+
+const QStringList& RecoveryData::expectedFolders()
+{
+    static const QStringList folders { QStringLiteral("photo"), QStringLiteral("video"), QStringLiteral("Ani_bg") };
+    return folders;
+}
+
+bool RecoveryData::isSkippedName(const QString& name)
+{
+    return name.startsWith(QLatin1String("__")) || name.startsWith(QLatin1Char('.'));
+}
+
+void RecoveryData::removeQuietly(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info { };
+    if (::lstat(name.constData(), &info) != 0)
+        return;
+    if (!S_ISDIR(info.st_mode)) {
+        ::unlink(name.constData());
+        return;
+    }
+    if (DIR* dir = ::opendir(name.constData())) {
+        QStringList children;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QString child = QFile::decodeName(entry->d_name);
+            if (child != QLatin1String(".") && child != QLatin1String(".."))
+                children << recoveryChildPath(path, child);
+        }
+        ::closedir(dir);
+        for (const QString& child : children)
+            removeQuietly(child);
+    }
+    ::rmdir(name.constData());
+}
+
+std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
+    const QString& source, const QString& volumeRoot, const Progress& progress, const StopCheck& shouldStop)
+{
+    const auto top = listFolder(source);
+    if (!top)
+        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::listFailed, 0, top.error() });
+    logRecoveryCopy(QStringLiteral("zip top-level items (%1): %2").arg(top->size()).arg(bracketed(*top)));
+
+    QString root = source;
+    if (top->size() == 1 && top->front().kind == Kind::folder) {
+        root = top->front().path;
+        logRecoveryCopy(
+            QStringLiteral("single-wrapper folder detected, using contents of: ") + log::outside(top->front().name));
+    } else if (top->size() != 1) {
+        logRecoveryCopy(QStringLiteral("no single wrapper folder to unwrap (found %1 top-level items) — copying "
+                                   "tempRecoveryDir contents directly")
+                        .arg(top->size()));
+    }
+    const auto items = root == source ? top : listFolder(root);
+    if (!items)
+        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::listFailed, 0, items.error() });
+    logRecoveryCopy(QStringLiteral("items to copy to device (%1) from %2: %3")
+                    .arg(items->size())
+                    .arg(log::outside(root.section(QLatin1Char('/'), -1)), bracketed(*items)));
+
+    Merge merge;
+    merge.progress = &progress;
+    merge.shouldStop = &shouldStop;
+    if (progress) {
+        for (const Item& item : *items)
+            merge.total += UpdateFiles::countVisibleFiles(item.path);
+        progress(0, merge.total);
+    }
+    for (const Item& item : *items) {
+        if (merge.stopRequested())
+            return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::cancelled });
+        const QString destination = recoveryChildPath(volumeRoot, item.name);
+        merge.topLevel = true;
+        if (item.kind == Kind::folder) {
+            if (!merge.mergeFolder(item, destination))
+                return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::cancelled });
+            logRecoveryCopy(QStringLiteral("mirrored %1 → %2").arg(log::outside(item.name), log::outside(destination)));
+        } else {
+            merge.copyFile(item, destination);
+        }
+    }
+
+    if (!merge.failedNames.isEmpty()) {
+        QStringList names;
+        for (const QString& name : std::as_const(merge.failedNames))
+            names << log::outside(name);
+        logRecoveryCopy(QStringLiteral("items that failed to copy (%1 files): [%2]")
+                        .arg(merge.failedCount)
+                        .arg(names.join(QStringLiteral(", "))));
+        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::filesFailed, merge.failedCount });
+    }
+
+    QStringList found;
+    QStringList missing;
+    for (const QString& name : expectedFolders())
+        (exists(recoveryChildPath(volumeRoot, name)) ? found : missing) << name;
+    logRecoveryCopy(QStringLiteral("expected folders found at device root: %1, missing: %2")
+                    .arg(quotedList(found), quotedList(missing)));
+    if (found.isEmpty()) {
+        logRecoveryCopy(QStringLiteral("none of %1 found at device root after copy — aborting")
+                        .arg(quotedList(expectedFolders())));
+        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::notAtRoot });
+    }
+    return merge.total;
+}
+
+} // namespace korvel

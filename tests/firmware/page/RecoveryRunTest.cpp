@@ -1,0 +1,552 @@
+#include "firmware/page/FirmwareDashboardModel.h"
+
+#include "device/storage/CoordinatorFakes.h"
+#include "device/storage/FakeSleepInhibitor.h"
+#include "firmware/AlwaysConnected.h"
+#include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
+#include "support/LocalMakerServer.h"
+#include "support/MemorySecretStore.h"
+
+#include "account/SessionTokenStore.h"
+#include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
+#include "core/VirtualClock.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedMountProbe.h"
+#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeEjector.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareAPIClient.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "firmware/testing/FirmwareFixtures.h"
+#include "firmware/testing/LanguagePackFixtures.h"
+#include "net/FileDownloader.h"
+#include "net/ServerConnection.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDir>
+#include <QRegularExpression>
+#include <QDirIterator>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace korvel;
+using namespace std::chrono_literals;
+using Outcome = SimulatedVolumeEraser::Outcome;
+
+namespace {
+
+const QString R1 = QStringLiteral(
+    "The device was disconnected during recovery. Please reconnect it and run Recovery again. (R1)");
+const QString R2 = QStringLiteral("Couldn't format the device storage. (R2)");
+const QString R3 = QStringLiteral("The device storage didn't come back after formatting. (R3)");
+
+// The Device page recovering the simulated device, with the local maker server's recovery data.
+class RecoveryRunTest : public ::testing::Test {
+protected:
+    virtual QString deviceVersion() const { return QStringLiteral("3.0.0"); }
+
+    // Tears down the device side in the reverse order of its making; the table tests start afresh.
+    void resetDevice()
+    {
+        page.reset();
+        ejector.reset();
+        usb.reset();
+        eraser.reset();
+        hid.reset();
+        transport.reset();
+        device.reset();
+        busy.clear();
+        progress.clear();
+        phases.clear();
+        answers.clear();
+        prompts.clear();
+        beforeAnswer = {};
+        server->knobs().clear();
+    }
+
+    void SetUp() override
+    {
+        resetDevice();
+        ASSERT_TRUE(temp.isValid());
+        device = std::make_unique<SimulatedDevice>(temp.filePath(QStringLiteral("volume")));
+        device->setFirmwareVersion(deviceVersion());
+        device->recoveryKnobs().volumeAfter = 2s;
+        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        eraser = std::make_shared<SimulatedVolumeEraser>(device.get());
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()), eraser);
+        ejector = std::make_unique<SimulatedVolumeEjector>(device.get());
+        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
+            clock.advance(100ms);
+        ASSERT_TRUE(hid->postPairingDone());
+        // The volume tracker sees an older device only once it shows its volume.
+        if (device->isDualMode()) {
+            ASSERT_TRUE(test::waitUntil([&] { return usb->isConnected(); }));
+        }
+
+        auto& catalogue = server->catalogue();
+        packId = catalogue.addLanguagePackV2(
+            QStringLiteral("3.0.0"), QStringLiteral("2.4"), { { QStringLiteral("strings/en.json"), QByteArray("{}") } });
+        catalogue.addLanguagePack(
+            QStringLiteral("1.4"), { { QStringLiteral("en.bin"), fixtures::languageFile("E", catalogue.key()) } });
+        metadataId = catalogue.addMetadata(QStringLiteral("3.1.0"),
+            { { QStringLiteral("factory/photo/p.jpg"), QByteArray("photo") },
+                { QStringLiteral("factory/video/v.mp4"), QByteArray("video") },
+                { QStringLiteral("factory/Ani_bg/a.bin"), QByteArray("anim") },
+                { QStringLiteral("__MACOSX/factory/._p.jpg"), QByteArray("x") } });
+
+        page = std::make_unique<FirmwareDashboardModel>();
+        page->setDevices(hid.get(), usb.get());
+        page->setFirmwareUpdateManager(&manager);
+        FirmwareDashboardModel::Services services { &client, fixtures::testHeaderKey(), &folder };
+        services.coordinator = &coordinator;
+        services.mountProbe = simulatedMountProbe(device.get());
+        services.ejector = ejector.get();
+        page->setServices(services);
+        page->setBusyWriter([this](bool running) { busy.push_back(running); });
+        QObject::connect(page.get(), &FirmwareDashboardModel::stateChanged, [this] {
+            const auto p = page->recoveryProgress();
+            if (p && (progress.empty() || progress.back() != *p))
+                progress.push_back(*p);
+            if (phases.isEmpty() || phases.back() != page->recoveryPhase())
+                phases << page->recoveryPhase();
+        });
+        // A photo imported before the recovery.
+        QFile photo(volume(QStringLiteral("photo/mine.jpg")));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write("mine");
+        photo.close();
+        lines.clear();
+    }
+
+    QString volume(const QString& name) const { return device->volumePath() + QLatin1Char('/') + name; }
+
+    // Runs the event loop and the virtual clock until done() holds; answers the retry prompt with
+    // the next of `answers` (Give Up once they are used up). While the run still talks to the
+    // server (before progress 0.28) the clock moves only once the loop has been idle for a while, so
+    // that no time-out of a transfer runs out while the real network answers.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(60000);
+        int idle = 0;
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        while (!done() && !deadline.hasExpired()) {
+            const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
+            VirtualClock::drainEvents();
+            idle = busy ? 0 : idle + 1;
+            if (page->postFormatRetryMessage()) {
+                prompts << *page->postFormatRetryMessage();
+                const bool retry = !answers.empty() && answers.front();
+                if (!answers.empty())
+                    answers.erase(answers.begin());
+                if (beforeAnswer)
+                    beforeAnswer();
+                page->resolvePostFormatRetry(retry);
+                continue;
+            }
+            const bool talking = page->recoveryProgress() && *page->recoveryProgress() < 0.28;
+            if (!busy)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the server's thread answers
+            if (talking && idle < 100)
+                continue;
+            const auto due = clock.nextDue();
+            if (!done() && due && *due - clock.now() <= 10s) {
+                clock.advance(*due - clock.now());
+                idle = 0;
+            }
+        }
+        return done();
+    }
+    void recover()
+    {
+        page->openRecovery();
+        page->confirmRecovery();
+        EXPECT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
+    }
+    QStringList workFiles() const
+    {
+        QStringList out;
+        const auto run = const_cast<PrivateWorkFolder&>(folder).runFolder();
+        if (!run)
+            return out;
+        QDirIterator it(*run, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file != *run + QStringLiteral("/.lock") && !QFileInfo(file).isDir())
+                out << file;
+        }
+        return out;
+    }
+    int sent(std::uint8_t command) const { return device->receivedFrames(command).size(); }
+    QString endLine() const
+    {
+        for (const QString& line : lines.lines()) {
+            if (line.startsWith(QStringLiteral("[StorageAccess] firmware operation ended")))
+                return line.section(QStringLiteral(" — "), 1).section(QLatin1Char(' '), 0, 0);
+        }
+        return QStringLiteral("none");
+    }
+    void expectEnded()
+    {
+        EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+        EXPECT_EQ(page->hidDropMonitor(), nullptr);
+        ASSERT_FALSE(busy.empty());
+        EXPECT_FALSE(busy.back());
+        EXPECT_FALSE(page->recoveryProgress().has_value());
+    }
+
+    log::Silence silence;
+    log::Capture lines;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    QTemporaryDir temp;
+    test::LocalMakerServer server;
+    QNetworkAccessManager network;
+    ServerConnection connection { network, { server.baseAddress(), {} } };
+    test::MemorySecretStore keychain;
+    SessionTokenStore tokens { keychain };
+    test::AlwaysConnected reachability;
+    FileDownloader downloader { network, reachability };
+    test::InProcessFileLocks locks;
+    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
+    FirmwareAPIClient client { connection, tokens, downloader, folder };
+    FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
+    test::FakeSleepInhibitor inhibitor;
+    DeviceWriteGate gate { inhibitor };
+    test::FakePowerMonitor power;
+    test::FakeFlusher flusher;
+    StorageAccessCoordinator coordinator { StorageAccessCoordinator::Services { gate, inhibitor, power, flusher } };
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<HIDDeviceManager> hid;
+    std::shared_ptr<SimulatedVolumeEraser> eraser;
+    std::unique_ptr<USBDeviceManager> usb;
+    std::unique_ptr<SimulatedVolumeEjector> ejector;
+    std::unique_ptr<FirmwareDashboardModel> page;
+    qint64 metadataId = 0;
+    qint64 packId = 0;
+    std::vector<bool> busy;
+    std::vector<double> progress;
+    QStringList phases;
+    std::vector<bool> answers;
+    QStringList prompts;
+    std::function<void()> beforeAnswer;
+};
+
+class LegacyRecoveryTest : public RecoveryRunTest {
+protected:
+    QString deviceVersion() const override { return QStringLiteral("1.4"); }
+};
+
+} // namespace
+
+TEST_F(RecoveryRunTest, ExitsBeforeTheDeviceIsTouchedLeaveNothingBehind)
+{
+    const std::string metadataPath = "/api/metadata/latest/";
+    const std::string downloadPath = "/api/metadata/" + std::to_string(metadataId) + "/download/";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString text;
+    };
+    const std::string packPath = "/api/language-packs-v2/" + std::to_string(packId) + "/download/";
+    const Case cases[] = {
+        { "no language pack for the firmware",
+            [&] { server->knobs().script("/api/language-packs-v2/latest/", { 404, R"({"detail":"none"})", "application/json", 0 }); },
+            QString() },
+        { "language pack download failure",
+            [&] { server->knobs().script(packPath, { 404, "{}", "application/json", 0 }); },
+            QStringLiteral("Failed to download language pack.") },
+        { "language pack that fails its check",
+            [&] { server->knobs().script(packPath, { 200, "not a zip archive", "application/zip", 0 }); },
+            QString() },
+        { "metadata answered 500 with a detail",
+            [&] {
+                server->knobs().script(metadataPath, { 500, R"({"detail":"maintenance"})", "application/json", 0 });
+            },
+            QStringLiteral("Failed to fetch recovery data info: ") },
+        { "download failure",
+            [&] { server->knobs().script(downloadPath, { 404, "{}", "application/json", 0 }); },
+            QStringLiteral("Failed to download recovery data.") },
+        { "extract failure",
+            [&] { server->knobs().script(downloadPath, { 200, "not a zip archive", "application/zip", 0 }); },
+            QStringLiteral("Failed to extract recovery data.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->knobs().clear();
+        c.arrange();
+        device->clearReceivedFrames();
+        recover();
+        ASSERT_TRUE(page->firmwareUpdateState().has_value());
+        EXPECT_EQ(page->firmwareUpdateState()->kind, FirmwareUpdateState::Kind::error);
+        EXPECT_TRUE(page->firmwareUpdateState()->text.startsWith(c.text))
+            << page->firmwareUpdateState()->text.toStdString();
+        if (QString::fromLatin1(c.name).startsWith(QLatin1String("metadata"))) {
+            EXPECT_TRUE(page->firmwareUpdateState()->text.contains(QStringLiteral("maintenance")));
+        }
+        EXPECT_FALSE(page->firmwareUpdateState()->text.isEmpty());
+        EXPECT_EQ(sent(HIDCmd::code::recovery), 0);
+        EXPECT_EQ(page->recoveryResultKind(), QString());
+        expectEnded();
+        page->dismissUpdateDialog();
+    }
+    EXPECT_EQ(eraser->eraseCount(), 0);
+}
+
+TEST_F(RecoveryRunTest, UnreachableServer)
+{
+    // Nothing listens on the closed port.
+    ServerConnection closed { network, { QStringLiteral("http://127.0.0.1:9"), {} } };
+    FirmwareAPIClient offline { closed, tokens, downloader, folder };
+    FirmwareDashboardModel::Services services { &offline, fixtures::testHeaderKey(), &folder };
+    page->setServices(services);
+    recover();
+    ASSERT_TRUE(page->firmwareUpdateState().has_value());
+    EXPECT_EQ(page->firmwareUpdateState()->text,
+        QStringLiteral("Cannot connect to the server. Please check your internet connection and try again."));
+    expectEnded();
+
+}
+
+TEST_F(RecoveryRunTest, DualModeSuccessRestoresTheVolumeAndHandsItBack)
+{
+    recover();
+    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
+    EXPECT_TRUE(page->isDualModeRecovery());
+    EXPECT_EQ(sent(HIDCmd::code::recovery), 1);
+    EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 1);
+    EXPECT_EQ(endLine(), QStringLiteral("storageReleased=true"));
+    EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("photo/mine.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(volume(QStringLiteral("photo/p.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(volume(QStringLiteral("Lang/strings/en.json"))));
+    EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("Lang/.done"))));
+    EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("factory"))));
+    EXPECT_FALSE(device->isVolumeEjected());
+    expectEnded();
+
+    // The card: 0.3 after Cmd04, creeping below 0.88 while the erase runs, the combined count
+    // from 0.9 to 0.99, and 1.0 at the end.
+    EXPECT_TRUE(phases.contains(QStringLiteral("Formatting storage...")));
+    EXPECT_TRUE(phases.contains(QStringLiteral("Copying files to device... (0/4)")));
+    EXPECT_FALSE(phases.filter(QRegularExpression(QStringLiteral("^Copying language files\\.\\.\\. \\([4-9]/"))).isEmpty())
+        << phases.join(u'|').toStdString();
+    EXPECT_EQ(phases.back(), QStringLiteral("Finishing recovery..."));
+    for (double p : progress)
+        EXPECT_TRUE(p <= 0.3 || p >= 0.9 || p < 0.88) << p;
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+}
+
+TEST_F(RecoveryRunTest, DualModeExitTable)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int recoveryEnds; // Cmd0B frames
+        QString result; // "success" or the failure's text
+        QString ended; // the storageReleased argument, "none" when not ended
+        bool unanswered = false;
+    };
+    const Case cases[] = {
+        { "1: the link drops before Cmd04 is answered",
+            [&] { device->recoveryKnobs().dropBeforeRecoveryReply = true; }, 0, R1,
+            QStringLiteral("storageReleased=false") },
+        { "2: Cmd04 unanswered", [&] { device->setDropReplies(HIDCmd::code::recovery, true); }, 1,
+            QStringLiteral("The device didn't respond to the recovery command."),
+            QStringLiteral("storageReleased=true") },
+        { "3: the erase fails three times",
+            [&] { eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed, Outcome::commandFailed }); },
+            1, R2, QStringLiteral("storageReleased=true") },
+        { "3: the volume does not remount", [&] { eraser->setOutcomes({ Outcome::remountFailed }); }, 1, R3,
+            QStringLiteral("storageReleased=true") },
+        { "7: Cmd0B rejected", [&] { device->setReplyStatus(HIDCmd::code::recoveryEnd, 2); }, 1,
+            QStringLiteral("The device didn't confirm that recovery finished."),
+            QStringLiteral("storageReleased=false") },
+        { "7: Cmd0B unanswered", [&] { device->setDropReplies(HIDCmd::code::recoveryEnd, true); }, 1,
+            QStringLiteral("The device didn't confirm that recovery finished."),
+            QStringLiteral("storageReleased=false,"), true },
+        { "8: a restart right after Cmd0B keeps the success",
+            [&] { device->recoveryKnobs().rebootAfterRecoveryEnd = true; }, 1, QStringLiteral("success"),
+            QStringLiteral("storageReleased=true") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        recover();
+        EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), c.recoveryEnds);
+        EXPECT_EQ(page->recoveryResultKind() == QStringLiteral("success") ? QStringLiteral("success")
+                                                                         : page->recoveryResultMessage(),
+            c.result);
+        EXPECT_EQ(endLine(), c.ended);
+        EXPECT_EQ(lines.containsPart(QStringLiteral("Cmd0B unanswered")), c.unanswered);
+        EXPECT_EQ(page->showsHIDDropStop(), c.result == R1);
+        expectEnded();
+    }
+}
+
+TEST_F(RecoveryRunTest, DualModeCopyFailureRetriesWithoutASecondEraseOrGivesUp)
+{
+    // A file named Lang at the volume root makes the language files fail to copy.
+    server->catalogue().addMetadata(QStringLiteral("3.2.0"),
+        { { QStringLiteral("photo/p.jpg"), QByteArray("photo") }, { QStringLiteral("Lang"), QByteArray("a file") } });
+    answers = { true };
+    beforeAnswer = [&] { QFile::remove(volume(QStringLiteral("Lang"))); };
+    // The second copy brings the file back: it fails again, and the user gives up.
+    recover();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(eraser->eraseCount(), 1);
+    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("failure"));
+    EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
+    EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 1);
+    expectEnded();
+}
+
+TEST_F(LegacyRecoveryTest, SuccessMarksTheLanguageFolderAndEjects)
+{
+    recover();
+    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
+    EXPECT_FALSE(page->isDualModeRecovery());
+    EXPECT_EQ(sent(HIDCmd::code::recovery), 1);
+    EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 0);
+    EXPECT_TRUE(QFileInfo::exists(volume(QStringLiteral("Lang/.done"))));
+    EXPECT_FALSE(QDir(volume(QStringLiteral("Lang"))).entryList({ QStringLiteral("*.bin") }, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(volume(QStringLiteral("video/v.mp4"))));
+    EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("photo/mine.jpg"))));
+    EXPECT_TRUE(device->isVolumeEjected());
+    EXPECT_TRUE(device->inRecoveryMode());
+    EXPECT_TRUE(phases.contains(QStringLiteral("Copying language files... (1/1)")));
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    expectEnded();
+    // The user taps the screen: the device is back over HID.
+    device->endStorageMode();
+    EXPECT_TRUE(runUntil([&] { return hid->isConnected(); }));
+}
+
+TEST_F(LegacyRecoveryTest, ExitTable)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString result;
+        QStringList logged;
+        int erases;
+    };
+    const Case cases[] = {
+        { "no mount within 24 s", [&] { device->recoveryKnobs().volumeNever = true; },
+            QStringLiteral("Device did not mount after recovery command. Please reconnect and try again."), {}, 0 },
+        { "the erase fails three times",
+            [&] { eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed, Outcome::commandFailed }); },
+            R2,
+            { QStringLiteral("[Recovery] format attempt 1/3 failed: "),
+                QStringLiteral("[Recovery] format attempt 2/3 failed: "),
+                QStringLiteral("[Recovery] format attempt 3/3 failed: "),
+                QStringLiteral("[Recovery] FAILED (R2): format failed: ") },
+            3 },
+        { "no remount is not retried", [&] { eraser->setOutcomes({ Outcome::remountFailed }); }, R3,
+            { QStringLiteral("[Recovery] FAILED (R3): the volume didn't remount after the format") }, 1 },
+        { "two failures, then the erase succeeds",
+            [&] { eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed }); },
+            QStringLiteral("success"), {}, 3 },
+        { "the volume never comes back", [&] { eraser->setOutcomes({ Outcome::volumeNeverBack }); }, R3, {}, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        const Nanos start = clock.now();
+        recover();
+        EXPECT_EQ(page->recoveryResultKind() == QStringLiteral("success") ? QStringLiteral("success")
+                                                                         : page->recoveryResultMessage(),
+            c.result);
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(lines.containsPart(line)) << line.toStdString();
+        EXPECT_EQ(eraser->eraseCount(), c.erases);
+        EXPECT_EQ(page->showsHIDDropStop(), false);
+        if (c.erases == 0) {
+            EXPECT_GE(clock.now() - start, 24s);
+        }
+        if (QString::fromLatin1(c.name).startsWith(QLatin1String("two"))) {
+            EXPECT_TRUE(phases.contains(QStringLiteral("Formatting storage... (retry 1/2)")));
+            EXPECT_TRUE(phases.contains(QStringLiteral("Formatting storage... (retry 2/2)")));
+        }
+        expectEnded();
+    }
+}
+
+TEST_F(LegacyRecoveryTest, MountWaitMovesTheCardByPause)
+{
+    device->recoveryKnobs().volumeAfter = 7500ms;
+    recover();
+    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
+    // The value shown when the volume was found: 0.3 and 0.015 for each pause made.
+    const auto at = std::find(progress.begin(), progress.end(), 0.7);
+    ASSERT_NE(at, progress.end());
+    ASSERT_NE(at, progress.begin());
+    const double shown = *(at - 1);
+    const double pauses = (shown - 0.3) / 0.015;
+    EXPECT_NEAR(pauses, std::round(pauses), 1e-9);
+    EXPECT_GE(std::round(pauses), 10);
+    EXPECT_LE(std::round(pauses), 12);
+}
+
+TEST_F(LegacyRecoveryTest, CopyRetryRemovesTheMarkerAgainAndGiveUpShowsTheCopyText)
+{
+    server->catalogue().addMetadata(QStringLiteral("3.2.0"),
+        { { QStringLiteral("photo/p.jpg"), QByteArray("photo") }, { QStringLiteral("Lang"), QByteArray("a file") } });
+    answers = { true, false };
+    recover();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(eraser->eraseCount(), 1);
+    EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
+    EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("Lang/.done"))));
+    expectEnded();
+
+}
+
+TEST_F(LegacyRecoveryTest, HIDDropAfterCmd04ChangesNothing)
+{
+    recover();
+    // The device left HID by design after Cmd04; the run went on to the end.
+    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
+    EXPECT_FALSE(page->showsHIDDropStop());
+    EXPECT_TRUE(lines.containsPart(QStringLiteral("entering recovery mode")));
+}
+
+TEST_F(RecoveryRunTest, HIDDropDuringTheLanguagePackStopsWithR1)
+{
+    server->knobs().hold("/api/language-packs-v2/latest/");
+    page->openRecovery();
+    page->confirmRecovery();
+    ASSERT_TRUE(runUntil([&] { return page->recoveryPhase() == QStringLiteral("Downloading language pack..."); }));
+    device->unplug();
+    server->knobs().release("/api/language-packs-v2/latest/");
+    ASSERT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
+    EXPECT_EQ(page->recoveryResultMessage(), R1);
+    EXPECT_TRUE(page->showsHIDDropStop());
+    EXPECT_EQ(sent(HIDCmd::code::recovery), 0);
+    expectEnded();
+}
+
+TEST_F(RecoveryRunTest, ASecondRecoveryCannotStartWhileOneRuns)
+{
+    page->openRecovery();
+    page->confirmRecovery();
+    page->openRecovery();
+    page->confirmRecovery();
+    EXPECT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
+    EXPECT_EQ(sent(HIDCmd::code::recovery), 1);
+    EXPECT_EQ(eraser->eraseCount(), 1);
+}
