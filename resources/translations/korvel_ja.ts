@@ -201,18 +201,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Give Up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Retry</source>
-        <translation type="unfinished">再試行</translation>
-    </message>
-    <message>
-        <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Firmware updated to </source>
         <translation type="unfinished"></translation>
     </message>
@@ -250,6 +238,130 @@
     </message>
     <message>
         <source>Press the device screen to exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device was disconnected during recovery. Please reconnect it and run Recovery again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t format the device storage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device storage didn&apos;t come back after formatting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device storage became unavailable while copying files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovery in progress...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not determine device firmware version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting to server...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot connect to the server. Please check your internet connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to download language pack.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to extract language pack.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fetching recovery data info...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to fetch recovery data info: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading recovery data...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to download recovery data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extracting recovery data...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to extract recovery data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formatting storage...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Formatting storage... (retry %1/%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copying files to device...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copying language files...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copying language files... (%1/%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finishing writing to device...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sending recovery command...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for device to mount...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device did not mount after recovery command. Please reconnect and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device didn&apos;t respond to the recovery command.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finishing recovery...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device didn&apos;t confirm that recovery finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recovery data did not land at the device root as expected. Please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files couldn&apos;t be copied to the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The operation was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -417,6 +529,13 @@
     </message>
     <message>
         <source>Resend</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormatSuccessDialog</name>
+    <message>
+        <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -834,6 +953,25 @@
     </message>
 </context>
 <context>
+    <name>PostFormatRetryDialog</name>
+    <message>
+        <source>Recovery data transfer failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device storage has already been formatted — retrying will not erase it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RecoveryConfirmDialog</name>
     <message>
         <source>Entering Recovery Mode will format the device storage.</source>
@@ -854,6 +992,17 @@
     <message>
         <source>Confirm</source>
         <translation type="unfinished">確認</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryProgressCard</name>
+    <message>
+        <source>Recovery is running. Please do not disconnect the USB cable,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>otherwise the device may fail to recover.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -77,6 +77,8 @@ class FirmwareDashboardModel : public QObject {
     Q_PROPERTY(double recoveryFraction READ recoveryFraction NOTIFY stateChanged)
     Q_PROPERTY(QString recoveryPercentText READ recoveryPercentText NOTIFY stateChanged)
     Q_PROPERTY(QString recoveryPhase READ recoveryPhase NOTIFY stateChanged)
+    // The recovery card's title: the phase, or "Recovery in progress..." while there is none.
+    Q_PROPERTY(QString recoveryTitle READ recoveryTitle NOTIFY stateChanged)
     // "", "success" or "failure".
     Q_PROPERTY(QString recoveryResult READ recoveryResultKind NOTIFY stateChanged)
     Q_PROPERTY(QString recoveryResultMessage READ recoveryResultMessage NOTIFY stateChanged)
@@ -151,6 +153,7 @@ public:
     double recoveryFraction() const;
     QString recoveryPercentText() const;
     QString recoveryPhase() const { return m_recoveryPhase; }
+    QString recoveryTitle() const;
     QString recoveryResultKind() const;
     QString recoveryResultMessage() const { return m_recoveryResult ? m_recoveryResult->message : QString(); }
     bool isDualModeRecovery() const { return m_isDualModeRecovery; }

@@ -97,6 +97,11 @@ QString FirmwareDashboardModel::formatFailureMessage(const FormatError& error)
     return recoveryFormatFailedMessage();
 }
 
+QString FirmwareDashboardModel::recoveryTitle() const
+{
+    return m_recoveryPhase.isEmpty() ? recoveryText("Recovery in progress...") : m_recoveryPhase;
+}
+
 void FirmwareDashboardModel::setRecoveryPhase(const QString& phase)
 {
     m_recoveryPhase = phase;

@@ -54,6 +54,10 @@ TEST(FirmwareViewsTest, NothingBeneathAnOverlayCanBeUsed)
         "FirmwareUpToDateDialog { anchors.fill: parent }",
         "FirmwareUpdateSuccessDialog { anchors.fill: parent }",
         "FirmwareUpdateProgressCard { anchors.fill: parent; fraction: 0.2; percentText: \"20%\"; title: \"\" }",
+        "RecoveryProgressCard { anchors.fill: parent; fraction: 0.2; percentText: \"20%\"; title: \"\" }",
+        "PostFormatRetryDialog { anchors.fill: parent; message: \"1 files couldn't be copied to the device.\" }",
+        "FormatSuccessDialog { anchors.fill: parent }",
+        "RecoveryConfirmDialog { anchors.fill: parent }",
     };
     for (const QByteArray& overlay : overlays) {
         SCOPED_TRACE(overlay.toStdString());
@@ -86,6 +90,50 @@ TEST(FirmwareViewsTest, NothingBeneathAnOverlayCanBeUsed)
     }
 }
 
+TEST(FirmwareViewsTest, RecoveryViewsLoadWithTheirTextsAndTheDecliningButtonFirst)
+{
+    log::Silence silence;
+    const QByteArray views[] = {
+        "RecoveryProgressCard { fraction: 0.999; percentText: \"99%\"; title: \"Copying files to device... (3/7)\" }",
+        "PostFormatRetryDialog { message: \"1 files couldn't be copied to the device.\" }",
+        "FormatSuccessDialog {}",
+        "RecoveryConfirmDialog {}",
+    };
+    for (const QByteArray& view : views) {
+        SCOPED_TRACE(view.toStdString());
+        test::QuickHarness harness;
+        QQuickItem* root = harness.show(viewSource(view));
+        ASSERT_NE(root, nullptr) << harness.qml.warnings.join(u'\n').toStdString();
+        QTest::qWait(50);
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
+        const auto buttons = std::pair { root->findChild<QQuickItem*>(QStringLiteral("cancelButton")),
+            root->findChild<QQuickItem*>(QStringLiteral("confirmButton")) };
+        const auto retry = std::pair { root->findChild<QQuickItem*>(QStringLiteral("giveUpButton")),
+            root->findChild<QQuickItem*>(QStringLiteral("retryButton")) };
+        for (const auto& [declining, accepting] : { buttons, retry }) {
+            if (!declining)
+                continue;
+            ASSERT_NE(accepting, nullptr);
+            EXPECT_LT(declining->mapToScene({}).x(), accepting->mapToScene({}).x());
+            EXPECT_DOUBLE_EQ(declining->width(), accepting->width());
+        }
+    }
+
+    test::QuickHarness card;
+    QQuickItem* progress = card.show(viewSource("RecoveryProgressCard { fraction: 0.5; percentText: \"50%\"; title: \"\" }"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->findChild<QQuickItem*>(QStringLiteral("warningFirst"))->property("text").toString(),
+        QStringLiteral("Recovery is running. Please do not disconnect the USB cable,"));
+    EXPECT_EQ(progress->findChild<QQuickItem*>(QStringLiteral("warningSecond"))->property("text").toString(),
+        QStringLiteral("otherwise the device may fail to recover."));
+
+    test::QuickHarness prompt;
+    QQuickItem* dialog = prompt.show(viewSource("PostFormatRetryDialog { message: \"m\" }"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QQuickItem*>(QStringLiteral("note"))->property("text").toString(),
+        QStringLiteral("The device storage has already been formatted \u2014 retrying will not erase it again."));
+}
+
 // Pictures of the page without a device and of each dialog and the card, for a person to look
 // at (scripts/screenshots); skipped unless KORVEL_SCREENSHOT_DIR names a folder.
 TEST(FirmwareScreenshots, PageDialogsAndCard)
@@ -109,6 +157,13 @@ TEST(FirmwareScreenshots, PageDialogsAndCard)
             "and try again. (U1)\"; hint: \"Please reconnect the device.\" }" },
         { "check-failed", "FirmwareCheckFailedDialog { message: \"Connection refused\" }" },
         { "recovery-confirm", "RecoveryConfirmDialog {}" },
+        { "recovery-progress",
+            "RecoveryProgressCard { fraction: 0.52; percentText: \"52%\"; title: \"Formatting storage...\" }" },
+        { "recovery-retry",
+            "PostFormatRetryDialog { message: \"Recovery data did not land at the device root as expected. Please "
+            "try again.\" }" },
+        { "recovery-format-success", "FormatSuccessDialog {}" },
+        { "recovery-notice", "NoticeDialog { message: \"Format complete. Device storage has been reset.\" }" },
     };
     QDir().mkpath(dir + QStringLiteral("/firmware"));
     for (const auto& [name, view] : views) {

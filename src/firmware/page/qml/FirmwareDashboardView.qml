@@ -252,10 +252,10 @@ Rectangle {
         objectName: "recoveryProgressLayer"
         anchors.fill: parent
         shown: pageModel.recoveryProgress !== undefined
-        card: FirmwareUpdateProgressCard {
+        card: RecoveryProgressCard {
             fraction: pageModel.recoveryFraction
             percentText: pageModel.recoveryPercentText
-            title: pageModel.recoveryPhase
+            title: pageModel.recoveryTitle
         }
     }
 
@@ -274,12 +274,10 @@ Rectangle {
         objectName: "postFormatRetryLayer"
         anchors.fill: parent
         shown: pageModel.postFormatRetryMessage !== undefined
-        dialog: RecoveryResultPlaceholder {
+        dialog: PostFormatRetryDialog {
             message: pageModel.postFormatRetryMessage === undefined ? "" : pageModel.postFormatRetryMessage
-            dismissText: qsTr("Give Up")
-            acceptText: qsTr("Retry")
-            onDismiss: pageModel.resolvePostFormatRetry(false)
-            onAccept: pageModel.resolvePostFormatRetry(true)
+            onGiveUp: pageModel.resolvePostFormatRetry(false)
+            onRetry: pageModel.resolvePostFormatRetry(true)
         }
     }
 
@@ -342,9 +340,7 @@ Rectangle {
     }
     Component {
         id: formatSuccessDialog
-        RecoveryResultPlaceholder {
-            message: qsTr("Format complete. Device storage has been reset. Press the device screen to exit.")
-        }
+        FormatSuccessDialog {}
     }
     Component {
         id: recoveryErrorDialog

@@ -10,6 +10,9 @@ FocusScope {
     required property real fraction
     required property string percentText
     required property string title
+    // The two lines under the card; a recovery says its own.
+    property string warningFirst: qsTr("During firmware update, please do not disconnect the USB cable,")
+    property string warningSecond: qsTr("otherwise the device update may fail.")
 
     focus: true
     Keys.onPressed: (event) => event.accepted = true
@@ -80,7 +83,8 @@ FocusScope {
                 spacing: 2
                 Text {
                     Layout.fillWidth: true
-                    text: qsTr("During firmware update, please do not disconnect the USB cable,")
+                    objectName: "warningFirst"
+                    text: card.warningFirst
                     color: AppPalette.firmwareProgressWarning
                     font.pixelSize: 12
                     horizontalAlignment: Text.AlignHCenter
@@ -88,7 +92,8 @@ FocusScope {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: qsTr("otherwise the device update may fail.")
+                    objectName: "warningSecond"
+                    text: card.warningSecond
                     color: AppPalette.firmwareProgressWarning
                     font.pixelSize: 12
                     horizontalAlignment: Text.AlignHCenter
