@@ -232,6 +232,47 @@ qint64 FirmwareCatalogue::addMetadata(
     return id;
 }
 
+std::optional<FirmwareCatalogue::RecoveryLayout> FirmwareCatalogue::recoveryLayoutNamed(const QString& name)
+{
+    if (name == QLatin1String("wrapper"))
+        return RecoveryLayout::wrapper;
+    if (name == QLatin1String("flat"))
+        return RecoveryLayout::flat;
+    if (name == QLatin1String("single-file"))
+        return RecoveryLayout::singleFile;
+    if (name == QLatin1String("empty"))
+        return RecoveryLayout::empty;
+    return std::nullopt;
+}
+
+qint64 FirmwareCatalogue::addRecoveryData(RecoveryLayout layout)
+{
+    const QList<fixtures::PackFile> media {
+        { QStringLiteral("photo/welcome.jpg"), fixtures::ZipBuilder::randomBytes(48 * 1024, 41) },
+        { QStringLiteral("video/intro.mp4"), fixtures::ZipBuilder::randomBytes(96 * 1024, 42) },
+        { QStringLiteral("Ani_bg/bg_01.bin"), fixtures::ZipBuilder::randomBytes(16 * 1024, 43) },
+        { QStringLiteral("Ani_Ox/ox_01.bin"), fixtures::ZipBuilder::randomBytes(16 * 1024, 44) },
+    };
+    QList<fixtures::PackFile> files;
+    switch (layout) {
+    case RecoveryLayout::wrapper:
+        for (const auto& file : media)
+            files.append({ QStringLiteral("qrt4410_factory/") + file.path, file.data });
+        files.append({ QStringLiteral("__MACOSX/qrt4410_factory/._welcome.jpg"), QByteArray(82, 'm') });
+        break;
+    case RecoveryLayout::flat:
+        files = media;
+        files.append({ QStringLiteral(".DS_Store"), QByteArray(64, 'd') });
+        break;
+    case RecoveryLayout::singleFile:
+        files.append({ QStringLiteral("factory.bin"), fixtures::ZipBuilder::randomBytes(8 * 1024, 45) });
+        break;
+    case RecoveryLayout::empty:
+        break;
+    }
+    return addMetadata(QStringLiteral("3.1.0"), files);
+}
+
 std::optional<QJsonObject> FirmwareCatalogue::latestFirmware(const QString& currentVersion) const
 {
     std::lock_guard lock(m_mutex);
@@ -347,12 +388,7 @@ std::shared_ptr<FirmwareCatalogue> FirmwareCatalogue::demo()
         catalogue->addLanguagePack(QString::fromLatin1(version), languages);
     for (const char* version : { "3.0.0", "3.1.0" })
         catalogue->addLanguagePackV2(QString::fromLatin1(version), QStringLiteral("2.4"), tree);
-    fixtures::FirmwareFileLayout recovery;
-    recovery.version = "3.1.0";
-    recovery.body = fixtures::ZipBuilder::randomBytes(256 * 1024, 31);
-    catalogue->addMetadata(QStringLiteral("3.1.0"),
-        { { QStringLiteral("update.bin"), fixtures::firmwareFile(recovery, catalogue->key()) },
-            { QStringLiteral("Lang/en.bin"), fixtures::languageFile(QByteArray(4096, 'e'), catalogue->key()) } });
+    catalogue->addRecoveryData(RecoveryLayout::wrapper);
     return catalogue;
 }
 

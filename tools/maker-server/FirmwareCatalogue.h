@@ -74,6 +74,12 @@ public:
 
     // Recovery data: these files in one archive.
     qint64 addMetadata(const QString& version, const QList<fixtures::PackFile>& files, const QString& description = {});
+    // How a recovery archive may be laid out: its media folders inside one wrapper folder beside
+    // "__MACOSX", the same folders at the top level, one single file, or nothing at all.
+    enum class RecoveryLayout { wrapper, flat, singleFile, empty };
+    static std::optional<RecoveryLayout> recoveryLayoutNamed(const QString& name);
+    // Recovery data of version 3.1.0 in that layout; it becomes the latest.
+    qint64 addRecoveryData(RecoveryLayout layout);
 
     // The answers of the lookups; none when the catalogue has nothing that fits. The latest firmware
     // for a version is the newest of the same major, else the newest of all.

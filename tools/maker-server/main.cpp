@@ -27,7 +27,7 @@ void usage(std::FILE* out)
         "                           [--bench-file MIB [--cut-after BYTES]] [--bench-pack MIB] [--pack-fault NAME]\n"
         "                           [--release VERSION [--required-version VERSION] [--release-mib N]\n"
         "                            [--release-folder DIR --release-signing-key FILE]]\n"
-        "                           [--throttle BYTES] [--corrupt-firmware]\n"
+        "                           [--throttle BYTES] [--corrupt-firmware] [--recovery-layout NAME]\n"
         "A local stand-in for the maker's account, firmware and update server, on 127.0.0.1 only, with stand-ins\n"
         "of Google's and Apple's sign-in pages.\n"
         "  --port N               port to listen on; 0 (the default) picks a free one\n"
@@ -49,6 +49,8 @@ void usage(std::FILE* out)
         "  --release-signing-key FILE  private key in FILE (PEM)\n"
         "  --throttle BYTES       send release archives at most BYTES per second on each connection\n"
         "  --corrupt-firmware     serve firmware files with one byte changed, so that their checksum fails\n"
+        "  --recovery-layout NAME lay the recovery data out as wrapper (the default: one folder beside\n"
+        "                         __MACOSX), flat, single-file or empty\n"
         "  --help                 show this text\n"
         "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n"
         "The firmware catalogue offers 3.1.0 to devices on 3.x and 1.5 to devices on 1.x.\n",
@@ -73,11 +75,20 @@ int main(int argc, char** argv)
     long long throttle = 0;
     std::optional<korvel::maker::FirmwareCatalogue::PackFault> packFault;
     bool corruptFirmware = false;
+    std::optional<korvel::maker::FirmwareCatalogue::RecoveryLayout> recoveryLayout;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
+        }
+        if (arg == "--recovery-layout" && i + 1 < argc) {
+            recoveryLayout = korvel::maker::FirmwareCatalogue::recoveryLayoutNamed(QString::fromLocal8Bit(argv[++i]));
+            if (!recoveryLayout) {
+                usage(stderr);
+                return 2;
+            }
+            continue;
         }
         if (arg == "--corrupt-firmware") {
             corruptFirmware = true;
@@ -186,6 +197,8 @@ int main(int argc, char** argv)
     }
     if (corruptFirmware)
         options.catalogue->corruptFirmwareFiles();
+    if (recoveryLayout)
+        options.catalogue->addRecoveryData(*recoveryLayout);
     options.console = [](const std::string& line) {
         std::lock_guard lock(consoleMutex);
         std::cout << line << std::endl;

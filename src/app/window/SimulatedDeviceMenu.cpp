@@ -36,10 +36,11 @@ SimulatedDeviceMenu::SimulatedDeviceMenu(SimulatedDevice& device, QWidget* paren
         refresh();
     });
 
-    // A tap on the device's home screen moves on to its next home theme.
+    // A tap on the device's screen: an older device restored by a recovery comes back over HID;
+    // otherwise the home screen moves on to its next home theme.
     m_tap = addAction(simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Tap the screen")));
     connect(m_tap, &QAction::triggered, this, [this] {
-        if (m_device)
+        if (m_device && !m_device->tapAfterRecovery())
             m_device->setHomeType(m_device->homeType() % 3 + 1);
     });
 
@@ -55,7 +56,7 @@ void SimulatedDeviceMenu::refresh()
     m_plug->setText(m_device->isPluggedIn() ? simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Unplug"))
                                             : simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Plug in")));
     m_endStorageMode->setEnabled(m_device->inStorageMode());
-    m_tap->setEnabled(m_device->hidPresent());
+    m_tap->setEnabled(m_device->hidPresent() || m_device->inRecoveryMode());
 }
 
 } // namespace korvel

@@ -92,6 +92,9 @@ public:
     SimulatedRecoveryKnobs& recoveryKnobs() { return m_recoveryKnobs; }
     // An older device that left HID for a recovery and shows (or is about to show) its volume.
     bool inRecoveryMode() const { return m_recoveryMode && m_storageMode; }
+    // The user taps the screen of an older device in recovery mode: it leaves it and comes back over
+    // HID. False (and nothing happens) when the device is not in recovery mode.
+    bool tapAfterRecovery();
 
     // --- knobs
     void setFirmwareVersion(const QString& version);

@@ -66,4 +66,14 @@ bool SimulatedDevice::answerRecovery(std::uint8_t command, std::uint8_t status, 
     return true;
 }
 
+bool SimulatedDevice::tapAfterRecovery()
+{
+    if (!inRecoveryMode())
+        return false;
+    log::tagged("Simulator", QStringLiteral("screen tapped — leaving recovery mode"));
+    m_recoveryMode = false;
+    endStorageMode();
+    return true;
+}
+
 } // namespace korvel

@@ -431,8 +431,11 @@ TEST_F(LegacyRecoveryTest, SuccessMarksTheLanguageFolderAndEjects)
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     expectEnded();
     // The user taps the screen: the device is back over HID.
-    device->endStorageMode();
+    EXPECT_TRUE(device->tapAfterRecovery());
     EXPECT_TRUE(runUntil([&] { return hid->isConnected(); }));
+    EXPECT_FALSE(device->inRecoveryMode());
+    // The success dialog goes once the device is back.
+    EXPECT_EQ(page->recoveryResultKind(), QString());
 }
 
 TEST_F(LegacyRecoveryTest, ExitTable)
