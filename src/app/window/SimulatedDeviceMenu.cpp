@@ -36,12 +36,12 @@ SimulatedDeviceMenu::SimulatedDeviceMenu(SimulatedDevice& device, QWidget* paren
         refresh();
     });
 
-    // A tap on the device's screen: an older device restored by a recovery comes back over HID;
-    // otherwise the home screen moves on to its next home theme.
+    // A tap on the device's screen: an older device restored by a recovery comes back over HID, one
+    // waiting with a received update flashes it; otherwise the home screen moves on to its next theme.
     m_tap = addAction(simulatorText(QT_TRANSLATE_NOOP("SimulatedDeviceMenu", "Tap the screen")));
     connect(m_tap, &QAction::triggered, this, [this] {
         if (m_device && !m_device->tapAfterRecovery())
-            m_device->setHomeType(m_device->homeType() % 3 + 1);
+            m_device->tapScreen();
     });
 
     connect(this, &QMenu::aboutToShow, this, &SimulatedDeviceMenu::refresh);

@@ -112,12 +112,14 @@ quint16 SimulatedDevice::bcdDevice() const
 void SimulatedDevice::publishUsbState()
 {
     SimulatedUsbState next;
-    if (m_pluggedIn) {
+    // While it flashes new firmware the device is off the bus altogether.
+    if (m_pluggedIn && !m_flashing) {
         next.present = true;
         next.bcdDevice = bcdDevice();
         next.productId = m_storageMode ? deviceIds::storageModeProductId : deviceIds::hidProductId;
-        if ((m_storageMode || isDualMode()) && !m_volumeEjected)
+        if ((m_storageMode || isDualMode()) && !m_volumeEjected && !m_volumeLost)
             next.volumePath = m_volumePath;
+        next.freeSpace = m_freeSpaceKnob;
         next.volumeReadable = m_volumeReadable;
         if (!next.volumePath.isEmpty())
             next.capacity = m_capacity;
@@ -140,6 +142,12 @@ void SimulatedDevice::setFirmwareVersion(const QString& version)
 void SimulatedDevice::setCapacity(qint64 bytes)
 {
     m_capacity = std::max<qint64>(bytes, 0);
+    publishUsbState();
+}
+
+void SimulatedDevice::setFreeSpace(std::optional<qint64> bytes)
+{
+    m_freeSpaceKnob = bytes;
     publishUsbState();
 }
 
@@ -300,7 +308,7 @@ void SimulatedDevice::answer(std::uint8_t command, std::uint8_t status, std::uin
 {
     if (!hidPresent())
         return;
-    if (answerRecovery(command, status, dropReply))
+    if (answerRecovery(command, status, dropReply) || answerOta(command, status, dropReply))
         return;
     const bool accepted = status == HIDCmd::StatusAccepted;
     if (accepted) {
@@ -350,6 +358,7 @@ void SimulatedDevice::endStorageMode()
     if (!m_pluggedIn || !m_storageMode)
         return;
     m_storageMode = false;
+    m_legacyOta = false;
     publishUsbState();
     Q_EMIT hidAttached(hidInfo());
 }
@@ -362,6 +371,12 @@ void SimulatedDevice::unplug()
     cancelPending();
     m_pluggedIn = false;
     m_storageMode = false;
+    m_hidAway = false;
+    m_flashing = false;
+    m_legacyOta = false;
+    m_awaitingTap = false;
+    m_volumeLost = false;
+    setOtaWindow(false);
     setStorageGranted(false);
     publishUsbState();
     if (hadHid)
@@ -381,6 +396,7 @@ void SimulatedDevice::ejectVolume()
     log::tagged("Simulator", QStringLiteral("volume %1 ejected").arg(log::outside(m_volumePath)));
     m_volumeEjected = true;
     publishUsbState();
+    afterLegacyEject();
 }
 
 void SimulatedDevice::plugIn()
@@ -390,6 +406,7 @@ void SimulatedDevice::plugIn()
     m_pluggedIn = true;
     m_storageMode = false;
     m_volumeEjected = false;
+    m_volumeLost = false;
     publishUsbState();
     Q_EMIT hidAttached(hidInfo());
 }

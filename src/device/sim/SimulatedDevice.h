@@ -4,12 +4,14 @@
 #include "device/hid/HidTransport.h"
 #include "device/protocol/HIDCmd.h"
 #include "device/sim/SimulatedRecoveryKnobs.h"
+#include "device/sim/SimulatedOtaKnobs.h"
 
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,6 +27,7 @@ struct SimulatedUsbState {
     QString volumePath; // empty while no volume is shown
     bool volumeReadable = true; // false: mounted so that the user cannot read it
     qint64 capacity = 0; // the shown volume's size in bytes, as the device reports it
+    std::optional<qint64> freeSpace; // the free space the volume reports; none: capacity less what it holds
 
     friend bool operator==(const SimulatedUsbState&, const SimulatedUsbState&) = default;
 };
@@ -76,7 +79,7 @@ public:
     HidDeviceInfo hidInfo() const;
     bool isPluggedIn() const { return m_pluggedIn; }
     // The HID interface is on the bus (plugged in and not an older device in storage mode).
-    bool hidPresent() const { return m_pluggedIn && !m_storageMode; }
+    bool hidPresent() const { return m_pluggedIn && !m_storageMode && !m_hidAway && !m_flashing; }
     // An older device that shows only its volume after Cmd02.
     bool inStorageMode() const { return m_storageMode; }
     bool isDualMode() const;
@@ -95,12 +98,35 @@ public:
     // The user taps the screen of an older device in recovery mode: it leaves it and comes back over
     // HID. False (and nothing happens) when the device is not in recovery mode.
     bool tapAfterRecovery();
+    // --- firmware update (SimulatedDeviceOta.cpp)
+    SimulatedOtaKnobs& otaKnobs() { return m_ota; }
+    // A dual-mode device between an accepted Cmd03 and the next Cmd0C or Cmd0D: the host may
+    // write to its volume.
+    bool otaWindowOpen() const { return m_otaWindow; }
+    // An older device that showed its volume for an update (the host may write to it).
+    bool inLegacyOta() const { return m_legacyOta; }
+    // Back over HID after an older device's update, showing the "tap the screen" picture.
+    bool awaitingTap() const { return m_awaitingTap; }
+    bool isFlashing() const { return m_flashing; }
+    // Whether update.bin was on the volume when the last Cmd0D arrived; none before any Cmd0D.
+    std::optional<bool> updateFileAtCancel() const { return m_updateFileAtCancel; }
+    // The user taps the device screen: an older device waiting with its update flashes it;
+    // otherwise the home screen moves on to its next theme.
+    void tapScreen();
+    // The HID link goes away (the USB volume stays) and returns after otaKnobs().hidReturnAfter.
+    void dropHidLink();
+    // The device number of the volume mounted at mountPath, as a mount table would tell it: none
+    // while the volume is not shown there. Counts the files written during an update for
+    // loseVolumeAfterFiles. Safe on any thread.
+    std::optional<quint64> probeVolume(const QString& mountPath);
 
     // --- knobs
     void setFirmwareVersion(const QString& version);
     // The volume's size in bytes; its free space is that less what the folder holds.
     void setCapacity(qint64 bytes);
     qint64 capacity() const { return m_capacity; }
+    // The free space the volume reports; none: its capacity less what its folder holds.
+    void setFreeSpace(std::optional<qint64> bytes);
     void setHomeType(int type);
     // Identity reported when the device is next matched; none = the descriptor string is missing.
     void setProductName(std::optional<QString> name) { m_productName = std::move(name); }
@@ -152,6 +178,11 @@ Q_SIGNALS:
     void usbStateChanged();
     void storageGrantedToHostChanged(bool granted);
     void homeTypeChanged(int type);
+    void otaWindowChanged(bool open);
+    // The device itself changes its volume (it consumes update.bin): what happens between the two
+    // is the device's own doing, never the host's.
+    void ownVolumeChangeStarting();
+    void ownVolumeChangeDone();
 
 private:
     // Cmd04 and Cmd0B; false for every other command.
@@ -166,10 +197,22 @@ private:
     void publishUsbState();
     quint16 bcdDevice() const;
     bool takeDrop(std::uint8_t command);
+    // The device's side of Cmd03, Cmd0C and Cmd0D; true when the command was handled here.
+    bool answerOta(std::uint8_t command, std::uint8_t status, bool dropReply);
+    void setOtaWindow(bool open);
+    void startFlash(std::optional<QString> newVersion);
+    void finishFlash(std::optional<QString> newVersion);
+    std::optional<QString> versionAfterFlash(const std::optional<QString>& embedded) const;
+    std::optional<QString> readUpdateFile() const;
+    void startCountingWrites();
+    void loseVolume();
+    void afterLegacyEject();
+    void changeOwnVolume(const std::function<void()>& change);
 
     QString m_volumePath;
     QString m_firmwareVersion = DefaultFirmwareVersion;
     qint64 m_capacity = DefaultCapacity;
+    std::optional<qint64> m_freeSpaceKnob;
     int m_homeType = 1;
     std::optional<QString> m_productName = DefaultProductName;
     std::optional<QString> m_serialNumber = DefaultSerialNumber;
@@ -191,6 +234,19 @@ private:
 
     SimulatedRecoveryKnobs m_recoveryKnobs;
     bool m_recoveryMode = false;
+    SimulatedOtaKnobs m_ota;
+    bool m_otaWindow = false;
+    bool m_legacyOta = false;
+    bool m_awaitingTap = false;
+    bool m_flashing = false;
+    bool m_hidAway = false;
+    bool m_volumeLost = false;
+    std::optional<QString> m_pendingVersion; // an older device's update, flashed on the tap
+    std::optional<bool> m_updateFileAtCancel;
+    // Read by probeVolume on the copy's thread.
+    std::atomic<int> m_loseAfterFiles { -1 };
+    std::atomic<qint64> m_writesSinceNs { 0 };
+    std::atomic<bool> m_lossPending { false };
 
     mutable QMutex m_usbMutex;
     SimulatedUsbState m_usb;

@@ -7,11 +7,12 @@ namespace korvel {
 
 namespace {
 
-// A dual-mode device grants its storage by command; an older one hands the whole volume to the
-// computer while it is in storage mode.
+// A dual-mode device grants its storage by command (Cmd09, or Cmd03 for a firmware update until
+// Cmd0C or Cmd0D); an older one hands the whole volume to the computer while it is in storage mode,
+// its OTA mode included.
 bool hostOwnsVolume(const SimulatedDevice& device)
 {
-    return device.storageGrantedToHost() || device.inStorageMode();
+    return device.storageGrantedToHost() || device.inStorageMode() || device.otaWindowOpen();
 }
 
 } // namespace
@@ -28,6 +29,13 @@ VolumeWriteOracle::VolumeWriteOracle(SimulatedDevice& device, std::unique_ptr<Fo
         m_granted = hostOwnsVolume(*d);
     };
     connect(&device, &SimulatedDevice::storageGrantedToHostChanged, this, grantMayHaveChanged);
+    connect(&device, &SimulatedDevice::otaWindowChanged, this, grantMayHaveChanged);
+    // What the device does to its own volume is never the host's fault.
+    connect(&device, &SimulatedDevice::ownVolumeChangeStarting, this, &VolumeWriteOracle::poll);
+    connect(&device, &SimulatedDevice::ownVolumeChangeDone, this, [this] {
+        for (auto& change : m_watch->takeChanges())
+            m_changes.append({ std::move(change.path), QStringLiteral("device ") + change.event, true });
+    });
     connect(&device, &SimulatedDevice::hidAttached, this, grantMayHaveChanged);
     connect(&device, &SimulatedDevice::hidDetached, this, grantMayHaveChanged);
 }

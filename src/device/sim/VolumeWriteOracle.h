@@ -13,8 +13,8 @@ class SimulatedDevice;
 
 // Watches the simulated device's volume folder (every folder below it) and judges each change the
 // host makes there: a change is fine only while the device has granted its storage to the host
-// (between an accepted Cmd09 and the next accepted Cmd0A, or while an older device is in its
-// storage mode), and flagged otherwise. Changes are
+// (between an accepted Cmd09 and the next accepted Cmd0A, between an accepted Cmd03 and the next
+// Cmd0C or Cmd0D, or while an older device is in its storage or OTA mode), and flagged otherwise. Changes are
 // attributed to the grant state in which they happened: pending changes are read at every change
 // of that state, before the new state counts. GUI thread.
 class VolumeWriteOracle : public QObject {
