@@ -313,6 +313,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Switching to OTA mode...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Copying files to device...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -362,6 +366,38 @@
     </message>
     <message>
         <source>The operation was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finishing update...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device didn&apos;t respond to the update command.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device storage isn&apos;t available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not enough space on the device for the update. Delete some photos or videos and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to copy the update to the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device storage became unavailable while copying the update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device reports firmware %1 after the update, not %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device didn&apos;t restart after the update.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

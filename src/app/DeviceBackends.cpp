@@ -3,11 +3,15 @@
 #include "device/hid/HidTransport.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedMountProbe.h"
 #include "device/sim/SimulatedUsbScanBackend.h"
 #include "device/sim/SimulatedVolumeEjector.h"
+#include "device/sim/SimulatedVolumeBlocks.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "platform/linux/LinuxHidTransport.h"
 #include "platform/linux/LinuxUsbScanBackend.h"
+#include "platform/linux/LinuxVolumeBlocks.h"
+#include "platform/linux/MountinfoTable.h"
 #include "platform/linux/UdisksVolumeEjector.h"
 #include "platform/linux/UdisksVolumeEraser.h"
 
@@ -35,6 +39,8 @@ std::unique_ptr<DeviceBackends> DeviceBackends::simulated(
     b->m_usbScan = std::make_shared<SimulatedUsbScanBackend>(b->m_device.get());
     b->m_eraser = std::make_shared<SimulatedVolumeEraser>(b->m_device.get());
     b->m_ejector = std::make_shared<SimulatedVolumeEjector>(b->m_device.get());
+    b->m_mountProbe = simulatedMountProbe(b->m_device.get());
+    b->m_volumeBlocks = simulatedVolumeBlocks(b->m_device.get());
     return b;
 }
 
@@ -45,6 +51,8 @@ std::unique_ptr<DeviceBackends> DeviceBackends::system()
     b->m_usbScan = std::make_shared<LinuxUsbScanBackend>();
     b->m_eraser = std::make_shared<UdisksVolumeEraser>();
     b->m_ejector = std::make_shared<UdisksVolumeEjector>();
+    b->m_mountProbe = &MountinfoTable::mountedDeviceAt;
+    b->m_volumeBlocks = &readVolumeBlocks;
     return b;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/VolumeBlocks.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace korvel {
 
@@ -28,6 +32,9 @@ public:
     std::shared_ptr<UsbScanBackend> usbScanBackend() const { return m_usbScan; }
     std::shared_ptr<VolumeEraser> volumeEraser() const { return m_eraser; }
     std::shared_ptr<VolumeEjector> volumeEjector() const { return m_ejector; }
+    // The device number of what is mounted at exactly a path, and a volume's free blocks.
+    std::function<std::optional<quint64>(const QString&)> mountProbe() const { return m_mountProbe; }
+    std::function<std::optional<VolumeBlocks>(const QString&)> volumeBlocks() const { return m_volumeBlocks; }
     // Present only in simulated mode (the tray's "Simulated device" menu drives it).
     SimulatedDevice* simulatedDevice() const { return m_device.get(); }
 
@@ -39,6 +46,8 @@ private:
     std::shared_ptr<UsbScanBackend> m_usbScan;
     std::shared_ptr<VolumeEraser> m_eraser;
     std::shared_ptr<VolumeEjector> m_ejector;
+    std::function<std::optional<quint64>(const QString&)> m_mountProbe;
+    std::function<std::optional<VolumeBlocks>(const QString&)> m_volumeBlocks;
 };
 
 } // namespace korvel

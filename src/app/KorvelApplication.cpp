@@ -23,6 +23,8 @@
 #include "dashboard/DesktopUrlOpener.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
+#include "firmware/FirmwareValidation.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
 #include "device/sim/VolumeWriteOracle.h"
 #include "device/storage/HIDDeviceStorageLink.h"
 #include "device/storage/StorageAccessCoordinator.h"
@@ -203,6 +205,10 @@ bool KorvelApplication::finishLaunching()
             .firmwareClient = &firmwareAPIClient(),
             .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
             .workFolder = &SystemServices::shared().workFolder(),
+            .mountProbe = deviceBackends().mountProbe(),
+            .volumeBlocks = deviceBackends().volumeBlocks(),
+            .flushVolume = &SyncfsVolumeFlusher::flushNow,
+            .volumeEjector = deviceBackends().volumeEjector().get(),
         },
         this);
     env.dashboard = m_dashboard;
@@ -288,6 +294,15 @@ DeviceBackends& KorvelApplication::deviceBackends()
             for (const auto& [command, count] : m_options.simulatedUnanswered)
                 device->dropNextReplies(command, count);
             device->setVolumeReadable(!m_options.simulatedUnreadableVolume);
+            // The simulated device reads the version of the update.bin it receives as the real one
+            // does: from the header, with the configured key.
+            device->otaKnobs().readEmbeddedVersion
+                = [key = FirmwareHeaderKey::fromConfig(m_config)](const QByteArray& file) -> std::optional<QString> {
+                const auto header = decryptFirmwareHeader(file, key);
+                if (!header)
+                    return std::nullopt;
+                return embeddedFirmwareVersion(*header);
+            };
             // Anything written to the volume while the device owned it is a fault worth a line.
             const QString volume = m_options.simulatedVolume.value_or(defaultSimulatedVolume());
             m_volumeOracle

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "account/screens/AccountServices.h"
+#include "core/VolumeBlocks.h"
 #include "firmware/FirmwareHeaderKey.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <system_error>
 
 namespace korvel {
 
@@ -23,6 +29,7 @@ class LocationBackend;
 class MainWindowHandle;
 class StorageAccessCoordinator;
 class USBDeviceManager;
+class VolumeEjector;
 
 // The application-wide objects the dashboard works with, handed in by the main window's content.
 // They live for the whole run; the dashboard comes and goes with each sign-in. Every object is
@@ -65,6 +72,12 @@ public:
         FirmwareAPIClient* firmwareClient = nullptr; // the firmware update's downloads
         FirmwareHeaderKey firmwareHeaderKey; // the firmware update's validation
         PrivateWorkFolder* workFolder = nullptr; // the firmware update's working files
+        // The firmware update's work on the device volume: the device number mounted at exactly a
+        // path, the volume's free blocks, its flush (blocking) and its eject.
+        std::function<std::optional<quint64>(const QString&)> mountProbe;
+        std::function<std::optional<VolumeBlocks>(const QString&)> volumeBlocks;
+        std::function<std::expected<void, std::error_code>(const QString&)> flushVolume;
+        VolumeEjector* volumeEjector = nullptr;
     };
 
     explicit DashboardEnvironment(Objects objects, QObject* parent = nullptr);
@@ -80,6 +93,7 @@ public:
     FirmwareAPIClient* firmwareClient() const { return m_objects.firmwareClient; }
     const FirmwareHeaderKey& firmwareHeaderKey() const { return m_objects.firmwareHeaderKey; }
     PrivateWorkFolder* workFolder() const { return m_objects.workFolder; }
+    const Objects& objects() const { return m_objects; }
     QUrl appIcon() const { return m_objects.appIcon; }
     AccountServices* accountServices() const { return m_objects.accountServices; }
     SessionTokenStore* sessionTokens() const { return m_objects.sessionTokens; }

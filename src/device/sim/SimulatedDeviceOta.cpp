@@ -265,12 +265,13 @@ std::optional<quint64> SimulatedDevice::probeVolume(const QString& mountPath)
 
 void SimulatedDevice::loseVolume()
 {
+    if (!m_volumeLost) {
+        log::tagged("Simulator", QStringLiteral("volume %1 lost; its folder stays").arg(log::outside(m_volumePath)));
+        m_volumeLost = true;
+        publishUsbState();
+    }
+    // Only now that the published state has no volume may the probe stop saying so itself.
     m_lossPending.store(false);
-    if (m_volumeLost)
-        return;
-    log::tagged("Simulator", QStringLiteral("volume %1 lost; its folder stays").arg(log::outside(m_volumePath)));
-    m_volumeLost = true;
-    publishUsbState();
 }
 
 } // namespace korvel

@@ -16,7 +16,9 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/FirmwareValidation.h"
 #include "firmware/LanguagePackInstaller.h"
+#include "firmware/page/DualModeUpdateRun.h"
 #include "firmware/page/FirmwareViewText.h"
+#include "firmware/page/LegacyOtaUpdateRun.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -104,7 +106,11 @@ void FirmwareDashboardModel::setEnvironment(DashboardEnvironment* environment)
         m_services.client = environment->firmwareClient();
         m_services.headerKey = environment->firmwareHeaderKey();
         m_services.workFolder = environment->workFolder();
-        m_services.coordinator = qobject_cast<StorageAccessCoordinator*>(environment->storageObject());
+        m_services.coordinator = &environment->storageAccess();
+        m_services.mountProbe = environment->objects().mountProbe;
+        m_services.statVolume = environment->objects().volumeBlocks;
+        m_services.flushVolume = environment->objects().flushVolume;
+        m_services.ejector = environment->objects().volumeEjector;
         setFirmwareUpdateManager(&environment->firmwareUpdates());
         setDevices(&environment->hid(), &environment->usb());
     }
@@ -775,11 +781,27 @@ QCoro::Task<> FirmwareDashboardModel::updateSteps(FirmwareInfo info, CancelToken
         = (m_usb && m_usb->isDualMode()) || (deviceVersion && firmwareMajorVersion(*deviceVersion) >= 3);
     const PreparedFirmwareUpdate update { info, *downloaded, checked.sha256, *prepared,
         dualMode ? PreparedFirmwareUpdate::Path::dualMode : PreparedFirmwareUpdate::Path::legacyOta };
-    log(update.path == PreparedFirmwareUpdate::Path::dualMode
-            ? QStringLiteral("dual-mode path — writing to the device is not available in this version")
-            : QStringLiteral("legacy OTA path — writing to the device is not available in this version"));
-    endProgressReports();
-    setFirmwareUpdateProgress(std::nullopt);
+    if (update.path == PreparedFirmwareUpdate::Path::dualMode) {
+        auto running = runDualModeUpdate(update, monitor, log);
+        co_await std::move(running);
+    } else {
+        auto running = runLegacyOtaUpdate(update, monitor, log);
+        co_await std::move(running);
+    }
+}
+
+QCoro::Task<> FirmwareDashboardModel::runDualModeUpdate(
+    PreparedFirmwareUpdate update, std::shared_ptr<HIDDropMonitor> monitor, Log log)
+{
+    auto running = DualModeUpdateRun::run(this, std::move(update), std::move(monitor), std::move(log));
+    co_await std::move(running);
+}
+
+QCoro::Task<> FirmwareDashboardModel::runLegacyOtaUpdate(
+    PreparedFirmwareUpdate update, std::shared_ptr<HIDDropMonitor> monitor, Log log)
+{
+    auto running = LegacyOtaUpdateRun::run(this, std::move(update), std::move(monitor), std::move(log));
+    co_await std::move(running);
 }
 
 } // namespace korvel

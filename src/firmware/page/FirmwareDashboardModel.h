@@ -11,6 +11,7 @@
 #include "firmware/page/HIDDropMonitor.h"
 #include "firmware/page/PinnedVolume.h"
 #include "firmware/page/PreparedFirmwareUpdate.h"
+#include "firmware/page/UpdateFiles.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -91,10 +92,11 @@ public:
         FirmwareHeaderKey headerKey;
         PrivateWorkFolder* workFolder = nullptr;
         // What writing to the device volume needs: the dual-mode storage hand-over, what is mounted
-        // where, its flush and its eject.
+        // where, the volume's free blocks, its flush and its eject.
         StorageAccessCoordinator* coordinator = nullptr;
         PinnedVolume::MountProbe mountProbe;
-        std::function<std::expected<void, std::error_code>(const QString& root)> flushVolume;
+        UpdateFiles::StatVolume statVolume;
+        UpdateFiles::VolumeFlush flushVolume;
         VolumeEjector* ejector = nullptr;
     };
     // The application's version and build number; either may be empty.
@@ -103,6 +105,7 @@ public:
         QString build;
     };
     using BusyWriter = std::function<void(bool)>;
+    using Log = std::function<void(const QString&)>;
 
     // The recovery card creeps towards this and never reaches it.
     static constexpr double recoveryCreepLimit = 0.88;
@@ -178,6 +181,13 @@ public:
     QCoro::Task<> checkForUpdate();
     QCoro::Task<> runFirmwareUpdate(FirmwareInfo info, CancelToken token);
 
+    // The device's half of an update whose files are prepared (progress 0.7): the dual-mode path
+    // and the older device's OTA path. Both end in the page's state and never fail.
+    QCoro::Task<> runDualModeUpdate(PreparedFirmwareUpdate update, std::shared_ptr<HIDDropMonitor> monitor, Log log);
+    QCoro::Task<> runLegacyOtaUpdate(PreparedFirmwareUpdate update, std::shared_ptr<HIDDropMonitor> monitor, Log log);
+    // The monitor that the next HID drop trips (the update run arms its own; tests arm one).
+    void watchHIDDrops(std::shared_ptr<HIDDropMonitor> monitor) { m_hidDropMonitor = std::move(monitor); }
+
     // The HID link dropped: stops the running operation.
     void handleHIDDropDuringOperation();
     void handleHIDConnectedChange(bool connected);
@@ -231,8 +241,9 @@ Q_SIGNALS:
     void coverChanged();
 
 private:
+    friend class DualModeUpdateRun;
+    friend class LegacyOtaUpdateRun;
     struct RunFiles;
-    using Log = std::function<void(const QString&)>;
 
     bool stopIfHIDDroppedDuringUpdate(const HIDDropMonitor& monitor, const Log& log);
     QCoro::Task<> updateSteps(FirmwareInfo info, CancelToken token, std::shared_ptr<HIDDropMonitor> monitor,

@@ -13,11 +13,14 @@
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedMountProbe.h"
+#include "device/sim/SimulatedVolumeBlocks.h"
 #include "device/sim/SimulatedUsbScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "firmware/FirmwareValidation.h"
 #include "firmware/page/FirmwareViewText.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "net/FileDownloader.h"
@@ -103,7 +106,13 @@ protected:
         page = std::make_unique<FirmwareDashboardModel>();
         page->setDevices(hid.get(), usb.get());
         page->setFirmwareUpdateManager(&manager);
-        page->setServices({ &client, fixtures::testHeaderKey(), &folder });
+        device->otaKnobs().readEmbeddedVersion = [](const QByteArray& file) -> std::optional<QString> {
+            const auto header = decryptFirmwareHeader(file, fixtures::testHeaderKey());
+            return header ? std::optional(embeddedFirmwareVersion(*header)) : std::nullopt;
+        };
+        page->setServices({ &client, fixtures::testHeaderKey(), &folder, nullptr, simulatedMountProbe(device.get()),
+            simulatedVolumeBlocks(device.get()), [](const QString&) -> std::expected<void, std::error_code> { return {}; },
+            nullptr });
         page->setBusyWriter([this](bool running) { busy.push_back(running); });
         QObject::connect(page.get(), &FirmwareDashboardModel::progressChanged, [this] {
             const auto p = page->firmwareUpdateProgress();
@@ -141,6 +150,17 @@ protected:
         page->startFirmwareUpdate(info);
         const auto ended = [&] { return !page->isOperationInProgress(); };
         EXPECT_TRUE(withWaits ? runUntilWithWaits(ended) : runUntil(ended));
+    }
+    // The whole update: the network half with the clock standing still, then the device's half,
+    // whose waits run on the clock.
+    void updateThroughDevice(const FirmwareInfo& info)
+    {
+        page->startFirmwareUpdate(info);
+        EXPECT_TRUE(runUntil([&] {
+            return !page->isOperationInProgress()
+                || page->firmwareUpdatePhase() == QStringLiteral("Switching to OTA mode...");
+        }));
+        EXPECT_TRUE(runUntilWithWaits([&] { return !page->isOperationInProgress(); }));
     }
     FirmwareInfo offered(const QString& version)
     {
@@ -209,7 +229,7 @@ protected:
 
 } // namespace
 
-TEST_F(FirmwareDashboardModelTest, UpdateRunsToThePreparedFilesAndEndsClean)
+TEST_F(FirmwareDashboardModelTest, UpdateRunsThroughTheDeviceAndEndsClean)
 {
     auto& catalogue = server->catalogue();
     const qint64 id = catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
@@ -218,8 +238,10 @@ TEST_F(FirmwareDashboardModelTest, UpdateRunsToThePreparedFilesAndEndsClean)
     const FirmwareInfo info = offered(QStringLiteral("3.0.0"));
     ASSERT_EQ(info.id, id);
 
-    update(info);
-    EXPECT_EQ(page->firmwareUpdateState(), std::nullopt);
+    updateThroughDevice(info);
+    EXPECT_EQ(page->firmwareUpdateState(), FirmwareUpdateState::of(Kind::dualModeSuccess, QStringLiteral("3.1.0")))
+        << updateLines().join(u'\n').toStdString();
+    EXPECT_EQ(hid->firmwareVersion(), QStringLiteral("3.1.0"));
     ASSERT_GE(progress.size(), 5u);
     EXPECT_EQ(progress.front(), std::make_pair(0.0, QString()));
     // Download fractions stay within 0...0.4, the language pack's within 0.45...0.65.
@@ -240,8 +262,17 @@ TEST_F(FirmwareDashboardModelTest, UpdateRunsToThePreparedFilesAndEndsClean)
         { 0.45, QStringLiteral("Verifying firmware...") },
         { 0.45, QStringLiteral("Downloading language pack...") },
         { 0.7, QStringLiteral("Downloading language pack...") },
-        { -1, QStringLiteral("Downloading language pack...") },
     };
+    // The device's half follows the prepared files.
+    const auto prepared = std::find(steps.begin(), steps.end(), expected.back());
+    ASSERT_NE(prepared, steps.end());
+    QStringList devicePhases;
+    for (auto it = prepared + 1; it != steps.end(); ++it)
+        if (devicePhases.isEmpty() || devicePhases.last() != it->second)
+            devicePhases << it->second;
+    EXPECT_EQ(devicePhases.first(), QStringLiteral("Switching to OTA mode..."));
+    EXPECT_EQ(devicePhases.last(), QStringLiteral("Finishing update..."));
+    steps.erase(prepared + 1, steps.end());
     // The 0.4 of the download's end may come as its last report.
     std::erase_if(
         steps, [](const auto& p) { return p.first == 0.4 && p.second == QStringLiteral("Downloading firmware..."); });
@@ -390,8 +421,9 @@ TEST_F(FirmwareDashboardModelTest, AbsentChecksumStillChecksTheRest)
     const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096, false);
     server->catalogue().addLanguagePackV2(
         QStringLiteral("3.1.0"), QStringLiteral("1"), { { QStringLiteral("a"), "a" } });
-    update(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
-    EXPECT_EQ(page->firmwareUpdateState(), std::nullopt) << updateLines().join(u'\n').toStdString();
+    updateThroughDevice(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    EXPECT_EQ(page->firmwareUpdateState(), FirmwareUpdateState::of(Kind::dualModeSuccess, QStringLiteral("3.1.0")))
+        << updateLines().join(u'\n').toStdString();
     EXPECT_TRUE(updateLines().contains(QStringLiteral(
         "firmware has no checksum — only the byte sum was skipped (size, header, padding and version checked)")));
     expectRunEnded();

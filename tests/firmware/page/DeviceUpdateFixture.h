@@ -1,0 +1,312 @@
+#pragma once
+
+#include "device/storage/CoordinatorFakes.h"
+#include "device/storage/FakeSleepInhibitor.h"
+#include "device/storage/QtPrinters.h"
+#include "support/Coro.h"
+
+#include "core/Log.h"
+#include "core/VirtualClock.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedMountProbe.h"
+#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeBlocks.h"
+#include "device/sim/SimulatedVolumeEjector.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "device/sim/VolumeWriteOracle.h"
+#include "device/storage/DeviceWriteGate.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "firmware/FirmwareValidation.h"
+#include "firmware/page/FirmwareDashboardModel.h"
+#include "firmware/testing/FirmwareFixtures.h"
+#include "platform/linux/InotifyFolderTreeWatch.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace korvel::test {
+
+using namespace std::chrono_literals;
+
+// The simulated device's eject, counted, and refused on request.
+class RecordingEjector final : public VolumeEjector {
+public:
+    RecordingEjector(SimulatedDevice* device, std::function<void()> before)
+        : m_inner(device)
+        , m_before(std::move(before))
+    {
+    }
+    QCoro::Task<std::expected<void, EjectError>> eject(QString mountPoint) override
+    {
+        ++calls;
+        if (m_before)
+            m_before();
+        if (refuse)
+            co_return std::unexpected(EjectError::of(EjectError::Code::noDevice));
+        auto ejecting = m_inner.eject(std::move(mountPoint));
+        co_return co_await std::move(ejecting);
+    }
+    int calls = 0;
+    bool refuse = false;
+
+private:
+    SimulatedVolumeEjector m_inner;
+    std::function<void()> m_before;
+};
+
+// The Device page's update over the simulated device, from the prepared files on: the HID link and
+// the volume tracker as the application runs them, the storage coordinator, and an oracle on the
+// device's volume folder that flags every change the host makes while the device owns it.
+class DeviceUpdateFixture : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        volumePath = temp.filePath(QStringLiteral("volume"));
+        device = std::make_unique<SimulatedDevice>(volumePath);
+        device->setFirmwareVersion(initialVersion());
+        device->otaKnobs().readEmbeddedVersion = [](const QByteArray& file) -> std::optional<QString> {
+            const auto header = decryptFirmwareHeader(file, fixtures::testHeaderKey());
+            if (!header)
+                return std::nullopt;
+            return embeddedFirmwareVersion(*header);
+        };
+        prepareVolume();
+        oracle = std::make_unique<VolumeWriteOracle>(*device, std::make_unique<InotifyFolderTreeWatch>(volumePath));
+        ASSERT_TRUE(oracle->isWatching());
+        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+            std::make_shared<SimulatedVolumeEraser>(device.get()));
+        coordinator = std::make_unique<StorageAccessCoordinator>(
+            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
+        ejector = std::make_unique<RecordingEjector>(device.get(), [this] {
+            oracle->poll();
+            record(QStringLiteral("eject"));
+        });
+        QObject::connect(device.get(), &SimulatedDevice::frameReceived, [this](const ReceivedHidFrame& frame) {
+            if (frame.command == HIDCmd::code::firmwareUpdate)
+                operationOpenAtCmd03 = coordinator->isFirmwareOperationActive();
+        });
+        // An older device shows no volume until it is asked to.
+        ASSERT_TRUE(runUntil([&] { return hid->postPairingDone() && (usb->isConnected() || !device->isDualMode()); }));
+
+        page = std::make_unique<FirmwareDashboardModel>();
+        page->setDevices(hid.get(), usb.get());
+        page->setFirmwareUpdateManager(&manager);
+        FirmwareDashboardModel::Services services;
+        services.headerKey = fixtures::testHeaderKey();
+        services.coordinator = coordinator.get();
+        services.mountProbe = [this](const QString& path) {
+            afterProbe();
+            return simulatedMountProbe(device.get())(path);
+        };
+        services.statVolume = simulatedVolumeBlocks(device.get());
+        services.flushVolume = [this](const QString&) -> std::expected<void, std::error_code> {
+            onDeviceThread([this] {
+                oracle->poll();
+                record(QStringLiteral("flush"));
+            });
+            if (onFlush)
+                onDeviceThread(onFlush);
+            return {};
+        };
+        services.ejector = ejector.get();
+        page->setServices(services);
+        QObject::connect(page.get(), &FirmwareDashboardModel::progressChanged, [this] {
+            if (const auto p = page->firmwareUpdateProgress())
+                progress.push_back(*p);
+        });
+        prepareFiles(targetVersion());
+        lines.clear();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        coordinator.reset();
+        usb.reset();
+        hid.reset();
+        transport.reset();
+        oracle.reset();
+        device.reset();
+    }
+
+    virtual void prepareVolume() { }
+    virtual QString initialVersion() const { return QStringLiteral("3.0.0"); }
+    virtual QString targetVersion() const { return QStringLiteral("3.1.0"); }
+
+    // The downloaded firmware for version and a version 2 language pack of three files.
+    void prepareFiles(const QString& version)
+    {
+        fixtures::FirmwareFileLayout layout;
+        layout.version = version.toLatin1();
+        layout.body = QByteArray(20000, '\x42');
+        const QByteArray bytes = fixtures::firmwareFile(layout);
+        const QString firmware = temp.filePath(QStringLiteral("work/fw.bin"));
+        QDir().mkpath(QFileInfo(firmware).path());
+        QFile file(firmware);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QString pack = temp.filePath(QStringLiteral("work/pack"));
+        for (const char* name : { "en.json", "de.json", "fonts/main.fnt" }) {
+            const QString path = pack + QLatin1Char('/') + QLatin1StringView(name);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3000, 'l'));
+        }
+        update.info = FirmwareInfo { 7, version, {}, {}, std::nullopt };
+        update.firmwareFile = firmware;
+        update.firmwareSha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        update.languagePack.format = PreparedLanguagePack::Format::v2;
+        update.languagePack.directory = pack;
+    }
+
+    // Runs the event loop and moves the clock on to each timer that falls due, until done().
+    bool runUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(60000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            VirtualClock::drainEvents();
+            // Work on the thread pool (the USB scans, the copies) finishes before time moves on,
+            // as it would in the milliseconds a real device takes.
+            if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+                continue;
+            const auto due = clock.nextDue();
+            if (!done() && due)
+                clock.advance(std::max(*due - clock.now(), Nanos(0)));
+        }
+        return done();
+    }
+
+    // Runs fn on the GUI thread and waits for it.
+    void onDeviceThread(const std::function<void()>& fn)
+    {
+        if (QThread::currentThread() == device->thread())
+            fn();
+        else
+            QMetaObject::invokeMethod(device.get(), fn, Qt::BlockingQueuedConnection);
+    }
+
+    // Drops the HID link and returns once the HID manager has seen it go (the page trips its
+    // monitor on that).
+    void dropHidAndSettle()
+    {
+        const int before = hid->disconnectCount();
+        device->dropHidLink();
+        for (int i = 0; i < 1000 && hid->disconnectCount() == before; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            VirtualClock::drainEvents();
+            clock.advance(Nanos(0));
+        }
+    }
+
+    // Steps of the host on the volume in order: the watched changes so far, then step.
+    void record(const QString& step)
+    {
+        std::lock_guard lock(sequenceMutex);
+        const auto changes = oracle->changes();
+        for (; seenChanges < changes.size(); ++seenChanges) {
+            const auto& c = changes[seenChanges];
+            sequence << c.event + QLatin1Char(' ') + c.path;
+        }
+        sequence << step;
+    }
+    QStringList recorded()
+    {
+        std::lock_guard lock(sequenceMutex);
+        return sequence;
+    }
+    void afterProbe()
+    {
+        ++probes;
+        if (dropHidAtProbe && probes == *dropHidAtProbe)
+            onDeviceThread([this] { dropHidAndSettle(); });
+    }
+
+    // The update's lines without their time stamps.
+    QStringList updateLines() const
+    {
+        QStringList out;
+        for (QString line : lines.lines().filter(QStringLiteral("[FWUpdate] +"))) {
+            line.remove(QRegularExpression(QStringLiteral("^\\[FWUpdate\\] \\+\\d+\\.\\ds ")));
+            out << line;
+        }
+        return out;
+    }
+    QList<std::uint8_t> updateFrames() const
+    {
+        QList<std::uint8_t> out;
+        for (const auto c : device->receivedCommands())
+            if (c == HIDCmd::code::firmwareUpdate || c == HIDCmd::code::reloadFirmware
+                || c == HIDCmd::code::cancelUpdate)
+                out << c;
+        return out;
+    }
+    QString file(const QString& name) const { return QDir(volumePath).filePath(name); }
+    FirmwareDashboardModel::Log logger()
+    {
+        const Nanos start = Clock::instance().now();
+        return [this, start](const QString& text) {
+            FirmwareDashboardModel::logFWUpdate(text, start);
+            if (onLine)
+                onLine(text);
+        };
+    }
+
+    log::Silence silence;
+    log::Capture lines;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    QTemporaryDir temp;
+    QString volumePath;
+    FakeSleepInhibitor inhibitor;
+    FakePowerMonitor power;
+    FakeFlusher flusher;
+    DeviceWriteGate gate { inhibitor };
+    FirmwareUpdateManager manager {
+        [](std::optional<QString>) -> QCoro::Task<std::expected<FirmwareInfo, RequestError>> {
+            co_return FirmwareInfo { 7, QStringLiteral("3.1.0"), {}, {}, std::nullopt };
+        }
+    };
+    std::unique_ptr<SimulatedDevice> device;
+    std::unique_ptr<VolumeWriteOracle> oracle;
+    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<HIDDeviceManager> hid;
+    std::unique_ptr<USBDeviceManager> usb;
+    std::unique_ptr<StorageAccessCoordinator> coordinator;
+    std::unique_ptr<RecordingEjector> ejector;
+    std::unique_ptr<FirmwareDashboardModel> page;
+    PreparedFirmwareUpdate update;
+    std::optional<bool> operationOpenAtCmd03;
+    std::vector<double> progress;
+    std::function<void()> onFlush; // runs on the GUI thread while the flush waits
+    std::function<void(const QString&)> onLine; // each line of the run
+    std::optional<int> dropHidAtProbe; // the HID link drops at this look at the mount table
+    std::atomic<int> probes { 0 };
+    std::mutex sequenceMutex;
+    QStringList sequence;
+    qsizetype seenChanges = 0;
+};
+
+} // namespace korvel::test

@@ -1,0 +1,244 @@
+#include "DeviceUpdateFixture.h"
+
+#include "firmware/page/UpdateFiles.h"
+
+using namespace korvel;
+using namespace std::chrono_literals;
+using Kind = FirmwareUpdateState::Kind;
+using Comeback = SimulatedOtaKnobs::Comeback;
+
+namespace {
+
+const QString noResponse = QStringLiteral("The device didn't respond to the update command.");
+const QString u1
+    = QStringLiteral("The device was disconnected during the update. Please reconnect it and try again. (U1)");
+const QString u2 = QStringLiteral("Failed to copy the update to the device. (U2)");
+const QString u3 = QStringLiteral("The device storage became unavailable while copying the update. (U3)");
+const QString noSpace
+    = QStringLiteral("Not enough space on the device for the update. Delete some photos or videos and try again.");
+const QString stopped = QStringLiteral("STOPPED: HID dropped — nothing more is sent or written");
+
+class DualModeUpdateRunTest : public test::DeviceUpdateFixture {
+public:
+    // need and what the volume already holds of an earlier update, at the simulated volume's blocks.
+    UpdateFiles::Space spaceWithNothingFree()
+    {
+        device->setFreeSpace(0);
+        return UpdateFiles::checkUpdateSpace(
+            volumePath, update.firmwareFile, update.languagePack.directory, simulatedVolumeBlocks(device.get()));
+    }
+
+    void runUpdate(bool watchDrops = true)
+    {
+        auto monitor = std::make_shared<HIDDropMonitor>();
+        if (watchDrops)
+            page->watchHIDDrops(monitor);
+        auto running = test::start(page->runDualModeUpdate(update, monitor, logger()));
+        ASSERT_TRUE(runUntil([&] { return running.done(); }));
+        oracle->poll();
+    }
+};
+
+struct ExitRow {
+    const char* name;
+    std::function<void(DualModeUpdateRunTest&)> arrange;
+    QList<std::uint8_t> frames; // the update's commands the device received, in order
+    std::optional<bool> updateFileAtCmd0D; // none: no Cmd0D arrived
+    bool storageReleased;
+    QStringList lines; // the run's lines, in order, as prefixes; %1 stands for the volume's path
+    Kind kind;
+    QString text;
+    bool watchDrops = true; // the page trips the monitor when the HID link drops
+};
+
+void PrintTo(const ExitRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+std::vector<ExitRow> exitRows()
+{
+    constexpr std::uint8_t c03 = HIDCmd::code::firmwareUpdate;
+    constexpr std::uint8_t c0C = HIDCmd::code::reloadFirmware;
+    constexpr std::uint8_t c0D = HIDCmd::code::cancelUpdate;
+    const QString space = QStringLiteral("space: need ");
+    const QString copied = QStringLiteral("copied update.bin (");
+    const QString waiting = QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID");
+    const QString ack = QStringLiteral("Cmd0D acknowledged");
+    const QString sending = QStringLiteral("sending Cmd03 (dual mode)");
+    return {
+        { "S", [](auto&) {}, { c03, c0C }, std::nullopt, false,
+            { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
+                QStringLiteral("device reconnected reporting 3.1.0, expected 3.1.0") },
+            Kind::dualModeSuccess, QStringLiteral("3.1.0") },
+        { "S with have = need",
+            [](DualModeUpdateRunTest& t) {
+                const auto s = t.spaceWithNothingFree();
+                t.device->setFreeSpace(s.need - s.have);
+            },
+            { c03, c0C }, std::nullopt, false,
+            { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
+                QStringLiteral("device reconnected reporting 3.1.0") },
+            Kind::dualModeSuccess, QStringLiteral("3.1.0") },
+        { "S, Cmd0C answered by a drop and V3.1 for 3.1.0",
+            [](DualModeUpdateRunTest& t) {
+                t.device->otaKnobs().dropHidBeforeCmd0CReply = true;
+                t.device->otaKnobs().comeback = Comeback::otherVersion;
+                t.device->otaKnobs().otherVersion = QStringLiteral("V3.1");
+            },
+            { c03, c0C }, std::nullopt, false,
+            { sending, space, copied,
+                QStringLiteral("HID dropped before the Cmd0C reply — taking it as the FW rebooting to flash"), waiting,
+                QStringLiteral("device reconnected reporting V3.1, expected 3.1.0") },
+            Kind::dualModeSuccess, QStringLiteral("V3.1") },
+        { "D: drop while Cmd03 is awaited",
+            [](DualModeUpdateRunTest& t) { t.device->otaKnobs().dropHidBeforeCmd03Reply = true; }, { c03 },
+            std::nullopt, false, { sending, stopped }, Kind::dualModeFailed, u1 },
+        { "D: drop during the copy", [](DualModeUpdateRunTest& t) { t.dropHidAtProbe = 3; }, { c03 }, std::nullopt,
+            false, { sending, space, stopped }, Kind::dualModeFailed, u1 },
+        { "D: drop during the settle",
+            [](DualModeUpdateRunTest& t) {
+                t.device->otaKnobs().refuseWrites = true;
+                t.onLine = [&t](const QString& line) {
+                    if (line.startsWith(QStringLiteral("copy failed: ")))
+                        Clock::instance().callAfter(1s, [&t] { t.device->dropHidLink(); });
+                };
+            },
+            { c03 }, std::nullopt, false, { sending, space, QStringLiteral("copy failed: "), stopped },
+            Kind::dualModeFailed, u1 },
+        { "3: silence", [](DualModeUpdateRunTest& t) { t.device->setDropReplies(c03, true); }, { c03, c0D }, false,
+            true,
+            { sending, QStringLiteral("Cmd03 failed: no reply within 2 s"), ack,
+                QStringLiteral("FAILED: ") + noResponse },
+            Kind::dualModeFailed, noResponse },
+        { "3: rejection", [](DualModeUpdateRunTest& t) { t.device->setReplyStatus(c03, 2); }, { c03, c0D }, false, true,
+            { sending, QStringLiteral("Cmd03 failed: device answered status 0x02"), ack,
+                QStringLiteral("FAILED: ") + noResponse },
+            Kind::dualModeFailed, noResponse },
+        { "3: HID already down",
+            [](DualModeUpdateRunTest& t) {
+                t.device->otaKnobs().hidReturnAfter.reset();
+                t.device->dropHidLink();
+                ASSERT_TRUE(t.runUntil([&t] { return !t.hid->isConnected(); }));
+            },
+            {}, std::nullopt, false,
+            { sending, QStringLiteral("Cmd03 failed: device not connected"),
+                QStringLiteral("Cmd0D failed: device not connected"), QStringLiteral("FAILED: ") + noResponse },
+            Kind::dualModeFailed, noResponse, false },
+        { "4: no volume",
+            [](DualModeUpdateRunTest& t) {
+                t.device->ejectVolume();
+                ASSERT_TRUE(t.runUntil([&t] { return !t.usb->mountPath(); }));
+            },
+            { c03, c0D }, false, true, { sending, ack, QStringLiteral("FAILED: The device storage isn't available.") },
+            Kind::dualModeFailed, QStringLiteral("The device storage isn't available.") },
+        { "5: have < need",
+            [](DualModeUpdateRunTest& t) {
+                const auto s = t.spaceWithNothingFree();
+                t.device->setFreeSpace(s.need - s.have - 1);
+            },
+            { c03, c0D }, false, true, { sending, space, ack, QStringLiteral("FAILED: ") + noSpace },
+            Kind::dualModeFailed, noSpace },
+        { "U2: writes refused", [](DualModeUpdateRunTest& t) { t.device->otaKnobs().refuseWrites = true; },
+            { c03, c0D }, true, true,
+            { sending, space, QStringLiteral("copy failed: "),
+                QStringLiteral("FAILED (U2): copy failed, storage still there"), ack, QStringLiteral("FAILED: ") + u2 },
+            Kind::dualModeFailed, u2 },
+        { "U3: volume lost mid-copy, its folder left",
+            [](DualModeUpdateRunTest& t) { t.device->otaKnobs().loseVolumeAfterFiles = 2; }, { c03, c0D }, true, true,
+            { sending, space, QStringLiteral("copy failed: The device's storage is no longer mounted."),
+                QStringLiteral("FAILED (U3): %1 is gone, HID still up"), ack, QStringLiteral("FAILED: ") + u3 },
+            Kind::dualModeFailed, u3 },
+        { "10: HID down after the flush",
+            [](DualModeUpdateRunTest& t) {
+                t.device->otaKnobs().hidReturnAfter.reset();
+                t.onFlush = [&t] { t.dropHidAndSettle(); };
+            },
+            { c03 }, std::nullopt, false,
+            { sending, space, copied, QStringLiteral("Cmd0D failed: device not connected"),
+                QStringLiteral("FAILED: ") + u1 },
+            Kind::dualModeFailed, u1, false },
+        { "12: Cmd0C rejected", [](DualModeUpdateRunTest& t) { t.device->setReplyStatus(c0C, 3); }, { c03, c0C, c0D },
+            false, true,
+            { sending, space, copied, QStringLiteral("Cmd0C failed: device answered status 0x03"), ack,
+                QStringLiteral("FAILED: ") + noResponse },
+            Kind::dualModeFailed, noResponse },
+        { "M: the old version comes back",
+            [](DualModeUpdateRunTest& t) { t.device->otaKnobs().comeback = Comeback::oldVersion; }, { c03, c0C },
+            std::nullopt, false,
+            { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
+                QStringLiteral("device reconnected reporting 3.0.0, expected 3.1.0"),
+                QStringLiteral("FAILED: The device reports firmware 3.0.0 after the update, not 3.1.0.") },
+            Kind::dualModeFailed, QStringLiteral("The device reports firmware 3.0.0 after the update, not 3.1.0.") },
+        { "T: never back within 180 s",
+            [](DualModeUpdateRunTest& t) { t.device->otaKnobs().comeback = Comeback::never; }, { c03, c0C },
+            std::nullopt, false,
+            { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
+                QStringLiteral("device did not reconnect over HID within 180s (hid.isConnected=false)"),
+                QStringLiteral("FAILED: The device didn't restart after the update.") },
+            Kind::dualModeFailed, QStringLiteral("The device didn't restart after the update.") },
+    };
+}
+
+class DualModeExitTest : public DualModeUpdateRunTest, public ::testing::WithParamInterface<ExitRow> { };
+
+} // namespace
+
+// Each way out of the dual-mode path over the simulated device's knobs, in virtual time: what the
+// device received, whether update.bin was gone when Cmd0D arrived, how the firmware operation
+// closed, the run's lines and its result.
+TEST_P(DualModeExitTest, EndsAsTheTableSays)
+{
+    const ExitRow& row = GetParam();
+    row.arrange(*this);
+    lines.clear();
+    device->clearReceivedFrames();
+    const Nanos started = clock.now();
+    runUpdate(row.watchDrops);
+
+    EXPECT_EQ(updateFrames(), row.frames);
+    EXPECT_EQ(device->updateFileAtCancel(), row.updateFileAtCmd0D);
+    EXPECT_EQ(lines.lines().filter(QStringLiteral("[StorageAccess] firmware operation started")).size(), 1);
+    const QStringList ended = lines.lines().filter(QStringLiteral("[StorageAccess] firmware operation ended"));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended[0].contains(QStringLiteral("storageReleased=%1").arg(row.storageReleased ? "true" : "false")))
+        << ended[0].toStdString();
+    EXPECT_EQ(operationOpenAtCmd03.value_or(true), true) << "the operation opens before Cmd03";
+    EXPECT_FALSE(coordinator->isFirmwareOperationActive());
+
+    const QStringList logged = updateLines();
+    ASSERT_EQ(logged.size(), row.lines.size()) << logged.join(u'\n').toStdString();
+    for (int i = 0; i < logged.size(); ++i) {
+        const QString expected
+            = row.lines[i].contains(QStringLiteral("%1")) ? row.lines[i].arg(volumePath) : row.lines[i];
+        EXPECT_TRUE(logged[i].startsWith(expected)) << logged[i].toStdString() << " / " << expected.toStdString();
+    }
+    ASSERT_TRUE(page->firmwareUpdateState().has_value());
+    EXPECT_EQ(page->firmwareUpdateState()->kind, row.kind);
+    EXPECT_EQ(page->firmwareUpdateState()->text, row.text);
+    EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
+    EXPECT_EQ(page->showsHIDDropStop(), row.text == u1 && row.watchDrops);
+    EXPECT_TRUE(oracle->flagged().isEmpty()) << oracle->flagged().front().path.toStdString();
+
+    const auto cmd0C = device->receivedFrames(HIDCmd::code::reloadFirmware);
+    if (row.kind == Kind::dualModeSuccess) {
+        EXPECT_EQ(manager.availableFirmware(), std::nullopt);
+        EXPECT_FALSE(QFile::exists(file(QStringLiteral("update.bin")))) << "the device took it";
+        ASSERT_FALSE(progress.empty());
+        EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    }
+    if (row.text == QStringLiteral("The device didn't restart after the update.")) {
+        ASSERT_EQ(cmd0C.size(), 1);
+        const Nanos waited = clock.now() - cmd0C[0].at;
+        EXPECT_GE(waited, 180s);
+        EXPECT_LT(waited, 181s);
+    }
+    (void)started;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, DualModeExitTest, ::testing::ValuesIn(exitRows()), [](const ::testing::TestParamInfo<ExitRow>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+        return QStringLiteral("%1_%2").arg(info.index).arg(name).toStdString();
+    });
