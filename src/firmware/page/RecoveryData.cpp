@@ -26,18 +26,18 @@ QString recoveryChildPath(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-enum class Kind { folder, regular, other, unknown };
+enum class EntryKind { folder, regular, other, unknown };
 
-Kind kindOf(const QString& path)
+EntryKind kindOf(const QString& path)
 {
     struct stat info { };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return Kind::unknown;
+        return EntryKind::unknown;
     if (S_ISDIR(info.st_mode))
-        return Kind::folder;
+        return EntryKind::folder;
     if (S_ISREG(info.st_mode))
-        return Kind::regular;
-    return Kind::other;
+        return EntryKind::regular;
+    return EntryKind::other;
 }
 
 bool exists(const QString& path)
@@ -49,7 +49,7 @@ bool exists(const QString& path)
 struct Item {
     QString name;
     QString path;
-    Kind kind = Kind::unknown;
+    EntryKind kind = EntryKind::unknown;
 };
 
 // The folder's entries in the order the file system lists them, skipped names left out.
@@ -78,7 +78,7 @@ QString bracketed(const QList<Item>& items)
 {
     QStringList names;
     for (const Item& item : items)
-        names << log::outside(item.kind == Kind::folder ? item.name + QLatin1Char('/') : item.name);
+        names << log::outside(item.kind == EntryKind::folder ? item.name + QLatin1Char('/') : item.name);
     return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -111,8 +111,8 @@ struct Merge {
     void copyFile(const Item& item, const QString& destination)
     {
         int error = 0;
-        if (item.kind != Kind::regular) {
-            error = item.kind == Kind::unknown ? ENOENT : EINVAL;
+        if (item.kind != EntryKind::regular) {
+            error = item.kind == EntryKind::unknown ? ENOENT : EINVAL;
         } else {
             RecoveryData::removeQuietly(destination);
             const auto copied = UpdateFiles::copyPlainFile(item.path, destination);
@@ -140,8 +140,8 @@ struct Merge {
     // Merges the folder at source into destination. False only when the copy must stop.
     bool mergeFolder(const Item& source, const QString& destination)
     {
-        const Kind there = kindOf(destination);
-        if (there == Kind::unknown) {
+        const EntryKind there = kindOf(destination);
+        if (there == EntryKind::unknown) {
             if (::mkdir(QFile::encodeName(destination).constData(), 0755) != 0) {
                 logRecoveryCopy(QStringLiteral("failed to create dir %1: %2")
                                 .arg(log::outside(source.name), QString::fromLocal8Bit(std::strerror(errno))));
@@ -155,12 +155,12 @@ struct Merge {
             return true;
         // A link or file of that name on the volume is never written through: each of the folder's
         // files fails there, as it would into a file.
-        const bool intoFolder = kindOf(destination) == Kind::folder;
+        const bool intoFolder = kindOf(destination) == EntryKind::folder;
         const bool wasTop = topLevel;
         topLevel = false;
         for (const Item& entry : *entries) {
             const QString target = recoveryChildPath(destination, entry.name);
-            if (entry.kind == Kind::folder) {
+            if (entry.kind == EntryKind::folder) {
                 if (!intoFolder) {
                     const int files = std::max(1, UpdateFiles::countVisibleFiles(entry.path));
                     failedNames << entry.name + QLatin1Char('/');
@@ -284,7 +284,7 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
     logRecoveryCopy(QStringLiteral("zip top-level items (%1): %2").arg(top->size()).arg(bracketed(*top)));
 
     QString root = source;
-    if (top->size() == 1 && top->front().kind == Kind::folder) {
+    if (top->size() == 1 && top->front().kind == EntryKind::folder) {
         root = top->front().path;
         logRecoveryCopy(
             QStringLiteral("single-wrapper folder detected, using contents of: ") + log::outside(top->front().name));
@@ -313,7 +313,7 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
             return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::cancelled });
         const QString destination = recoveryChildPath(volumeRoot, item.name);
         merge.topLevel = true;
-        if (item.kind == Kind::folder) {
+        if (item.kind == EntryKind::folder) {
             if (!merge.mergeFolder(item, destination))
                 return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::cancelled });
             logRecoveryCopy(QStringLiteral("mirrored %1 → %2").arg(log::outside(item.name), log::outside(destination)));
