@@ -107,6 +107,13 @@
     </message>
 </context>
 <context>
+    <name>BatchProgressCard</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeleteConfirmationDialog</name>
     <message>
         <source>Delete</source>
@@ -114,6 +121,13 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DropZone</name>
+    <message>
+        <source>Drop to add</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -827,6 +841,22 @@
     </message>
     <message>
         <source>Converting to 360×360 AVI…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These files can&apos;t be added to this page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file format is not supported. Supported formats: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding photos… %1 / %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 image(s) could not be imported.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

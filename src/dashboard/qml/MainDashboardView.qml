@@ -117,6 +117,7 @@ Item {
                     usbManager: view.environment.usbManager
                     syncManager: dashboardModel.syncManager
                     storageAccess: view.environment.storageAccess
+                    environment: view.environment
                     onMediaAdded: dashboardModel.mediaAdded()
                     onSyncAnimationDone: dashboardModel.syncAnimationDone()
                     onShowSystemLibraryTip: dashboardModel.showLibraryTip()

@@ -3,6 +3,7 @@
 #include "core/Blocking.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
+#include "dashboard/DashboardEnvironment.h"
 #include "dashboard/DesktopUrlOpener.h"
 #include "device/gate/DeviceFileNames.h"
 #include "device/gate/FilePlacement.h"
@@ -15,6 +16,7 @@
 #include "media/image/PictureRenderer.h"
 #include "media/library/DeviceFileWriter.h"
 #include "media/library/FileBookmark.h"
+#include "media/library/FirstFrame.h"
 #include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaPageLimits.h"
 #include "media/library/StorageLimitCheck.h"
@@ -128,6 +130,31 @@ void MediaBrowserModel::setUsbManager(USBDeviceManager* usb)
     }
     Q_EMIT devicesChanged();
     deviceChanged();
+}
+
+void MediaBrowserModel::setEnvironment(DashboardEnvironment* environment)
+{
+    if (environment == m_environment)
+        return;
+    m_environment = environment;
+    if (environment)
+        m_workFolder = environment->workFolder();
+    Q_EMIT devicesChanged();
+}
+
+DashboardEnvironment* MediaBrowserModel::environment() const
+{
+    return static_cast<DashboardEnvironment*>(m_environment.data());
+}
+
+QObject* MediaBrowserModel::environmentObject() const
+{
+    return m_environment;
+}
+
+void MediaBrowserModel::setEnvironmentObject(QObject* environment)
+{
+    setEnvironment(qobject_cast<DashboardEnvironment*>(environment));
 }
 
 void MediaBrowserModel::setStorageAccess(StorageAccessCoordinator* storage)
@@ -328,6 +355,8 @@ void MediaBrowserModel::bumpRefreshID()
 
 QCoro::Task<bool> MediaBrowserModel::checkStorageLimit(int adding)
 {
+    if (m_storageCheckHook)
+        m_storageCheckHook(adding);
     return StorageLimitCheck::check(m_item, mountPath(), adding, m_presenter);
 }
 
@@ -426,27 +455,7 @@ void MediaBrowserModel::closeImportError()
     setImportError(std::nullopt);
 }
 
-bool MediaBrowserModel::dropItems(const QList<QUrl>& urls)
-{
-    if (!importReady())
-        return false;
-    Q_EMIT itemsDropped(urls);
-    return true;
-}
-
 namespace {
-
-const QStringList& videoExtensions()
-{
-    static const QStringList extensions { QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("avi"),
-        QStringLiteral("mkv"), QStringLiteral("m4v"), QStringLiteral("wmv") };
-    return extensions;
-}
-
-bool isVideoFile(const QString& path)
-{
-    return videoExtensions().contains(QFileInfo(path).suffix().toLower());
-}
 
 // A background made from a picture: the same frame for three seconds.
 constexpr int backgroundFrameCount = 30;
@@ -523,7 +532,7 @@ QStringList MediaBrowserModel::importerNameFilters() const
     const QString images = pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Images"))
         + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp)");
     QStringList videoPatterns;
-    for (const QString& extension : videoExtensions())
+    for (const QString& extension : DropIntake::videoExtensions())
         videoPatterns.append(QStringLiteral("*.") + extension);
     const QString videos = pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Videos")) + QStringLiteral(" (")
         + videoPatterns.join(QLatin1Char(' ')) + QLatin1Char(')');
@@ -641,7 +650,7 @@ void MediaBrowserModel::importFiles(const QList<QUrl>& urls)
     const QString name = DeviceFileNames::fatSafeBaseName(QFileInfo(path).completeBaseName());
     if (m_item == SidebarItem::photos) {
         openPicture(this, path, MediaCropEdit::Photo { *destFolder, name });
-    } else if (m_item == SidebarItem::background && !isVideoFile(path)) {
+    } else if (m_item == SidebarItem::background && !DropIntake::isVideoFile(path)) {
         openPicture(this, path, MediaCropEdit::BackgroundPhoto { *destFolder, name });
     } else {
         const bool accessed = FileBookmark::startAccessing(path);
@@ -654,7 +663,10 @@ QCoro::Task<> MediaBrowserModel::importSeveral(QPointer<MediaBrowserModel> self,
     const bool fits = co_await self->checkStorageLimit(int(urls.size()));
     if (!self || !fits)
         co_return;
-    Q_EMIT self->batchImportRequested(urls, destFolder);
+    QList<BatchPhotoSource> sources;
+    for (const QUrl& url : urls)
+        sources.append(BatchPhotoSource::file(url));
+    self->startBatchImport(std::move(sources), std::move(destFolder));
 }
 
 QCoro::Task<> MediaBrowserModel::openPicture(
@@ -676,8 +688,10 @@ QCoro::Task<> MediaBrowserModel::openPicture(
     if (!self)
         co_return;
     self->addPendingWork(-1);
-    if (!self->takesIntakeResult(startedOn))
+    if (!self->takesIntakeResult(startedOn)) {
+        self->removeTemporarySource(QUrl::fromLocalFile(path));
         co_return;
+    }
     if (!decoded) {
         log::tagged(
             "Import", QStringLiteral("could not open %1: %2").arg(log::outside(path), decoded.error().description()));
@@ -698,19 +712,15 @@ QCoro::Task<> MediaBrowserModel::openVideo(
 {
     const SidebarItem startedOn = self->m_item;
     self->addPendingWork(1);
-    // The first frame at 0.1 s, else at the start; turned upright as the converter turns it.
-    auto grab = [path]() -> std::optional<QImage> {
-        auto source = openFfmpegFrameSource(path);
-        if (!source)
-            return std::nullopt;
-        constexpr double anyDistance = std::numeric_limits<double>::infinity();
-        if (auto frame = (*source)->frameAt(0.1, anyDistance, {}, {}))
-            return frame;
-        return (*source)->frameAt(0, anyDistance, {}, {});
-    };
-    std::optional<QImage> frame = co_await runBlocking(std::move(grab));
-    if (!self)
+    // A page gone meanwhile takes nothing, and its temporary copy goes with it.
+    PrivateWorkFolder* workFolder = self->m_workFolder;
+    auto grab = firstFrame(path, self->m_videoOpener);
+    std::optional<QImage> frame = co_await std::move(grab);
+    if (!self) {
+        if (workFolder && output.source.isLocalFile() && workFolder->holds(output.source.toLocalFile()))
+            workFolder->remove(output.source.toLocalFile());
         co_return;
+    }
     self->addPendingWork(-1);
     if (!self->takesIntakeResult(startedOn)) {
         self->removeTemporarySource(output.source);

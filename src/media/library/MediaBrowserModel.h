@@ -3,6 +3,9 @@
 #include "dashboard/SidebarItem.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
+#include "media/library/BatchPhotoImport.h"
+#include "media/library/DropIntake.h"
+#include "media/edit/VideoFrameSource.h"
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaOutputError.h"
 #include "media/library/MediaPageState.h"
@@ -19,11 +22,13 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace korvel {
 
 class CropStateStore;
+class DashboardEnvironment;
 class DeviceWriteGate;
 class ImportHistoryStore;
 class PrivateWorkFolder;
@@ -91,6 +96,15 @@ class MediaBrowserModel : public QObject {
     // The busy overlay.
     Q_PROPERTY(bool isConverting READ isConverting NOTIFY convertingChanged)
     Q_PROPERTY(QString convertingMessage READ convertingMessage NOTIFY convertingChanged)
+    // The batch import's card in the busy overlay, shown while a batch runs.
+    Q_PROPERTY(bool hasBatchProgress READ hasBatchProgress NOTIFY batchProgressChanged)
+    Q_PROPERTY(int batchDone READ batchDone NOTIFY batchProgressChanged)
+    Q_PROPERTY(int batchTotal READ batchTotal NOTIFY batchProgressChanged)
+    Q_PROPERTY(bool batchCancelling READ batchCancelling NOTIFY batchProgressChanged)
+    Q_PROPERTY(QString batchProgressText READ batchProgressText NOTIFY batchProgressChanged)
+    // What the page takes from the dashboard beyond the two device objects: the run's private
+    // work folder, which holds the copies of dropped data.
+    Q_PROPERTY(QObject* environment READ environmentObject WRITE setEnvironmentObject NOTIFY devicesChanged)
 
 public:
     explicit MediaBrowserModel(QObject* parent = nullptr);
@@ -111,6 +125,18 @@ public:
     // Where the application's own temporary copies live (dropped and picked items): only files
     // inside it are ever removed as temporary sources. Without one nothing counts as temporary.
     void setWorkFolder(PrivateWorkFolder* folder) { m_workFolder = folder; }
+    DashboardEnvironment* environment() const;
+    // Takes the work folder from the dashboard's environment.
+    void setEnvironment(DashboardEnvironment* environment);
+    QObject* environmentObject() const;
+    void setEnvironmentObject(QObject* environment);
+    // How a video's first frame is read (tests); FFmpeg unless set.
+    void setVideoSourceOpener(VideoFrameSourceOpener open) { m_videoOpener = std::move(open); }
+    // Called on the GUI thread as each batch item starts, with its position from 1 (tests: a
+    // cancel or a closing gate in the middle of a batch).
+    void setBatchItemHook(std::function<void(int position)> hook) { m_batchItemHook = std::move(hook); }
+    // Called on the GUI thread as each capacity check starts, with the number of items (tests).
+    void setStorageCheckHook(std::function<void(int adding)> hook) { m_storageCheckHook = std::move(hook); }
 
     QString pageTitle() const;
     QString folderName() const;
@@ -167,6 +193,13 @@ public:
     QVariant cropInitialTrimEnd() const;
     bool isConverting() const { return m_state.isConverting; }
     QString convertingMessage() const { return m_state.convertingMessage; }
+    bool hasBatchProgress() const { return m_state.batchProgress.has_value(); }
+    int batchDone() const { return m_state.batchProgress ? m_state.batchProgress->done : 0; }
+    int batchTotal() const { return m_state.batchProgress ? m_state.batchProgress->total : 0; }
+    bool batchCancelling() const { return m_state.batchProgress && m_state.batchProgress->cancelling; }
+    // "Adding photos… done / total"
+    QString batchProgressText() const;
+    bool isBatchRunning() const { return m_state.batchTask.has_value(); }
     // An intake is reading a file or a commit is writing one; the page takes no other import
     // meanwhile.
     bool hasPendingWork() const { return m_pendingWork > 0; }
@@ -208,8 +241,22 @@ public:
     Q_INVOKABLE void pressScreenButton();
     // However the "Import Failed" alert closes.
     Q_INVOKABLE void closeImportError();
-    // A drop on the content area: refused while the page cannot take an import, else handed on.
-    Q_INVOKABLE bool dropItems(const QList<QUrl>& urls);
+    // A drop on the content area: refused while the page cannot take an import, else handed to
+    // the drop handling. `urls` are the dragged URLs; `dataType` and `data` the picture or movie
+    // the drag carries as data, if any (a drag from a web browser).
+    Q_INVOKABLE bool dropItems(
+        const QList<QUrl>& urls, const QString& dataType = QString(), const QByteArray& data = QByteArray());
+    // Deletes the copies of earlier drops.
+    void clearDroppedMedia() const;
+
+    // Starts the batch import of several photos into `destFolder` and returns at once; the page
+    // shows the progress card until it ends.
+    void startBatchImport(QList<BatchPhotoSource> sources, QString destFolder);
+    // The same, for a caller that waits for the batch's end (the photo library picker). A batch
+    // started while another runs takes over the progress card; only the last one can be cancelled.
+    QCoro::Task<BatchImportSummary> runBatchImport(QList<BatchPhotoSource> sources, QString destFolder);
+    // The card's "Cancel": the batch stops before its next item.
+    Q_INVOKABLE void cancelBatchImport();
 
     // The file importer's choice: several photos go to the batch import, one picture or video
     // becomes a crop job. An empty list (the importer was cancelled) does nothing.
@@ -246,14 +293,25 @@ Q_SIGNALS:
     void cropEditChanged();
     void convertingChanged();
     void pendingWorkChanged();
-    // Several photos picked at once, already counted against the page's capacity.
-    void batchImportRequested(const QList<QUrl>& urls, const QString& destFolder);
+    void batchProgressChanged();
+    // A batch import ended, however it ended.
+    void batchImportFinished(int written, int failed, int skipped);
     // A file landed on the device: the sync-complete banner for `count` items.
     void syncBannerRequested(int count);
 
 private:
     static QCoro::Task<> importAfterCheck(QPointer<MediaBrowserModel> self, bool photos);
     static QCoro::Task<> importSeveral(QPointer<MediaBrowserModel> self, QList<QUrl> urls, QString destFolder);
+    struct DroppedItem {
+        std::optional<QUrl> url;
+        QByteArray data;
+        QString dataType;
+    };
+    static QCoro::Task<> handleDrop(QPointer<MediaBrowserModel> self, QList<DroppedItem> items);
+    QCoro::Task<std::optional<QUrl>> loadDroppedURL(DroppedItem item);
+    static QCoro::Task<BatchImportSummary> batchTask(QPointer<MediaBrowserModel> self, QList<BatchPhotoSource> sources,
+        QString destFolder, CancelToken cancel, std::uint64_t generation);
+    void setBatchProgress(std::optional<MediaBatchProgress> progress);
     static QCoro::Task<> openPicture(QPointer<MediaBrowserModel> self, QString path, MediaCropEdit::Output output);
     static QCoro::Task<> openVideo(QPointer<MediaBrowserModel> self, QString path, std::optional<QByteArray> bookmark,
         MediaCropEdit::Video output);
@@ -294,6 +352,12 @@ private:
     ImportHistoryStore* m_history = nullptr;
     CropStateStore* m_cropStates = nullptr;
     PrivateWorkFolder* m_workFolder = nullptr;
+    QPointer<QObject> m_environment; // a DashboardEnvironment
+    VideoFrameSourceOpener m_videoOpener;
+    std::function<void(int)> m_batchItemHook;
+    std::function<void(int)> m_storageCheckHook;
+    std::uint64_t m_dropGeneration = 0;
+    std::uint64_t m_batchGeneration = 0;
     int m_pendingWork = 0;
     MediaScreen m_screen = MediaScreen::noDevice;
     MediaPageState m_state;

@@ -65,6 +65,7 @@ struct MediaCropEdit {
 struct MediaBatchProgress {
     int done = 0;
     int total = 0;
+    bool cancelling = false;
     friend bool operator==(const MediaBatchProgress&, const MediaBatchProgress&) = default;
 };
 

@@ -28,6 +28,8 @@ QtObject {
     readonly property color limitReachedRed: Qt.rgba(1, 0.23, 0.19, 0.8)
     readonly property color listRowHover: Qt.rgba(1, 1, 1, 0.06)
     readonly property color dropZoneTint: Qt.rgba(1, 0.54, 0.24, 0.12)
+    // The batch import card's "Cancel" capsule.
+    readonly property color batchCancelFill: Qt.rgba(1, 1, 1, 0.3)
     readonly property color functionalColorTextBodyPrimary: "#e6e6ea"
     readonly property color functionalColorTextBodySecondary: "#9a9aa2"
     readonly property color functionalInputBorderDefault: "#3c3c43"

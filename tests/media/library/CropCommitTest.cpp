@@ -524,12 +524,12 @@ TEST_F(CropCommit, TheImporterOffersThePagesTypesAndSeveralFilesOnlyOnPhotos)
 
     // Two pictures on Photos are the batch's; an empty choice does nothing.
     page->setItem(Item::photos);
-    QSignalSpy batch(page.get(), &MediaBrowserModel::batchImportRequested);
+    QSignalSpy batch(page.get(), &MediaBrowserModel::batchImportFinished);
     page->importFiles({});
     page->importFiles({ QUrl::fromLocalFile(userPicture(QStringLiteral("a.png"))),
         QUrl::fromLocalFile(userPicture(QStringLiteral("b.png"))) });
     ASSERT_TRUE(waitUntil([&] { return batch.count() == 1; }));
-    EXPECT_EQ(batch[0][1].toString(), folderPath("photo"));
+    EXPECT_EQ(entriesOf("photo"), (QStringList { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") }));
     EXPECT_FALSE(page->hasCropEdit());
 }
 

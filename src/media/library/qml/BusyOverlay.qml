@@ -8,6 +8,9 @@ Item {
     id: overlay
 
     property string message
+    // The page's model: while a batch import runs, its card replaces the message.
+    property QtObject browser: null
+    readonly property bool showsBatch: browser !== null && browser.hasBatchProgress
 
     Rectangle {
         anchors.fill: parent
@@ -34,8 +37,20 @@ Item {
             palette.dark: AppPalette.white
         }
 
+        BatchProgressCard {
+            objectName: "batchProgressCard"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: overlay.showsBatch
+            text: overlay.browser ? overlay.browser.batchProgressText : ""
+            done: overlay.browser ? overlay.browser.batchDone : 0
+            total: overlay.browser ? overlay.browser.batchTotal : 0
+            cancelling: overlay.browser ? overlay.browser.batchCancelling : false
+            onCancelClicked: overlay.browser.cancelBatchImport()
+        }
+
         Text {
             objectName: "busyMessage"
+            visible: !overlay.showsBatch
             anchors.horizontalCenter: parent.horizontalCenter
             text: overlay.message
             textFormat: Text.PlainText

@@ -17,6 +17,8 @@ Item {
     required property QtObject usbManager
     required property QtObject syncManager
     required property QtObject storageAccess
+    // The dashboard's environment: the run's private work folder for dropped data.
+    property QtObject environment: null
     readonly property MediaBrowserModel browser: browserModel
     // The grid's requests to re-edit a file and to preview it come from here.
     readonly property MediaGridController grid: gridView.controller
@@ -30,6 +32,7 @@ Item {
         item: page.item
         usbManager: page.usbManager
         storageAccess: page.storageAccess
+        environment: page.environment
         onIsBusyChanged: page.isEditing = browserModel.isBusy
         onShowSystemLibraryTip: page.showSystemLibraryTip()
         onMediaAdded: page.mediaAdded()
@@ -67,7 +70,22 @@ Item {
                 onExited: browserModel.isDropTargeted = false
                 onDropped: (drop) => {
                     browserModel.isDropTargeted = false
-                    if (browserModel.dropItems(drop.urls))
+                    // A picture or movie carried as data counts only where an item has no file
+                    // (a drag from a web browser); a file manager's files are used as they are.
+                    let dataType = ""
+                    let data = new ArrayBuffer(0)
+                    const needsData = drop.urls.length === 0
+                        || drop.urls.some(u => !String(u).startsWith("file:"))
+                    if (needsData) {
+                        for (const format of drop.formats) {
+                            if (format.startsWith("image/") || format.startsWith("video/")) {
+                                dataType = format
+                                data = drop.getDataAsArrayBuffer(format)
+                                break
+                            }
+                        }
+                    }
+                    if (browserModel.dropItems(drop.urls, dataType, data))
                         drop.acceptProposedAction()
                     else
                         drop.accepted = false
@@ -112,13 +130,9 @@ Item {
                 }
             }
 
-            Rectangle {
+            DropZone {
                 objectName: "dropZone"
                 anchors.fill: parent
-                radius: 16
-                color: AppPalette.dropZoneTint
-                border.color: AppPalette.functionalBtnPrimaryBgDefaultOrange400
-                border.width: 2
                 opacity: browserModel.showsDropZone ? 1 : 0
                 visible: opacity > 0
 
@@ -188,6 +202,7 @@ Item {
         anchors.fill: parent
         z: 60
         message: browserModel.convertingMessage
+        browser: browserModel
         opacity: browserModel.isConverting ? 1 : 0
         visible: opacity > 0
 

@@ -1,0 +1,329 @@
+// The media page's intake of drops and its batch photo import.
+#include "media/library/MediaBrowserModel.h"
+
+#include "core/Blocking.h"
+#include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
+#include "device/gate/DeviceFileNames.h"
+#include "device/storage/DeviceWriteGate.h"
+#include "media/library/DroppedMediaStore.h"
+#include "media/library/ImportHistoryStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace korvel {
+
+namespace {
+
+QString intakePageText(const char* source)
+{
+    return QCoreApplication::translate("MediaBrowserView", source);
+}
+
+// Removes the intake's own copies among `urls` (each in a folder of its own), nothing else.
+void removeDroppedCopies(PrivateWorkFolder* workFolder, const QList<std::optional<QUrl>>& urls)
+{
+    if (!workFolder)
+        return;
+    for (const auto& url : urls) {
+        if (!url || !url->isLocalFile())
+            continue;
+        const QString folder = QFileInfo(url->toLocalFile()).path();
+        if (QFileInfo(folder).dir().dirName() == QLatin1StringView(DroppedMediaStore::folderName)
+            && workFolder->holds(folder))
+            workFolder->remove(folder);
+    }
+}
+
+// The folder name the history records a batch's files under.
+QString batchHistoryFolder(SidebarItem item)
+{
+    switch (item) {
+    case SidebarItem::videos:
+        return QStringLiteral("video");
+    case SidebarItem::background:
+        return QStringLiteral("Ani_bg");
+    default:
+        return QStringLiteral("photo");
+    }
+}
+
+// Keeps the gate's importing mark on for a whole batch, and turns it off however the batch ends.
+struct BatchImportingMark {
+    explicit BatchImportingMark(DeviceWriteGate* gate)
+        : gate(gate)
+    {
+        if (gate)
+            gate->setImporting(true);
+    }
+    ~BatchImportingMark() { release(); }
+    void release()
+    {
+        if (gate)
+            gate->setImporting(false);
+        gate = nullptr;
+    }
+    BatchImportingMark(const BatchImportingMark&) = delete;
+    BatchImportingMark& operator=(const BatchImportingMark&) = delete;
+    DeviceWriteGate* gate;
+};
+
+} // namespace
+
+bool MediaBrowserModel::dropItems(const QList<QUrl>& urls, const QString& dataType, const QByteArray& data)
+{
+    if (!importReady())
+        return false;
+    QList<DroppedItem> items;
+    // A drag holds one piece of data at most: it stands for the first item without a file.
+    bool dataTaken = data.isEmpty();
+    for (const QUrl& url : urls) {
+        DroppedItem item { url, {}, {} };
+        if (!url.isLocalFile() && !dataTaken) {
+            item.data = data;
+            item.dataType = dataType;
+            dataTaken = true;
+        }
+        items.append(std::move(item));
+    }
+    if (urls.isEmpty())
+        items.append(DroppedItem { std::nullopt, data, dataType });
+    Q_EMIT itemsDropped(urls);
+    handleDrop(this, std::move(items));
+    return true;
+}
+
+void MediaBrowserModel::clearDroppedMedia() const
+{
+    DroppedMediaStore(m_workFolder).clear();
+}
+
+QCoro::Task<std::optional<QUrl>> MediaBrowserModel::loadDroppedURL(DroppedItem item)
+{
+    // A file is used where it is; a remote address is never fetched.
+    if (item.url && item.url->isLocalFile())
+        co_return *item.url;
+    if (item.data.isEmpty())
+        co_return std::nullopt;
+    const QString suggested = item.url ? QFileInfo(item.url->path()).fileName() : QString();
+    const DroppedMediaStore store(m_workFolder);
+    auto copy = [store, data = std::move(item.data), type = item.dataType, suggested] {
+        return store.store(data, type, suggested);
+    };
+    const std::expected<QString, QString> stored = co_await runBlocking(std::move(copy));
+    if (!stored) {
+        log::tagged("Drop", QStringLiteral("copying Photos file failed: ") + stored.error());
+        co_return std::nullopt;
+    }
+    co_return QUrl::fromLocalFile(*stored);
+}
+
+QCoro::Task<> MediaBrowserModel::handleDrop(QPointer<MediaBrowserModel> self, QList<DroppedItem> items)
+{
+    const SidebarItem startedOn = self->m_item;
+    const std::uint64_t generation = ++self->m_dropGeneration;
+    PrivateWorkFolder* workFolder = self->m_workFolder;
+    // The copies of the previous drop go first.
+    auto clear = [workFolder] { DroppedMediaStore(workFolder).clear(); };
+    co_await runBlocking(std::move(clear));
+
+    QList<std::optional<QUrl>> urls;
+    // One after the other, in drop order.
+    for (DroppedItem& item : items) {
+        if (!self) {
+            removeDroppedCopies(workFolder, urls);
+            co_return;
+        }
+        auto load = self->loadDroppedURL(std::move(item));
+        urls.append(co_await std::move(load));
+    }
+    // The page went away, moved to another folder or took another drop meanwhile: this drop's
+    // items belong to nothing shown.
+    if (!self || self->m_item != startedOn || self->m_dropGeneration != generation || !self->importReady()) {
+        removeDroppedCopies(workFolder, urls);
+        co_return;
+    }
+    QList<DroppedKind> kinds;
+    for (const auto& url : urls)
+        kinds.append(DropIntake::classify(url));
+    log::line(DropIntake::logLine(startedOn, dropLogEntries(urls, kinds)));
+    const DropIntake::Verdict verdict = DropIntake::pageRule(startedOn, kinds);
+    if (!verdict.accepted()) {
+        if (verdict.outcome == DropIntake::Verdict::Outcome::refused && self->m_presenter)
+            self->m_presenter->present(verdict.refusal);
+        co_return;
+    }
+    const bool fits = co_await self->checkStorageLimit(int(urls.size()));
+    if (!self || self->m_item != startedOn) {
+        removeDroppedCopies(workFolder, urls);
+        co_return;
+    }
+    if (!fits)
+        co_return;
+    QList<QUrl> files;
+    for (const auto& url : urls) {
+        if (url)
+            files.append(*url);
+    }
+    self->importFiles(files);
+}
+
+QString MediaBrowserModel::batchProgressText() const
+{
+    return intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Adding photos… %1 / %2"))
+        .arg(QString::number(batchDone()), QString::number(batchTotal()));
+}
+
+void MediaBrowserModel::setBatchProgress(std::optional<MediaBatchProgress> progress)
+{
+    if (progress == m_state.batchProgress)
+        return;
+    m_state.batchProgress = progress;
+    Q_EMIT batchProgressChanged();
+}
+
+void MediaBrowserModel::startBatchImport(QList<BatchPhotoSource> sources, QString destFolder)
+{
+    // Nobody waits: the batch runs on by itself.
+    runBatchImport(std::move(sources), std::move(destFolder));
+}
+
+QCoro::Task<BatchImportSummary> MediaBrowserModel::runBatchImport(QList<BatchPhotoSource> sources, QString destFolder)
+{
+    // A new batch's handle replaces any earlier one.
+    m_state.batchTask.emplace();
+    const CancelToken cancel = m_state.batchTask->token();
+    return batchTask(this, std::move(sources), std::move(destFolder), cancel, ++m_batchGeneration);
+}
+
+void MediaBrowserModel::cancelBatchImport()
+{
+    if (m_state.batchProgress && !m_state.batchProgress->cancelling) {
+        MediaBatchProgress progress = *m_state.batchProgress;
+        progress.cancelling = true;
+        setBatchProgress(progress);
+    }
+    if (m_state.batchTask)
+        m_state.batchTask->cancel();
+}
+
+QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrowserModel> self,
+    QList<BatchPhotoSource> sources, QString destFolder, CancelToken cancel, std::uint64_t generation)
+{
+    const int total = int(sources.size());
+    const QString historyFolder = batchHistoryFolder(self->m_item);
+    QElapsedTimer batchClock;
+    batchClock.start();
+    log::tagged(
+        "BatchImport", QStringLiteral("start: %1 photo(s) → %2").arg(QString::number(total), log::outside(destFolder)));
+    self->setBatchProgress(MediaBatchProgress { 0, total, false });
+    self->setConvertingState(true);
+    DeviceWriteGate* gate = self->writeGate();
+    BatchImportingMark importing(gate);
+    ImportHistoryStore* store = &self->history();
+
+    BatchImportSummary summary;
+    int processed = 0;
+    for (int n = 1; n <= total; ++n) {
+        // A cancel is seen only here, between items: the item in progress always ends.
+        if (cancel.isCancelled() || !self)
+            break;
+        if (self->m_batchItemHook)
+            self->m_batchItemHook(n);
+        QElapsedTimer itemClock;
+        itemClock.start();
+        const BatchPhotoSource& source = sources[n - 1];
+        QString label;
+        QString extension;
+        QString sourcePath;
+        BatchSourceData data;
+        if (const auto* picker = std::get_if<BatchPhotoSource::Picker>(&source.source)) {
+            label = QStringLiteral("IMG_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+            extension = picker->extension.isEmpty() ? QStringLiteral("jpg") : picker->extension;
+            auto load = [loadData = picker->loadData] {
+                return BatchSourceData { loadData ? loadData() : std::nullopt, std::nullopt };
+            };
+            data = co_await runBlocking(std::move(load));
+        } else {
+            const QUrl& url = std::get<BatchPhotoSource::File>(source.source).url;
+            sourcePath = url.isLocalFile() ? url.toLocalFile() : url.path();
+            const QFileInfo info(sourcePath);
+            label = DeviceFileNames::fatSafeBaseName(info.completeBaseName());
+            extension = info.suffix();
+            if (url.isLocalFile()) {
+                auto load = [sourcePath] { return readBatchFile(sourcePath); };
+                data = co_await runBlocking(std::move(load));
+            }
+        }
+        BatchItemReport report;
+        report.position = n;
+        report.total = total;
+        report.label = label;
+        report.loadMs = itemClock.elapsed();
+        if (!data.bytes) {
+            ++summary.failed;
+        } else {
+            report.sourceBytes = data.bytes->size();
+            auto write = [bytes = *data.bytes, label, destFolder, gate] {
+                return gate ? writeBatchPhoto(bytes, label, destFolder, *gate) : BatchPhotoWrite {};
+            };
+            const BatchPhotoWrite written = co_await runBlocking(std::move(write));
+            report.decodeMs = written.decodeMs;
+            report.writeMs = written.writeMs;
+            report.destName = written.destName;
+            if (written.destName) {
+                QElapsedTimer historyClock;
+                historyClock.start();
+                ImportHistoryStore::Import import;
+                import.sourcePath = sourcePath;
+                import.sourceBookmark = data.bookmark;
+                import.destinationName = *written.destName;
+                import.folder = historyFolder;
+                import.originalData = std::move(data.bytes);
+                import.originalExtension = extension;
+                auto record = store->recordImport(std::move(import));
+                co_await std::move(record);
+                report.historyMs = historyClock.elapsed();
+                ++summary.written;
+            } else {
+                ++summary.failed;
+            }
+        }
+        log::line(batchItemLine(report));
+        processed = n;
+        if (self && self->m_batchGeneration == generation && self->m_state.batchProgress) {
+            MediaBatchProgress progress = *self->m_state.batchProgress;
+            progress.done = n;
+            self->setBatchProgress(progress);
+        }
+    }
+    summary.skipped = total - processed;
+    summary.cancelled = processed < total;
+    log::line(batchSummaryLine(summary, double(batchClock.elapsed()) / 1000.0));
+    if (self) {
+        self->bumpRefreshID();
+        if (summary.written > 0)
+            self->showSyncBanner(summary.written);
+        // A later batch owns the card and the busy overlay now.
+        if (self->m_batchGeneration == generation) {
+            self->setBatchProgress(std::nullopt);
+            self->m_state.batchTask.reset();
+            self->setConvertingState(false);
+        }
+    }
+    importing.release();
+    if (self) {
+        if (summary.failed > 0)
+            self->setImportError(
+                intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "%1 image(s) could not be imported."))
+                    .arg(summary.failed));
+        Q_EMIT self->batchImportFinished(summary.written, summary.failed, summary.skipped);
+    }
+    co_return summary;
+}
+
+} // namespace korvel

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "MediaPageFixture.h"
+
+#include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
+#include "media/edit/CropStateStore.h"
+#include "media/library/ImportHistoryStore.h"
+#include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
+#include "support/IsolatedSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace korvel::test {
+
+// The media page's intake over the simulated device with the real write gate, and its own import
+// history, crop states, private work folder and a folder of the user's files.
+class IntakeFixture : public MediaPageFixture {
+public:
+    using DashboardFixture::gate;
+
+    void prepare(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
+    {
+        readyPage(item, firmware);
+        page->setImportHistory(&history);
+        page->setCropStates(&cropStates);
+        page->setWorkFolder(&work);
+        page->setStorageCheckHook([this](int adding) { storageChecks.append(adding); });
+    }
+
+    QString folderPath(const char* folder) const { return volumePath + QLatin1Char('/') + QLatin1StringView(folder); }
+
+    QString userFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = user.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    QStringList entriesOf(const char* folder) const
+    {
+        return QDir(folderPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    QList<ImportRecord> records()
+    {
+        auto read = start(history.records());
+        EXPECT_TRUE(waitUntil([&] { return read.done(); }));
+        return read.done() ? read.value() : QList<ImportRecord> {};
+    }
+
+    // What the run's "DroppedMedia" holds, as paths relative to it.
+    QStringList droppedFiles()
+    {
+        const auto run = work.runFolder();
+        if (!run)
+            return {};
+        const QString root = *run + QStringLiteral("/DroppedMedia");
+        QStringList found;
+        const QDir base(root);
+        for (const QString& folder : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QString& file : QDir(root + QLatin1Char('/') + folder).entryList(QDir::Files | QDir::Hidden))
+                found.append(folder + QLatin1Char('/') + file);
+        }
+        return found;
+    }
+
+    void waitIdle()
+    {
+        ASSERT_TRUE(
+            waitUntil([&] { return !page->hasPendingWork() && !page->isConverting() && !page->isBatchRunning(); }));
+    }
+
+    // Whatever happened, the page is idle again and the import mark is off.
+    void expectIdle()
+    {
+        EXPECT_FALSE(page->isConverting());
+        EXPECT_FALSE(page->isBusy());
+        EXPECT_FALSE(page->hasBatchProgress());
+        EXPECT_FALSE(gate.importing());
+        EXPECT_EQ(gate.inFlight(), 0);
+    }
+
+    IsolatedSettings settings;
+    CropStateStore cropStates;
+    QTemporaryDir historyDir;
+    ImportHistoryStore history { historyDir.path() };
+    QTemporaryDir workBase;
+    InProcessFileLocks locks;
+    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
+    QTemporaryDir user;
+    QList<int> storageChecks;
+};
+
+} // namespace korvel::test
