@@ -227,6 +227,15 @@ int main(int argc, char** argv)
     vipsClock.start();
     const int vipsStatus = QProcess::execute(QStringLiteral("vipsthumbnail"), vipsArgs);
     const double vipsSeconds = double(vipsClock.nsecsElapsed()) / 1e9;
+    // The batch handles one photo at a time on one thread; vipsthumbnail on one thread too.
+    QProcess oneThread;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    oneThread.setProcessEnvironment(environment);
+    vipsClock.restart();
+    oneThread.start(QStringLiteral("vipsthumbnail"), vipsArgs);
+    oneThread.waitForFinished(-1);
+    const double vipsOneSeconds = double(vipsClock.nsecsElapsed()) / 1e9;
 
     const double perItem = batchSeconds * 1000 / count;
     const double vipsPerPhoto = vipsSeconds * 1000 / count;
@@ -248,6 +257,11 @@ int main(int argc, char** argv)
     std::printf("vipsthumbnail          %.3f s, %.1f ms per photo%s\n", vipsSeconds, vipsPerPhoto,
         vipsStatus == 0 ? "" : " (FAILED)");
     std::printf("batch/vipsthumbnail    %.3f (required ≤ 1.0)\n", ratio);
+    std::printf("vipsthumbnail, 1 thread %.3f s, %.1f ms per photo; batch/that %.3f\n", vipsOneSeconds,
+        vipsOneSeconds * 1000 / count, perItem / (vipsOneSeconds * 1000 / count));
+    const double decodePath = statsOf(load).mean + statsOf(decode).mean + statsOf(write).mean;
+    std::printf("load+decode+write      %.1f ms per photo (the history's kept copy aside); /vipsthumbnail %.3f\n",
+        decodePath, decodePath / vipsPerPhoto);
     std::printf("peak RSS above idle    %lld MB (bound %lld MB: 48 + largest source + 32)\n",
         static_cast<long long>(aboveIdleMb), static_cast<long long>(boundMb));
     const bool ok = written == count && vipsStatus == 0 && ratio <= 1.0 && aboveIdleMb <= boundMb;

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "device/gate/DeviceFileNames.h"
 #include "device/gate/WriteGate.h"
+#include "media/image/JpegPictureDecoder.h"
 #include "media/image/PictureDecoder.h"
 #include "media/image/PictureRenderer.h"
 #include "media/library/DeviceFileWriter.h"
@@ -36,10 +37,14 @@ BatchPhotoWrite writeBatchPhoto(const QByteArray& bytes, const QString& base, co
     t0.start();
     std::optional<QByteArray> jpeg;
     {
-        // Only the square is decoded, and no larger than it must be: the decoded picture lives
-        // just for this block.
-        const DecodedPictureResult picture
-            = decodePicture(bytes, PictureRequest::centreSquare(QSize(devicePictureSide, devicePictureSide)));
+        // A JPEG is decoded only in its square and no larger than it must be. Other formats are
+        // decoded whole, and the square is scaled from the whole picture where it lies: cutting it
+        // out first would hold a second copy of most of the picture for a moment. The decoded
+        // picture lives just for this block.
+        const PictureRequest request = looksLikeJpeg(bytes)
+            ? PictureRequest::centreSquare(QSize(devicePictureSide, devicePictureSide))
+            : PictureRequest::wholePicture();
+        const DecodedPictureResult picture = decodePicture(bytes, request);
         if (picture)
             jpeg = renderCenterSquareJPEG(*picture);
     }

@@ -74,10 +74,14 @@ Item {
                     // (a drag from a web browser); a file manager's files are used as they are.
                     let dataType = ""
                     let data = new ArrayBuffer(0)
-                    const needsData = drop.urls.length === 0
-                        || drop.urls.some(u => !String(u).startsWith("file:"))
+                    let needsData = drop.urls.length === 0
+                    for (let i = 0; i < drop.urls.length; ++i) {
+                        if (!String(drop.urls[i]).startsWith("file:"))
+                            needsData = true
+                    }
                     if (needsData) {
-                        for (const format of drop.formats) {
+                        for (let i = 0; i < drop.formats.length; ++i) {
+                            const format = drop.formats[i]
                             if (format.startsWith("image/") || format.startsWith("video/")) {
                                 dataType = format
                                 data = drop.getDataAsArrayBuffer(format)
