@@ -347,7 +347,7 @@ AppUpdateManager& KorvelApplication::updateManager()
         AppUpdateInstaller::Settings install;
         install.rules.trustedKeys = decodeReleaseKeys(m_config.updateTrustedKeys);
         install.rules.runningVersion = currentAppVersion();
-        install.executablePath = AppLaunchDelegate::runningExecutable();
+        install.executablePath = installedExecutable();
         m_updateInstaller = std::make_unique<AppUpdateInstaller>(
             std::move(install), SystemServices::shared().workFolder(), [this](const QString& executable) {
                 return m_delegate->relaunch(executable, QCoreApplication::arguments().mid(1));
@@ -401,9 +401,14 @@ StorageAccessCoordinator& KorvelApplication::storageCoordinator()
     return coordinator;
 }
 
+QString KorvelApplication::installedExecutable() const
+{
+    return m_installedExecutable.isEmpty() ? AppLaunchDelegate::runningExecutable() : m_installedExecutable;
+}
+
 bool KorvelApplication::relaunch()
 {
-    return m_delegate->relaunch(AppLaunchDelegate::runningExecutable(), QCoreApplication::arguments().mid(1));
+    return m_delegate->relaunch(installedExecutable(), QCoreApplication::arguments().mid(1));
 }
 
 QCoro::Task<bool> KorvelApplication::sessionEnding()

@@ -105,7 +105,14 @@ public:
     AppLaunchDelegate& launchDelegate() { return *m_delegate; }
     SingleInstance& singleInstance() { return *m_singleInstance; }
     DeviceBackends& deviceBackends();
+    // The judge of the simulated device's volume (--simulated-device only; else none).
+    VolumeWriteOracle* volumeOracle() const { return m_volumeOracle.get(); }
     MainWindowShell* shell() const { return m_shell; }
+
+    // The installed program that an update of Korvel replaces: the running one unless told
+    // otherwise before the update manager is first used (tests install over a copy of their own).
+    void setInstalledExecutable(QString path) { m_installedExecutable = std::move(path); }
+    QString installedExecutable() const;
 
     // Starts a new copy of Korvel and quits this one (after an update of itself or a change of
     // the interface language). False when the new copy could not be started: this one goes on.
@@ -133,6 +140,7 @@ private:
     ShutdownMonitor* m_shutdown = nullptr;
     StorageAccessCoordinator* m_coordinator = nullptr;
     bool m_coordinatorPrepared = false;
+    QString m_installedExecutable;
     MainWindowShell* m_shell = nullptr;
     DashboardEnvironment* m_dashboard = nullptr;
     UpdatePageServices* m_updatePages = nullptr;

@@ -75,14 +75,12 @@ Rectangle {
                     Layout.bottomMargin: 8
                     spacing: 8
 
-                    Image {
+                    // Drawn on a canvas: an image's texture would outlive the window at exit.
+                    RoundedImage {
                         objectName: "appIcon"
                         Layout.preferredWidth: 45
                         Layout.preferredHeight: 45
                         source: view.appIcon
-                        sourceSize: Qt.size(90, 90)
-                        smooth: true
-                        mipmap: true
 
                         TapHandler {
                             onTapped: login.handleLogoTap()

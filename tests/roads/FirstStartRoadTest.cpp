@@ -1,0 +1,139 @@
+#include "RoadFixture.h"
+
+#include "account/AuthManager.h"
+#include "account/screens/LoginController.h"
+#include "app/window/MenuBarContent.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+class FirstStartRoad : public RoadFixture {
+protected:
+    LoginController* login() const
+    {
+        QQuickItem* view = item("loginView");
+        return view ? view->property("controller").value<LoginController*>() : nullptr;
+    }
+    bool showsView(const QString& type)
+    {
+        return runUntil([&] { return baseView() == type; }, 30000);
+    }
+    // Fills the screen's fields and presses its action button.
+    void submit(const QString& email, const QString& password, bool signUp)
+    {
+        LoginController* screen = login();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->isSignUpMode(), signUp);
+        screen->setEmail(email);
+        screen->setPassword(password);
+        if (signUp)
+            screen->setConfirmPassword(password);
+        ASSERT_TRUE(click("actionButton"));
+    }
+    bool sawRequest(const QString& request) { return requests().contains(request); }
+};
+
+} // namespace
+
+// The first start: the sign-up screen while the device pairs; signing up opens the dashboard,
+// signing out brings the sign-up screen back, and signing in with the e-mail opens the dashboard
+// again. The window closes into the tray and comes back from it; a demonstration leaves the login
+// item alone; Quit from the tray ends Korvel.
+TEST_F(FirstStartRoad, SignUpSignOutSignInWithThePairedDeviceWindowAndTray)
+{
+    launch();
+    ASSERT_TRUE(showsView(QStringLiteral("LoginView"))) << baseView().toStdString();
+    ASSERT_NE(login(), nullptr);
+    EXPECT_TRUE(login()->isSignUpMode());
+    EXPECT_TRUE(window()->isVisible());
+
+    // The device pairs behind the sign-in screen and is handed to the computer as a disk.
+    ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
+    EXPECT_TRUE(app->hidManager().isConnected());
+    EXPECT_TRUE(app->hidManager().dualModeSession());
+    const QList<std::uint8_t> pairing = device().receivedCommands();
+    ASSERT_FALSE(pairing.isEmpty());
+    EXPECT_EQ(pairing.first(), HIDCmd::code::pairing);
+    EXPECT_TRUE(pairing.contains(HIDCmd::code::version));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("dual-mode pairing complete")));
+    shot(QStringLiteral("1-01-sign-up-screen"));
+
+    submit(QStringLiteral("nora@example.com"), QStringLiteral("first-secret-1"), true);
+    ASSERT_TRUE(showsView(QStringLiteral("MainDashboardView"))) << baseView().toStdString();
+    EXPECT_TRUE(sawRequest(QStringLiteral("POST /api/accounts/register/"))) << requests().join(u'\n').toStdString();
+    EXPECT_TRUE(app->authManager().isAuthenticated());
+    ASSERT_TRUE(runUntil([&] { return shows("userName"); }));
+    EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("nora"));
+    // The dashboard sends the device the computer's time at once.
+    ASSERT_TRUE(runUntil([&] { return !device().receivedFrames(HIDCmd::code::worldTime).isEmpty(); }));
+    shot(QStringLiteral("1-02-dashboard-after-sign-up"));
+
+    ASSERT_TRUE(click("signOutRow"));
+    ASSERT_TRUE(click("logoutConfirmButton"));
+    shot(QStringLiteral("1-03-signed-out"));
+    ASSERT_TRUE(showsView(QStringLiteral("LoginView")));
+    EXPECT_FALSE(app->authManager().isAuthenticated());
+    ASSERT_NE(login(), nullptr);
+    EXPECT_TRUE(login()->isSignUpMode());
+
+    ASSERT_TRUE(click("toggleModeButton"));
+    ASSERT_TRUE(runUntil([&] { return !login()->isSignUpMode(); }));
+    submit(QStringLiteral("nora@example.com"), QStringLiteral("first-secret-1"), false);
+    ASSERT_TRUE(showsView(QStringLiteral("MainDashboardView"))) << baseView().toStdString();
+    EXPECT_TRUE(sawRequest(QStringLiteral("POST /api/accounts/login/"))) << requests().join(u'\n').toStdString();
+    // A wrong password first would have been refused by the server: the session is the server's.
+    for (const auto& r : server->requestLog().requests()) {
+        if (r.path.starts_with("/api/")) {
+            EXPECT_EQ(r.header("X-App-Platform"), "linux") << r.path;
+        }
+    }
+    shot(QStringLiteral("1-04-dashboard-after-sign-in"));
+
+    // Closing the window leaves Korvel in the tray; "Open Korvel" brings the window back.
+    MenuBarContent* tray = app->shell()->menuBar();
+    ASSERT_NE(tray, nullptr);
+    window()->close();
+    ASSERT_TRUE(runUntil([&] { return !window()->isVisible(); }));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("main window isVisible=false")));
+    tray->openAction()->trigger();
+    ASSERT_TRUE(runUntil([&] { return window()->isVisible(); }));
+
+    // A demonstration on the simulated device never changes what the user's login starts.
+    ASSERT_NE(tray->launchAtLoginAction(), nullptr);
+    EXPECT_FALSE(tray->launchAtLoginAction()->isEnabled());
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/config/autostart/korvel.desktop")));
+
+    // Quit from the tray: the storage goes back to the device (Cmd0A) before Korvel ends.
+    QSignalSpy terminate(&app->launchDelegate(), &AppLaunchDelegate::terminate);
+    tray->quitAction()->trigger();
+    ASSERT_TRUE(runUntil([&] { return terminate.count() == 1; }));
+}
+
+// Started at login with the device away, Korvel keeps its window hidden; plugging the device in
+// brings the window up on the dashboard.
+TEST_F(FirstStartRoad, StartedAtLoginTheWindowWaitsForTheDevice)
+{
+    // A session from an earlier run.
+    QSettings().setValue(QStringLiteral("auth_token"), QStringLiteral("earlier-token"));
+    AppOptions options;
+    options.launchedAtLogin = true;
+    launch(options, [](SimulatedDevice& d) { d.unplug(); });
+    runFor(3s);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("launchedAtLogin=true")));
+
+    device().plugIn();
+    ASSERT_TRUE(runUntil([&] { return window()->isVisible(); }));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("showMainWindow(hid-connected)"))
+        || capture.containsPart(QStringLiteral("showMainWindow(usb-connected)")));
+    ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
+    shot(QStringLiteral("1-05-started-at-login-device-plugged-in"));
+}

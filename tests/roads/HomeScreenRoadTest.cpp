@@ -1,0 +1,141 @@
+#include "RoadFixture.h"
+
+#include "account/AuthManager.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+#include "worldtime/WorldTimeManager.h"
+#include "worldtime/pages/ThemeViewModel.h"
+#include "worldtime/pages/WorldTimeViewModel.h"
+
+#include <QSettings>
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+// A user with an account, signed in on an earlier run, whose dashboard is up with the paired device.
+class HomeScreenRoad : public RoadFixture {
+protected:
+    void SetUp() override
+    {
+        signedInEarlier(QStringLiteral("ann@example.com"), QStringLiteral("ann-secret-1"));
+        launch();
+        ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
+        ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
+    }
+
+    WorldTimeManager* cities() const
+    {
+        return dashboard() ? qobject_cast<WorldTimeManager*>(dashboard()->property("worldTimeManager").value<QObject*>())
+                           : nullptr;
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const WorldCity& c : cities()->cities())
+            out << c.englishName;
+        return out;
+    }
+    // Types a city's name into the search field and picks the first suggestion.
+    void addCity(WorldTimeViewModel& page, const QString& query, const QString& expected)
+    {
+        const qsizetype before = cities()->cities().size();
+        ASSERT_TRUE(type("searchField", query)) << query.toStdString();
+        ASSERT_TRUE(runUntil([&] { return page.showSuggestions(); })) << query.toStdString();
+        shot(QStringLiteral("3-search-%1").arg(query.toLower()));
+        QTest::keyClick(window(), Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return cities()->cities().size() == before + 1; })) << query.toStdString();
+        EXPECT_EQ(cities()->cities().last().englishName, expected);
+    }
+    // Device time passes until the device holds the list the page shows.
+    bool deviceShowsTheList(qsizetype from)
+    {
+        return runUntil([&] { return citiesOnDevice(from) == names(); }, 30000);
+    }
+};
+
+} // namespace
+
+// The World Time page: two cities added by searching, put in another order and one removed; after
+// each change the device receives the whole list with each city's local time.
+TEST_F(HomeScreenRoad, WorldTimeCitiesAreAddedOrderedRemovedAndReachTheDevice)
+{
+    ASSERT_TRUE(openPage("worldTime"));
+    WorldTimeViewModel* page = pageModel<WorldTimeViewModel>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(cities(), nullptr);
+    // The computer's own city comes first once its location is known or given up on.
+    ASSERT_TRUE(runUntil([&] { return !cities()->cities().isEmpty() && !cities()->cities().first().isResolving; }));
+    const QStringList start = names();
+    ASSERT_TRUE(deviceShowsTheList(0)) << citiesOnDevice().join(u',').toStdString();
+    shot(QStringLiteral("3-01-world-time-first-city"));
+
+    qsizetype mark = device().receivedFrames().size();
+    addCity(*page, QStringLiteral("Tokyo"), QStringLiteral("Tokyo"));
+    addCity(*page, QStringLiteral("Paris"), QStringLiteral("Paris"));
+    EXPECT_EQ(names(), (start + QStringList { QStringLiteral("Tokyo"), QStringLiteral("Paris") }));
+    ASSERT_TRUE(deviceShowsTheList(mark)) << citiesOnDevice(mark).join(u',').toStdString();
+    shot(QStringLiteral("3-02-world-time-three-cities"));
+
+    // Each packet carries the city's local time: Tokyo is UTC+9 all year.
+    const auto frames = device().receivedFrames();
+    const auto tokyo = std::find_if(frames.rbegin(), frames.rend(),
+        [](const ReceivedHidFrame& f) { return f.worldTime && f.worldTime->group.location == u"Tokyo"; });
+    ASSERT_NE(tokyo, frames.rend());
+    EXPECT_EQ(tokyo->worldTime->group.utcOffsetHours, 9);
+    const QDateTime tokyoNow = clock.wallNow().toUTC().addSecs(9 * 3600);
+    EXPECT_EQ(tokyo->worldTime->group.hour, tokyoNow.time().hour());
+
+    // Paris before Tokyo.
+    mark = device().receivedFrames().size();
+    cities()->moveCity({ static_cast<int>(names().indexOf(QStringLiteral("Paris"))) },
+        static_cast<int>(names().indexOf(QStringLiteral("Tokyo"))));
+    EXPECT_LT(names().indexOf(QStringLiteral("Paris")), names().indexOf(QStringLiteral("Tokyo")));
+    ASSERT_TRUE(deviceShowsTheList(mark)) << citiesOnDevice(mark).join(u',').toStdString();
+
+    // Tokyo goes, as its row's delete button asks.
+    mark = device().receivedFrames().size();
+    const QUuid tokyoId = cities()->cities().at(names().indexOf(QStringLiteral("Tokyo"))).id;
+    page->deleteCity(tokyoId.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(runUntil([&] { return !names().contains(QStringLiteral("Tokyo")); }));
+    ASSERT_TRUE(deviceShowsTheList(mark)) << citiesOnDevice(mark).join(u',').toStdString();
+    EXPECT_FALSE(citiesOnDevice(mark).contains(QStringLiteral("Tokyo")));
+    shot(QStringLiteral("3-03-world-time-after-order-and-remove"));
+
+    // The list is kept for the next start.
+    const QByteArray saved = QSettings().value(QStringLiteral("savedWorldCities")).toByteArray();
+    EXPECT_TRUE(saved.contains("Paris"));
+    EXPECT_FALSE(saved.contains("Tokyo"));
+
+    // An hour later the device hears the times again, without any change.
+    mark = device().receivedFrames().size();
+    runFor(3601s, 500ms);
+    EXPECT_EQ(citiesOnDevice(mark), names());
+}
+
+// The Theme page: the dark theme picked and saved switches the device's home screen (Cmd08) and
+// the page then shows it as the current one.
+TEST_F(HomeScreenRoad, ThemeIsSwitchedAndSaved)
+{
+    ASSERT_EQ(device().homeType(), 1);
+    ASSERT_TRUE(openPage("theme"));
+    ThemeViewModel* page = pageModel<ThemeViewModel>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->currentTheme() == 1; }));
+    EXPECT_FALSE(page->canSave());
+    shot(QStringLiteral("3-04-theme-page"));
+
+    ASSERT_TRUE(click("themeRow_dark"));
+    ASSERT_TRUE(runUntil([&] { return page->selection() == 2 && page->canSave(); }));
+    shot(QStringLiteral("3-05-theme-dark-picked"));
+    device().clearReceivedFrames();
+    ASSERT_TRUE(click("saveButton"));
+    ASSERT_TRUE(runUntil([&] { return device().homeType() == 2; }));
+    EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::homeTypeSwitch));
+    ASSERT_TRUE(runUntil([&] { return page->showSavedDialog(); }));
+    shot(QStringLiteral("3-06-theme-saved"));
+    page->confirmNotice();
+    ASSERT_TRUE(runUntil([&] { return page->currentTheme() == 2 && !page->canSave(); }));
+    EXPECT_EQ(app->hidManager().homeType(), 2);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "RoadFixture.h"
+
+#include "app/AppAlerts.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+#include "device/storage/CoordinatorFakes.h"
+#include "device/storage/DeviceWriteGate.h"
+#include "device/storage/FakeSleepInhibitor.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
+#include "media/library/MediaBrowserModel.h"
+#include "platform/linux/SyncfsVolumeFlusher.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QUrl>
+
+
+namespace korvel::test {
+
+// Korvel with a storage coordinator of the test's own (a gate and inhibitors it can watch, and a
+// sleep it can send), signed in, on the media pages.
+class MediaRoadFixture : public RoadFixture {
+protected:
+    void TearDown() override
+    {
+        // The coordinator outlives the application: the storage goes back to the device, and the
+        // coordinator is idle, before the device links it speaks through go with the application.
+        if (app) {
+            coordinator.setOnMediaPage(false);
+            coordinator.setWindowVisible(false);
+            EXPECT_TRUE(runUntil([&] { return !coordinator.isWorkerRunning(); }, 20000));
+        }
+        RoadFixture::TearDown();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    void start(const QString& firmware)
+    {
+        signedInEarlier(QStringLiteral("ann@example.com"), QStringLiteral("ann-secret-1"));
+        AppOptions options;
+        options.simulatedFirmware = firmware;
+        launch(options, [&](SimulatedDevice&) { app->useStorageCoordinator(coordinator); });
+        ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
+        ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
+    }
+
+    // The shown media page's model.
+    MediaBrowserModel* browser() const
+    {
+        return page() ? qobject_cast<MediaBrowserModel*>(page()->property("browser").value<QObject*>()) : nullptr;
+    }
+    bool pageShows(MediaScreen screen)
+    {
+        return runUntil([&] { return browser() && browser()->screen() == screen; }, 30000);
+    }
+
+    // A photo of the user's, 800 × 600, in the Pictures folder.
+    QUrl userPhoto(const QString& name)
+    {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(QColor(0x30, 0x80, 0xc0));
+        for (int y = 200; y < 400; ++y)
+            for (int x = 300; x < 500; ++x)
+                image.setPixel(x, y, qRgb(0xf0, 0xa0, 0x20));
+        const QString path = home.path() + QStringLiteral("/Pictures/") + name;
+        EXPECT_TRUE(image.save(path, "JPEG"));
+        return QUrl::fromLocalFile(path);
+    }
+
+    // "From Files", the file picked in the importer, and the crop editor open on it.
+    void pickFromFiles(const QUrl& file)
+    {
+        ASSERT_TRUE(runUntil([&] { return browser() && browser()->importButtonsEnabled(); }));
+        ASSERT_TRUE(click("fromFilesButton"));
+        ASSERT_TRUE(runUntil([&] { return browser()->isImporting(); }));
+        // What the importer hands over when the user picks the file.
+        browser()->importerClosed();
+        browser()->importFiles({ file });
+        ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
+        ASSERT_TRUE(runUntil([&] { return shows("cropEditorHost"); }));
+    }
+
+    // Presses the visible button (or any item) that shows this text.
+    bool clickText(const QString& text)
+    {
+        QQuickItem* found = nullptr;
+        const std::function<void(QQuickItem*)> search = [&](QQuickItem* at) {
+            if (found || !at || !at->isVisible())
+                return;
+            if (at->property("text").toString() == text && at->width() > 0) {
+                found = at;
+                return;
+            }
+            for (QQuickItem* child : at->childItems())
+                search(child);
+        };
+        search(window()->contentItem());
+        if (!found)
+            return false;
+        const QPointF centre = found->mapToScene(QPointF(found->width() / 2, found->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        step();
+        return true;
+    }
+
+    QStringList filesOnVolume(const QString& folder) const
+    {
+        return QDir(volumePath() + u'/' + folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    static QSize pictureSize(const QString& path) { return QImageReader(path).size(); }
+
+    int count(std::uint8_t command) const { return int(device().receivedFrames(command).size()); }
+
+    FakeSleepInhibitor inhibitor;
+    DeviceWriteGate gate { inhibitor };
+    FakePowerMonitor power;
+    SyncfsVolumeFlusher flusher;
+    StorageAccessCoordinator coordinator { StorageAccessCoordinator::Services { gate, inhibitor, power, flusher } };
+};
+
+} // namespace korvel::test

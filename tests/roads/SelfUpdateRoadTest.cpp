@@ -1,0 +1,162 @@
+#include "RoadFixture.h"
+
+#include "core/AppLanguage.h"
+#include "update/AppUpdateManager.h"
+#include "update/pages/AboutModel.h"
+#include "update/testing/ReleaseFixtures.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+// Korvel 1.0.0 installed in a folder of the test's own, the server offering a 1.1.0 signed with a
+// key the configuration trusts; relaunches are recorded instead of started.
+class SelfUpdateRoad : public RoadFixture {
+protected:
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+
+    void SetUp() override
+    {
+        m_version = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+        writeConfig("\n[update]\ntrustedKeys=" + key.publicKeyBase64().toUtf8() + '\n');
+        ASSERT_TRUE(QDir().mkpath(installFolder() + QStringLiteral("/resources")));
+        write(installedExecutable(), "#!/bin/sh\nexit 0\n");
+        write(installFolder() + QStringLiteral("/resources/cities.sqlite"), "old cities");
+        ::chmod(QFile::encodeName(installedExecutable()).constData(), 0755);
+        signedInEarlier(QStringLiteral("ann@example.com"), QStringLiteral("ann-secret-1"));
+    }
+    void TearDown() override
+    {
+        RoadFixture::TearDown();
+        QCoreApplication::setApplicationVersion(m_version);
+    }
+
+    void offer(bool forced)
+    {
+        const QList<fixtures::ReleaseFile> files { { QStringLiteral("korvel"), newProgram, 0755 },
+            { QStringLiteral("resources/cities.sqlite"), "new cities", 0644 } };
+        const QByteArray manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), files).encode();
+        server->appRelease().offer(maker::AppRelease::Offer { .version = QStringLiteral("1.1.0"),
+            .releaseNotes = QStringLiteral("Clearer clocks."),
+            .forceUpdate = forced,
+            .minimumVersion = forced ? std::optional(QStringLiteral("1.1.0")) : std::nullopt });
+        server->appRelease().setArchive(fixtures::releaseZip(manifest, key.sign(manifest), files).bytes());
+    }
+
+    void start()
+    {
+        launch({}, [&](SimulatedDevice&) {
+            app->setInstalledExecutable(installedExecutable());
+            app->launchDelegate().setProcessStarter(
+                [this](const QString& program, const QStringList& arguments) -> std::expected<qint64, QString> {
+                    started.append({ program, arguments });
+                    return 424242;
+                });
+        });
+        terminate = std::make_unique<QSignalSpy>(&app->launchDelegate(), &AppLaunchDelegate::terminate);
+    }
+
+    // The relaunch: a new copy of the installed program that waits for this one, then this one ends.
+    void expectRelaunched()
+    {
+        ASSERT_TRUE(runUntil([&] { return terminate->count() == 1; })) << app->updateManager().failureText().toStdString();
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0].program, installedExecutable());
+        const qsizetype wait = started[0].arguments.indexOf(QStringLiteral("--wait-for-pid"));
+        ASSERT_GE(wait, 0);
+        EXPECT_EQ(started[0].arguments.value(wait + 1), QString::number(QCoreApplication::applicationPid()));
+    }
+
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString installFolder() const { return home.path() + QStringLiteral("/install"); }
+    QString installedExecutable() const { return installFolder() + QStringLiteral("/korvel"); }
+
+    const QByteArray newProgram = "#!/bin/sh\necho 1.1.0\n";
+    const fixtures::ReleaseSigningKey key = fixtures::ReleaseSigningKey::generate();
+    QList<Start> started;
+    std::unique_ptr<QSignalSpy> terminate;
+
+private:
+    QString m_version;
+};
+
+} // namespace
+
+// The About page offers the new version; "Update Now" downloads it, checks its signature, puts it
+// in place of the installed program and its resources, and starts the new copy.
+TEST_F(SelfUpdateRoad, TheAboutPageUpdatesKorvelAndRelaunchesIt)
+{
+    offer(false);
+    start();
+    ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
+    ASSERT_TRUE(openPage("about"));
+    AboutModel* about = pageModel<AboutModel>();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(runUntil([&] { return app->updateManager().isUpdateAvailable(); }));
+    EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/update/linux/qrt4410/"))) << requests().join(u'\n').toStdString();
+    shot(QStringLiteral("6-01-about-update-available"));
+
+    ASSERT_TRUE(click("updateNowButton"));
+    expectRelaunched();
+    EXPECT_EQ(read(installedExecutable()), newProgram);
+    EXPECT_EQ(read(installFolder() + QStringLiteral("/resources/cities.sqlite")), QByteArray("new cities"));
+    EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/update/linux/qrt4410/download/")));
+}
+
+// A release the server makes mandatory: the forced-update screen covers the dashboard, and its
+// "Update Now" installs and relaunches.
+TEST_F(SelfUpdateRoad, TheForcedUpdateScreenInstallsTheRequiredVersion)
+{
+    offer(true);
+    start();
+    ASSERT_TRUE(runUntil([&] { return shows("forceUpdateLayer") && shows("updateNowButton"); }));
+    EXPECT_EQ(app->updateManager().requiredVersion(), QStringLiteral("1.1.0"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("required_app_version.production")).toString(), QStringLiteral("1.1.0"))
+        << QSettings().allKeys().join(u',').toStdString();
+    shot(QStringLiteral("6-02-forced-update-screen"));
+
+    ASSERT_TRUE(click("updateNowButton"));
+    expectRelaunched();
+    EXPECT_EQ(read(installedExecutable()), newProgram);
+}
+
+// The language picker on the About page: German chosen and applied is stored and Korvel starts
+// again to speak it.
+TEST_F(SelfUpdateRoad, ALanguageChangeIsStoredAndRelaunches)
+{
+    start();
+    ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
+    ASSERT_TRUE(openPage("about"));
+    AboutModel* about = pageModel<AboutModel>();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(click("languageRow"));
+    ASSERT_TRUE(runUntil([&] { return about->showLanguagePicker(); }));
+    ASSERT_TRUE(click("language_de"));
+    ASSERT_TRUE(runUntil([&] { return about->canApplyLanguage(); }));
+    shot(QStringLiteral("6-03-language-picker-german"));
+    ASSERT_TRUE(click("applyButton"));
+    expectRelaunched();
+    EXPECT_EQ(QSettings().value(QLatin1StringView(AppLanguage::settingsKey)).toStringList(),
+        QStringList { QStringLiteral("de") });
+}
