@@ -23,6 +23,10 @@ TEST_F(MediaRoad, UnplugAndPlugInOnAMediaPage)
     ASSERT_TRUE(openPage("photos"));
     ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
     ASSERT_TRUE(pageShows(MediaScreen::listing));
+    // The first grant's own write is done before the cable goes: the simulated volume outlives an
+    // unplug, where a real one would take a late write nowhere.
+    const QString marker = device().volumePath() + QStringLiteral("/.metadata_never_index");
+    ASSERT_TRUE(runUntil([&] { return QFile::exists(marker); }));
 
     device().unplug();
     ASSERT_TRUE(runUntil([&] { return !app->hidManager().isConnected(); }));

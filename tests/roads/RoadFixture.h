@@ -68,6 +68,15 @@ protected:
 
     void TearDown() override
     {
+        // Whatever the road left on the volume was written while the host held it.
+        if (app) {
+            if (VolumeWriteOracle* oracle = app->volumeOracle()) {
+                oracle->poll();
+                for (const auto& change : oracle->flagged())
+                    ADD_FAILURE() << "written while the device owned its storage: " << change.event.toStdString()
+                                  << ' ' << change.path.toStdString();
+            }
+        }
         // What Korvel said, for a road that went wrong.
         if (HasFailure()) {
             const QStringList lines = capture.lines();
@@ -75,13 +84,6 @@ protected:
                 std::cerr << "  | " << line.toStdString() << '\n';
         }
         if (app) {
-            // Whatever the road left on the volume was written while the host held it.
-            if (VolumeWriteOracle* oracle = app->volumeOracle()) {
-                oracle->poll();
-                for (const auto& change : oracle->flagged())
-                    ADD_FAILURE() << "written while the device owned its storage: " << change.event.toStdString()
-                                  << ' ' << change.path.toStdString();
-            }
             closeApp();
         }
     }

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace korvel {
 
@@ -245,7 +246,11 @@ private:
     std::optional<bool> m_updateFileAtCancel;
     // Read by probeVolume on the copy's thread.
     std::atomic<int> m_loseAfterFiles { -1 };
-    std::atomic<qint64> m_writesSinceNs { 0 };
+    // What each regular file on the volume was when the update's writes began, by path: its inode,
+    // modification time and size. A file written since no longer matches.
+    using FileStamp = std::tuple<quint64, qint64, qint64>;
+    mutable QMutex m_writesMutex;
+    std::map<QString, FileStamp> m_filesBeforeWrites;
     std::atomic<bool> m_lossPending { false };
 
     mutable QMutex m_usbMutex;

@@ -20,28 +20,24 @@ namespace {
 
 const QString updateFileName = QStringLiteral("update.bin");
 
-qint64 wallClockNs()
+// Every regular file below root with its inode, modification time and size. Timestamps alone
+// would not tell a write: the file system stamps with a coarse clock, so a file written just after
+// a moment may carry a time before it.
+std::map<QString, std::tuple<quint64, qint64, qint64>> stampFiles(const QString& root)
 {
-    struct timespec now { };
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// Regular files below root whose content changed after sinceNs.
-int filesWrittenSince(const QString& root, qint64 sinceNs)
-{
-    int count = 0;
+    std::map<QString, std::tuple<quint64, qint64, qint64>> stamps;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (it.hasNext()) {
+        const QString path = it.next();
         struct stat info { };
-        if (::lstat(QFile::encodeName(it.next()).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         const qint64 modified = static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        if (modified >= sinceNs)
-            ++count;
+        stamps.emplace(
+            path, std::tuple { static_cast<quint64>(info.st_ino), modified, static_cast<qint64>(info.st_size) });
     }
-    return count;
+    return stamps;
 }
 
 } // namespace
@@ -127,7 +123,10 @@ void SimulatedDevice::setOtaWindow(bool open)
 
 void SimulatedDevice::startCountingWrites()
 {
-    m_writesSinceNs.store(wallClockNs());
+    {
+        QMutexLocker lock(&m_writesMutex);
+        m_filesBeforeWrites = stampFiles(m_volumePath);
+    }
     m_loseAfterFiles.store(m_ota.loseVolumeAfterFiles.value_or(-1));
 }
 
@@ -249,7 +248,16 @@ std::optional<quint64> SimulatedDevice::probeVolume(const QString& mountPath)
     if (m_lossPending.load())
         return std::nullopt;
     if (const int limit = m_loseAfterFiles.load(); limit >= 0) {
-        if (filesWrittenSince(usb.volumePath, m_writesSinceNs.load()) >= limit) {
+        int written = 0;
+        {
+            QMutexLocker lock(&m_writesMutex);
+            for (const auto& [path, stamp] : stampFiles(usb.volumePath)) {
+                const auto before = m_filesBeforeWrites.find(path);
+                if (before == m_filesBeforeWrites.end() || before->second != stamp)
+                    ++written;
+            }
+        }
+        if (written >= limit) {
             // Gone for every reader from now on; the device's own state follows on its thread.
             m_lossPending.store(true);
             m_loseAfterFiles.store(-1);

@@ -100,6 +100,7 @@ void StorageAccessCoordinator::attach(StorageHidLink& hid, StorageVolumeLink& us
     m_attached = true;
     m_hid = &hid;
     m_usb = &usb;
+    m_usb->setWriteGate(&m_gate);
     m_device = hid.storageLock();
     m_prepareRelease = [this] { return flushVolumeBeforeRelease(); };
 

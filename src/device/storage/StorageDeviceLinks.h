@@ -6,6 +6,7 @@
 namespace korvel {
 
 class StorageLockDevice;
+class WriteGate;
 
 // What the storage coordinator reads of the HID link: its observable state and its storage
 // commands. An adapter over HIDDeviceManager in the application, a fake in tests. Notifications
@@ -38,6 +39,8 @@ public:
     virtual QString mountPoint() const = 0;
     // Whether the computer may write to the volume now (the tracker's own marker file waits for it).
     virtual void setStorageWriteAllowed(bool) { }
+    // The gate the tracker's own writes pass; given once, when the coordinator attaches.
+    virtual void setWriteGate(WriteGate*) { }
 
 Q_SIGNALS:
     void isDualModeChanged();

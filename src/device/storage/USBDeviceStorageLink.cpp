@@ -26,4 +26,9 @@ void USBDeviceStorageLink::setStorageWriteAllowed(bool allowed)
     m_usb.setStorageWriteAllowed(allowed);
 }
 
+void USBDeviceStorageLink::setWriteGate(WriteGate* gate)
+{
+    m_usb.setWriteGate(gate);
+}
+
 } // namespace korvel

@@ -15,6 +15,7 @@ public:
     bool isDualMode() const override;
     QString mountPoint() const override;
     void setStorageWriteAllowed(bool allowed) override;
+    void setWriteGate(WriteGate* gate) override;
 
 private:
     USBDeviceManager& m_usb;

@@ -2,6 +2,7 @@
 
 #include "core/Blocking.h"
 #include "core/Log.h"
+#include "device/gate/WriteGate.h"
 #include "device/protocol/DeviceIds.h"
 
 #include <QDir>
@@ -172,13 +173,27 @@ void USBDeviceManager::writeMarkerIfAllowed()
 
 QCoro::Task<> USBDeviceManager::writeMarker(QString root)
 {
+    QPointer<USBDeviceManager> self(this);
     auto backend = m_backend;
-    auto create = [backend, root] { return backend->createEmptyFileIfMissing(root, neverIndexMarkerName()); };
-    const int error = co_await runBlocking(std::move(create));
-    if (error != 0) {
+    // None: the gate had closed.
+    auto create = [backend, root, gate = m_writeGate]() -> std::optional<int> {
+        const auto write = [&] { return backend->createEmptyFileIfMissing(root, neverIndexMarkerName()); };
+        if (!gate)
+            return write();
+        const auto written = gate->performWrite(write);
+        return written ? std::optional(*written) : std::nullopt;
+    };
+    const std::optional<int> error = co_await runBlocking(std::move(create));
+    if (!error) {
+        // The device took its volume back before the write: the marker waits for the next grant.
+        if (self && self->m_mountPoint == root)
+            self->m_markerPending = root;
+        co_return;
+    }
+    if (*error != 0) {
         log::tagged("USB",
             QStringLiteral("could not create %1 on %2: %3")
-                .arg(neverIndexMarkerName(), log::outside(root), QString::fromLocal8Bit(std::strerror(error))));
+                .arg(neverIndexMarkerName(), log::outside(root), QString::fromLocal8Bit(std::strerror(*error))));
     }
 }
 

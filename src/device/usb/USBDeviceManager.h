@@ -25,6 +25,8 @@ namespace korvel {
 //
 // The NOTIFY signals fire on changes. Every applied scan (and every reset while the device is
 // away) also emits stateRefreshed(), for readers that want the values again on each scan.
+class WriteGate;
+
 class USBDeviceManager : public VolumeLinkState {
     Q_OBJECT
     Q_PROPERTY(bool isDualMode READ isDualMode NOTIFY isDualModeChanged)
@@ -69,6 +71,10 @@ public:
     // Set by whoever decides who owns a dual-mode device's storage: true while the computer may
     // write to it. A storage-only device's volume is always the computer's.
     void setStorageWriteAllowed(bool allowed);
+    // The gate every write to the volume passes, the marker file's too: a release then waits for
+    // a marker write under way, and a marker refused by a closed gate waits for the next grant.
+    // None: the marker is written without one. The gate must outlive the manager's writes.
+    void setWriteGate(WriteGate* gate) { m_writeGate = gate; }
 
     // The listing order: newest first, entries without a date last, stable otherwise.
     struct ListedEntry {
@@ -123,6 +129,7 @@ private:
     bool m_storageInfoRunning = false;
     bool m_formatRunning = false;
     bool m_storageWriteAllowed = false;
+    WriteGate* m_writeGate = nullptr;
     // A volume found by a probe whose marker file is still to be written.
     std::optional<QString> m_markerPending;
 };

@@ -189,6 +189,8 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         closeOperation(false);
         co_return;
     }
+    // A report still queued from the copy's thread must not put the card back on "Copying...".
+    p->endProgressReports();
     std::optional<CopyFailure> failure;
     if (!copied) {
         failure = CopyFailure { copied.error().description() };

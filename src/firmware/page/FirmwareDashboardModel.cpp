@@ -562,12 +562,13 @@ std::function<void(double)> FirmwareDashboardModel::progressReporter(double base
 
 std::function<void(int, int)> FirmwareDashboardModel::copyProgressReporter(const QString& base)
 {
+    const quint64 epoch = ++m_reportEpoch;
     QPointer<FirmwareDashboardModel> self(this);
-    return [self, base](int done, int total) {
+    return [self, epoch, base](int done, int total) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, base, done, total] {
-                if (!self || !self->m_firmwareUpdateProgress)
+            [self, epoch, base, done, total] {
+                if (!self || self->m_reportEpoch != epoch || !self->m_firmwareUpdateProgress)
                     return;
                 self->setFirmwareUpdatePhase(QStringLiteral("%1 (%2/%3)").arg(base).arg(done).arg(total));
                 self->setFirmwareUpdateProgress(0.72 + 0.23 * done / std::max(total, 1));

@@ -194,8 +194,8 @@ public:
     void handleUSBConnectedChange(bool connected);
 
     // The copy's (done, total) reports, from any thread, as the card's phase "base (done/total)"
-    // and progress 0.72 + 0.23 × done / total; a report that arrives after the update ended (no
-    // progress) changes nothing.
+    // and progress 0.72 + 0.23 × done / total; a report that arrives after endProgressReports() or
+    // after the update ended (no progress) changes nothing.
     std::function<void(int, int)> copyProgressReporter(const QString& base);
     // Parks the recovery until the user answers the post-format prompt: true retries the copy.
     ReplySlot<bool>::Ticket promptPostFormatRetry(const QString& message);

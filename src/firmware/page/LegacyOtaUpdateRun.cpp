@@ -132,6 +132,7 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     const auto copied = co_await runBlocking(std::move(copy));
     if (!page)
         co_return;
+    p->endProgressReports();
     if (!copied) {
         log(QStringLiteral("FAILED copying files to device: ") + copied.error());
         fail();

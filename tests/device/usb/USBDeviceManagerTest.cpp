@@ -1,4 +1,5 @@
 #include "device/usb/USBDeviceManager.h"
+#include "device/gate/WriteGate.h"
 #include "FakeUsbBackend.h"
 #include "FakeVolumeEraser.h"
 #include "core/Log.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <atomic>
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -183,6 +186,54 @@ TEST_F(USBDeviceManagerTest, DualModeMarkerWaitsUntilTheStorageIsTheComputers)
     ASSERT_TRUE(nextScan());
     EXPECT_TRUE(manager->isConnected());
     EXPECT_EQ(backend->markers().size(), 1);
+}
+
+// A gate that counts what it admits and refuses.
+class CountingGate final : public WriteGate {
+public:
+    std::atomic<bool> closed { false };
+    std::atomic<int> admitted { 0 };
+    std::atomic<int> refused { 0 };
+
+protected:
+    bool enter() override
+    {
+        if (closed) {
+            ++refused;
+            return false;
+        }
+        ++admitted;
+        return true;
+    }
+    void leave() override { }
+};
+
+// The marker is a write like any other: a gate that closed between the decision and the write
+// refuses it, and it is written at the next grant instead of after the device took its volume back.
+TEST_F(USBDeviceManagerTest, AMarkerRefusedByTheGateWaitsForTheNextGrant)
+{
+    CountingGate gate;
+    gate.closed = true;
+    backend->setDevice(device(dualPid));
+    backend->setVolumes(QList { deviceVolume(volA) });
+    create();
+    manager->setWriteGate(&gate);
+    ASSERT_TRUE(firstScan());
+    ASSERT_TRUE(manager->isConnected());
+
+    manager->setStorageWriteAllowed(true);
+    ASSERT_TRUE(test::waitUntil([&] { return gate.refused == 1; }));
+    manager->setStorageWriteAllowed(false);
+    ASSERT_TRUE(nextScan());
+    EXPECT_TRUE(backend->markers().isEmpty());
+    EXPECT_EQ(gate.admitted, 0);
+
+    gate.closed = false;
+    manager->setStorageWriteAllowed(true);
+    ASSERT_TRUE(test::waitUntil([&] { return backend->markers().size() == 1; }));
+    EXPECT_EQ(backend->markers(), QStringList { volA + QStringLiteral("/.metadata_never_index") });
+    EXPECT_EQ(gate.admitted, 1);
+    EXPECT_EQ(gate.refused, 1);
 }
 
 TEST_F(USBDeviceManagerTest, FirmwareVersionIsReadOncePerPresence)
