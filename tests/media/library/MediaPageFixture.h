@@ -44,6 +44,11 @@ public:
             advance(250ms);
         ASSERT_TRUE(page->showsListing()) << page->screenTitle().toStdString();
         waitForListing();
+        // The volume's marker file is written once the computer holds the volume, through the
+        // gate: a test that counts the gate's writes starts after it.
+        ASSERT_TRUE(waitUntil([&] {
+            return gate.inFlight() == 0 && QFile::exists(volumePath + QStringLiteral("/.metadata_never_index"));
+        }));
     }
 
     void waitForListing()
