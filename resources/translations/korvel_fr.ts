@@ -718,19 +718,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Go to your home folder and open the Pictures folder.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check that the photos you want to use are in it, or in folders inside it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>If your photos are kept in another folder, make it your Pictures folder with the command &quot;xdg-user-dirs-update --set PICTURES &lt;folder&gt;&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Restart this app and trigger the picker again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to your home folder and open the Videos folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check that the videos you want to use are in it, or in folders inside it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -857,6 +857,23 @@
     </message>
     <message>
         <source>%1 image(s) could not be imported.</source>
+        <source>Could not open the source file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not load the image from Photos.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not load the video from Photos.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading video from Photos…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Photos</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -899,6 +916,17 @@
     </message>
     <message>
         <source>From Photos</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaPreviewView</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1238,6 +1266,25 @@
     </message>
 </context>
 <context>
+    <name>SyncCompleteCard</name>
+    <message>
+        <source>Media sync complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 items added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows on the device after you leave this page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press the device screen to exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
@@ -1251,7 +1298,23 @@
 <context>
     <name>SystemLibraryTipView</name>
     <message>
-        <source>Done</source>
+        <source>Videos not showing in Photos picker?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Photos picker only shows your Pictures and Videos folders. If your videos are on this computer but not in the picker, they are kept in another folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How to fix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Photos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

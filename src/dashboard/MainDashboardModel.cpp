@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Sleep.h"
 #include "dashboard/DashboardEnvironment.h"
+#include "dashboard/DesktopUrlOpener.h"
 #include "dashboard/MainWindowHandle.h"
 #include "dashboard/SidebarRowsModel.h"
 #include "dashboard/StorageGauge.h"
@@ -24,6 +25,9 @@
 #include "worldtime/WorldTimeManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QVariantMap>
 
 namespace korvel {
@@ -467,6 +471,20 @@ void MainDashboardModel::showLibraryTip()
     setShowSystemLibraryTip(true);
 }
 
+QUrl MainDashboardModel::picturesFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return QUrl::fromLocalFile(folder);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void MainDashboardModel::openPhotosFolder()
+{
+    UrlOpener* opener = m_urlOpener ? m_urlOpener : &DesktopUrlOpener::shared();
+    opener->open(picturesFolder());
+}
+
 // --- flags
 
 void MainDashboardModel::setMediaEditing(bool editing)
@@ -593,15 +611,16 @@ QString MainDashboardModel::storageCaption() const
 
 QVariantList MainDashboardModel::systemLibraryTipSteps()
 {
-    // The photo picker reads the Pictures and Videos folders of the desktop's user folders.
+    // The photo picker reads the Pictures and Videos folders of the desktop's user folders; on the
+    // Videos page, where the help is offered, it opens the Videos folder.
     static const char* const steps[] = {
         QT_TRANSLATE_NOOP("MainDashboardView", "Open your file manager."),
-        QT_TRANSLATE_NOOP("MainDashboardView", "Go to your home folder and open the Pictures folder."),
+        QT_TRANSLATE_NOOP("MainDashboardView", "Go to your home folder and open the Videos folder."),
         QT_TRANSLATE_NOOP(
-            "MainDashboardView", "Check that the photos you want to use are in it, or in folders inside it."),
+            "MainDashboardView", "Check that the videos you want to use are in it, or in folders inside it."),
         QT_TRANSLATE_NOOP("MainDashboardView",
-            "If your photos are kept in another folder, make it your Pictures folder with the command "
-            "\"xdg-user-dirs-update --set PICTURES <folder>\"."),
+            "If your videos are kept in another folder, make it your Videos folder with the command "
+            "\"xdg-user-dirs-update --set VIDEOS <folder>\"."),
         QT_TRANSLATE_NOOP("MainDashboardView", "Restart this app and trigger the picker again."),
     };
     QVariantList list;

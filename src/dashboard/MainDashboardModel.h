@@ -24,6 +24,7 @@ class DeviceSyncManager;
 class DeviceTimeSender;
 class FeedbackDraft;
 class PhotonMapSearch;
+class UrlOpener;
 class WorldTimeManager;
 
 // The state and the decisions of the signed-in dashboard: the selected page, the dialogs and
@@ -169,6 +170,12 @@ public:
     Q_INVOKABLE void mediaAdded();
     Q_INVOKABLE void syncAnimationDone();
     Q_INVOKABLE void showLibraryTip();
+    // The help sheet's "Open Photos": the Pictures folder in the file manager; the sheet stays.
+    Q_INVOKABLE void openPhotosFolder();
+    // The desktop's opener unless replaced (tests).
+    void setUrlOpener(UrlOpener* opener) { m_urlOpener = opener; }
+    // The user's Pictures folder, else the home folder.
+    static QUrl picturesFolder();
 
     // Both device links have stayed away: forget the firmware version, go back to World Time and
     // hide the main window.
@@ -222,6 +229,7 @@ private:
     bool m_showStorageModeWarning = false;
     bool m_isFirmwareOperationInProgress = false;
     bool m_showSystemLibraryTip = false;
+    UrlOpener* m_urlOpener = nullptr;
     bool m_isHIDReady = false;
     QRectF m_syncDoneCardAnchorFrame;
     std::optional<SidebarItem> m_hovered;

@@ -2,6 +2,7 @@
 #include "support/QuickHarness.h"
 
 #include "device/protocol/HIDCmd.h"
+#include "net/UrlOpener.h"
 
 #include <QQuickItem>
 using namespace korvel;
@@ -220,3 +221,55 @@ TEST_F(MainDashboardViewTest, RowsFollowTheDeviceWhileShown)
     EXPECT_NE(item("row_theme"), nullptr);
     expectNoWarnings();
 }
+
+namespace {
+
+class RecordingOpener final : public UrlOpener {
+public:
+    void open(const QUrl& url) override { opened.append(url); }
+    QList<QUrl> opened;
+};
+
+TEST_F(MainDashboardViewTest, TheHelpSheetOpensPicturesAndClosesByEitherControl)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    RecordingOpener opener;
+    view->setUrlOpener(&opener);
+
+    // "Open Photos", by click and by Return, leaves the sheet open.
+    view->showLibraryTip();
+    QTest::qWait(250);
+    ASSERT_TRUE(click("openPhotosButton"));
+    QTest::keyClick(&harness->window, Qt::Key_Return);
+    EXPECT_EQ(opener.opened, (QList<QUrl> { MainDashboardModel::picturesFolder(), MainDashboardModel::picturesFolder() }));
+    EXPECT_TRUE(view->showSystemLibraryTip());
+
+    // A long step wraps under itself; its badge stays at the top of the row.
+    QQuickItem* steps = item("steps");
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps->property("count").toInt(), 5);
+    QList<QQuickItem*> texts;
+    QList<QQuickItem*> pending { harness->root.get() };
+    while (!pending.isEmpty()) {
+        QQuickItem* next = pending.takeFirst();
+        if (next->objectName() == QLatin1String("stepText"))
+            texts.append(next);
+        pending.append(next->childItems());
+    }
+    ASSERT_EQ(texts.size(), 5);
+    const QQuickItem* wrapped = texts[3];
+    EXPECT_GT(wrapped->property("lineCount").toInt(), 1);
+    EXPECT_EQ(wrapped->property("text").toString(), MainDashboardModel::systemLibraryTipSteps()[3].toMap()["text"].toString());
+
+    for (const char* control : { "tipCloseButton", "doneButton" }) {
+        SCOPED_TRACE(control);
+        view->showLibraryTip();
+        QTest::qWait(250);
+        ASSERT_TRUE(click(control));
+        EXPECT_FALSE(view->showSystemLibraryTip());
+    }
+    expectNoWarnings();
+}
+
+} // namespace

@@ -114,6 +114,7 @@ Item {
                     isEditing: dashboardModel.isMediaEditing
                     onIsEditingChanged: dashboardModel.isMediaEditing = isEditing
                     syncDoneCardAnchorFrame: dashboardModel.syncDoneCardAnchorFrame
+                    dashboard: dashboardModel
                     usbManager: view.environment.usbManager
                     syncManager: dashboardModel.syncManager
                     storageAccess: view.environment.storageAccess
@@ -225,6 +226,7 @@ Item {
                     SystemLibraryTipView {
                         steps: dashboardModel.systemLibraryTipSteps
                         onDismiss: dashboardModel.showSystemLibraryTip = false
+                        onOpenPhotos: dashboardModel.openPhotosFolder()
                     }
                 }
             }

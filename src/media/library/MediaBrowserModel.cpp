@@ -5,6 +5,7 @@
 #include "core/PrivateWorkFolder.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/DesktopUrlOpener.h"
+#include "dashboard/MainDashboardModel.h"
 #include "device/gate/DeviceFileNames.h"
 #include "device/gate/FilePlacement.h"
 #include "device/storage/DeviceWriteGate.h"
@@ -60,6 +61,8 @@ MediaBrowserModel::MediaBrowserModel(QObject* parent)
     : QObject(parent)
     , m_presenter(&AppErrorPresenter::shared())
     , m_opener(&DesktopUrlOpener::shared())
+    , m_syncBanner(new SyncBanner(this))
+    , m_preview(new MediaPreviewOverlay(this))
     , m_published(derived())
 {
     connect(&m_listing, &MediaFolderListing::entriesChanged, this, &MediaBrowserModel::listingChanged);
@@ -103,6 +106,7 @@ void MediaBrowserModel::setItem(SidebarItem item)
         // outlive it.
         const std::optional<MediaCropEdit> job = m_state.cropEdit;
         m_state.resetForPageChange();
+        m_preview->close();
         if (job) {
             endJobWithoutOutput(*job);
             Q_EMIT cropEditChanged();
@@ -609,6 +613,35 @@ bool MediaBrowserModel::takesIntakeResult(SidebarItem startedOn) const
 void MediaBrowserModel::showSyncBanner(int count)
 {
     Q_EMIT syncBannerRequested(count);
+    const bool dualMode = m_storage && m_storage->isDualMode();
+    // The fly-out ends after the user may have left the page: the dashboard hears of it still.
+    auto done = [page = QPointer(this), dashboard = m_dashboard] {
+        if (dashboard)
+            dashboard->syncAnimationDone();
+        else if (page)
+            Q_EMIT page->syncAnimationDone();
+    };
+    auto mediaAdded = [this] {
+        if (m_dashboard)
+            m_dashboard->mediaAdded();
+        else
+            Q_EMIT this->mediaAdded();
+    };
+    m_syncBanner->show(count, dualMode, mediaAdded, std::move(done));
+}
+
+QObject* MediaBrowserModel::dashboardObject() const
+{
+    return m_dashboard;
+}
+
+void MediaBrowserModel::setDashboardObject(QObject* dashboard)
+{
+    auto* model = qobject_cast<MainDashboardModel*>(dashboard);
+    if (model == m_dashboard)
+        return;
+    m_dashboard = model;
+    Q_EMIT devicesChanged();
 }
 
 void MediaBrowserModel::removeTemporarySource(const QUrl& source) const

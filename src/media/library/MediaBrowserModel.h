@@ -9,7 +9,10 @@
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaOutputError.h"
 #include "media/library/MediaPageState.h"
+#include "media/library/MediaPreviewOverlay.h"
 #include "media/library/MediaStateScreen.h"
+#include "media/library/PhotoLibraryPicker.h"
+#include "media/library/SyncBanner.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QImage>
@@ -31,6 +34,7 @@ class CropStateStore;
 class DashboardEnvironment;
 class DeviceWriteGate;
 class ImportHistoryStore;
+class MainDashboardModel;
 class PrivateWorkFolder;
 class UrlOpener;
 
@@ -105,6 +109,16 @@ class MediaBrowserModel : public QObject {
     // What the page takes from the dashboard beyond the two device objects: the run's private
     // work folder, which holds the copies of dropped data.
     Q_PROPERTY(QObject* environment READ environmentObject WRITE setEnvironmentObject NOTIFY devicesChanged)
+    // The photo library picker: what it offers on this page, how many items it takes, where it
+    // opens.
+    Q_PROPERTY(QStringList pickerNameFilters READ pickerNameFilters NOTIFY itemChanged)
+    Q_PROPERTY(bool pickerAllowsMany READ pickerAllowsMany NOTIFY itemChanged)
+    Q_PROPERTY(QUrl pickerFolder READ pickerFolder NOTIFY itemChanged)
+    // The sync-complete banner and the preview overlay.
+    Q_PROPERTY(korvel::SyncBanner* syncBanner READ syncBanner CONSTANT)
+    Q_PROPERTY(korvel::MediaPreviewOverlay* preview READ preview CONSTANT)
+    // The dashboard the banner's fly-out reports to, also once the page has gone.
+    Q_PROPERTY(QObject* dashboard READ dashboardObject WRITE setDashboardObject NOTIFY devicesChanged)
 
 public:
     explicit MediaBrowserModel(QObject* parent = nullptr);
@@ -137,6 +151,12 @@ public:
     void setBatchItemHook(std::function<void(int position)> hook) { m_batchItemHook = std::move(hook); }
     // Called on the GUI thread as each capacity check starts, with the number of items (tests).
     void setStorageCheckHook(std::function<void(int adding)> hook) { m_storageCheckHook = std::move(hook); }
+    QObject* dashboardObject() const;
+    void setDashboardObject(QObject* dashboard);
+    // Where two or more picked photos go, awaited until it has ended: the page's own batch import
+    // unless replaced (tests).
+    using PickerBatch = std::function<QCoro::Task<>(PhotoLibraryItems items, QString destFolder)>;
+    void setPickerBatch(PickerBatch batch) { m_pickerBatch = std::move(batch); }
 
     QString pageTitle() const;
     QString folderName() const;
@@ -200,6 +220,11 @@ public:
     // "Adding photos… done / total"
     QString batchProgressText() const;
     bool isBatchRunning() const { return m_state.batchTask.has_value(); }
+    QStringList pickerNameFilters() const { return PhotoLibraryPicker::nameFilters(m_item); }
+    bool pickerAllowsMany() const { return PhotoLibraryPicker::allowsMany(m_item); }
+    QUrl pickerFolder() const { return PhotoLibraryPicker::folder(m_item); }
+    SyncBanner* syncBanner() const { return m_syncBanner; }
+    MediaPreviewOverlay* preview() const { return m_preview; }
     // An intake is reading a file or a commit is writing one; the page takes no other import
     // meanwhile.
     bool hasPendingWork() const { return m_pendingWork > 0; }
@@ -213,6 +238,7 @@ public:
     void setRenameTarget(std::optional<QUrl> url);
     void setCropEdit(std::optional<MediaCropEdit> edit);
     void setConverting(bool converting);
+    void setConvertingMessage(const QString& message);
     void setImportError(std::optional<QString> message);
     // A write or rename in the folder: the grid is rebuilt from a fresh listing.
     void bumpRefreshID();
@@ -270,6 +296,27 @@ public:
     // Removes `source` when it is one of the application's own temporary copies, never otherwise.
     void removeTemporarySource(const QUrl& source) const;
 
+    // The photo library picker's choice (the files picked in its dialog), and however it closes.
+    Q_INVOKABLE void pickFiles(const QList<QUrl>& urls);
+    Q_INVOKABLE void pickerClosed();
+    // A new selection: taken at once, then imported in a task of its own.
+    void handlePickerSelection(PhotoLibraryItems items);
+    // Two or more photos go to the batch import, one picture or video becomes a crop job.
+    QCoro::Task<> importPickerItems(PhotoLibraryItems items);
+
+    // Crops a file of the page's device folder again, from the best source the import history
+    // still knows of, else from the device file itself.
+    Q_INVOKABLE void reEditDeviceFile(const QUrl& deviceFile);
+    void openInEditor(const QUrl& source, const QUrl& deviceFile, bool accessed);
+
+    // The full-size viewers: `url` shown among the page's `files`.
+    Q_INVOKABLE void openPreview(const QUrl& url, const QList<QUrl>& files);
+    Q_INVOKABLE void closePreview();
+    // Edit in a viewer: the viewer closes, then the file is cropped again.
+    Q_INVOKABLE void editFromPreview(const QUrl& url);
+    // A write reached the device: the banner for `count` items.
+    void showSyncBanner(int count);
+
 Q_SIGNALS:
     void itemChanged();
     void devicesChanged();
@@ -323,7 +370,14 @@ private:
     void endJobWithoutOutput(const MediaCropEdit& job) const;
     // A written device file: recorded in the history, the listing read again, the banner.
     QCoro::Task<> recordOutput(MediaCropEdit job, QString writtenPath, std::optional<QString> keptSource);
-    void showSyncBanner(int count);
+    static QCoro::Task<> reEditFromHistory(QPointer<MediaBrowserModel> self, QUrl deviceFile);
+    struct ReEditOrigin;
+    void openReEdit(const QUrl& source, const QUrl& deviceFile, bool accessed, const ReEditOrigin& origin);
+    static QCoro::Task<> openReEditPicture(QPointer<MediaBrowserModel> self, MediaCropEdit job, QString path);
+    static QCoro::Task<> openReEditVideo(QPointer<MediaBrowserModel> self, MediaCropEdit job, QString path);
+    static QCoro::Task<> pickerImport(QPointer<MediaBrowserModel> self, PhotoLibraryItems items);
+    static QCoro::Task<> importPickedVideo(QPointer<MediaBrowserModel> self, std::shared_ptr<const PhotoLibraryItem> item,
+        MediaCropEdit::Video output);
     void setConvertingState(bool converting);
     void addPendingWork(int delta);
     bool takesIntakeResult(SidebarItem startedOn) const;
@@ -358,6 +412,10 @@ private:
     std::function<void(int)> m_storageCheckHook;
     std::uint64_t m_dropGeneration = 0;
     std::uint64_t m_batchGeneration = 0;
+    QPointer<MainDashboardModel> m_dashboard;
+    PickerBatch m_pickerBatch;
+    SyncBanner* m_syncBanner;
+    MediaPreviewOverlay* m_preview;
     int m_pendingWork = 0;
     MediaScreen m_screen = MediaScreen::noDevice;
     MediaPageState m_state;

@@ -186,4 +186,19 @@ QtObject {
     readonly property color firmwarePrimaryButton: Qt.rgba(1, 0.584, 0, 1)
     readonly property color firmwareWarningStart: Qt.rgba(0.98, 0.55, 0.18, 1)
     readonly property color firmwareWarningEnd: Qt.rgba(0.88, 0.35, 0.60, 1)
+
+    // The media pages' sync-complete banner, as white levels.
+    readonly property color syncBannerCard: Qt.rgba(0.15, 0.15, 0.15, 1)
+    readonly property color syncBannerCount: Qt.rgba(0.65, 0.65, 0.65, 1)
+    readonly property color syncBannerHint: Qt.rgba(0.55, 0.55, 0.55, 1)
+    readonly property color syncBannerShadow: Qt.rgba(0, 0, 0, 0.5)
+    // The media pages' picture viewer, as white levels and black at an opacity.
+    readonly property color previewBackdrop: Qt.rgba(0, 0, 0, 0.92)
+    readonly property color previewBottomShade: Qt.rgba(0, 0, 0, 0.6)
+    readonly property color previewSpinner: Qt.rgba(0.6, 0.6, 0.6, 1)
+    readonly property color previewCounter: Qt.rgba(0.75, 0.75, 0.75, 1)
+    readonly property color previewCloseCircle: Qt.rgba(0.28, 0.28, 0.28, 1)
+    readonly property color previewArrowCircle: Qt.rgba(0.25, 0.25, 0.25, 1)
+    readonly property color previewArrowCircleDisabled: Qt.rgba(0.15, 0.15, 0.15, 1)
+    readonly property color previewArrowDisabled: Qt.rgba(0.35, 0.35, 0.35, 1)
 }

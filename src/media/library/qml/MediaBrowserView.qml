@@ -19,6 +19,8 @@ Item {
     required property QtObject storageAccess
     // The dashboard's environment: the run's private work folder for dropped data.
     property QtObject environment: null
+    // The dashboard, told when the banner reaches its sidebar card even once the page has gone.
+    property QtObject dashboard: null
     readonly property MediaBrowserModel browser: browserModel
     // The grid's requests to re-edit a file and to preview it come from here.
     readonly property MediaGridController grid: gridView.controller
@@ -33,6 +35,7 @@ Item {
         usbManager: page.usbManager
         storageAccess: page.storageAccess
         environment: page.environment
+        dashboard: page.dashboard
         onIsBusyChanged: page.isEditing = browserModel.isBusy
         onShowSystemLibraryTip: page.showSystemLibraryTip()
         onMediaAdded: page.mediaAdded()
@@ -169,6 +172,65 @@ Item {
         }
     }
 
+    // The photo library picker, opened by "From Photos" once the capacity check has passed: on
+    // Linux the Pictures or Videos folder in a file dialog.
+    FileDialog {
+        id: pickerDialog
+        objectName: "pickerDialog"
+        title: qsTr("Photos")
+        fileMode: browserModel.pickerAllowsMany ? FileDialog.OpenFiles : FileDialog.OpenFile
+        nameFilters: browserModel.pickerNameFilters
+        currentFolder: browserModel.pickerFolder
+        onAccepted: browserModel.pickFiles(pickerDialog.selectedFiles)
+        onRejected: browserModel.pickerClosed()
+    }
+
+    Connections {
+        target: browserModel
+        function onPresentationChanged() {
+            if (browserModel.isPhotoPickerPresented && !pickerDialog.visible)
+                pickerDialog.open()
+        }
+    }
+
+    // The full-size viewers: pictures in MediaPreviewView, videos in the video player.
+    Loader {
+        id: previewHost
+        objectName: "previewHost"
+        anchors.fill: parent
+        z: 55
+        active: browserModel.preview.shown
+        opacity: active ? 1 : 0
+        sourceComponent: browserModel.preview.isVideo ? videoPreview : picturePreview
+
+        Behavior on opacity {
+            NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    Component {
+        id: picturePreview
+        MediaPreviewView {
+            initialURL: browserModel.preview.url
+            allFiles: browserModel.preview.files
+            editableNames: browserModel.preview.editableNames
+            onClosed: browserModel.closePreview()
+            onEditRequested: (url) => browserModel.editFromPreview(url)
+        }
+    }
+
+    Component {
+        id: videoPreview
+        VideoPlayerPreviewView {
+            url: browserModel.preview.url
+            allFiles: browserModel.preview.files
+            editableNames: browserModel.preview.editableNames
+            editEnabled: true
+            onClosed: browserModel.closePreview()
+            onEditRequested: (url) => browserModel.editFromPreview(url)
+        }
+    }
+
     // The crop editor over the page while a crop job is open.
     Loader {
         id: editorHost
@@ -214,6 +276,30 @@ Item {
             NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
         }
     }
+
+    // The sync-complete banner; clicks pass through it.
+    SyncBannerOverlay {
+        objectName: "syncBannerOverlay"
+        anchors.fill: parent
+        z: 70
+        banner: browserModel.syncBanner
+    }
+
+    Binding {
+        target: browserModel.syncBanner
+        property: "anchorFrame"
+        value: page.syncDoneCardAnchorFrame
+    }
+
+    function updatePageFrame() {
+        const frame = page.mapToItem(null, 0, 0, page.width, page.height)
+        browserModel.syncBanner.pageFrame = Qt.rect(frame.x, frame.y, frame.width, frame.height)
+    }
+    onWidthChanged: updatePageFrame()
+    onHeightChanged: updatePageFrame()
+    onXChanged: updatePageFrame()
+    onYChanged: updatePageFrame()
+    Component.onCompleted: updatePageFrame()
 
     OverlayLayer {
         objectName: "deleteConfirmationLayer"

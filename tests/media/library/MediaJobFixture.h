@@ -1,0 +1,156 @@
+#pragma once
+
+#include "MediaPageFixture.h"
+
+#include "core/PrivateWorkFolder.h"
+#include "media/edit/CropStateStore.h"
+#include "media/image/PictureFixtures.h"
+#include "media/library/ImportHistoryStore.h"
+#include "media/library/PhotoLibraryPicker.h"
+#include "media/video/TestClips.h"
+#include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
+#include "support/IsolatedSettings.h"
+
+namespace korvel::test {
+
+// An item of the photo library picker as the test makes it.
+class FakeLibraryItem final : public PhotoLibraryItem {
+public:
+    QStringList supportedContentTypes() const override { return types; }
+    std::optional<QByteArray> loadData() const override { return data; }
+    std::optional<QString> movieFile() const override { return movie; }
+
+    static std::shared_ptr<FakeLibraryItem> picture(QByteArray bytes, QStringList types)
+    {
+        auto item = std::make_shared<FakeLibraryItem>();
+        item->data = std::move(bytes);
+        item->types = std::move(types);
+        return item;
+    }
+    static std::shared_ptr<FakeLibraryItem> video(QString path, QStringList types = { QStringLiteral("video/mp4") })
+    {
+        auto item = std::make_shared<FakeLibraryItem>();
+        item->movie = std::move(path);
+        item->types = std::move(types);
+        return item;
+    }
+
+    QStringList types;
+    std::optional<QByteArray> data;
+    std::optional<QString> movie;
+};
+
+// A media page over the simulated device with its jobs' real collaborators: the write gate, the
+// import history, the crop states and the private work folder, each in the test's own folders.
+class MediaJobFixture : public MediaPageFixture {
+public:
+    using DashboardFixture::gate;
+
+    void prepare(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
+    {
+        readyPage(item, firmware);
+        page->setImportHistory(&history);
+        page->setCropStates(&cropStates);
+        page->setWorkFolder(&work);
+    }
+
+    // Starts over with a fresh volume (rows of a table of cases).
+    void restart(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
+    {
+        TearDown();
+        dir.remove();
+        ASSERT_TRUE(dir.isValid());
+        QDir(volumePath).removeRecursively();
+        prepare(item, firmware);
+    }
+
+    QString folderPath(const char* folder) const { return volumePath + QLatin1Char('/') + QLatin1StringView(folder); }
+    QString deviceFile(const char* folder, const char* name) const
+    {
+        return folderPath(folder) + QLatin1Char('/') + QLatin1StringView(name);
+    }
+
+    // A file of the user's, outside every folder the application keeps.
+    QString userFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = user.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString userPicture(const QString& name) { return userFile(name, encodedAs(quadrants(400, 300), "PNG")); }
+
+    // A one-second clip of 320×240.
+    static QString clipAt(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(makeClip(path, { "testsrc=size=320x240:rate=10:duration=1" }, { "-c:v", "mpeg4" }));
+        return path;
+    }
+
+    void waitForJob()
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            return (page->hasCropEdit() || page->hasImportError()) && !page->hasPendingWork() && !page->isConverting();
+        }));
+    }
+
+    void waitIdle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !page->hasPendingWork() && !page->isConverting(); }));
+    }
+
+    void commit(const QRectF& rect)
+    {
+        page->commitCropEdit(rect, 0, 1);
+        waitIdle();
+    }
+
+    const MediaCropEdit& job() const { return *page->state().cropEdit; }
+
+    QList<ImportRecord> records()
+    {
+        auto read = start(history.records());
+        EXPECT_TRUE(waitUntil([&] { return read.done(); }));
+        return read.done() ? read.value() : QList<ImportRecord> {};
+    }
+
+    void record(const ImportHistoryStore::Import& import)
+    {
+        auto done = start(history.recordImport(import));
+        ASSERT_TRUE(waitUntil([&] { return done.done(); }));
+    }
+
+    QStringList entriesOf(const char* folder) const
+    {
+        return QDir(folderPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // The picker's copies in the run's folder.
+    QStringList pickerCopies()
+    {
+        auto folder = work.folder(QStringLiteral("PhotoPicker"));
+        return folder ? QDir(*folder).entryList(QDir::Files) : QStringList {};
+    }
+
+    void expectBalanced()
+    {
+        EXPECT_FALSE(page->isConverting());
+        EXPECT_EQ(page->isBusy(), page->hasCropEdit());
+        EXPECT_FALSE(gate.importing());
+        EXPECT_EQ(page->convertingMessage(), QStringLiteral("Converting to 360×360 AVI…"));
+    }
+
+    IsolatedSettings settings;
+    CropStateStore cropStates;
+    QTemporaryDir historyDir;
+    ImportHistoryStore history { historyDir.path() };
+    QTemporaryDir workBase;
+    InProcessFileLocks locks;
+    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
+    QTemporaryDir user;
+};
+
+} // namespace korvel::test

@@ -1,0 +1,106 @@
+#include "MediaViewFixture.h"
+
+#include "media/image/PictureFixtures.h"
+#include "media/video/TestClips.h"
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace korvel::test {
+namespace {
+
+using Item = SidebarItem;
+
+// Pictures of the media page's picker, viewers and sync banner, for a person to look at. Runs
+// only when KORVEL_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots).
+class MediaViewerScreenshots : public MediaViewFixture {
+protected:
+    void SetUp() override
+    {
+        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
+        out = QDir(out).filePath(QStringLiteral("media"));
+        QDir().mkpath(out);
+    }
+
+    void save(const QString& name, int settleMs = 450)
+    {
+        clock.settle();
+        QTest::qWait(settleMs);
+        const QImage image = harness->window.grabWindow();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
+    }
+
+    void writePicture(const char* name, QRgb colour)
+    {
+        QDir().mkpath(volumePath + QStringLiteral("/photo"));
+        QImage image = quadrants(360, 360);
+        image.fill(colour);
+        image.save(volumePath + QStringLiteral("/photo/") + QLatin1StringView(name), "JPEG");
+    }
+
+    QString out;
+};
+
+TEST_F(MediaViewerScreenshots, PickerViewersAndBanners)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    writePicture("IMG_0001.jpg", qRgb(40, 120, 200));
+    writePicture("IMG_0002.jpg", qRgb(220, 120, 40));
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+
+    // The picker's dialog at the Pictures folder.
+    browser()->pressFromPhotos();
+    ASSERT_TRUE(waitUntil([&] { return browser()->isPhotoPickerPresented(); }));
+    save(QStringLiteral("picker-dialog"), 1000);
+    browser()->pickFiles({});
+
+    // The picture viewer with its counter and Edit.
+    QList<QUrl> files;
+    for (const auto& e : browser()->entries())
+        files.append(QUrl::fromLocalFile(e.path));
+    ASSERT_EQ(files.size(), 2);
+    browser()->openPreview(files[0], files);
+    ASSERT_TRUE(waitUntil([&] { return browser()->preview()->isShown(); }));
+    save(QStringLiteral("preview-picture"), 800);
+    browser()->closePreview();
+
+    // The banner on a dual-mode device, then on an older one.
+    browser()->showSyncBanner(3);
+    save(QStringLiteral("banner-dual-mode"), 600);
+    advance(3s);
+
+    plugInDevice(QStringLiteral("1.4"));
+    showPage(Item::photos, MediaScreen::listing);
+    browser()->showSyncBanner(1);
+    save(QStringLiteral("banner-older-device"), 600);
+    advance(1900ms);
+    save(QStringLiteral("banner-older-device-flying"), 250);
+    advance(1s);
+
+    // The videos page: "Loading video from Photos…" and the video viewer.
+    view->clickRow(Item::videos);
+    showPage(Item::videos, MediaScreen::listing);
+    const QString clip = volumePath + QStringLiteral("/video/CLIP.avi");
+    ASSERT_TRUE(makeClip(clip, { "testsrc=size=360x360:rate=10:duration=1" }, { "-c:v", "mjpeg", "-f", "avi" }));
+    browser()->bumpRefreshID();
+    ASSERT_TRUE(waitUntil([&] { return !browser()->listing().isReading() && !browser()->entries().isEmpty(); }));
+    const QString busyMessage = browser()->convertingMessage();
+    browser()->setConvertingMessage(QStringLiteral("Loading video from Photos…"));
+    browser()->setConverting(true);
+    save(QStringLiteral("loading-video-from-photos"));
+    browser()->setConverting(false);
+    browser()->setConvertingMessage(busyMessage);
+
+    browser()->openPreview(QUrl::fromLocalFile(clip), { QUrl::fromLocalFile(clip) });
+    ASSERT_TRUE(waitUntil([&] { return browser()->preview()->isShown(); }));
+    save(QStringLiteral("preview-video"), 1000);
+    browser()->closePreview();
+    QTest::qWait(300);
+}
+
+} // namespace
+} // namespace korvel::test
