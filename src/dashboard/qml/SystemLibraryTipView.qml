@@ -60,11 +60,12 @@ Item {
                 }
             }
 
-            Image {
+            TemplateIcon {
                 objectName: "tipCloseButton"
                 Layout.alignment: Qt.AlignTop
-                source: "xmark.circle.fill.svg"
-                sourceSize: Qt.size(20, 20)
+                source: Qt.resolvedUrl("xmark.circle.fill.svg")
+                color: AppPalette.textSecondary
+                size: 20
 
                 MouseArea {
                     anchors.fill: parent

@@ -118,10 +118,10 @@ Item {
                     id: editRow
                     anchors.centerIn: parent
                     spacing: 5
-                    Image {
+                    TemplateIcon {
                         anchors.verticalCenter: parent.verticalCenter
-                        source: "pencil.svg"
-                        sourceSize: Qt.size(13, 13)
+                        source: Qt.resolvedUrl("pencil.svg")
+                        size: 13
                     }
                     Text {
                         text: qsTr("Edit")
@@ -142,10 +142,10 @@ Item {
                 implicitHeight: 28
                 radius: 14
                 color: AppPalette.previewCloseCircle
-                Image {
+                TemplateIcon {
                     anchors.centerIn: parent
-                    source: "xmark.svg"
-                    sourceSize: Qt.size(12, 12)
+                    source: Qt.resolvedUrl("xmark.svg")
+                    size: 12
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -173,7 +173,7 @@ Item {
 
             PreviewArrowButton {
                 objectName: "previewPreviousButton"
-                symbol: "chevron.left.svg"
+                symbol: Qt.resolvedUrl("chevron.left.svg")
                 enabled: preview.canGoPrevious
                 onClicked: preview.previous()
             }
@@ -191,7 +191,7 @@ Item {
 
             PreviewArrowButton {
                 objectName: "previewNextButton"
-                symbol: "chevron.right.svg"
+                symbol: Qt.resolvedUrl("chevron.right.svg")
                 enabled: preview.canGoNext
                 onClicked: preview.next()
             }

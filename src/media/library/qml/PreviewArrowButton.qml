@@ -14,11 +14,11 @@ Rectangle {
     radius: 22
     color: enabled ? AppPalette.previewArrowCircle : AppPalette.previewArrowCircleDisabled
 
-    Image {
+    TemplateIcon {
         anchors.centerIn: parent
         source: button.symbol
-        sourceSize: Qt.size(18, 18)
-        opacity: button.enabled ? 1 : 0.35
+        size: 18
+        color: button.enabled ? AppPalette.white : AppPalette.previewArrowDisabled
     }
 
     MouseArea {

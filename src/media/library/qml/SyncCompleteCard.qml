@@ -49,15 +49,13 @@ Item {
         anchors.centerIn: parent
         spacing: 14
 
-        Image {
+        RoundedImage {
             objectName: "syncBannerPicture"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 130
             Layout.preferredHeight: 88
             visible: card.showsPicture
-            source: "pushscreen.svg"
-            sourceSize: Qt.size(260, 176)
-            fillMode: Image.PreserveAspectFit
+            source: Qt.resolvedUrl("pushscreen.svg")
         }
 
         Text {
