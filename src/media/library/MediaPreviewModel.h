@@ -22,6 +22,9 @@ namespace korvel {
 class MediaPreviewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QUrl initialURL READ initialURL WRITE setInitialURL NOTIFY inputsChanged)
+    Q_PROPERTY(QList<QUrl> allFiles READ allFiles WRITE setAllFiles NOTIFY inputsChanged)
+    Q_PROPERTY(QStringList editableNames READ editableNames WRITE setEditableNames NOTIFY inputsChanged)
     Q_PROPERTY(QUrl currentURL READ currentURL NOTIFY stateChanged)
     Q_PROPERTY(int position READ position NOTIFY stateChanged)
     Q_PROPERTY(QString counterText READ counterText NOTIFY stateChanged)
@@ -41,7 +44,27 @@ public:
     ~MediaPreviewModel() override;
 
     // Shows `initialURL` among `allFiles`, offering Edit for the names in `editableNames`.
-    Q_INVOKABLE void open(const QUrl& initialURL, const QList<QUrl>& allFiles, const QStringList& editableNames);
+    void open(const QUrl& initialURL, const QList<QUrl>& allFiles, const QStringList& editableNames);
+    // The viewer appears with the inputs it was given.
+    Q_INVOKABLE void appear() { open(m_initialURL, m_inputFiles, m_inputNames); }
+    QUrl initialURL() const { return m_initialURL; }
+    void setInitialURL(const QUrl& url)
+    {
+        m_initialURL = url;
+        Q_EMIT inputsChanged();
+    }
+    QList<QUrl> allFiles() const { return m_inputFiles; }
+    void setAllFiles(const QList<QUrl>& files)
+    {
+        m_inputFiles = files;
+        Q_EMIT inputsChanged();
+    }
+    QStringList editableNames() const { return m_inputNames; }
+    void setEditableNames(const QStringList& names)
+    {
+        m_inputNames = names;
+        Q_EMIT inputsChanged();
+    }
     void setLoader(Loader loader) { m_loader = std::move(loader); }
 
     QUrl currentURL() const { return m_currentURL; }
@@ -68,6 +91,7 @@ public:
     static QCoro::Task<std::optional<QImage>> readPicture(QUrl url);
 
 Q_SIGNALS:
+    void inputsChanged();
     void stateChanged();
     void imageChanged();
     void closeRequested();
@@ -79,6 +103,9 @@ private:
     void startLoad();
     static QCoro::Task<> load(QPointer<MediaPreviewModel> self, QUrl url, quint64 generation, Loader loader);
 
+    QUrl m_initialURL;
+    QList<QUrl> m_inputFiles;
+    QStringList m_inputNames;
     QUrl m_currentURL;
     QList<QUrl> m_allFiles;
     QStringList m_editableNames;

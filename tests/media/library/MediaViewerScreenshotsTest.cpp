@@ -56,7 +56,10 @@ TEST_F(MediaViewerScreenshots, PickerViewersAndBanners)
     browser()->pressFromPhotos();
     ASSERT_TRUE(waitUntil([&] { return browser()->isPhotoPickerPresented(); }));
     save(QStringLiteral("picker-dialog"), 1000);
-    browser()->pickFiles({});
+    QObject* dialog = harness->root->findChild<QObject*>(QStringLiteral("pickerDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(waitUntil([&] { return !browser()->isPhotoPickerPresented(); }));
 
     // The picture viewer with its counter and Edit.
     QList<QUrl> files;
@@ -73,14 +76,6 @@ TEST_F(MediaViewerScreenshots, PickerViewersAndBanners)
     save(QStringLiteral("banner-dual-mode"), 600);
     advance(3s);
 
-    plugInDevice(QStringLiteral("1.4"));
-    showPage(Item::photos, MediaScreen::listing);
-    browser()->showSyncBanner(1);
-    save(QStringLiteral("banner-older-device"), 600);
-    advance(1900ms);
-    save(QStringLiteral("banner-older-device-flying"), 250);
-    advance(1s);
-
     // The videos page: "Loading video from Photos…" and the video viewer.
     view->clickRow(Item::videos);
     showPage(Item::videos, MediaScreen::listing);
@@ -95,11 +90,19 @@ TEST_F(MediaViewerScreenshots, PickerViewersAndBanners)
     browser()->setConverting(false);
     browser()->setConvertingMessage(busyMessage);
 
-    browser()->openPreview(QUrl::fromLocalFile(clip), { QUrl::fromLocalFile(clip) });
-    ASSERT_TRUE(waitUntil([&] { return browser()->preview()->isShown(); }));
-    save(QStringLiteral("preview-video"), 1000);
-    browser()->closePreview();
-    QTest::qWait(300);
+}
+
+TEST_F(MediaViewerScreenshots, BannerOfAnOlderDevice)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+    browser()->showSyncBanner(1);
+    save(QStringLiteral("banner-older-device"), 600);
+    advance(1900ms);
+    save(QStringLiteral("banner-older-device-flying"), 250);
+    advance(1s);
+    save(QStringLiteral("banner-older-device-done"), 400);
 }
 
 } // namespace

@@ -22,12 +22,15 @@ Item {
 
     MediaPreviewModel {
         id: preview
+        initialURL: view.initialURL
+        allFiles: view.allFiles
+        editableNames: view.editableNames
         onCloseRequested: view.closed()
         onEditRequested: (url) => view.editRequested(url)
     }
 
     Component.onCompleted: {
-        preview.open(view.initialURL, view.allFiles, view.editableNames)
+        preview.appear()
         view.forceActiveFocus()
     }
     Keys.onPressed: (event) => { event.accepted = preview.handleKey(event.key) }
@@ -53,7 +56,7 @@ Item {
         visible: preview.hasImage
         source: preview.imageSource
         fillMode: Image.PreserveAspectFit
-        asynchronous: false
+        cache: false
 
         // A click on the picture itself does nothing.
         MouseArea {
