@@ -1,6 +1,7 @@
 #include "MediaViewFixture.h"
 
 #include "media/image/PictureFixtures.h"
+#include "media/library/MediaGridController.h"
 
 #include <QQuickItem>
 
@@ -76,6 +77,26 @@ TEST_F(MediaViewerView, EditInTheViewerClosesItThenReEditsTheFile)
     QTest::mouseClick(&harness->window, Qt::LeftButton, {}, centre.toPoint());
     EXPECT_FALSE(browser()->preview()->isShown()) << "the viewer closes first";
     EXPECT_FALSE(browser()->state().previewURL);
+    ASSERT_TRUE(waitUntil([&] { return browser()->hasImportError(); }));
+    EXPECT_EQ(browser()->importErrorText(), QStringLiteral("Could not open the source file."));
+    expectNoWarnings();
+}
+
+// The grid's double click opens the viewer and its cells' Edit re-edits the file.
+TEST_F(MediaViewerView, TheGridsRequestsReachTheViewerAndTheReEdit)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    putFiles(QStringLiteral("photo"), { QStringLiteral("IMG_0001.jpg") });
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+    auto* grid = qobject_cast<MediaGridController*>(mediaPage()->property("grid").value<QObject*>());
+    ASSERT_NE(grid, nullptr);
+    const QList<QUrl> files = pageFiles();
+    Q_EMIT grid->previewRequested(files[0], files);
+    ASSERT_TRUE(waitUntil([&] { return browser()->preview()->isShown(); }));
+    EXPECT_EQ(browser()->state().previewURL, std::optional(files[0]));
+    browser()->closePreview();
+    Q_EMIT grid->editRequested(files[0]);
     ASSERT_TRUE(waitUntil([&] { return browser()->hasImportError(); }));
     EXPECT_EQ(browser()->importErrorText(), QStringLiteral("Could not open the source file."));
     expectNoWarnings();

@@ -193,6 +193,13 @@ Item {
         }
     }
 
+    // A cell's Edit re-edits its file; a double click opens the viewer at it.
+    Connections {
+        target: gridView.controller
+        function onEditRequested(file) { browserModel.reEditDeviceFile(file) }
+        function onPreviewRequested(file, files) { browserModel.openPreview(file, files) }
+    }
+
     // The full-size viewers: pictures in MediaPreviewView, videos in the video player.
     Loader {
         id: previewHost
