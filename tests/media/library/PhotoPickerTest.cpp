@@ -299,3 +299,28 @@ TEST_F(SyncBannerOnThePage, TheDashboardHearsOfTheBannerAlsoOnceThePageHasGone)
 
 } // namespace
 } // namespace korvel::test
+
+namespace korvel::test {
+namespace {
+
+// Without a replacement the page's own batch import takes the picked photos, and the picker's
+// task ends with it.
+TEST_F(PhotoPicker, TwoPickedPhotosGoThroughThePagesBatchImport)
+{
+    prepare(SidebarItem::photos);
+    PhotoLibraryItems items;
+    for (int i = 0; i < 2; ++i)
+        items.append(FakeLibraryItem::picture(encodedAs(quadrants(64, 48), "PNG"), { QStringLiteral("image/png") }));
+    auto handled = start(page->importPickerItems(items));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(100ms);
+        return handled.done();
+    }, 60000));
+    EXPECT_EQ(entriesOf("photo").size(), 2) << entriesOf("photo").join(u' ').toStdString();
+    for (const QString& name : entriesOf("photo"))
+        EXPECT_TRUE(name.startsWith(QLatin1String("IMG_"))) << name.toStdString();
+    EXPECT_FALSE(page->hasImportError()) << page->importErrorText().toStdString();
+}
+
+} // namespace
+} // namespace korvel::test
