@@ -242,6 +242,8 @@ std::optional<FirmwareCatalogue::RecoveryLayout> FirmwareCatalogue::recoveryLayo
         return RecoveryLayout::singleFile;
     if (name == QLatin1String("empty"))
         return RecoveryLayout::empty;
+    if (name == QLatin1String("lang-file"))
+        return RecoveryLayout::langFile;
     return std::nullopt;
 }
 
@@ -268,6 +270,10 @@ qint64 FirmwareCatalogue::addRecoveryData(RecoveryLayout layout)
         files.append({ QStringLiteral("factory.bin"), fixtures::ZipBuilder::randomBytes(8 * 1024, 45) });
         break;
     case RecoveryLayout::empty:
+        break;
+    case RecoveryLayout::langFile:
+        files = media;
+        files.append({ QStringLiteral("Lang"), QByteArray("not a folder") });
         break;
     }
     return addMetadata(QStringLiteral("3.1.0"), files);
@@ -335,9 +341,11 @@ std::optional<QJsonObject> FirmwareCatalogue::languagePackV2(const QString& prod
 std::optional<QJsonObject> FirmwareCatalogue::latestMetadata() const
 {
     std::lock_guard lock(m_mutex);
+    // The newest version; of equal versions the one added last, so that recovery data added on top
+    // of the demonstration's (--recovery-layout) is the one offered.
     const Metadata* best = nullptr;
     for (const Metadata& m : m_metadata) {
-        if (!best || isFirmwareVersionNewer(m.version, best->version))
+        if (!best || !isFirmwareVersionNewer(best->version, m.version))
             best = &m;
     }
     if (!best)

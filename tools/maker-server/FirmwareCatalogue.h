@@ -75,8 +75,10 @@ public:
     // Recovery data: these files in one archive.
     qint64 addMetadata(const QString& version, const QList<fixtures::PackFile>& files, const QString& description = {});
     // How a recovery archive may be laid out: its media folders inside one wrapper folder beside
-    // "__MACOSX", the same folders at the top level, one single file, or nothing at all.
-    enum class RecoveryLayout { wrapper, flat, singleFile, empty };
+    // "__MACOSX", the same folders at the top level, one single file, or nothing at all; or the
+    // folders at the top level beside a file named "Lang", which leaves the language files no
+    // folder to go into (the copy fails after the erase).
+    enum class RecoveryLayout { wrapper, flat, singleFile, empty, langFile };
     static std::optional<RecoveryLayout> recoveryLayoutNamed(const QString& name);
     // Recovery data of version 3.1.0 in that layout; it becomes the latest.
     qint64 addRecoveryData(RecoveryLayout layout);

@@ -50,7 +50,8 @@ void usage(std::FILE* out)
         "  --throttle BYTES       send release archives at most BYTES per second on each connection\n"
         "  --corrupt-firmware     serve firmware files with one byte changed, so that their checksum fails\n"
         "  --recovery-layout NAME lay the recovery data out as wrapper (the default: one folder beside\n"
-        "                         __MACOSX), flat, single-file or empty\n"
+        "                         __MACOSX), flat, single-file or empty; lang-file adds a file named\n"
+        "                         Lang beside the folders, so the copy fails after the erase\n"
         "  --help                 show this text\n"
         "The chosen port is printed on the first line. Password reset codes are printed, not mailed.\n"
         "The firmware catalogue offers 3.1.0 to devices on 3.x and 1.5 to devices on 1.x.\n",

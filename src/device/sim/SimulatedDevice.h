@@ -117,8 +117,8 @@ public:
     // The HID link goes away (the USB volume stays) and returns after otaKnobs().hidReturnAfter.
     void dropHidLink();
     // The device number of the volume mounted at mountPath, as a mount table would tell it: none
-    // while the volume is not shown there. Counts the files written during an update for
-    // loseVolumeAfterFiles. Safe on any thread.
+    // while the volume is not shown there. Counts the files written during an update or a
+    // recovery for loseVolumeAfterFiles. Safe on any thread.
     std::optional<quint64> probeVolume(const QString& mountPath);
 
     // --- knobs

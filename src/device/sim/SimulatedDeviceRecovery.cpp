@@ -15,8 +15,10 @@ bool SimulatedDevice::answerRecovery(std::uint8_t command, std::uint8_t status, 
     const bool accepted = status == HIDCmd::StatusAccepted;
 
     if (command == HIDCmd::code::recoveryEnd) {
-        if (accepted)
+        if (accepted) {
             setStorageGranted(false);
+            m_loseAfterFiles.store(-1);
+        }
         if (!dropReply)
             Q_EMIT reportSent(replyFor(command, status));
         if (accepted && m_recoveryKnobs.rebootAfterRecoveryEnd) {
@@ -35,8 +37,10 @@ bool SimulatedDevice::answerRecovery(std::uint8_t command, std::uint8_t status, 
             unplug();
             return true;
         }
-        if (accepted)
+        if (accepted) {
             setStorageGranted(true);
+            startCountingWrites();
+        }
         if (!dropReply)
             Q_EMIT reportSent(replyFor(command, status));
         return true;

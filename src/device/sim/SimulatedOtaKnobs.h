@@ -46,8 +46,8 @@ struct SimulatedOtaKnobs {
     // Reads the version from an update.bin's bytes (the application's own header decoder with the
     // configured key); none: the file is not a firmware this device takes, and it keeps its version.
     std::function<std::optional<QString>(const QByteArray& file)> readEmbeddedVersion;
-    // The volume goes away once the host has written this many files to it during the update; its
-    // folder stays behind.
+    // The volume goes away once the host has written this many files to it during the update (or
+    // a dual-mode recovery, between Cmd04 and Cmd0B); its folder stays behind.
     std::optional<int> loseVolumeAfterFiles;
     // The device refuses update.bin: a folder of that name sits on its volume.
     bool refuseWrites = false;

@@ -51,6 +51,7 @@ const QString R1 = QStringLiteral(
     "The device was disconnected during recovery. Please reconnect it and run Recovery again. (R1)");
 const QString R2 = QStringLiteral("Couldn't format the device storage. (R2)");
 const QString R3 = QStringLiteral("The device storage didn't come back after formatting. (R3)");
+const QString R4 = QStringLiteral("The device storage became unavailable while copying files. (R4)");
 
 // The Device page recovering the simulated device, with the local maker server's recovery data.
 class RecoveryRunTest : public ::testing::Test {
@@ -188,6 +189,14 @@ protected:
                 out << file;
         }
         return out;
+    }
+    int volumeFiles() const
+    {
+        int files = 0;
+        QDirIterator it(device->volumePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        for (; it.hasNext(); it.next())
+            ++files;
+        return files;
     }
     int sent(std::uint8_t command) const { return device->receivedFrames(command).size(); }
     QString endLine() const
@@ -358,6 +367,8 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
         QString result; // "success" or the failure's text
         QString ended; // the storageReleased argument, "none" when not ended
         bool unanswered = false;
+        QString logged = {}; // a line of the run
+        std::optional<int> filesAtMost = {}; // regular files on the volume at the end
     };
     const Case cases[] = {
         { "1: the link drops before Cmd04 is answered",
@@ -371,6 +382,12 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
             1, R2, QStringLiteral("storageReleased=true") },
         { "3: the volume does not remount", [&] { eraser->setOutcomes({ Outcome::remountFailed }); }, 1, R3,
             QStringLiteral("storageReleased=true") },
+        { "4: the volume is gone right after the erase",
+            [&] { device->otaKnobs().loseVolumeAfterFiles = 0; }, 1, R3, QStringLiteral("storageReleased=true"),
+            false, QStringLiteral("[Recovery] FAILED (R3): no mount point after the format"), 0 },
+        { "5: the volume is lost during the copy, its folder left",
+            [&] { device->otaKnobs().loseVolumeAfterFiles = 2; }, 1, R4, QStringLiteral("storageReleased=true"),
+            false, QStringLiteral("[Recovery] FAILED (R4): "), 2 },
         { "7: Cmd0B rejected", [&] { device->setReplyStatus(HIDCmd::code::recoveryEnd, 2); }, 1,
             QStringLiteral("The device didn't confirm that recovery finished."),
             QStringLiteral("storageReleased=false") },
@@ -393,6 +410,13 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
         EXPECT_EQ(endLine(), c.ended);
         EXPECT_EQ(lines.containsPart(QStringLiteral("Cmd0B unanswered")), c.unanswered);
         EXPECT_EQ(page->showsHIDDropStop(), c.result == R1);
+        if (!c.logged.isEmpty()) {
+            EXPECT_TRUE(lines.containsPart(c.logged)) << c.logged.toStdString();
+        }
+        if (c.filesAtMost) {
+            // Nothing is written into the folder a lost volume left behind.
+            EXPECT_LE(volumeFiles(), *c.filesAtMost);
+        }
         expectEnded();
     }
 }
@@ -410,6 +434,21 @@ TEST_F(RecoveryRunTest, DualModeCopyFailureRetriesWithoutASecondEraseOrGivesUp)
     EXPECT_EQ(eraser->eraseCount(), 1);
     EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("failure"));
     EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
+    EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 1);
+    expectEnded();
+}
+
+TEST_F(RecoveryRunTest, TheServersLangFileLayoutStopsAtTheRetryPromptAfterTheErase)
+{
+    // The local maker server's fault layout that lets a user try the retry prompt.
+    server->catalogue().addRecoveryData(maker::FirmwareCatalogue::RecoveryLayout::langFile);
+    answers = { false };
+    recover();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(eraser->eraseCount(), 1);
+    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("failure"));
+    EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
+    EXPECT_TRUE(QFileInfo::exists(volume(QStringLiteral("photo/welcome.jpg"))));
     EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 1);
     expectEnded();
 }
