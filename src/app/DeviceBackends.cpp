@@ -37,7 +37,10 @@ std::unique_ptr<DeviceBackends> DeviceBackends::simulated(
     b->m_device->setCapacity(capacity);
     b->m_hid = std::make_unique<SimulatedHidTransport>(b->m_device.get());
     b->m_usbScan = std::make_shared<SimulatedUsbScanBackend>(b->m_device.get());
-    b->m_eraser = std::make_shared<SimulatedVolumeEraser>(b->m_device.get());
+    auto eraser = std::make_shared<SimulatedVolumeEraser>(b->m_device.get());
+    // An erase takes a few seconds on the device too; the recovery's card creeps meanwhile.
+    eraser->setEraseTime(std::chrono::seconds(4));
+    b->m_eraser = eraser;
     b->m_ejector = std::make_shared<SimulatedVolumeEjector>(b->m_device.get());
     b->m_mountProbe = simulatedMountProbe(b->m_device.get());
     b->m_volumeBlocks = simulatedVolumeBlocks(b->m_device.get());

@@ -2,6 +2,7 @@
 
 #include "core/Blocking.h"
 #include "core/Log.h"
+#include "core/Sleep.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,10 @@ QCoro::Task<std::expected<QString, FormatError>> SimulatedVolumeEraser::eraseDis
     if (m_current == Outcome::commandFailed)
         co_return std::unexpected(FormatError::commandFailed(QStringLiteral("The simulated erase was refused.")));
     log::tagged("Simulator", QStringLiteral("erasing volume %1").arg(log::outside(target.disk)));
+    if (m_eraseTime > Nanos(0)) {
+        const bool slept = co_await sleepFor(m_eraseTime);
+        (void)slept;
+    }
     auto erase = [root = target.disk] { return emptyAndLayOut(root); };
     const QString failure = co_await runBlocking(std::move(erase));
     if (!failure.isEmpty())

@@ -28,6 +28,8 @@ public:
 
     // The outcomes of the next erases, one each, in order; once used up every erase succeeds.
     void setOutcomes(QList<Outcome> outcomes) { m_outcomes = std::move(outcomes); }
+    // How long an erase that goes ahead takes, on Clock::instance(); none by default.
+    void setEraseTime(Nanos time) { m_eraseTime = time; }
     int eraseCount() const { return m_erases; }
 
 protected:
@@ -40,6 +42,7 @@ private:
     QList<Outcome> m_outcomes;
     Outcome m_current = Outcome::ok;
     int m_erases = 0;
+    Nanos m_eraseTime { 0 };
 };
 
 } // namespace korvel

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace korvel;
@@ -332,6 +333,8 @@ TEST_F(RecoveryRunTest, UnreachableServer)
 
 TEST_F(RecoveryRunTest, DualModeSuccessRestoresTheVolumeAndHandsItBack)
 {
+    // An erase that takes its time, as the device's does: the card creeps while it runs.
+    eraser->setEraseTime(5s);
     recover();
     EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
     EXPECT_TRUE(page->isDualModeRecovery());
@@ -356,6 +359,13 @@ TEST_F(RecoveryRunTest, DualModeSuccessRestoresTheVolumeAndHandsItBack)
     for (double p : progress)
         EXPECT_TRUE(p <= 0.3 || p >= 0.9 || p < 0.88) << p;
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    // The creep moves the card while the erase runs, and only then: up to the copy the card never
+    // goes back, and once the copy has set 0.9 no creep pulls it below.
+    EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](double p) { return p > 0.3 && p < 0.88; }), 5);
+    const auto copyStart = std::find_if(progress.begin(), progress.end(), [](double p) { return p >= 0.9; });
+    ASSERT_NE(copyStart, progress.end());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), copyStart));
+    EXPECT_TRUE(std::all_of(copyStart, progress.end(), [](double p) { return p >= 0.9; }));
 }
 
 TEST_F(RecoveryRunTest, DualModeExitTable)
