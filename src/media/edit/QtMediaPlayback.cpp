@@ -1,6 +1,8 @@
 #include "media/edit/QtMediaPlayback.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMetaObject>
 
@@ -25,9 +27,14 @@ std::unique_ptr<MediaPlayback> MediaPlayback::create()
 
 void MediaPlayback::setFactory(Factory factory) { installedFactory() = std::move(factory); }
 
-QtMediaPlayback::QtMediaPlayback() : m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this))
+QtMediaPlayback::QtMediaPlayback() : m_player(new QMediaPlayer(this)), m_audio(nullptr)
 {
-    m_player->setAudioOutput(m_audio);
+    // Qt's FFmpeg playback writes a clip's sound into an output that never opened when the machine
+    // has no sound output at all, and crashes; there the picture plays without sound.
+    if (!QMediaDevices::defaultAudioOutput().isNull()) {
+        m_audio = new QAudioOutput(this);
+        m_player->setAudioOutput(m_audio);
+    }
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
         if (ms > 0)
             Q_EMIT durationLoaded(double(ms) / 1000.0);

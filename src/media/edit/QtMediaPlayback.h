@@ -7,7 +7,7 @@ class QMediaPlayer;
 
 namespace korvel {
 
-// MediaPlayback on Qt Multimedia's QMediaPlayer, with sound.
+// MediaPlayback on Qt Multimedia's QMediaPlayer, with sound where the machine has a sound output.
 class QtMediaPlayback final : public MediaPlayback {
     Q_OBJECT
 public:
@@ -21,6 +21,8 @@ public:
     double currentTime() const override;
     bool isRunning() const override;
     void setVideoOutput(QObject* output) override;
+    // Whether the clip's sound is played: only when the machine has a sound output.
+    bool playsSound() const { return m_audio != nullptr; }
 
 private:
     QMediaPlayer* m_player;

@@ -1,0 +1,47 @@
+#include "EditClips.h"
+#include "media/edit/QtMediaPlayback.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoSink>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace korvel;
+
+// A device video carries sound. On a machine without a sound output (a build machine, a desktop
+// whose sound server is not running) the player takes no sound output and still plays the clip;
+// with one it plays the sound too.
+TEST(QtMediaPlayback, PlaysAClipWithSoundWhetherOrNotTheMachineHasASoundOutput)
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString clip = dir.filePath(QStringLiteral("CLIP.avi"));
+    ASSERT_TRUE(test::ffmpeg({ "-f", "lavfi", "-i", test::colorSource("red", 64, 64, 1.0), "-f", "lavfi", "-i",
+        "sine=frequency=440:duration=1", "-c:v", "mjpeg", "-c:a", "pcm_s16le", "-shortest", clip }));
+
+    QtMediaPlayback playback;
+    EXPECT_EQ(playback.playsSound(), !QMediaDevices::defaultAudioOutput().isNull());
+
+    QVideoSink picture;
+    QSignalSpy frames(&picture, &QVideoSink::videoFrameChanged);
+    playback.setVideoOutput(&picture);
+    QSignalSpy ended(&playback, &MediaPlayback::endOfMedia);
+    playback.setSource(QUrl::fromLocalFile(clip));
+    playback.play();
+    // The player runs on its own threads; the clip is a second long, and the wait ends as soon as
+    // it has played on.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const double at = playback.currentTime();
+            return !ended.isEmpty() || (frames.count() > 2 && std::isfinite(at) && at > 0.2);
+        },
+        30000));
+}
