@@ -3,6 +3,9 @@
 #include "media/image/PictureFixtures.h"
 #include "media/library/MediaGridController.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QQuickItem>
 
 namespace korvel::test {
@@ -32,6 +35,34 @@ protected:
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
     }
 };
+
+// "From Photos" on the Photos page opens a file dialog at the Pictures folder in which several
+// photos are picked at once (Qt Quick's own file dialog picks one file only): without a desktop
+// dialog that is Qt's widget dialog, in its mode for several existing files. Closing it ends the
+// picker; what the picked files become is the picker's own tests.
+TEST_F(MediaViewerView, ThePhotosPickerPicksSeveralPhotosAtOnce)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+
+    browser()->pressFromPhotos();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                dialog = d;
+        }
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(QDir(dialog->directory()), QDir(browser()->pickerFolder().toLocalFile()));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Photos"));
+
+    dialog->reject();
+    ASSERT_TRUE(waitUntil([&] { return !browser()->isPhotoPickerPresented(); }));
+    expectNoWarnings();
+}
 
 TEST_F(MediaViewerView, ThePictureViewerStepsWithTheKeysAndClosesWithEscape)
 {

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Korvel.Edit
 import Korvel.Media
 import Korvel.Ui
+import Qt.labs.platform as Platform
 
 // The Photos, Videos and Background page, one page for the three items: the header, then a state
 // screen or the folder's files with the counter below. What it shows is decided by
@@ -173,15 +174,17 @@ Item {
     }
 
     // The photo library picker, opened by "From Photos" once the capacity check has passed: on
-    // Linux the Pictures or Videos folder in a file dialog.
-    FileDialog {
+    // Linux the Pictures or Videos folder in a file dialog. Qt Quick's own file dialog picks one
+    // file only; this one is the desktop's, or Qt's widget dialog where the desktop has none, and
+    // both pick several.
+    Platform.FileDialog {
         id: pickerDialog
         objectName: "pickerDialog"
         title: qsTr("Photos")
-        fileMode: browserModel.pickerAllowsMany ? FileDialog.OpenFiles : FileDialog.OpenFile
+        fileMode: browserModel.pickerAllowsMany ? Platform.FileDialog.OpenFiles : Platform.FileDialog.OpenFile
         nameFilters: browserModel.pickerNameFilters
-        currentFolder: browserModel.pickerFolder
-        onAccepted: browserModel.pickFiles(pickerDialog.selectedFiles)
+        folder: browserModel.pickerFolder
+        onAccepted: browserModel.pickFiles(pickerDialog.files)
         onRejected: browserModel.pickerClosed()
     }
 
