@@ -30,6 +30,11 @@ TEST(QtMediaPlayback, PlaysAClipWithSoundWhetherOrNotTheMachineHasASoundOutput)
     QtMediaPlayback playback;
     EXPECT_EQ(playback.playsSound(), !QMediaDevices::defaultAudioOutput().isNull());
 
+#if defined(__SANITIZE_ADDRESS__)
+    // Qt's FFmpeg player keeps an FFmpeg option dictionary to the end of the process, which the
+    // leak checker reports; the playback itself runs in the optimised build's suite.
+    GTEST_SKIP() << "playback runs in the optimised build";
+#endif
     QVideoSink picture;
     QSignalSpy frames(&picture, &QVideoSink::videoFrameChanged);
     playback.setVideoOutput(&picture);
