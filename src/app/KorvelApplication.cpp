@@ -51,6 +51,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSessionManager>
 #include <QStandardPaths>
 
@@ -82,6 +84,9 @@ KorvelApplication::KorvelApplication(
 
 KorvelApplication::~KorvelApplication()
 {
+    // A request still under way would leave the coroutine waiting on it suspended for good once
+    // the network manager drops its reply.
+    endPendingRequests();
     // The window reads the state objects: it goes first; the managers speak to the device
     // through the backends: they go before those.
     delete m_shell;
@@ -100,6 +105,36 @@ KorvelApplication::~KorvelApplication()
     // The session's requests may still be under way; it goes before the stores it uses.
     delete m_auth;
     m_auth = nullptr;
+}
+
+int KorvelApplication::endPendingRequests()
+{
+    if (!m_network)
+        return 0;
+    int ended = 0;
+    // A waiter that ends may send one more request (a fallback address, the next step): those end
+    // too, up to a bound.
+    for (int round = 0; round < 8; ++round) {
+        int endedNow = 0;
+        const auto replies = m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+        for (const QPointer<QNetworkReply> reply : replies) {
+            if (reply && reply->isRunning()) {
+                reply->abort();
+                ++endedNow;
+            }
+        }
+        if (endedNow == 0)
+            break;
+        ended += endedNow;
+    }
+    if (ended > 0)
+        log::tagged("App", QStringLiteral("ended %1 pending request(s) at close").arg(ended));
+    return ended;
+}
+
+int KorvelApplication::pendingRequests() const
+{
+    return m_network ? int(m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).size()) : 0;
 }
 
 QCoro::Task<bool> KorvelApplication::enforceSingleInstance()

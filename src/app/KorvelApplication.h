@@ -118,6 +118,15 @@ public:
     // the interface language). False when the new copy could not be started: this one goes on.
     bool relaunch();
 
+    // Ends every request to the servers still under way, each as a cancelled transfer, so that the
+    // coroutines waiting on them (the start-up update and firmware checks among them) run to their
+    // end while everything they use still exists. Runs first when the application closes. Returns
+    // how many were under way.
+    int endPendingRequests();
+    // The requests whose waiting coroutines have not yet ended (a request's reply goes only once
+    // its waiter is done).
+    int pendingRequests() const;
+
     // The tray's label: the application's template image at 18 × 18, else the theme's display
     // icon, else an empty icon.
     static QIcon trayLabelImage();

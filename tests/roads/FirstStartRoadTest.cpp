@@ -5,6 +5,7 @@
 #include "app/window/MenuBarContent.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
+#include "firmware/FirmwareUpdateManager.h"
 
 #include <QAction>
 #include <QSettings>
@@ -136,4 +137,26 @@ TEST_F(FirstStartRoad, StartedAtLoginTheWindowWaitsForTheDevice)
         || capture.containsPart(QStringLiteral("showMainWindow(usb-connected)")));
     ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
     shot(QStringLiteral("1-05-started-at-login-device-plugged-in"));
+}
+
+// Korvel closing while the start-up firmware lookup still waits for the server: the lookup ends
+// with the application, as a cancelled transfer, and nothing waits on it afterwards.
+TEST_F(FirstStartRoad, ClosingEndsTheFirmwareLookupStillUnderWay)
+{
+    signedInEarlier(QStringLiteral("nora@example.com"), QStringLiteral("first-secret-1"));
+    server->knobs().hold("/api/firmware/latest/");
+    launch();
+    ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
+    ASSERT_TRUE(runUntil([&] { return requests().contains(QStringLiteral("GET /api/firmware/latest/")); }));
+    ASSERT_GE(app->pendingRequests(), 1);
+
+    EXPECT_GE(app->endPendingRequests(), 1);
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("pending request(s) at close")));
+    // Each reply goes once the coroutine waiting on it has ended.
+    ASSERT_TRUE(runUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app->pendingRequests() == 0;
+    }));
+    EXPECT_EQ(app->firmwareUpdateManager().state(), FirmwareUpdateManager::State::Idle);
+    server->knobs().release("/api/firmware/latest/");
 }
