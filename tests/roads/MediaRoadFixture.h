@@ -70,15 +70,21 @@ protected:
         return QUrl::fromLocalFile(path);
     }
 
-    // "From Files", the file picked in the importer, and the crop editor open on it.
-    void pickFromFiles(const QUrl& file)
+    // The files picked in the "From Files" importer, handed over as the importer does when it is
+    // accepted. (Offscreen, the importer is Qt's own fallback dialog, whose icons outlive the
+    // window at exit; pressing the button opens it in the page's own tests.)
+    void pickFiles(const QList<QUrl>& files)
     {
         ASSERT_TRUE(runUntil([&] { return browser() && browser()->importButtonsEnabled(); }));
-        ASSERT_TRUE(click("fromFilesButton"));
-        ASSERT_TRUE(runUntil([&] { return browser()->isImporting(); }));
-        // What the importer hands over when the user picks the file.
+        ASSERT_TRUE(shows("fromFilesButton"));
         browser()->importerClosed();
-        browser()->importFiles({ file });
+        browser()->importFiles(files);
+    }
+
+    // A file picked in the importer, and the crop editor open on it.
+    void pickFromFiles(const QUrl& file)
+    {
+        pickFiles({ file });
         ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
         ASSERT_TRUE(runUntil([&] { return shows("cropEditorHost"); }));
     }

@@ -1,6 +1,9 @@
 #include "MediaRoadFixture.h"
 
 #include "app/window/MenuBarContent.h"
+#include "media/library/MediaGridController.h"
+#include "media/edit/FakeMediaPlayback.h"
+#include "media/video/TestClips.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -10,9 +13,118 @@ using namespace korvel::test;
 
 namespace {
 
-class MediaRoad : public MediaRoadFixture {};
+class MediaRoad : public MediaRoadFixture {
+protected:
+    // The crop editor's "Confirm", then the picture's file on the volume.
+    void confirmCrop()
+    {
+        shot(QStringLiteral("2-crop-editor"));
+        ASSERT_TRUE(clickText(QStringLiteral("Confirm")));
+    }
+    qsizetype indexOf(std::uint8_t command, qsizetype from = 0) const
+    {
+        const auto commands = device().receivedCommands();
+        return commands.indexOf(command, from);
+    }
+    // The grid of the shown media page.
+    MediaGridController* grid() const
+    {
+        return page() ? page()->property("grid").value<MediaGridController*>() : nullptr;
+    }
+    // Clicks the named item inside the named layer, once it shows.
+    bool clickIn(const char* layer, const char* name)
+    {
+        QQuickItem* target = nullptr;
+        const bool found = runUntil(
+            [&] {
+                target = findItem(item(layer), QString::fromLatin1(name));
+                return target && target->isVisible() && shows(layer);
+            },
+            20000);
+        if (!found)
+            return false;
+        settleRealTime(300);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        step();
+        return true;
+    }
+};
 
 } // namespace
+
+// A photo from the user's files on the dual-mode device: opening Photos acquires the storage
+// (Cmd09), the cropped photo lands in `photo` as a 360 × 360 JPEG and in the listing, and leaving the page hands the storage back (Cmd0A) with nothing written
+// while the device owned it.
+TEST_F(MediaRoad, APhotoFromFilesOnTheDualModeDeviceWithTheStorageHandOver)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_TRUE(app->hidManager().dualModeSession());
+    device().clearReceivedFrames();
+
+    ASSERT_TRUE(openPage("photos"));
+    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
+    EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::storageEnter));
+    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    EXPECT_TRUE(browser()->isFolderEmpty());
+    shot(QStringLiteral("2-01-photos-empty-dual-mode"));
+
+    pickFromFiles(userPhoto(QStringLiteral("harbour.jpg")));
+    confirmCrop();
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 1; }));
+    const QString written = filesOnVolume(QStringLiteral("photo")).first();
+    EXPECT_TRUE(written.startsWith(QStringLiteral("harbour"))) << written.toStdString();
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".jpg"))) << written.toStdString();
+    EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + written), QSize(360, 360));
+    ASSERT_TRUE(runUntil([&] { return browser()->fileNames().contains(written); }));
+    shot(QStringLiteral("2-02-photo-imported"));
+
+    // Leaving the page: flushed, then Cmd0A, and the device owns its storage again.
+    ASSERT_TRUE(openPage("worldTime"));
+    ASSERT_TRUE(runUntil([&] { return !device().storageGrantedToHost(); }));
+    EXPECT_GT(indexOf(HIDCmd::code::storageLeave), indexOf(HIDCmd::code::storageEnter));
+    const QStringList lines = capture.lines();
+    const auto flushed = std::find_if(lines.begin(), lines.end(),
+        [](const QString& l) { return l.startsWith(QStringLiteral("[StorageAccess] flushed ")); });
+    EXPECT_NE(flushed, lines.end());
+}
+
+// The same photo on an older device: opening Photos sends Cmd02 and the device shows only its
+// volume; the photo lands; World Time then asks the user to end storage mode on the device, and
+// once that is done the device pairs again and World Time opens.
+TEST_F(MediaRoad, APhotoOnAnOlderDeviceInStorageModeThenStorageModeEnds)
+{
+    start(QStringLiteral("2.1.0"));
+    EXPECT_FALSE(app->hidManager().dualModeSession());
+    device().clearReceivedFrames();
+
+    ASSERT_TRUE(openPage("photos"));
+    ASSERT_TRUE(runUntil([&] { return device().inStorageMode(); }));
+    EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::disk));
+    EXPECT_FALSE(device().receivedCommands().contains(HIDCmd::code::storageEnter));
+    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_TRUE(runUntil([&] { return !app->hidManager().isConnected() && app->usbManager().isConnected(); }));
+    // The window stays while the device switches to its volume.
+    EXPECT_TRUE(window()->isVisible());
+    shot(QStringLiteral("2-03-photos-older-device-storage-mode"));
+
+    pickFromFiles(userPhoto(QStringLiteral("garden.jpg")));
+    confirmCrop();
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 1; }));
+    EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + filesOnVolume(QStringLiteral("photo")).first()),
+        QSize(360, 360));
+    ASSERT_TRUE(runUntil([&] { return browser()->fileNames().size() == 1; }));
+
+    // World Time needs the HID link, which the device gives back only when the user ends storage
+    // mode on it.
+    ASSERT_TRUE(openPage("worldTime"));
+    ASSERT_TRUE(runUntil([&] { return shows("storageWarningConfirmButton"); }));
+    shot(QStringLiteral("2-04-older-device-end-storage-mode-warning"));
+    device().endStorageMode();
+    ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone() && !shows("storageWarningConfirmButton"); }));
+    ASSERT_TRUE(openPage("worldTime"));
+    ASSERT_TRUE(runUntil([&] { return dashboard()->property("pageKind").toString() == u"worldTime"; }));
+}
 
 // Unplugging the device on a media page: the page shows that no device is there, and with neither
 // link back after 2 s the window hides. Plugging it in brings the window back, the device pairs
@@ -44,4 +156,100 @@ TEST_F(MediaRoad, UnplugAndPlugInOnAMediaPage)
     ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
     ASSERT_TRUE(pageShows(MediaScreen::listing));
     shot(QStringLiteral("7-02-plugged-in-again"));
+}
+
+// Photos dropped on the page go in as one batch; in the grid one is renamed and another deleted
+// after the confirmation, all while the host holds the storage, and the listing follows.
+TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_TRUE(openPage("photos"));
+    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
+    ASSERT_TRUE(pageShows(MediaScreen::listing));
+
+    const QList<QUrl> dropped { userPhoto(QStringLiteral("beach.jpg")), userPhoto(QStringLiteral("dunes.jpg")),
+        userPhoto(QStringLiteral("pier.jpg")) };
+    ASSERT_TRUE(browser()->importReady());
+    ASSERT_TRUE(browser()->dropItems(dropped));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[Drop]")));
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasBatchProgress() && browser()->fileNames().size() == 3; }));
+    for (const QString& name : filesOnVolume(QStringLiteral("photo")))
+        EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + name), QSize(360, 360)) << name.toStdString();
+    ASSERT_TRUE(runUntil([&] { return grid() && grid()->rowCount() == 3; }));
+    shot(QStringLiteral("2-05-dropped-photos-in-the-grid"));
+
+    // Rename: the name tapped twice opens the field; the new name is committed.
+    const QString first = volumePath() + QStringLiteral("/photo/") + filesOnVolume(QStringLiteral("photo")).first();
+    grid()->nameTap(first);
+    grid()->nameTap(first);
+    ASSERT_TRUE(runUntil([&] { return browser()->state().renameTarget.has_value(); }));
+    grid()->setRenameText(QStringLiteral("harbour at noon"));
+    grid()->commitRename();
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).contains(QStringLiteral("harbour at noon.jpg")); }));
+    ASSERT_TRUE(runUntil([&] { return browser()->fileNames().contains(QStringLiteral("harbour at noon.jpg")); }));
+
+    // Delete: the cell's Delete asks first; the dialog's Delete removes the file.
+    const QString gone = volumePath() + QStringLiteral("/photo/") + QStringLiteral("harbour at noon.jpg");
+    grid()->deleteFile(gone);
+    ASSERT_TRUE(runUntil([&] { return browser()->showDeleteConfirmation(); }));
+    shot(QStringLiteral("2-06-delete-confirmation"));
+    ASSERT_TRUE(clickIn("deleteConfirmationLayer", "deleteButton"));
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 2; }));
+    EXPECT_FALSE(filesOnVolume(QStringLiteral("photo")).contains(QStringLiteral("harbour at noon.jpg")));
+    ASSERT_TRUE(runUntil([&] { return browser()->fileNames().size() == 2 && !browser()->showDeleteConfirmation(); }));
+    EXPECT_TRUE(device().storageGrantedToHost());
+    shot(QStringLiteral("2-07-after-rename-and-delete"));
+}
+
+// A video from the user's files on Videos: the crop editor shows its filmstrip, the trim keeps
+// the first half, and the device gets a 360 × 360 AVI.
+TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_TRUE(openPage("videos"));
+    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
+    ASSERT_TRUE(pageShows(MediaScreen::listing));
+
+    const QString clip = home.path() + QStringLiteral("/Pictures/walk.mp4");
+    ASSERT_TRUE(makeClip(clip,
+        { QStringLiteral("testsrc=size=320x240:rate=10:duration=2"),
+            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2") },
+        { QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+            QStringLiteral("-shortest") }));
+    // The editor's player is one of the test's own: what it plays reaches no test.
+    QPointer<FakeMediaPlayback> player;
+    ScopedPlaybackFactory players([&] {
+        auto made = std::make_unique<FakeMediaPlayback>();
+        player = made.get();
+        return made;
+    });
+    pickFromFiles(QUrl::fromLocalFile(clip));
+    EXPECT_EQ(browser()->cropTitle(), QStringLiteral("VIDEO EDIT"));
+    ASSERT_TRUE(runUntil([&] { return player && player->source == QUrl::fromLocalFile(clip); }));
+    // The editor's filmstrip fills with frames.
+    QObject* editor = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        QQuickItem* host = item("cropEditorHost");
+        auto* view = host ? host->property("item").value<QQuickItem*>() : nullptr;
+        editor = view ? view->property("controller").value<QObject*>() : nullptr;
+        return editor && !editor->property("thumbnails").value<QList<QUrl>>().isEmpty();
+    }));
+    shot(QStringLiteral("2-08-video-crop-editor"));
+    // The end grip dragged to the middle of the strip keeps the first half; then Confirm.
+    ASSERT_TRUE(QMetaObject::invokeMethod(editor, "filmstripDragChanged", Q_ARG(double, 300), Q_ARG(double, 300)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(editor, "filmstripDragChanged", Q_ARG(double, 150), Q_ARG(double, 300)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(editor, "filmstripDragEnded"));
+    EXPECT_NEAR(editor->property("trimEnd").toDouble(), 0.5, 0.02);
+    shot(QStringLiteral("2-08-video-crop-editor-trimmed"));
+    ASSERT_TRUE(clickText(QStringLiteral("Confirm")));
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("video")).size() == 1; }, 120000));
+    const QString written = filesOnVolume(QStringLiteral("video")).first();
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".avi"))) << written.toStdString();
+    const auto streams = probeStreams(volumePath() + QStringLiteral("/video/") + written);
+    ASSERT_FALSE(streams.isEmpty());
+    EXPECT_EQ(streams[0].value(QStringLiteral("width")).toInt(), 360);
+    EXPECT_EQ(streams[0].value(QStringLiteral("height")).toInt(), 360);
+    ASSERT_TRUE(runUntil([&] { return browser()->fileNames().contains(written); }));
+    shot(QStringLiteral("2-09-video-imported"));
 }

@@ -17,20 +17,9 @@ Item {
         visible: strip.controller.thumbnails.length === 0
         color: AppPalette.filmstripBackground
     }
-    Row {
+    FilmstripFrames {
         anchors.fill: parent
-        Repeater {
-            model: strip.controller.thumbnails
-            Image {
-                required property url modelData
-                width: strip.w / strip.controller.thumbnails.length
-                height: strip.height
-                source: modelData
-                fillMode: Image.PreserveAspectCrop
-                clip: true
-                cache: false
-            }
-        }
+        sources: strip.controller.thumbnails
     }
     Rectangle {
         visible: strip.controller.trimStart > 0

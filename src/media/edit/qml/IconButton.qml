@@ -1,4 +1,5 @@
 import QtQuick
+import Korvel.Ui
 
 // A plain button showing one white icon.
 Item {
@@ -11,12 +12,13 @@ Item {
     implicitHeight: iconSize + 8
     opacity: enabled ? (area.pressed ? 0.6 : 1) : 0.3
 
-    Image {
+    TemplateIcon {
         anchors.centerIn: parent
         source: button.icon
-        sourceSize: Qt.size(button.iconSize, button.iconSize)
+        size: button.iconSize
         width: button.iconSize
         height: button.iconSize
+        color: AppPalette.textPrimary
     }
     MouseArea {
         id: area

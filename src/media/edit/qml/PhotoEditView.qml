@@ -101,20 +101,23 @@ Rectangle {
             onWidthChanged: ctrl.setViewSize(width, height)
             onHeightChanged: ctrl.setViewSize(width, height)
 
-            Image {
+            // Where the picture lies; it moves and grows in animated steps when the zoom asks.
+            Item {
+                id: pictureFrame
                 x: ctrl.pictureRect.x
                 y: ctrl.pictureRect.y
                 width: ctrl.pictureRect.width
                 height: ctrl.pictureRect.height
-                visible: !ctrl.showsPlayer
-                source: ctrl.displayedImageSource
-                fillMode: Image.Stretch
-                cache: false
-                smooth: true
                 Behavior on x { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
                 Behavior on y { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
                 Behavior on width { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
                 Behavior on height { enabled: ctrl.zoomAnimation !== PhotoEditController.NoAnimation; ZoomAnimation { spring: view.springing } }
+            }
+            EditorPicture {
+                anchors.fill: parent
+                visible: !ctrl.showsPlayer
+                source: ctrl.displayedImageSource
+                frame: Qt.rect(pictureFrame.x, pictureFrame.y, pictureFrame.width, pictureFrame.height)
             }
             VideoOutput {
                 id: player

@@ -83,10 +83,11 @@ Rectangle {
                 id: editRow
                 anchors.centerIn: parent
                 spacing: 5
-                Image {
+                TemplateIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     source: "pencil.svg"
-                    sourceSize: Qt.size(13, 13)
+                    size: 13
+                    color: AppPalette.textPrimary
                 }
                 Text {
                     text: qsTr("Edit")
@@ -110,10 +111,11 @@ Rectangle {
             height: 28
             radius: 14
             color: AppPalette.dialogSecondaryButtonGrey
-            Image {
+            TemplateIcon {
                 anchors.centerIn: parent
                 source: "xmark.svg"
-                sourceSize: Qt.size(12, 12)
+                size: 12
+                color: AppPalette.textPrimary
             }
             MouseArea {
                 anchors.fill: parent
