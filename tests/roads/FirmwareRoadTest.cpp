@@ -109,3 +109,38 @@ TEST_F(FirmwareRoad, TheDualModeDeviceIsUpdatedWithItsLanguagePack)
     EXPECT_TRUE(commands.contains(HIDCmd::code::reloadFirmware));
     EXPECT_GT(commands.indexOf(HIDCmd::code::reloadFirmware), commands.indexOf(HIDCmd::code::firmwareUpdate));
 }
+
+// The older device on a first-generation firmware (version 1 language packs): the raw Cmd03 shows its volume, update.bin and the version 1 language pack are
+// copied with Lang/.done last, the volume is ejected, the device comes back on its old version and
+// asks for a tap on its screen; the tap flashes it and it comes back on 1.5.0.
+TEST_F(FirmwareRoad, TheOlderDeviceIsUpdatedWithItsLanguagePackAfterTheTap)
+{
+    auto& catalogue = server->catalogue();
+    const qint64 id = catalogue.addFirmware(QStringLiteral("1.5.0"), 128 * 1024);
+    catalogue.addLanguagePack(QStringLiteral("1.5.0"),
+        { { QStringLiteral("en"), QByteArray("hello") }, { QStringLiteral("de"), QByteArray("hallo") } });
+    start(QStringLiteral("1.4.0"));
+    ASSERT_FALSE(app->hidManager().dualModeSession());
+
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+    EXPECT_EQ(fw->updateDialog(), QStringLiteral("updateSuccess")) << fw->updateDialogMessage().toStdString();
+    EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/firmware/%1/download/").arg(id)))
+        << requests().join(u'\n').toStdString();
+    EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::firmwareUpdate));
+    // The pack landed in Lang, finished by its marker.
+    const QStringList lang = langFiles();
+    EXPECT_TRUE(lang.contains(QStringLiteral(".done"))) << lang.join(u' ').toStdString();
+    EXPECT_GE(lang.size(), 3) << lang.join(u' ').toStdString();
+    shot(QStringLiteral("5-04-older-device-tap-the-screen"));
+
+    // Back over HID on its old version, waiting for the tap.
+    ASSERT_TRUE(runLong([&] { return app->hidManager().isConnected(); }));
+    EXPECT_EQ(device().firmwareVersion(), QStringLiteral("1.4.0"));
+    device().tapScreen();
+    ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("1.5.0"); }));
+    EXPECT_EQ(device().firmwareVersion(), QStringLiteral("1.5.0"));
+    shot(QStringLiteral("5-05-older-device-updated"));
+}

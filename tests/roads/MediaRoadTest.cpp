@@ -253,3 +253,46 @@ TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
     ASSERT_TRUE(runUntil([&] { return browser()->fileNames().contains(written); }));
     shot(QStringLiteral("2-09-video-imported"));
 }
+
+// The computer goes to sleep in the middle of a batch import: the item under way ends, the storage
+// is flushed and handed back (Cmd0A) before the sleep is let through, and nothing is written while
+// the device owns its storage. On waking, the page takes the storage again.
+TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_TRUE(openPage("photos"));
+    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
+    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
+
+    bool slept = false;
+    browser()->setBatchItemHook([&](int n) {
+        if (n == 2 && !slept) {
+            slept = true;
+            device().clearReceivedFrames();
+            power.sleep();
+        }
+    });
+    ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("one.jpg")), userPhoto(QStringLiteral("two.jpg")),
+        userPhoto(QStringLiteral("three.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return slept; }));
+    // The storage goes back to the device, and only then may the computer sleep.
+    ASSERT_TRUE(runUntil([&] { return !device().storageGrantedToHost(); }));
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 0; }));
+    EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::storageLeave));
+    ASSERT_TRUE(runUntil([&] { return !browser()->isBatchRunning(); }));
+    // Whatever reached the volume is whole.
+    const QStringList written = filesOnVolume(QStringLiteral("photo"));
+    EXPECT_GE(written.size(), 1);
+    for (const QString& name : written)
+        EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + name), QSize(360, 360)) << name.toStdString();
+    shot(QStringLiteral("7-03-slept-during-a-batch"));
+
+    device().clearReceivedFrames();
+    power.wake();
+    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
+    EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::storageEnter));
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 1; }));
+    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_TRUE(runUntil([&] { return browser()->fileNames().size() == written.size(); }));
+}

@@ -3,13 +3,12 @@ import QtQuick.Layouts
 import Korvel.Ui
 
 FirmwareDialogFrame {
-    Image {
+    // Drawn on a canvas (as the dashboard's pictures are), whose texture goes with the window.
+    RoundedImage {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 130
         Layout.preferredHeight: 88
         source: "qrc:/Korvel/Dashboard/pushscreen.svg"
-        sourceSize: Qt.size(260, 176)
-        fillMode: Image.PreserveAspectFit
     }
     Text {
         Layout.fillWidth: true

@@ -4,13 +4,12 @@ import Korvel.Ui
 
 // An older device restored: it waits for a tap on its screen. No button: the page removes it.
 FirmwareDialogFrame {
-    Image {
+    // Drawn on a canvas (as the dashboard's pictures are), whose texture goes with the window.
+    RoundedImage {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: 130
         Layout.preferredHeight: 88
         source: "qrc:/Korvel/Dashboard/pushscreen.svg"
-        sourceSize: Qt.size(260, 176)
-        fillMode: Image.PreserveAspectFit
     }
     Text {
         objectName: "message"
