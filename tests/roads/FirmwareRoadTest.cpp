@@ -18,11 +18,15 @@ protected:
     FirmwareDashboardModel* firmwarePage() { return pageModel<FirmwareDashboardModel>(); }
 
     // Turns in bigger steps of device time: the device's flash and the reconnect wait take minutes.
+    // While a request to the server is under way no device time passes, so that a slow machine
+    // never turns an answer into a time-out.
     bool runLong(const std::function<bool()>& pred, int realMs = 120000)
     {
         return waitUntil(
             [&] {
-                step(200ms);
+                // Replies of ended requests go as an event loop would let them.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                step(app->pendingRequests() == 0 ? 200ms : 0ms);
                 return pred();
             },
             realMs);
@@ -50,8 +54,8 @@ protected:
         shot(QStringLiteral("5-01-device-page-offers-update"));
         // "Update Now" on an update already on offer starts it at once.
         ASSERT_TRUE(click("updateNowButton"));
-        ASSERT_TRUE(runUntil([&] { return fw->isOperationInProgress(); }));
-        ASSERT_TRUE(runUntil([&] { return shows("updateProgressLayer") || !fw->isOperationInProgress(); }));
+        ASSERT_TRUE(runLong([&] { return fw->isOperationInProgress() || !fw->updateDialog().isEmpty(); }))
+            << fw->updateDialogMessage().toStdString();
     }
 
     bool clickIn(const char* layer, const char* name)

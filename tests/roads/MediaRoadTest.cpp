@@ -171,13 +171,28 @@ TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
         userPhoto(QStringLiteral("pier.jpg")) };
     ASSERT_TRUE(browser()->importReady());
     ASSERT_TRUE(browser()->dropItems(dropped));
-    EXPECT_TRUE(capture.containsPart(QStringLiteral("[Drop]")));
+    // The sync-complete banner counts what went in.
+    ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") != nullptr; }));
+    shot(QStringLiteral("2-05a-sync-complete-banner"));
+    ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") == nullptr; }));
     ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 3; }));
     ASSERT_TRUE(runUntil([&] { return !browser()->hasBatchProgress() && browser()->fileNames().size() == 3; }));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[Drop]")));
     for (const QString& name : filesOnVolume(QStringLiteral("photo")))
         EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + name), QSize(360, 360)) << name.toStdString();
     ASSERT_TRUE(runUntil([&] { return grid() && grid()->rowCount() == 3; }));
     shot(QStringLiteral("2-05-dropped-photos-in-the-grid"));
+
+    // A double click on a photo opens the viewer on it; Close ends it.
+    grid()->circleDoubleTap(volumePath() + QStringLiteral("/photo/") + filesOnVolume(QStringLiteral("photo")).first());
+    ASSERT_TRUE(runUntil([&] {
+        QQuickItem* picture = item("previewPicture");
+        return shows("previewPicture") && picture->property("paintedWidth").toDouble() > 0;
+    }));
+    EXPECT_EQ(item("previewFileName")->property("text").toString(), filesOnVolume(QStringLiteral("photo")).first());
+    shot(QStringLiteral("2-05b-preview"));
+    ASSERT_TRUE(click("previewCloseButton"));
+    ASSERT_TRUE(runUntil([&] { return item("previewPicture") == nullptr; }));
 
     // Rename: the name tapped twice opens the field; the new name is committed.
     const QString first = volumePath() + QStringLiteral("/photo/") + filesOnVolume(QStringLiteral("photo")).first();

@@ -46,7 +46,7 @@ Item {
         }
     }
 
-    Image {
+    PreviewPicture {
         objectName: "previewPicture"
         anchors.fill: parent
         anchors.leftMargin: 60
@@ -55,8 +55,6 @@ Item {
         anchors.bottomMargin: 80
         visible: preview.hasImage
         source: preview.imageSource
-        fillMode: Image.PreserveAspectFit
-        cache: false
 
         // A click on the picture itself does nothing.
         MouseArea {
