@@ -1,6 +1,6 @@
 #include "app/AppLaunchDelegate.h"
 
-#include "app/AppAlerts.h"
+#include "app/window/AppAlerts.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ReplySlot.h"

@@ -28,6 +28,7 @@ class HIDDeviceManager;
 class LocationBackend;
 class MainWindowHandle;
 class StorageAccessCoordinator;
+class UpdatePageServices;
 class USBDeviceManager;
 class VolumeEjector;
 
@@ -38,14 +39,21 @@ class DashboardEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed in by the main window.")
-    Q_PROPERTY(QObject* authManager READ authObject CONSTANT)
-    Q_PROPERTY(QObject* usbManager READ usbObject CONSTANT)
-    Q_PROPERTY(QObject* hidManager READ hidObject CONSTANT)
-    Q_PROPERTY(QObject* updateManager READ updateObject CONSTANT)
-    Q_PROPERTY(QObject* firmwareUpdateManager READ firmwareUpdateObject CONSTANT)
-    Q_PROPERTY(QObject* storageAccess READ storageObject CONSTANT)
-    // What the About page needs beyond the update manager (an UpdatePageServices).
-    Q_PROPERTY(QObject* updatePages READ updatePages CONSTANT)
+    Q_MOC_INCLUDE("account/AuthManager.h")
+    Q_MOC_INCLUDE("device/hid/HIDDeviceManager.h")
+    Q_MOC_INCLUDE("device/storage/StorageAccessCoordinator.h")
+    Q_MOC_INCLUDE("device/usb/USBDeviceManager.h")
+    Q_MOC_INCLUDE("firmware/FirmwareUpdateManager.h")
+    Q_MOC_INCLUDE("update/AppUpdateManager.h")
+    Q_MOC_INCLUDE("update/pages/UpdatePageServices.h")
+    Q_PROPERTY(korvel::AuthManager* authManager READ authPointer CONSTANT)
+    Q_PROPERTY(korvel::USBDeviceManager* usbManager READ usbPointer CONSTANT)
+    Q_PROPERTY(korvel::HIDDeviceManager* hidManager READ hidPointer CONSTANT)
+    Q_PROPERTY(korvel::AppUpdateManager* updateManager READ updatesPointer CONSTANT)
+    Q_PROPERTY(korvel::FirmwareUpdateManager* firmwareUpdateManager READ firmwareUpdatesPointer CONSTANT)
+    Q_PROPERTY(korvel::StorageAccessCoordinator* storageAccess READ storageAccessPointer CONSTANT)
+    // What the About page needs beyond the update manager.
+    Q_PROPERTY(korvel::UpdatePageServices* updatePages READ updatePages CONSTANT)
     // The application's icon, shown in the sidebar's header.
     Q_PROPERTY(QUrl appIcon READ appIcon CONSTANT)
     // What the account dialog and the password-reset sheet work with; null when not given.
@@ -68,7 +76,7 @@ public:
         SessionTokenStore* sessionTokens = nullptr;
         DeviceInfoUploader* deviceUploader = nullptr;
         FeedbackAPIClient* feedbackClient = nullptr;
-        QObject* updatePages = nullptr; // none in tests that do not show the About page
+        UpdatePageServices* updatePages = nullptr; // none in tests that do not show the About page
         FirmwareAPIClient* firmwareClient = nullptr; // the firmware update's downloads
         FirmwareHeaderKey firmwareHeaderKey; // the firmware update's validation
         PrivateWorkFolder* workFolder = nullptr; // the firmware update's working files
@@ -99,16 +107,16 @@ public:
     SessionTokenStore* sessionTokens() const { return m_objects.sessionTokens; }
     DeviceInfoUploader* deviceUploader() const { return m_objects.deviceUploader; }
     FeedbackAPIClient* feedbackClient() const { return m_objects.feedbackClient; }
-    QObject* updatePages() const { return m_objects.updatePages; }
-
-    QObject* authObject() const;
-    QObject* usbObject() const;
-    QObject* hidObject() const;
-    QObject* updateObject() const;
-    QObject* firmwareUpdateObject() const;
-    QObject* storageObject() const;
+    UpdatePageServices* updatePages() const { return m_objects.updatePages; }
 
 private:
+    AuthManager* authPointer() const { return m_objects.authManager; }
+    USBDeviceManager* usbPointer() const { return m_objects.usbManager; }
+    HIDDeviceManager* hidPointer() const { return m_objects.hidManager; }
+    AppUpdateManager* updatesPointer() const { return m_objects.updateManager; }
+    FirmwareUpdateManager* firmwareUpdatesPointer() const { return m_objects.firmwareUpdateManager; }
+    StorageAccessCoordinator* storageAccessPointer() const { return m_objects.storageAccess; }
+
     Objects m_objects;
 };
 

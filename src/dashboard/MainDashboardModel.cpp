@@ -631,21 +631,4 @@ QVariantList MainDashboardModel::systemLibraryTipSteps()
     return list;
 }
 
-QObject* MainDashboardModel::syncManagerObject() const
-{
-    return m_syncManager;
-}
-QObject* MainDashboardModel::feedbackDraftObject() const
-{
-    return m_feedbackDraft;
-}
-QObject* MainDashboardModel::worldTimeManagerObject() const
-{
-    return m_worldTimeManager;
-}
-QObject* MainDashboardModel::timeSenderObject() const
-{
-    return m_timeSender;
-}
-
 } // namespace korvel

@@ -72,10 +72,14 @@ class MainDashboardModel : public QObject, public QQmlParserStatus {
 
     Q_PROPERTY(QVariantList systemLibraryTipSteps READ systemLibraryTipSteps CONSTANT)
 
-    Q_PROPERTY(QObject* syncManager READ syncManagerObject CONSTANT)
-    Q_PROPERTY(QObject* feedbackDraft READ feedbackDraftObject CONSTANT)
-    Q_PROPERTY(QObject* worldTimeManager READ worldTimeManagerObject CONSTANT)
-    Q_PROPERTY(QObject* timeSender READ timeSenderObject CONSTANT)
+    Q_MOC_INCLUDE("account/DeviceSyncManager.h")
+    Q_MOC_INCLUDE("account/FeedbackDraft.h")
+    Q_MOC_INCLUDE("worldtime/DeviceTimeSender.h")
+    Q_MOC_INCLUDE("worldtime/WorldTimeManager.h")
+    Q_PROPERTY(korvel::DeviceSyncManager* syncManager READ syncManagerPointer CONSTANT)
+    Q_PROPERTY(korvel::FeedbackDraft* feedbackDraft READ feedbackDraftPointer CONSTANT)
+    Q_PROPERTY(korvel::WorldTimeManager* worldTimeManager READ worldTimeManagerPointer CONSTANT)
+    Q_PROPERTY(korvel::DeviceTimeSender* timeSender READ timeSenderPointer CONSTANT)
 
 public:
     static constexpr std::chrono::seconds disconnectGrace { 2 };
@@ -138,10 +142,10 @@ public:
     FeedbackDraft& feedbackDraft() const { return *m_feedbackDraft; }
     WorldTimeManager& worldTimeManager() const { return *m_worldTimeManager; }
     DeviceTimeSender& timeSender() const { return *m_timeSender; }
-    QObject* syncManagerObject() const;
-    QObject* feedbackDraftObject() const;
-    QObject* worldTimeManagerObject() const;
-    QObject* timeSenderObject() const;
+    DeviceSyncManager* syncManagerPointer() const { return m_syncManager; }
+    FeedbackDraft* feedbackDraftPointer() const { return m_feedbackDraft; }
+    WorldTimeManager* worldTimeManagerPointer() const { return m_worldTimeManager; }
+    DeviceTimeSender* timeSenderPointer() const { return m_timeSender; }
 
     // --- lifecycle
     // The view came into view / left it.

@@ -1,5 +1,5 @@
-#include "app/AppAlerts.h"
 #include "app/AppLaunchDelegate.h"
+#include "app/window/AppAlerts.h"
 
 #include "core/Log.h"
 #include "core/VirtualClock.h"

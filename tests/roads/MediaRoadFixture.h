@@ -2,7 +2,7 @@
 
 #include "RoadFixture.h"
 
-#include "app/AppAlerts.h"
+#include "app/window/AppAlerts.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
 #include "device/storage/CoordinatorFakes.h"

@@ -1,5 +1,6 @@
 #include "app/window/MainWindowShell.h"
 
+#include "app/window/AppAlerts.h"
 #include "app/window/AppTranslations.h"
 #include "app/window/ContentViewModel.h"
 #include "app/window/MenuBarContent.h"

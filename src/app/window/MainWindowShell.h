@@ -16,6 +16,7 @@ class QQmlEngine;
 namespace korvel {
 
 class AccountServices;
+class AppAlerts;
 class AppErrorPresenter;
 class AppUpdateManager;
 class AuthManager;
@@ -48,8 +49,8 @@ public:
         // StorageAccessCoordinator::attach with the two device links, and its window flag.
         std::function<void()> attachStorage;
         std::function<void(bool visible)> setWindowVisible;
-        // The application's alerts (AppAlerts), drawn above the window's content.
-        QObject* alerts = nullptr;
+        // The application's alerts, drawn above the window's content.
+        AppAlerts* alerts = nullptr;
         // The application's quit path, for the tray's "Quit".
         std::function<void()> quit;
         bool launchedAtLogin = false;

@@ -157,7 +157,7 @@ void FirmwareDashboardModel::startRecovery()
     m_showRecoveryConfirm = false;
     Q_EMIT stateChanged();
     // One operation at a time: a second recovery would erase the volume under the first.
-    if (m_isOperationInProgress) {
+    if (isOperationInProgress()) {
         log::tagged("FW", QStringLiteral("an operation is running — the recovery is not started"));
         return;
     }

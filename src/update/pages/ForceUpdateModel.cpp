@@ -145,9 +145,4 @@ void ForceUpdateModel::quit() const
         m_services->quit();
 }
 
-QObject* ForceUpdateModel::feedbackDraftObject() const
-{
-    return m_draft;
-}
-
 } // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UpdatePageServices.h"
+#include "account/FeedbackDraft.h"
 
 #include <QMetaEnum>
 #include <QObject>
@@ -10,8 +11,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace korvel {
-
-class FeedbackDraft;
 
 // The screen that covers the window while the server requires a newer Korvel: the required
 // version, the notes of the release on offer, the update's progress, and the ways out (update in
@@ -38,7 +37,7 @@ class ForceUpdateModel : public QObject {
 
     Q_PROPERTY(bool showFeedback READ showFeedback NOTIFY showFeedbackChanged)
     // The one draft of the screen's whole life: closing the sheet keeps what was typed.
-    Q_PROPERTY(QObject* feedbackDraft READ feedbackDraftObject CONSTANT)
+    Q_PROPERTY(korvel::FeedbackDraft* feedbackDraft READ feedbackDraftPointer CONSTANT)
 
 public:
     enum class Action { updateNow, downloading, retry, restarting };
@@ -87,7 +86,7 @@ Q_SIGNALS:
     void showFeedbackChanged();
 
 private:
-    QObject* feedbackDraftObject() const;
+    FeedbackDraft* feedbackDraftPointer() const { return m_draft; }
 
     QPointer<UpdatePageServices> m_services;
     QList<QMetaObject::Connection> m_connections;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "device/hid/HIDDeviceManager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace korvel {
-
-class HIDDeviceManager;
 
 // The Theme page's state: the theme the user picked, the device's own, saving and the notice.
 // While the page is shown (appear() to disappear()) it asks a connected device for its theme at

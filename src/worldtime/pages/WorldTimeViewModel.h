@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "device/hid/HIDDeviceManager.h"
 #include "worldtime/pages/CityListModel.h"
 #include "worldtime/pages/NetworkMonitor.h"
 #include "worldtime/pages/SuggestionListModel.h"
@@ -14,7 +15,6 @@
 
 namespace korvel {
 
-class HIDDeviceManager;
 class WorldTimeManager;
 
 // The World Time page's state and every decision of it: which screen shows (no device, the

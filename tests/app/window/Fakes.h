@@ -164,34 +164,4 @@ public:
     int followCalls = 0;
 };
 
-// Answers the window's alert layer like AppAlerts does.
-class FakeAlerts : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isPresented READ isPresented NOTIFY presentedChanged)
-    Q_PROPERTY(QString message MEMBER message NOTIFY presentedChanged)
-    Q_PROPERTY(QString informativeText MEMBER informativeText NOTIFY presentedChanged)
-    Q_PROPERTY(QStringList buttons MEMBER buttons NOTIFY presentedChanged)
-public:
-    bool isPresented() const { return !buttons.isEmpty(); }
-    void present(QString m, QString i, QStringList b)
-    {
-        message = std::move(m);
-        informativeText = std::move(i);
-        buttons = std::move(b);
-        Q_EMIT presentedChanged();
-    }
-    Q_INVOKABLE void answer(int index)
-    {
-        answers.append(index);
-        buttons.clear();
-        Q_EMIT presentedChanged();
-    }
-    QString message;
-    QString informativeText;
-    QStringList buttons;
-    QList<int> answers;
-Q_SIGNALS:
-    void presentedChanged();
-};
-
 } // namespace korvel::test

@@ -1,6 +1,7 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
+#include "app/window/AppAlerts.h"
 #include "app/window/ContentViewModel.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
@@ -28,7 +29,6 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
-using korvel::test::FakeAlerts;
 using korvel::test::FakeHidLink;
 using korvel::test::FakeLoginItemService;
 using korvel::test::FakeVolumeLink;
@@ -71,7 +71,7 @@ struct Shell {
     FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
     FakeLoginItemService loginService;
     std::unique_ptr<LoginItemManager> loginItem;
-    FakeAlerts alerts;
+    AppAlerts alerts;
     int attachCalls = 0;
     QList<bool> windowFlags;
     int quitCalls = 0;
@@ -214,8 +214,8 @@ TEST(MainWindowShell, AlertsAreDrawnAboveTheContentAndAnswered)
 {
     Shell s;
     ASSERT_TRUE(s.load(false));
-    s.alerts.present(QStringLiteral("An import is in progress."), QStringLiteral("Quit anyway?"),
-        { QStringLiteral("Quit"), QStringLiteral("Cancel") });
+    auto first = test::start(s.alerts.present({ QStringLiteral("An import is in progress."),
+        QStringLiteral("Quit anyway?"), { QStringLiteral("Quit"), QStringLiteral("Cancel") } }));
     auto* layer = s.shell->window()->findChild<QQuickItem*>(QStringLiteral("alertLayer"));
     ASSERT_TRUE(layer);
     ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 1.0; }, 3000));
@@ -223,11 +223,14 @@ TEST(MainWindowShell, AlertsAreDrawnAboveTheContentAndAnswered)
     ASSERT_TRUE(cancel);
     const QPointF centre = cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2));
     QTest::mouseClick(s.shell->window(), Qt::LeftButton, {}, centre.toPoint());
-    EXPECT_EQ(s.alerts.answers, QList<int> { 1 });
+    ASSERT_TRUE(test::waitUntil([&] { return first.done(); }));
+    EXPECT_EQ(first.value(), 1);
 
-    s.alerts.present(QStringLiteral("Quit?"), QString(), { QStringLiteral("Quit"), QStringLiteral("Cancel") });
+    auto second = test::start(
+        s.alerts.present({ QStringLiteral("Quit?"), QString(), { QStringLiteral("Quit"), QStringLiteral("Cancel") } }));
     ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 1.0; }, 3000));
     QTest::keyClick(s.shell->window(), Qt::Key_Return);
-    EXPECT_EQ(s.alerts.answers, (QList<int> { 1, 0 }));
+    ASSERT_TRUE(test::waitUntil([&] { return second.done(); }));
+    EXPECT_EQ(second.value(), 0);
     EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
 }

@@ -1,6 +1,7 @@
 #include "Fakes.h"
 
 #include "account/AuthManager.h"
+#include "app/window/AppAlerts.h"
 #include "app/window/ContentViewModel.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
-using korvel::test::FakeAlerts;
 using korvel::test::FakeHidLink;
 using korvel::test::FakeLoginItemService;
 using korvel::test::FakeVolumeLink;
@@ -91,7 +91,7 @@ protected:
     FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
     FakeLoginItemService loginService;
     std::unique_ptr<LoginItemManager> loginItem;
-    FakeAlerts alerts;
+    AppAlerts alerts;
     AppErrorPresenter errors;
     std::unique_ptr<MainWindowShell> shell;
 };
@@ -127,11 +127,12 @@ TEST_F(WindowScreenshots, EachDialog)
     save(QStringLiteral("notice"));
     notice.reset();
 
-    alerts.present(QStringLiteral("Media is still being imported."),
+    auto answer = test::start(alerts.present({ QStringLiteral("Media is still being imported."),
         QStringLiteral("Quitting now stops the import. Quit anyway?"),
-        { QStringLiteral("Quit"), QStringLiteral("Cancel") });
+        { QStringLiteral("Quit"), QStringLiteral("Cancel") } }));
     save(QStringLiteral("alert"));
     alerts.answer(1);
+    EXPECT_TRUE(test::waitUntil([&] { return answer.done(); }));
 
     auth.logout();
     save(QStringLiteral("signed-out"));

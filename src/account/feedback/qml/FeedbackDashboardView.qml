@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Korvel.Device
 import Korvel.Ui
 import Korvel.Feedback
 

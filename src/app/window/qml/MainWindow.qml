@@ -8,8 +8,8 @@ Window {
     id: window
 
     required property ContentViewModel contentModel
-    // The application's alerts (message, informativeText, buttons, isPresented, answer(index)).
-    required property QtObject alerts
+    // The application's alerts.
+    required property AppAlerts alerts
 
     objectName: "main"
     title: qsTr("Korvel")

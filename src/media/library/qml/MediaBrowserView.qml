@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Korvel.Device
 import Korvel.Edit
 import Korvel.Media
 import Korvel.Ui
@@ -15,9 +16,9 @@ Item {
     required property int item
     property bool isEditing: false
     property rect syncDoneCardAnchorFrame
-    required property QtObject usbManager
-    required property QtObject syncManager
-    required property QtObject storageAccess
+    required property USBDeviceManager usbManager
+    required property DeviceSyncManager syncManager
+    required property StorageAccessCoordinator storageAccess
     // The dashboard's environment: the run's private work folder for dropped data.
     property QtObject environment: null
     // The dashboard, told when the banner reaches its sidebar card even once the page has gone.

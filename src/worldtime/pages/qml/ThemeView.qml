@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Korvel.Device
 import Korvel.WorldTime
 import Korvel.Ui
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <deque>
 #include <functional>
@@ -18,6 +19,8 @@ namespace korvel {
 // shows, so that a quit from the tray or a signal never waits on a dialog nobody can see.
 class AppAlerts : public QObject, public QuitAlerts {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Handed in by the application.")
     Q_PROPERTY(bool isPresented READ isPresented NOTIFY presentedChanged)
     Q_PROPERTY(QString message READ message NOTIFY presentedChanged)
     Q_PROPERTY(QString informativeText READ informativeText NOTIFY presentedChanged)

@@ -1,4 +1,4 @@
-#include "app/AppAlerts.h"
+#include "app/window/AppAlerts.h"
 
 #include <QCoreApplication>
 
