@@ -560,25 +560,25 @@ QList<SidebarItem> MainDashboardModel::visibleItems() const
     return SidebarRules::visibleItems(m_env ? m_env->hid().firmwareVersion() : std::nullopt);
 }
 
-QString MainDashboardModel::pageKind() const
+MainDashboardModel::PageKind MainDashboardModel::pageKind() const
 {
     switch (m_selected) {
     case SidebarItem::worldTime:
-        return QStringLiteral("worldTime");
+        return PageKind::WorldTime;
     case SidebarItem::photos:
     case SidebarItem::videos:
     case SidebarItem::background:
-        return QStringLiteral("media");
+        return PageKind::Media;
     case SidebarItem::theme:
-        return QStringLiteral("theme");
+        return PageKind::Theme;
     case SidebarItem::firmware:
-        return QStringLiteral("firmware");
+        return PageKind::Firmware;
     case SidebarItem::feedback:
-        return QStringLiteral("feedback");
+        return PageKind::Feedback;
     case SidebarItem::about:
-        return QStringLiteral("about");
+        return PageKind::About;
     }
-    return {};
+    return PageKind::WorldTime;
 }
 
 QString MainDashboardModel::pageTitle() const

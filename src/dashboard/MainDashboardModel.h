@@ -43,9 +43,8 @@ class MainDashboardModel : public QObject, public QQmlParserStatus {
         korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
 
     Q_PROPERTY(korvel::sidebar::SidebarItem selected READ selected NOTIFY selectedChanged)
-    // "worldTime", "media", "theme", "firmware", "feedback" or "about": the three media items
-    // share one page, so it stays put while the user moves between them.
-    Q_PROPERTY(QString pageKind READ pageKind NOTIFY selectedChanged)
+    // The three media items share one page, so it stays put while the user moves between them.
+    Q_PROPERTY(PageKind pageKind READ pageKind NOTIFY selectedChanged)
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY selectedChanged)
     Q_PROPERTY(korvel::SidebarRowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
@@ -82,6 +81,10 @@ class MainDashboardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(korvel::DeviceTimeSender* timeSender READ timeSenderPointer CONSTANT)
 
 public:
+    // The page the detail area shows.
+    enum class PageKind { WorldTime, Media, Theme, Firmware, Feedback, About };
+    Q_ENUM(PageKind)
+
     static constexpr std::chrono::seconds disconnectGrace { 2 };
     static constexpr std::chrono::seconds computerCityTimeout { 10 };
 
@@ -98,7 +101,7 @@ public:
 
     // --- view state
     SidebarItem selected() const { return m_selected; }
-    QString pageKind() const;
+    PageKind pageKind() const;
     QString pageTitle() const;
     SidebarRowsModel* rows() const { return m_rows; }
     QString userName() const;

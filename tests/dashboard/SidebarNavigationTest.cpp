@@ -167,6 +167,35 @@ TEST_F(SidebarNavigation, DualModeDeviceSendsNothingOnNavigation)
     EXPECT_FALSE(model->isBusy());
 }
 
+TEST_F(SidebarNavigation, EachRowShowsItsPageWithItsTitle)
+{
+    using Kind = MainDashboardModel::PageKind;
+    const struct {
+        Item item;
+        Kind kind;
+        const char* title;
+    } cases[] = {
+        { Item::photos, Kind::Media, "Photo Management" },
+        { Item::videos, Kind::Media, "Video Management" },
+        { Item::background, Kind::Media, "Background Management" },
+        { Item::theme, Kind::Theme, "Theme" },
+        { Item::firmware, Kind::Firmware, "Device Management" },
+        { Item::feedback, Kind::Feedback, "Feedback" },
+        { Item::about, Kind::About, "About" },
+        { Item::worldTime, Kind::WorldTime, "World Time" },
+    };
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sidebarCaseName(c.item).toStdString());
+        model->clickRow(c.item);
+        clock.settle();
+        ASSERT_EQ(model->selected(), c.item);
+        EXPECT_EQ(model->pageKind(), c.kind);
+        EXPECT_EQ(model->pageTitle(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(SidebarNavigation, DeviceAndAboutLaunchTheUpdateChecksEachTime)
 {
     plugInDevice(QStringLiteral("2.0"));

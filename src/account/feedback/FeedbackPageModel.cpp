@@ -10,6 +10,11 @@
 
 namespace korvel {
 
+QString FeedbackPageModel::title()
+{
+    return QCoreApplication::translate("SidebarItem", "Feedback");
+}
+
 namespace {
 
 QString thumbnailAddress(const QImage& thumbnail)

@@ -18,6 +18,7 @@ namespace korvel {
 class FeedbackPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(korvel::FeedbackDraft* draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(korvel::HIDDeviceManager* hidManager READ hidManager WRITE setHidManager NOTIFY hidManagerChanged)
     Q_PROPERTY(int contentLimit READ contentLimit WRITE setContentLimit NOTIFY limitsChanged)
@@ -41,6 +42,9 @@ public:
     static constexpr const char* deviceName = "QRT4410";
 
     explicit FeedbackPageModel(QObject* parent = nullptr);
+
+    // The page's heading, as the dashboard's table of pages has it.
+    static QString title();
 
     FeedbackDraft* draft() const { return m_draft; }
     void setDraft(FeedbackDraft* draft);

@@ -86,11 +86,11 @@ Item {
                         Layout.fillHeight: true
                         sourceComponent: {
                             switch (dashboardModel.pageKind) {
-                            case "media": return mediaPage
-                            case "theme": return themePage
-                            case "firmware": return firmwarePage
-                            case "feedback": return feedbackPage
-                            case "about": return aboutPage
+                            case MainDashboardModel.PageKind.Media: return mediaPage
+                            case MainDashboardModel.PageKind.Theme: return themePage
+                            case MainDashboardModel.PageKind.Firmware: return firmwarePage
+                            case MainDashboardModel.PageKind.Feedback: return feedbackPage
+                            case MainDashboardModel.PageKind.About: return aboutPage
                             default: return worldTimePage
                             }
                         }

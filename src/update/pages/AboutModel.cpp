@@ -4,9 +4,15 @@
 #include "core/Log.h"
 #include "update/AppUpdateManager.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace korvel {
+
+QString AboutModel::title()
+{
+    return QCoreApplication::translate("SidebarItem", "About");
+}
 
 namespace {
 

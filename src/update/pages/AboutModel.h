@@ -18,6 +18,7 @@ namespace korvel {
 class AboutModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(UpdatePageServices* services READ services WRITE setServices NOTIFY servicesChanged)
 
     Q_PROPERTY(QString versionString READ versionString NOTIFY servicesChanged)
@@ -49,6 +50,9 @@ public:
     Q_ENUM(CheckResult)
 
     explicit AboutModel(QObject* parent = nullptr);
+
+    // The page's heading, as the dashboard's table of pages has it.
+    static QString title();
 
     UpdatePageServices* services() const { return m_services; }
     void setServices(UpdatePageServices* services);

@@ -1,6 +1,7 @@
 #include "worldtime/pages/ThemeViewModel.h"
 
 #include "core/Log.h"
+#include "dashboard/SidebarItem.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/DeviceTheme.h"
 #include "device/protocol/HIDCmd.h"
@@ -10,6 +11,11 @@
 #include <QCoro/QCoroTask>
 
 namespace korvel {
+
+QString ThemeViewModel::title()
+{
+    return sidebarPageTitle(SidebarItem::theme);
+}
 
 namespace {
 

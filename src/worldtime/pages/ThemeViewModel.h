@@ -19,6 +19,7 @@ namespace korvel {
 class ThemeViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(korvel::HIDDeviceManager* hidManager READ hidManager WRITE setHidManager NOTIFY hidManagerChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(int selection READ selection NOTIFY stateChanged)
@@ -41,6 +42,8 @@ public:
     explicit ThemeViewModel(QObject* parent = nullptr);
     ~ThemeViewModel() override;
 
+    // The page's heading.
+    static QString title();
     HIDDeviceManager* hidManager() const { return m_hid; }
     void setHidManager(HIDDeviceManager* hid);
 

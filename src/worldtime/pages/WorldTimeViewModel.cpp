@@ -1,6 +1,7 @@
 #include "worldtime/pages/WorldTimeViewModel.h"
 
 #include "core/AppLanguage.h"
+#include "dashboard/SidebarItem.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "worldtime/WorldTimeManager.h"
 
@@ -8,6 +9,11 @@
 #include <QGuiApplication>
 
 namespace korvel {
+
+QString WorldTimeViewModel::title()
+{
+    return sidebarPageTitle(SidebarItem::worldTime);
+}
 
 namespace {
 

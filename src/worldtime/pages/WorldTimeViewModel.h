@@ -24,6 +24,7 @@ class WorldTimeManager;
 class WorldTimeViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(korvel::WorldTimeManager* manager READ manager WRITE setManager NOTIFY managerChanged)
     Q_PROPERTY(korvel::HIDDeviceManager* hidManager READ hidManager WRITE setHidManager NOTIFY hidManagerChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
@@ -53,6 +54,8 @@ public:
     explicit WorldTimeViewModel(QObject* parent = nullptr);
     ~WorldTimeViewModel() override;
 
+    // The page's heading.
+    static QString title();
     WorldTimeManager* manager() const { return m_manager; }
     void setManager(WorldTimeManager* manager);
     HIDDeviceManager* hidManager() const { return m_hid; }

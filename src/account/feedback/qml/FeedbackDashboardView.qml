@@ -38,7 +38,7 @@ Item {
 
             Text {
                 Layout.minimumHeight: 32
-                text: qsTr("Feedback")
+                text: pageModel.title
                 color: AppPalette.textPrimary
                 font.pixelSize: 24
                 font.weight: Font.DemiBold

@@ -35,7 +35,7 @@ Rectangle {
 
         Text {
             Layout.minimumHeight: 32
-            text: qsTr("About")
+            text: aboutModel.title
             color: AppPalette.white
             font.pixelSize: 24
             font.weight: Font.DemiBold

@@ -52,7 +52,7 @@ Item {
 
             Text {
                 Layout.minimumHeight: 32
-                text: qsTr("Theme")
+                text: viewModel.title
                 color: AppPalette.white
                 font.pixelSize: 24
                 font.weight: Font.DemiBold

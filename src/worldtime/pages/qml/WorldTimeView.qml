@@ -71,7 +71,7 @@ Item {
 
                 Text {
                     Layout.minimumHeight: 32
-                    text: qsTr("World Time")
+                    text: viewModel.title
                     color: AppPalette.white
                     font.pixelSize: 24
                     font.weight: Font.DemiBold
