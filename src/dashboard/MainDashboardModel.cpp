@@ -74,6 +74,13 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
               this))
     , m_timeSender(new DeviceTimeSender(this))
 {
+    connect(m_firmwareOperation, &FirmwareOperation::runningChanged, this, [this](bool running) {
+        Q_EMIT busyChanged();
+        // The forced-update screen waits while a device operation runs.
+        if (m_started)
+            m_env->updates().setDeviceOperationInProgress(running);
+        refreshRows();
+    });
 }
 
 MainDashboardModel::MainDashboardModel(DashboardEnvironment* environment, QObject* parent)
@@ -206,7 +213,7 @@ void MainDashboardModel::hidConnectionChanged(bool connected)
             setShowSyncDoneCard(false);
             setSwitchingToStorage(false);
             setHIDReady(true);
-        } else if (!m_isSwitchingToStorage && !m_isFirmwareOperationInProgress) {
+        } else if (!m_isSwitchingToStorage && !isFirmwareOperationInProgress()) {
             // An older device switching to storage, or a firmware operation, drops the link on
             // purpose: that is not the device going away.
             setHIDReady(false);
@@ -222,7 +229,7 @@ void MainDashboardModel::volumeConnectionChanged(bool connected)
         if (connected) {
             setSwitchingToStorage(false);
             cancelDisconnectCheck();
-        } else if (!m_isFirmwareOperationInProgress) {
+        } else if (!isFirmwareOperationInProgress()) {
             startDisconnectCheck();
         }
     });
@@ -498,14 +505,7 @@ void MainDashboardModel::setMediaEditing(bool editing)
 
 void MainDashboardModel::setFirmwareOperationInProgress(bool running)
 {
-    if (running == m_isFirmwareOperationInProgress)
-        return;
-    m_isFirmwareOperationInProgress = running;
-    Q_EMIT busyChanged();
-    // The forced-update screen waits while a device operation runs.
-    if (m_started)
-        m_env->updates().setDeviceOperationInProgress(running);
-    refreshRows();
+    m_firmwareOperation->setRunning(running);
 }
 
 void MainDashboardModel::setSwitchingToStorage(bool switching)
@@ -540,7 +540,7 @@ SidebarRules::Conditions MainDashboardModel::conditions() const
 {
     SidebarRules::Conditions c;
     c.isMediaEditing = m_isMediaEditing;
-    c.isFirmwareOperationInProgress = m_isFirmwareOperationInProgress;
+    c.isFirmwareOperationInProgress = isFirmwareOperationInProgress();
     c.isSwitchingToStorage = m_isSwitchingToStorage;
     c.isHIDReady = m_isHIDReady;
     if (m_env) {

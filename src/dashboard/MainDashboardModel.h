@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "dashboard/DashboardEnvironment.h"
+#include "dashboard/FirmwareOperation.h"
 #include "dashboard/SidebarItem.h"
 #include "dashboard/SidebarRowsModel.h"
 #include "dashboard/SidebarRules.h"
@@ -117,7 +118,7 @@ public:
 
     bool isMediaEditing() const { return m_isMediaEditing; }
     void setMediaEditing(bool editing);
-    bool isFirmwareOperationInProgress() const { return m_isFirmwareOperationInProgress; }
+    bool isFirmwareOperationInProgress() const { return m_firmwareOperation->isRunning(); }
     void setFirmwareOperationInProgress(bool running);
     bool isSwitchingToStorage() const { return m_isSwitchingToStorage; }
     bool isBusy() const { return SidebarRules::isBusy(conditions()); }
@@ -145,6 +146,8 @@ public:
     FeedbackDraft& feedbackDraft() const { return *m_feedbackDraft; }
     WorldTimeManager& worldTimeManager() const { return *m_worldTimeManager; }
     DeviceTimeSender& timeSender() const { return *m_timeSender; }
+    // The flag behind isFirmwareOperationInProgress, which the Device page writes and reads.
+    FirmwareOperation& firmwareOperation() const { return *m_firmwareOperation; }
     DeviceSyncManager* syncManagerPointer() const { return m_syncManager; }
     FeedbackDraft* feedbackDraftPointer() const { return m_feedbackDraft; }
     WorldTimeManager* worldTimeManagerPointer() const { return m_worldTimeManager; }
@@ -234,7 +237,7 @@ private:
     TaskSlot m_disconnectWarningTask;
     bool m_isSwitchingToStorage = false;
     bool m_showStorageModeWarning = false;
-    bool m_isFirmwareOperationInProgress = false;
+    FirmwareOperation* m_firmwareOperation = new FirmwareOperation(this);
     bool m_showSystemLibraryTip = false;
     UrlOpener* m_urlOpener = nullptr;
     bool m_isHIDReady = false;

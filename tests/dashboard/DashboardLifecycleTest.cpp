@@ -1,6 +1,7 @@
 #include "dashboard/DashboardFixture.h"
 
 #include "device/protocol/HIDCmd.h"
+#include "firmware/page/FirmwareDashboardModel.h"
 
 #include <QJsonArray>
 
@@ -212,6 +213,36 @@ TEST_F(DashboardLifecycle, AFirmwareOperationHoldsTheDisconnectChecksBack)
     EXPECT_TRUE(model->isHIDReady()) << "the drop is part of the operation";
 
     model->setFirmwareOperationInProgress(false);
+    EXPECT_FALSE(updates.isDeviceOperationInProgress());
+}
+
+TEST_F(DashboardLifecycle, TheDevicePageRunsOnTheDashboardsFirmwareOperation)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    FirmwareDashboardModel page;
+    page.setDashboard(model.get());
+    std::vector<bool> changes;
+    QObject::connect(&model->firmwareOperation(), &FirmwareOperation::runningChanged,
+        [&](bool running) { changes.push_back(running); });
+
+    // What the dashboard holds, the page reads: no second operation starts beside it.
+    model->setFirmwareOperationInProgress(true);
+    EXPECT_TRUE(page.isOperationInProgress());
+    capture.clear();
+    page.startFirmwareUpdate(FirmwareInfo { 1, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    EXPECT_EQ(capture.lines().filter(QStringLiteral("an operation is running — the new update is ignored")).size(), 1)
+        << capture.lines().join(u'\n').toStdString();
+    model->setFirmwareOperationInProgress(false);
+    EXPECT_FALSE(page.isOperationInProgress());
+
+    // What the page runs, the dashboard and the forced-update screen follow. Without a firmware
+    // service the run ends at once.
+    changes.clear();
+    page.startFirmwareUpdate(FirmwareInfo { 1, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    clock.settle();
+    EXPECT_EQ(changes, (std::vector<bool> { true, false }));
+    EXPECT_FALSE(model->isBusy());
     EXPECT_FALSE(updates.isDeviceOperationInProgress());
 }
 

@@ -122,10 +122,6 @@ void FirmwareDashboardModel::setDashboard(MainDashboardModel* dashboard)
     if (m_dashboard == dashboard)
         return;
     m_dashboard = dashboard;
-    m_busyWriter = [target = QPointer(dashboard)](bool running) {
-        if (target)
-            target->setFirmwareOperationInProgress(running);
-    };
     Q_EMIT dependenciesChanged();
 }
 
@@ -329,9 +325,7 @@ QVariant FirmwareDashboardModel::postFormatRetryMessageValue() const
 
 void FirmwareDashboardModel::setOperationInProgress(bool running)
 {
-    m_isOperationInProgress = running;
-    if (m_busyWriter)
-        m_busyWriter(running);
+    operation().setRunning(running);
     Q_EMIT stateChanged();
 }
 
@@ -494,7 +488,7 @@ void FirmwareDashboardModel::handleHIDConnectedChange(bool connected)
 void FirmwareDashboardModel::handleUSBConnectedChange(bool connected)
 {
     if (connected) {
-        if (m_isOperationInProgress || m_showsHIDDropStop)
+        if (isOperationInProgress() || m_showsHIDDropStop)
             return;
         if (m_recoveryResult && !m_recoveryResult->success) {
             m_recoveryResult.reset();
@@ -580,7 +574,7 @@ std::function<void(int, int)> FirmwareDashboardModel::copyProgressReporter(const
 void FirmwareDashboardModel::startFirmwareUpdate(const FirmwareInfo& info)
 {
     // One operation at a time: a second start while the card is up would reach the device twice.
-    if (m_isOperationInProgress) {
+    if (isOperationInProgress()) {
         logFW(QStringLiteral("an operation is running — the new update is ignored"));
         return;
     }
@@ -612,7 +606,7 @@ void FirmwareDashboardModel::failRun(const Log& log, const QString& line, Firmwa
 QCoro::Task<> FirmwareDashboardModel::runFirmwareUpdate(FirmwareInfo info, CancelToken token)
 {
     QPointer<FirmwareDashboardModel> self(this);
-    const BusyWriter busy = m_busyWriter;
+    const QPointer<FirmwareOperation> running(&operation());
     const Nanos start = Clock::instance().now();
     setOperationInProgress(true);
     setFirmwareUpdateProgress(0.0);
@@ -637,8 +631,8 @@ QCoro::Task<> FirmwareDashboardModel::runFirmwareUpdate(FirmwareInfo info, Cance
     }
     // The page went away under the run: its files still go, and the dashboard is no longer busy.
     files->remove();
-    if (busy)
-        busy(false);
+    if (running)
+        running->setRunning(false);
 }
 
 void FirmwareDashboardModel::endRun(

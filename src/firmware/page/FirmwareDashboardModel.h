@@ -104,7 +104,6 @@ public:
         QString shortVersion;
         QString build;
     };
-    using BusyWriter = std::function<void(bool)>;
     using Log = std::function<void(const QString&)>;
 
     // The recovery card creeps towards this and never reaches it.
@@ -123,7 +122,6 @@ public:
     void setDevices(HIDDeviceManager* hid, USBDeviceManager* usb);
     void setFirmwareUpdateManager(FirmwareUpdateManager* manager);
     void setServices(Services services) { m_services = services; }
-    void setBusyWriter(BusyWriter writer) { m_busyWriter = std::move(writer); }
     void setBundleInfo(BundleInfo info);
 
     bool showsDeviceContent() const;
@@ -131,7 +129,9 @@ public:
     QString appVersionText() const;
     bool offersUpdate() const;
     bool isCheckingUpdate() const { return m_isCheckingUpdate; }
-    bool isOperationInProgress() const { return m_isOperationInProgress; }
+    bool isOperationInProgress() const { return operation().isRunning(); }
+    // The dashboard's flag, or the page's own while it has no dashboard (tests).
+    FirmwareOperation& operation() const { return m_dashboard ? m_dashboard->firmwareOperation() : *m_ownOperation; }
     QString contentStateDescription() const;
 
     std::optional<double> firmwareUpdateProgress() const { return m_firmwareUpdateProgress; }
@@ -293,11 +293,10 @@ private:
     QPointer<USBDeviceManager> m_usb;
     QPointer<FirmwareUpdateManager> m_manager;
     Services m_services;
-    BusyWriter m_busyWriter;
+    FirmwareOperation* m_ownOperation = new FirmwareOperation(this);
     BundleInfo m_bundle;
     QString m_loggedContentState;
 
-    bool m_isOperationInProgress = false;
     bool m_showRecoveryConfirm = false;
     std::optional<double> m_recoveryProgress;
     QString m_recoveryPhase;

@@ -180,7 +180,7 @@ bool FirmwareDashboardModel::stopIfHIDDroppedDuringRecovery(const HIDDropMonitor
 QCoro::Task<> FirmwareDashboardModel::runRecovery(CancelToken token)
 {
     QPointer<FirmwareDashboardModel> self(this);
-    const BusyWriter busy = m_busyWriter;
+    const QPointer<FirmwareOperation> running(&operation());
     ++m_recoveryEpoch;
     setOperationInProgress(true);
     m_recoveryProgress = 0.0;
@@ -195,8 +195,8 @@ QCoro::Task<> FirmwareDashboardModel::runRecovery(CancelToken token)
 
     files->remove();
     if (!self) {
-        if (busy)
-            busy(false);
+        if (running)
+            running->setRunning(false);
         co_return;
     }
     ++m_recoveryEpoch;

@@ -113,7 +113,8 @@ protected:
         page->setServices({ &client, fixtures::testHeaderKey(), &folder, nullptr, simulatedMountProbe(device.get()),
             simulatedVolumeBlocks(device.get()), [](const QString&) -> std::expected<void, std::error_code> { return {}; },
             nullptr });
-        page->setBusyWriter([this](bool running) { busy.push_back(running); });
+        QObject::connect(
+            &page->operation(), &FirmwareOperation::runningChanged, [this](bool running) { busy.push_back(running); });
         QObject::connect(page.get(), &FirmwareDashboardModel::progressChanged, [this] {
             const auto p = page->firmwareUpdateProgress();
             progress.push_back({ p ? *p : -1, page->firmwareUpdatePhase() });

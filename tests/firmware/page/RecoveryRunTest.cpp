@@ -117,7 +117,8 @@ protected:
         services.mountProbe = simulatedMountProbe(device.get());
         services.ejector = ejector.get();
         page->setServices(services);
-        page->setBusyWriter([this](bool running) { busy.push_back(running); });
+        QObject::connect(
+            &page->operation(), &FirmwareOperation::runningChanged, [this](bool running) { busy.push_back(running); });
         QObject::connect(page.get(), &FirmwareDashboardModel::stateChanged, [this] {
             const auto p = page->recoveryProgress();
             if (p && (progress.empty() || progress.back() != *p))
