@@ -1,5 +1,7 @@
 #include "media/edit/TrimModel.h"
 
+#include "media/edit/PlayTime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -79,12 +81,7 @@ std::vector<double> TrimModel::thumbnailTimes(double duration)
 
 QString TrimModel::formatTime(double seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0)
-        return QStringLiteral("0:00");
-    // Saturate rather than overflow for times beyond the whole-number range.
-    const double whole = std::trunc(seconds);
-    const std::int64_t n = whole >= 9.0e18 ? std::numeric_limits<std::int64_t>::max() : std::int64_t(whole);
-    return QStringLiteral("%1:%2").arg(n / 60).arg(n % 60, 2, 10, QLatin1Char('0'));
+    return korvel::formatTime(seconds, HourField::none);
 }
 
 } // namespace korvel

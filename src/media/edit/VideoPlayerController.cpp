@@ -1,5 +1,7 @@
 #include "media/edit/VideoPlayerController.h"
 
+#include "media/edit/PlayTime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -94,14 +96,7 @@ void VideoPlayerController::setVideoOutput(QObject* output) { m_player->setVideo
 
 QString VideoPlayerController::formatTime(double seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0)
-        return QStringLiteral("0:00");
-    const double whole = std::trunc(seconds);
-    const std::int64_t s = whole >= 9.0e18 ? std::numeric_limits<std::int64_t>::max() : std::int64_t(whole);
-    const auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    if (s < 3600)
-        return QStringLiteral("%1:%2").arg((s % 3600) / 60).arg(two(s % 60));
-    return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(two((s % 3600) / 60), two(s % 60));
+    return korvel::formatTime(seconds, HourField::fromAnHour);
 }
 
 void VideoPlayerController::setPlaying(bool playing)
