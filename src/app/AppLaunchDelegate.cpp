@@ -15,11 +15,6 @@
 namespace korvel {
 
 namespace {
-QString boolText(bool b)
-{
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QString replyText(AppLaunchDelegate::TerminationReply reply)
 {
     switch (reply) {
@@ -61,7 +56,7 @@ void AppLaunchDelegate::detectLaunchAtLogin(bool loginItemLaunch)
     m_launchedAtLogin = loginItemLaunch;
     log::tagged("Launch",
         QStringLiteral("launchedAtLogin=%1 appleEvent=%2 secondsSinceLogin=nil")
-            .arg(boolText(m_launchedAtLogin), boolText(loginItemLaunch)));
+            .arg(log::boolText(m_launchedAtLogin), log::boolText(loginItemLaunch)));
 }
 
 void AppLaunchDelegate::requestQuit(const QString& reason)

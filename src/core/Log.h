@@ -15,6 +15,12 @@ inline void tagged(const char* tag, const QString& text)
     line(QStringLiteral("[%1] %2").arg(QLatin1StringView(tag), text));
 }
 
+// A flag as the log lines write it: "true" or "false".
+inline QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 // Marks a value that comes from outside Korvel (USB product and serial strings, volume paths, file
 // names, texts of other programs) for a log line: control characters are written as escapes
 // ("\n", "\x1B", "\u2028"), so that no value can end the line early or forge a line of its own.

@@ -42,11 +42,6 @@ void logNav(const QString& text)
 {
     log::tagged("Nav", text);
 }
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QCoro::Task<std::optional<QString>> computerCityOf(QPointer<WorldTimeManager> world)
 {
     if (!world)
@@ -157,7 +152,7 @@ void MainDashboardModel::appear()
     auto& hid = m_env->hid();
     auto& usb = m_env->usb();
     logDashboard(QStringLiteral("onAppear — hid.isConnected=%1, usb.isConnected=%2")
-                     .arg(boolText(hid.isConnected()), boolText(usb.isConnected())));
+                     .arg(log::boolText(hid.isConnected()), log::boolText(usb.isConnected())));
     m_syncManager->hidManager = &hid;
     m_syncManager->usbManager = &usb;
     m_syncManager->syncIfAppVersionChanged();
@@ -205,7 +200,7 @@ void MainDashboardModel::hidConnectionChanged(bool connected)
 
     const auto window = m_env->mainWindow().state();
     logDashboard(QStringLiteral("hidManager.isConnected → %1; mainWindow.isVisible=%2, isMiniaturized=%3")
-                     .arg(boolText(connected), boolText(window.visible), boolText(window.minimized)));
+                     .arg(log::boolText(connected), log::boolText(window.visible), log::boolText(window.minimized)));
     post([this, connected] {
         if (connected) {
             setShowStorageModeWarning(false);
@@ -307,7 +302,8 @@ void MainDashboardModel::selectItem(SidebarItem item)
     const bool usbConnected = m_env->usb().isConnected();
     const bool storageOnly = usbConnected && !hidConnected;
     logNav(QStringLiteral("tapped %1 hid=%2 usb=%3 isStorageOnly=%4")
-               .arg(sidebarCaseName(item), boolText(hidConnected), boolText(usbConnected), boolText(storageOnly)));
+               .arg(sidebarCaseName(item), log::boolText(hidConnected), log::boolText(usbConnected),
+                   log::boolText(storageOnly)));
 
     // World Time, Theme and Device need the HID link, which an older device in storage mode
     // does not offer until the user ends that mode on the device.

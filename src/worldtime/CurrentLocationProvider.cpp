@@ -1,5 +1,6 @@
 #include "worldtime/CurrentLocationProvider.h"
 
+#include "core/Log.h"
 #include "worldtime/LocationLog.h"
 
 #include <cmath>
@@ -73,7 +74,7 @@ QCoro::Task<CurrentLocationProvider::Result> CurrentLocationProvider::currentLoc
     const bool enabled = m_backend && m_backend->locationServicesEnabled();
     qCInfo(lcLocation).noquote() << QStringLiteral("initial authorizationStatus=%1 locationServicesEnabled=%2")
                                         .arg(status)
-                                        .arg(enabled ? QStringLiteral("true") : QStringLiteral("false"));
+                                        .arg(log::boolText(enabled));
     if (status == LocationBackend::notDetermined) {
         auto waiter = std::make_shared<ReplySlot<int>>();
         auto ticket = waiter->arm();

@@ -21,11 +21,6 @@ void logWorldTime(const QString& text)
     log::tagged("WorldTime", text);
 }
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 } // namespace
 
 DeviceTimeSender::DeviceTimeSender(QObject* parent)
@@ -154,7 +149,7 @@ QCoro::Task<bool> DeviceTimeSender::waitForConnectSequence(QPointer<DeviceTimeSe
         if (Clock::instance().now() >= deadline) {
             logWorldTime(QStringLiteral("connect sequence not done after 10 s (postPairingDone=%1, storage=%2) — "
                                         "sending Cmd06 anyway")
-                             .arg(boolText(postPairingDone), StorageAccessCoordinator::stateName(state)));
+                             .arg(log::boolText(postPairingDone), StorageAccessCoordinator::stateName(state)));
             co_return true;
         }
         if (!waited) {

@@ -10,10 +10,6 @@ void logWindow(const QString& text)
 {
     log::tagged("AppWindow", text);
 }
-QString yesNo(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 } // namespace
 
 MainWindowContent::MainWindowContent(
@@ -43,7 +39,8 @@ void MainWindowContent::start()
         m_hooks.attachStorage();
     const bool hidConnected = m_hid && m_hid->isConnected();
     const bool usbConnected = m_usb && m_usb->isConnected();
-    logWindow(QStringLiteral("MainWindowContent.task: hid=%1 usb=%2").arg(yesNo(hidConnected), yesNo(usbConnected)));
+    logWindow(QStringLiteral("MainWindowContent.task: hid=%1 usb=%2")
+                  .arg(log::boolText(hidConnected), log::boolText(usbConnected)));
     if (hidConnected || usbConnected) {
         showMainWindow(QStringLiteral("task-already-connected"));
     } else if (m_launchedAtLogin) {
@@ -56,7 +53,7 @@ void MainWindowContent::start()
     if (m_hid) {
         connect(m_hid, &HidLinkState::isConnectedChanged, this, [this] {
             const bool connected = m_hid->isConnected();
-            logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(yesNo(connected)));
+            logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(log::boolText(connected)));
             if (connected)
                 showMainWindow(QStringLiteral("hid-connected"));
         });
@@ -68,7 +65,7 @@ void MainWindowContent::start()
     if (m_usb) {
         connect(m_usb, &VolumeLinkState::isConnectedChanged, this, [this] {
             const bool connected = m_usb->isConnected();
-            logWindow(QStringLiteral("MainWindowContent: usbManager.isConnected → %1").arg(yesNo(connected)));
+            logWindow(QStringLiteral("MainWindowContent: usbManager.isConnected → %1").arg(log::boolText(connected)));
             if (connected)
                 showMainWindow(QStringLiteral("usb-connected"));
         });
@@ -80,12 +77,12 @@ void MainWindowContent::showMainWindow(const QString& reason)
     QStringList items;
     for (const auto& window : m_host.windows()) {
         const QString id = window.identifier.isEmpty() ? QStringLiteral("nil") : window.identifier;
-        items.append(QStringLiteral("\"%1 visible=%2\"").arg(id, yesNo(window.visible)));
+        items.append(QStringLiteral("\"%1 visible=%2\"").arg(id, log::boolText(window.visible)));
     }
     logWindow(QStringLiteral("showMainWindow(%1) windows=[%2]").arg(reason, items.join(QStringLiteral(", "))));
     if (m_host.hasMainWindow()) {
         logWindow(QStringLiteral("found window, isVisible=%1 — calling makeKeyAndOrderFront")
-                      .arg(yesNo(m_host.isMainWindowVisible())));
+                      .arg(log::boolText(m_host.isMainWindowVisible())));
         m_host.bringMainWindowToFront();
     } else {
         logWindow(QStringLiteral("no window found — calling openWindow(id: main)"));
@@ -123,7 +120,7 @@ void MainWindowContent::updateActivationPolicy(bool windowVisible)
     if (target == m_policy)
         return;
     logWindow(QStringLiteral("main window isVisible=%1 — setting activationPolicy to %2")
-                  .arg(yesNo(windowVisible),
+                  .arg(log::boolText(windowVisible),
                       target == ActivationPolicy::regular ? QStringLiteral("regular") : QStringLiteral("accessory")));
     m_policy = target;
 }

@@ -22,11 +22,6 @@ void logAccess(const QString& text)
     log::tagged("StorageAccess", text);
 }
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 } // namespace
 
 StorageAccessCoordinator::StorageAction StorageAccessCoordinator::decide(const Decision& d)
@@ -145,7 +140,7 @@ void StorageAccessCoordinator::setDualMode(bool dualMode)
     if (dualMode == m_isDualMode)
         return;
     setIsDualMode(dualMode);
-    logAccess(QStringLiteral("dual mode → %1").arg(boolText(dualMode)));
+    logAccess(QStringLiteral("dual mode → %1").arg(log::boolText(dualMode)));
     recomputeGate();
 }
 
@@ -159,7 +154,7 @@ void StorageAccessCoordinator::startSession()
     setState(State::unknown);
     logAccess(QStringLiteral("session %1 started — mediaPage=%2 windowVisible=%3")
                   .arg(m_sessionToken)
-                  .arg(boolText(m_onMediaPage), boolText(m_windowVisible)));
+                  .arg(log::boolText(m_onMediaPage), log::boolText(m_windowVisible)));
     recomputeGate();
     startWorkerIfNeeded();
 }
@@ -483,7 +478,7 @@ void StorageAccessCoordinator::endFirmwareOperation(bool storageReleased, bool c
     // nobody knows who owns it and the decision table picks Cmd09 or Cmd0A.
     if (m_sessionActive)
         setState(storageReleased || cmd0BUnanswered ? State::released : State::unknown);
-    logAccess(QStringLiteral("firmware operation ended — storageReleased=") + boolText(storageReleased)
+    logAccess(QStringLiteral("firmware operation ended — storageReleased=") + log::boolText(storageReleased)
         + (cmd0BUnanswered ? QStringLiteral(", Cmd0B unanswered — no Cmd0A") : QString()) + QStringLiteral(" state=")
         + stateName(m_state));
     recomputeGate();
@@ -532,7 +527,7 @@ QCoro::Task<> StorageAccessCoordinator::finishQuit(bool abandonImports)
 
 QCoro::Task<> StorageAccessCoordinator::releaseForQuit(bool abandonImports, Nanos timeout)
 {
-    logAccess(QStringLiteral("quitting — releasing storage (abandonImports=%1)").arg(boolText(abandonImports)));
+    logAccess(QStringLiteral("quitting — releasing storage (abandonImports=%1)").arg(log::boolText(abandonImports)));
     m_isTerminating = true;
     m_abandonImports = abandonImports;
     m_deadline = Clock::instance().now() + timeout;

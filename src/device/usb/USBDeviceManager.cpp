@@ -18,13 +18,6 @@
 
 namespace korvel {
 
-namespace {
-QString boolText(bool v)
-{
-    return v ? QStringLiteral("true") : QStringLiteral("false");
-}
-} // namespace
-
 USBDeviceManager::USBDeviceManager(
     std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent)
     : VolumeLinkState(parent)
@@ -96,7 +89,7 @@ void USBDeviceManager::applyScanResult(const ScanResult& result)
     if (present != m_isConnected) {
         log::tagged("USB",
             QStringLiteral("isConnected %1 → %2 (PID 0x%3, disks %4)")
-                .arg(boolText(m_isConnected), boolText(present), QString::number(pid, 16),
+                .arg(log::boolText(m_isConnected), log::boolText(present), QString::number(pid, 16),
                     diskListText(result.wholeDisks)));
     }
     if (!present) {

@@ -1,6 +1,7 @@
 #include "firmware/page/DualModeUpdateRun.h"
 
 #include "core/Blocking.h"
+#include "core/Log.h"
 #include "core/Sleep.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
@@ -43,10 +44,7 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     FirmwareDashboardModel* const p = page.data();
     if (!p)
         co_return;
-    const QPointer<HIDDeviceManager> hid = p->m_hid;
-    const QPointer<USBDeviceManager> usb = p->m_usb;
-    const QPointer<FirmwareUpdateManager> manager = p->m_manager;
-    const FirmwareDashboardModel::Services services = p->m_services;
+    const auto [hid, usb, manager, services] = p->runDevices();
     const QPointer<StorageAccessCoordinator> coordinator = services.coordinator;
 
     bool closed = false;
@@ -57,11 +55,8 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         if (coordinator)
             coordinator->endFirmwareOperation(storageReleased, false);
     };
-    const auto fail = [&](const QString& message) {
-        p->endProgressReports();
-        p->setFirmwareUpdateProgress(std::nullopt);
-        p->setFirmwareUpdateState(FirmwareUpdateState::of(Kind::dualModeFailed, message));
-    };
+    const auto fail
+        = [&](const QString& message) { p->showUpdateOutcome(FirmwareUpdateState::of(Kind::dualModeFailed, message)); };
     const auto sendCommand = [hid](std::uint8_t code, const HIDCmd::ShortFrame& frame,
                                  QString label) -> QCoro::Task<HIDDeviceManager::StorageResult> {
         if (!hid)
@@ -298,7 +293,7 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     }
     if (!reported) {
         log(QStringLiteral("device did not reconnect over HID within 180s (hid.isConnected=%1)")
-                .arg(hid && hid->isConnected() ? QStringLiteral("true") : QStringLiteral("false")));
+                .arg(log::boolText(hid && hid->isConnected())));
         const QString message = dualText("The device didn't restart after the update.");
         log(QStringLiteral("FAILED: ") + message);
         fail(message);
@@ -320,9 +315,7 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         closeOperation(false);
         co_return;
     }
-    p->endProgressReports();
-    p->setFirmwareUpdateProgress(std::nullopt);
-    p->setFirmwareUpdateState(FirmwareUpdateState::of(Kind::dualModeSuccess, *reported));
+    p->showUpdateOutcome(FirmwareUpdateState::of(Kind::dualModeSuccess, *reported));
     if (manager)
         manager->setIdle();
     closeOperation(false);

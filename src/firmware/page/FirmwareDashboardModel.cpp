@@ -203,8 +203,7 @@ QString FirmwareDashboardModel::contentStateDescription() const
     const bool usb = m_usb && m_usb->isConnected();
     if (!hid && !usb)
         return QStringLiteral("statusView (no device)");
-    const auto text = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("hidContent (hid=%1 usb=%2)").arg(text(hid), text(usb));
+    return QStringLiteral("hidContent (hid=%1 usb=%2)").arg(log::boolText(hid), log::boolText(usb));
 }
 
 void FirmwareDashboardModel::logContentState()
@@ -582,6 +581,13 @@ void FirmwareDashboardModel::startFirmwareUpdate(const FirmwareInfo& info)
     runFirmwareUpdate(info, m_operationTask->token());
 }
 
+void FirmwareDashboardModel::showUpdateOutcome(FirmwareUpdateState state)
+{
+    endProgressReports();
+    setFirmwareUpdateProgress(std::nullopt);
+    setFirmwareUpdateState(std::move(state));
+}
+
 bool FirmwareDashboardModel::stopIfHIDDroppedDuringUpdate(const HIDDropMonitor& monitor, const Log& log)
 {
     if (!monitor.isTripped())
@@ -598,9 +604,7 @@ bool FirmwareDashboardModel::stopIfHIDDroppedDuringUpdate(const HIDDropMonitor& 
 void FirmwareDashboardModel::failRun(const Log& log, const QString& line, FirmwareUpdateState state)
 {
     log(line);
-    endProgressReports();
-    setFirmwareUpdateProgress(std::nullopt);
-    setFirmwareUpdateState(std::move(state));
+    showUpdateOutcome(std::move(state));
 }
 
 QCoro::Task<> FirmwareDashboardModel::runFirmwareUpdate(FirmwareInfo info, CancelToken token)

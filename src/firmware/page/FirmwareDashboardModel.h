@@ -245,6 +245,17 @@ private:
     friend class LegacyOtaUpdateRun;
     struct RunFiles;
 
+    // What a run reads of the page when it starts; it keeps them for its whole length.
+    struct RunDevices {
+        QPointer<HIDDeviceManager> hid;
+        QPointer<USBDeviceManager> usb;
+        QPointer<FirmwareUpdateManager> manager;
+        Services services;
+    };
+    RunDevices runDevices() const { return { m_hid, m_usb, m_manager, m_services }; }
+    // The end of an update run on the card: no late progress report, no bar, the outcome shown.
+    void showUpdateOutcome(FirmwareUpdateState state);
+
     bool stopIfHIDDroppedDuringUpdate(const HIDDropMonitor& monitor, const Log& log);
     QCoro::Task<> updateSteps(FirmwareInfo info, CancelToken token, std::shared_ptr<HIDDropMonitor> monitor,
         std::shared_ptr<RunFiles> files, Nanos start);

@@ -488,17 +488,19 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
     environment.headerKey = services.headerKey;
     environment.flushVolume = services.flushVolume;
     const QString stepName = dualMode ? QStringLiteral("flush") : QStringLiteral(".done");
+    const auto stepFailed = [&stepName](const std::error_code& error) {
+        const QString message = QString::fromStdString(error.message());
+        logRecoveryRun(QStringLiteral("language pack copy / %1 error: %2").arg(stepName, message));
+        return message;
+    };
     auto install = [environment, pack, mountPoint, languageProgress, stop] {
         return LanguagePackInstaller(environment).install(pack, mountPoint, languageProgress, stop);
     };
     const auto installed = co_await runBlocking(std::move(install));
     if (!self)
         co_return QString();
-    if (!installed) {
-        logRecoveryRun(QStringLiteral("language pack copy / %1 error: %2")
-                        .arg(stepName, QString::fromStdString(installed.error().message())));
-        co_return QString::fromStdString(installed.error().message());
-    }
+    if (!installed)
+        co_return stepFailed(installed.error());
 
     setRecoveryPhase(recoveryText("Finishing writing to device..."));
     auto finish = [environment, mountPoint, dualMode, volume]() -> std::expected<void, std::error_code> {
@@ -514,11 +516,8 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
     const auto finished = co_await runBlocking(std::move(finish));
     if (!self)
         co_return QString();
-    if (!finished) {
-        logRecoveryRun(QStringLiteral("language pack copy / %1 error: %2")
-                        .arg(stepName, QString::fromStdString(finished.error().message())));
-        co_return QString::fromStdString(finished.error().message());
-    }
+    if (!finished)
+        co_return stepFailed(finished.error());
     if (!dualMode && services.ejector) {
         auto ejecting = LanguagePackInstaller::ejectVolume(*services.ejector, mountPoint);
         co_await std::move(ejecting);
@@ -641,6 +640,13 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         if (storage)
             storage->endFirmwareOperation(acknowledged, timedOut);
     };
+    // The drop check: a tripped monitor ends the run here, with nothing more sent or written.
+    const auto stopped = [&] {
+        if (!stopIfHIDDroppedDuringRecovery(*monitor))
+            return false;
+        end(false, false);
+        return true;
+    };
     // Every device-side failure tells the device that recovery is over.
     std::optional<QString> failure;
 
@@ -653,10 +659,8 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         if (!self)
             co_return;
     }
-    if (stopIfHIDDroppedDuringRecovery(*monitor)) {
-        end(false, false);
+    if (stopped())
         co_return;
-    }
     if (!entered) {
         logRecoveryRun(QStringLiteral("Cmd04 failed: ") + entered.error().description());
         failure = recoveryText("The device didn't respond to the recovery command.");
@@ -672,19 +676,15 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         creep.cancel();
         if (!self)
             co_return;
-        if (stopIfHIDDroppedDuringRecovery(*monitor)) {
-            end(false, false);
+        if (stopped())
             co_return;
-        }
         if (!erased) {
             auto settling = ensureStorageStillPresent(std::nullopt, true, true);
             co_await std::move(settling);
             if (!self)
                 co_return;
-            if (stopIfHIDDroppedDuringRecovery(*monitor)) {
-                end(false, false);
+            if (stopped())
                 co_return;
-            }
             failure = formatFailureMessage(erased.error());
         } else {
             mountPoint = m_usb ? m_usb->mountPath() : std::nullopt;
@@ -704,10 +704,8 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         const auto message = co_await std::move(copying);
         if (!self)
             co_return;
-        if (stopIfHIDDroppedDuringRecovery(*monitor)) {
-            end(false, false);
+        if (stopped())
             co_return;
-        }
         if (!message)
             break;
         endRecoveryProgress();
@@ -715,10 +713,8 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         const auto gone = co_await std::move(guarding);
         if (!self)
             co_return;
-        if (stopIfHIDDroppedDuringRecovery(*monitor)) {
-            end(false, false);
+        if (stopped())
             co_return;
-        }
         if (gone) {
             failure = gone;
             break;
@@ -726,10 +722,8 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         const bool retry = co_await promptPostFormatRetry(*message);
         if (!self)
             co_return;
-        if (stopIfHIDDroppedDuringRecovery(*monitor)) {
-            end(false, false);
+        if (stopped())
             co_return;
-        }
         if (retry)
             continue;
         auto lastGuard = ensureStorageStillPresent(mountPoint, true, false);

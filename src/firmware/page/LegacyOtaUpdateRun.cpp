@@ -31,11 +31,6 @@ QString legacyText(const char* source)
     return QCoreApplication::translate("FirmwareDashboardView", source);
 }
 
-QString legacyBoolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 constexpr int volumePolls = 25;
 
 } // namespace
@@ -46,15 +41,8 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     FirmwareDashboardModel* const p = page.data();
     if (!p)
         co_return;
-    const QPointer<HIDDeviceManager> hid = p->m_hid;
-    const QPointer<USBDeviceManager> usb = p->m_usb;
-    const QPointer<FirmwareUpdateManager> manager = p->m_manager;
-    const FirmwareDashboardModel::Services services = p->m_services;
-    const auto fail = [&] {
-        p->endProgressReports();
-        p->setFirmwareUpdateProgress(std::nullopt);
-        p->setFirmwareUpdateState(FirmwareUpdateState::of(Kind::updateFailed));
-    };
+    const auto [hid, usb, manager, services] = p->runDevices();
+    const auto fail = [&] { p->showUpdateOutcome(FirmwareUpdateState::of(Kind::updateFailed)); };
     const auto mountPath = [usb]() -> std::optional<QString> { return usb ? usb->mountPath() : std::nullopt; };
 
     // 1. The device leaves HID on purpose from here on: a drop no longer stops the run.
@@ -81,7 +69,7 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     const auto pinned = root ? PinnedVolume::take(*root, services.mountProbe) : std::nullopt;
     if (!pinned) {
         log(QStringLiteral("FAILED: device storage did not mount within 20s of the OTA command (usb.isConnected=%1)")
-                .arg(legacyBoolText(usb && usb->isConnected())));
+                .arg(log::boolText(usb && usb->isConnected())));
         fail();
         co_return;
     }
@@ -171,8 +159,8 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
         const auto stillMounted = mountPath();
         log(QStringLiteral("FAILED: device did not reconnect over HID within 180s — hid.isConnected=%1, "
                            "usb.mountPoint=%2, storage ever unmounted=%3")
-                .arg(legacyBoolText(hid && hid->isConnected()), stillMounted.value_or(QStringLiteral("nil")),
-                    legacyBoolText(unmounted)));
+                .arg(log::boolText(hid && hid->isConnected()), stillMounted.value_or(QStringLiteral("nil")),
+                    log::boolText(unmounted)));
         fail();
         co_return;
     }
@@ -184,9 +172,7 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     co_await sleepFor(300ms);
     if (!page)
         co_return;
-    p->endProgressReports();
-    p->setFirmwareUpdateProgress(std::nullopt);
-    p->setFirmwareUpdateState(FirmwareUpdateState::of(Kind::updateSuccess));
+    p->showUpdateOutcome(FirmwareUpdateState::of(Kind::updateSuccess));
     if (manager)
         manager->setIdle();
 }

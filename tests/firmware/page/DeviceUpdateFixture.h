@@ -3,9 +3,15 @@
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/FakeSleepInhibitor.h"
 #include "device/storage/QtPrinters.h"
+#include "firmware/AlwaysConnected.h"
 #include "support/Coro.h"
+#include "support/InProcessFileLocks.h"
+#include "support/LocalMakerServer.h"
+#include "support/MemorySecretStore.h"
 
+#include "account/SessionTokenStore.h"
 #include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
@@ -20,10 +26,13 @@
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/FirmwareValidation.h"
 #include "firmware/page/FirmwareDashboardModel.h"
 #include "firmware/testing/FirmwareFixtures.h"
+#include "net/FileDownloader.h"
+#include "net/ServerConnection.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 
 #include <QCryptographicHash>
@@ -31,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -69,6 +79,29 @@ public:
 private:
     SimulatedVolumeEjector m_inner;
     std::function<void()> m_before;
+};
+
+// The Device page's ground when it talks to the local maker server: the firmware client with its
+// downloads and private work folder, the update manager asking that client, a virtual clock and the
+// captured log.
+class FirmwareServerFixture : public ::testing::Test {
+protected:
+    log::Silence silence;
+    log::Capture lines;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    QTemporaryDir temp;
+    LocalMakerServer server;
+    QNetworkAccessManager network;
+    ServerConnection connection { network, { server.baseAddress(), {} } };
+    MemorySecretStore keychain;
+    SessionTokenStore tokens { keychain };
+    AlwaysConnected reachability;
+    FileDownloader downloader { network, reachability };
+    InProcessFileLocks locks;
+    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
+    FirmwareAPIClient client { connection, tokens, downloader, folder };
+    FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
 };
 
 // The Device page's update over the simulated device, from the prepared files on: the HID link and

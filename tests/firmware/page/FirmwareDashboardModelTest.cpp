@@ -1,3 +1,5 @@
+#include "DeviceUpdateFixture.h"
+
 #include "firmware/page/FirmwareDashboardModel.h"
 
 #include "firmware/AlwaysConnected.h"
@@ -87,7 +89,7 @@ TEST(FirmwareDevicePathTest, DualModeOrFirmwareThreeTakesTheDualModePath)
 }
 
 // The page over the simulated device, talking to the local maker server.
-class FirmwareDashboardModelTest : public ::testing::Test {
+class FirmwareDashboardModelTest : public test::FirmwareServerFixture {
 protected:
     void SetUp() override
     {
@@ -203,22 +205,6 @@ protected:
         EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
     }
 
-    log::Silence silence;
-    log::Capture lines;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    QTemporaryDir temp;
-    test::LocalMakerServer server;
-    QNetworkAccessManager network;
-    ServerConnection connection { network, { server.baseAddress(), {} } };
-    test::MemorySecretStore keychain;
-    SessionTokenStore tokens { keychain };
-    test::AlwaysConnected reachability;
-    FileDownloader downloader { network, reachability };
-    test::InProcessFileLocks locks;
-    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
-    FirmwareAPIClient client { connection, tokens, downloader, folder };
-    FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
     std::unique_ptr<SimulatedDevice> device;
     std::unique_ptr<SimulatedHidTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;

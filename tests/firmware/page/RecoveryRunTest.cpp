@@ -1,3 +1,5 @@
+#include "DeviceUpdateFixture.h"
+
 #include "firmware/page/FirmwareDashboardModel.h"
 
 #include "device/storage/CoordinatorFakes.h"
@@ -55,7 +57,7 @@ const QString R3 = QStringLiteral("The device storage didn't come back after for
 const QString R4 = QStringLiteral("The device storage became unavailable while copying files. (R4)");
 
 // The Device page recovering the simulated device, with the local maker server's recovery data.
-class RecoveryRunTest : public ::testing::Test {
+class RecoveryRunTest : public test::FirmwareServerFixture {
 protected:
     virtual QString deviceVersion() const { return QStringLiteral("3.0.0"); }
 
@@ -218,22 +220,6 @@ protected:
         EXPECT_FALSE(page->recoveryProgress().has_value());
     }
 
-    log::Silence silence;
-    log::Capture lines;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    QTemporaryDir temp;
-    test::LocalMakerServer server;
-    QNetworkAccessManager network;
-    ServerConnection connection { network, { server.baseAddress(), {} } };
-    test::MemorySecretStore keychain;
-    SessionTokenStore tokens { keychain };
-    test::AlwaysConnected reachability;
-    FileDownloader downloader { network, reachability };
-    test::InProcessFileLocks locks;
-    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
-    FirmwareAPIClient client { connection, tokens, downloader, folder };
-    FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
     test::FakeSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
     test::FakePowerMonitor power;
