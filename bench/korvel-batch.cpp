@@ -23,16 +23,17 @@
 #include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaBrowserModel.h"
 
-#include <QDeadlineTimer>
+#include "BenchSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -41,39 +42,6 @@
 using namespace korvel;
 
 namespace {
-
-// VmRSS or VmHWM of this process in KB.
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak anew from the current size.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-bool spinUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 struct Stats {
     double mean = 0, p95 = 0, max = 0;
@@ -169,7 +137,7 @@ int main(int argc, char** argv)
     storage.attach(hidLink, usbLink);
     storage.setWindowVisible(true);
     storage.setOnMediaPage(true);
-    if (!spinUntil([&] { return hid.postPairingDone() && storage.isStorageReady() && usb.mountPath(); }, 30000)) {
+    if (!bench::waitUntil([&] { return hid.postPairingDone() && storage.isStorageReady() && usb.mountPath(); }, 30000)) {
         std::fprintf(stderr, "the simulated device did not hand its storage over\n");
         return 1;
     }
@@ -180,7 +148,7 @@ int main(int argc, char** argv)
     page.setUsbManager(&usb);
     page.setStorageAccess(&storage);
     page.setImportHistory(&history);
-    if (!spinUntil([&] { return page.showsListing() && page.importReady(); }, 30000)) {
+    if (!bench::waitUntil([&] { return page.showsListing() && page.importReady(); }, 30000)) {
         std::fprintf(stderr, "the Photos page did not become ready\n");
         return 1;
     }
@@ -191,16 +159,17 @@ int main(int argc, char** argv)
         batch.append(BatchPhotoSource::file(QUrl::fromLocalFile(s)));
     QThreadPool::globalInstance()->waitForDone();
     log::Capture lines;
-    const qint64 idleKb = statusKb("VmRSS");
-    resetPeak();
+    const QString loadBefore = bench::loadAverage();
+    bench::PeakMemory memory;
+    memory.start();
     QElapsedTimer batchClock;
     batchClock.start();
     bool ended = false;
     QObject::connect(&page, &MediaBrowserModel::batchImportFinished, [&] { ended = true; });
     page.startBatchImport(batch, folder);
-    spinUntil([&] { return ended; }, 3600 * 1000);
+    bench::waitUntil([&] { return ended; }, 3600 * 1000);
     const double batchSeconds = double(batchClock.nsecsElapsed()) / 1e9;
-    const qint64 peakKb = statusKb("VmHWM");
+    const double aboveIdleMb = memory.peakAboveIdleMb();
 
     QList<double> load, decode, write, record;
     int written = 0;
@@ -237,10 +206,10 @@ int main(int argc, char** argv)
     oneThread.waitForFinished(-1);
     const double vipsOneSeconds = double(vipsClock.nsecsElapsed()) / 1e9;
 
+    const QString loadAfter = bench::loadAverage();
     const double perItem = batchSeconds * 1000 / count;
     const double vipsPerPhoto = vipsSeconds * 1000 / count;
     const double ratio = perItem / vipsPerPhoto;
-    const qint64 aboveIdleMb = (peakKb - idleKb) / 1024;
     const qint64 boundMb = 48 + largestSource / (1024 * 1024) + 32;
     auto print = [](const char* what, const QList<double>& v) {
         const Stats s = statsOf(v);
@@ -262,9 +231,11 @@ int main(int argc, char** argv)
     const double decodePath = statsOf(load).mean + statsOf(decode).mean + statsOf(write).mean;
     std::printf("load+decode+write      %.1f ms per photo (the history's kept copy aside); /vipsthumbnail %.3f\n",
         decodePath, decodePath / vipsPerPhoto);
-    std::printf("peak RSS above idle    %lld MB (bound %lld MB: 48 + largest source + 32)\n",
-        static_cast<long long>(aboveIdleMb), static_cast<long long>(boundMb));
-    const bool ok = written == count && vipsStatus == 0 && ratio <= 1.0 && aboveIdleMb <= boundMb;
+    std::printf("peak RSS above idle    %.1f MB (idle %.1f MB; bound %lld MB: 48 + largest source + 32)\n", aboveIdleMb,
+        double(memory.idleKb()) / 1024, static_cast<long long>(boundMb));
+    const bool ok = written == count && vipsStatus == 0 && ratio <= 1.0 && aboveIdleMb <= double(boundMb);
+    std::printf("load average           %s before, %s after (%d processors)\n", qPrintable(loadBefore),
+        qPrintable(loadAfter), QThread::idealThreadCount());
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }
