@@ -10,6 +10,11 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace korvel {
 
 namespace {
@@ -115,13 +120,70 @@ bool ImportHistoryFolder::setAside(const QDateTime& now)
     return true;
 }
 
-void ImportHistoryFolder::save(const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now)
+void ImportHistoryFolder::save(
+    const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now, Flush flush)
 {
     if (loaded.damaged && QFileInfo::exists(historyFile()) && !setAside(now))
         return;
-    QSaveFile file(historyFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(ImportHistoryCodec::encode(records)) < 0 || !file.commit())
-        logHistory(QStringLiteral("cannot write %1: %2").arg(historyFile(), file.errorString()));
+    if (!writeWhole(historyFile(), ImportHistoryCodec::encode(records), flush))
+        logHistory(QStringLiteral("cannot write %1").arg(historyFile()));
+}
+
+bool ImportHistoryFolder::writeWhole(const QString& path, const QByteArray& bytes, Flush flush)
+{
+    if (flush == Flush::now) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
+    // A hidden file beside the target, then a rename over it; the flush comes later.
+    const QFileInfo info(path);
+    QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    if (!m_unflushed.contains(path))
+        m_unflushed.append(path);
+    return true;
+}
+
+void ImportHistoryFolder::flushWritten()
+{
+    QStringList folders;
+    for (const QString& path : std::as_const(m_unflushed)) {
+        // A file since removed or replaced by a link has nothing of ours left to flush.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        const QString folder = QFileInfo(path).path();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    m_unflushed.clear();
+    // The renames that placed the files are entries of their folders.
+    for (const QString& folder : std::as_const(folders)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
 }
 
 std::optional<QString> ImportHistoryFolder::realFolderInOriginals(const QString& folder) const
@@ -155,7 +217,7 @@ bool ImportHistoryFolder::removeConfined(const QString& path) const
     return QFile::remove(path);
 }
 
-std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import)
+std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import, Flush flush)
 {
     QString extension;
     if (import.originalData)
@@ -185,8 +247,7 @@ std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import)
         QFile::remove(target);
 
     if (import.originalData) {
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*import.originalData) < 0 || !file.commit())
+        if (!writeWhole(target, *import.originalData, flush))
             return std::nullopt;
         return target;
     }
@@ -195,7 +256,7 @@ std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import)
     return target;
 }
 
-void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& now)
+void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& now, Flush flush)
 {
     if (!deviceFolders().contains(import.folder)) {
         logHistory(QStringLiteral("not recording a file in the folder %1").arg(log::outside(import.folder)));
@@ -211,13 +272,13 @@ void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& no
             break;
         }
     }
-    if (auto kept = keepCopy(import))
+    if (auto kept = keepCopy(import, flush))
         copyPath = kept;
 
     records.removeIf([&](const ImportRecord& r) { return r.belongsTo(import.destinationName, import.folder); });
     records.append(ImportRecord {
         import.sourcePath, import.sourceBookmark, import.destinationName, import.folder, now.toUTC(), copyPath });
-    save(records, loaded, now);
+    save(records, loaded, now, flush);
 }
 
 void ImportHistoryFolder::removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now)

@@ -46,8 +46,16 @@ public:
     QString historyFile() const { return m_folder + QStringLiteral("/import_history.json"); }
     QString originalsDir() const { return m_folder + QStringLiteral("/originals"); }
 
+    // When a record's files reach the disk. `now`: the kept copy and the history are forced onto
+    // it before the call returns. `later`: they replace the old files just as atomically, but stay
+    // in the system's cache until flushWritten(); a run of several imports calls that once at its
+    // end, which costs one flush for the run instead of two for every file.
+    enum class Flush { now, later };
+
     QList<ImportRecord> records() const;
-    void recordImport(const Import& import, const QDateTime& now);
+    void recordImport(const Import& import, const QDateTime& now, Flush flush = Flush::now);
+    // Forces the files written with Flush::later, and the folders that hold them, onto the disk.
+    void flushWritten();
     void removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now);
     // A device file renamed from oldName to newName: its record, and its kept copy, follow it.
     // Records still naming newName (a file that left the device by other means) go.
@@ -62,13 +70,17 @@ private:
         bool damaged = false;
     };
     Loaded load() const;
-    void save(const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now);
+    void save(const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now, Flush flush = Flush::now);
     bool setAside(const QDateTime& now);
-    std::optional<QString> keepCopy(const Import& import);
+    // Replaces the file at path with bytes, atomically: a reader sees the old file or the new one.
+    bool writeWhole(const QString& path, const QByteArray& bytes, Flush flush);
+    std::optional<QString> keepCopy(const Import& import, Flush flush);
     std::optional<QString> realFolderInOriginals(const QString& folder) const;
     bool removeConfined(const QString& path) const;
 
     QString m_folder;
+    // Written with Flush::later and not yet forced onto the disk.
+    QStringList m_unflushed;
 };
 
 } // namespace korvel

@@ -57,11 +57,18 @@ void ImportHistoryStore::pruneOnFirstUse()
     });
 }
 
-QCoro::Task<> ImportHistoryStore::recordImport(Import import)
+QCoro::Task<> ImportHistoryStore::recordImport(Import import, Flush flush)
 {
     pruneOnFirstUse();
     const QDateTime now = Clock::instance().wallNow();
-    auto work = [folder = m_folder, import = std::move(import), now] { folder->recordImport(import, now); };
+    auto work = [folder = m_folder, import = std::move(import), now, flush] { folder->recordImport(import, now, flush); };
+    auto done = QtConcurrent::run(&m_queue, std::move(work));
+    co_await done;
+}
+
+QCoro::Task<> ImportHistoryStore::flushWritten()
+{
+    auto work = [folder = m_folder] { folder->flushWritten(); };
     auto done = QtConcurrent::run(&m_queue, std::move(work));
     co_await done;
 }

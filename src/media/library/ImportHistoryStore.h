@@ -23,6 +23,7 @@ namespace korvel {
 class ImportHistoryStore {
 public:
     using Import = ImportHistoryFolder::Import;
+    using Flush = ImportHistoryFolder::Flush;
 
     static ImportHistoryStore& shared();
     static QString defaultFolder();
@@ -35,7 +36,9 @@ public:
     QUrl fileURL() const;
     QUrl originalsDir() const;
 
-    QCoro::Task<> recordImport(Import import);
+    QCoro::Task<> recordImport(Import import, Flush flush = Flush::now);
+    // Forces what the calls before wrote with Flush::later onto the disk.
+    QCoro::Task<> flushWritten();
     QCoro::Task<> removeRecords(QString destinationName, QString folder);
     QCoro::Task<> renameRecord(QString folder, QString oldName, QString newName);
     // The history as it stands once the calls made before have been carried out.

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace korvel {
 
 namespace {
@@ -240,38 +242,51 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
         QString label;
         QString extension;
         QString sourcePath;
-        BatchSourceData data;
+        std::function<BatchSourceData()> load;
         if (const auto* picker = std::get_if<BatchPhotoSource::Picker>(&source.source)) {
             label = QStringLiteral("IMG_") + QString::number(QDateTime::currentMSecsSinceEpoch());
             extension = picker->extension.isEmpty() ? QStringLiteral("jpg") : picker->extension;
-            auto load = [loadData = picker->loadData] {
+            load = [loadData = picker->loadData] {
                 return BatchSourceData { loadData ? loadData() : std::nullopt, std::nullopt };
             };
-            data = co_await runBlocking(std::move(load));
         } else {
             const QUrl& url = std::get<BatchPhotoSource::File>(source.source).url;
             sourcePath = url.isLocalFile() ? url.toLocalFile() : url.path();
             const QFileInfo info(sourcePath);
             label = DeviceFileNames::fatSafeBaseName(info.completeBaseName());
             extension = info.suffix();
-            if (url.isLocalFile()) {
-                auto load = [sourcePath] { return readBatchFile(sourcePath); };
-                data = co_await runBlocking(std::move(load));
-            }
+            if (url.isLocalFile())
+                load = [sourcePath] { return readBatchFile(sourcePath); };
         }
+        // The read and the write of one item run in one background job, one after the other: the
+        // item is all that is in flight, and the job goes on to the write without waiting for a
+        // turn of the GUI thread in between.
+        struct Loaded {
+            BatchSourceData data;
+            qint64 loadMs = 0;
+            BatchPhotoWrite written;
+        };
+        auto readAndWrite = [load = std::move(load), itemClock, label, destFolder, gate] {
+            Loaded item;
+            if (load)
+                item.data = load();
+            item.loadMs = itemClock.elapsed();
+            if (item.data.bytes && gate)
+                item.written = writeBatchPhoto(*item.data.bytes, label, destFolder, *gate);
+            return item;
+        };
+        Loaded item = co_await runBlocking(std::move(readAndWrite));
+        BatchSourceData& data = item.data;
         BatchItemReport report;
         report.position = n;
         report.total = total;
         report.label = label;
-        report.loadMs = itemClock.elapsed();
+        report.loadMs = item.loadMs;
         if (!data.bytes) {
             ++summary.failed;
         } else {
             report.sourceBytes = data.bytes->size();
-            auto write = [bytes = *data.bytes, label, destFolder, gate] {
-                return gate ? writeBatchPhoto(bytes, label, destFolder, *gate) : BatchPhotoWrite {};
-            };
-            const BatchPhotoWrite written = co_await runBlocking(std::move(write));
+            const BatchPhotoWrite& written = item.written;
             report.decodeMs = written.decodeMs;
             report.writeMs = written.writeMs;
             report.destName = written.destName;
@@ -285,7 +300,8 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
                 import.folder = historyFolder;
                 import.originalData = std::move(data.bytes);
                 import.originalExtension = extension;
-                auto record = store->recordImport(std::move(import));
+                // The batch's records reach the disk together, once it has ended (below).
+                auto record = store->recordImport(std::move(import), ImportHistoryStore::Flush::later);
                 co_await std::move(record);
                 report.historyMs = historyClock.elapsed();
                 ++summary.written;
@@ -300,6 +316,10 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
             progress.done = n;
             self->setBatchProgress(progress);
         }
+    }
+    if (summary.written > 0) {
+        auto flushed = store->flushWritten();
+        co_await std::move(flushed);
     }
     summary.skipped = total - processed;
     summary.cancelled = processed < total;

@@ -223,6 +223,42 @@ TEST_F(ImportHistory, RecordsAndCopiesAsTheCasesSay)
     }
 }
 
+TEST_F(ImportHistory, WritesLeftForALaterFlushAreWholeAndInPlaceAtOnce)
+{
+    // A batch records every photo this way: the history and the copies read as after a flushed
+    // write, with no temporary file beside them; the flush at the end only forces them to disk.
+    using Flush = ImportHistoryFolder::Flush;
+    auto first = import(QStringLiteral("beach.jpg"));
+    first.originalData = QByteArray("first");
+    first.originalExtension = QStringLiteral("PNG");
+    history.recordImport(first, now, Flush::later);
+    auto second = first;
+    second.originalData = QByteArray("second");
+    history.recordImport(second, now.addSecs(1), Flush::later);
+    auto other = import(QStringLiteral("dune.jpg"));
+    other.originalData = QByteArray("dune");
+    history.recordImport(other, now.addSecs(2), Flush::later);
+
+    const auto check = [&] {
+        const auto records = history.records();
+        ASSERT_EQ(records.size(), 2);
+        EXPECT_EQ(records[0].localOriginalPath, copyPath(QStringLiteral("photo"), QStringLiteral("beach.png")));
+        EXPECT_EQ(readAll(copyPath(QStringLiteral("photo"), QStringLiteral("beach.png"))), QByteArray("second"));
+        EXPECT_EQ(filesIn(history.originalsDir() + QStringLiteral("/photo")),
+            (QStringList { QStringLiteral("beach.png"), QStringLiteral("dune.jpg") }));
+        EXPECT_EQ(filesIn(folder), QStringList { QStringLiteral("import_history.json") });
+    };
+    check();
+    history.flushWritten();
+    check();
+    // A copy removed before the flush is simply passed over.
+    history.removeRecords(QStringLiteral("dune.jpg"), QStringLiteral("photo"), now);
+    history.recordImport(other, now, Flush::later);
+    QFile::remove(copyPath(QStringLiteral("photo"), QStringLiteral("dune.jpg")));
+    history.flushWritten();
+    EXPECT_EQ(history.records().size(), 2);
+}
+
 TEST_F(ImportHistory, ReadsTheFileFormat)
 {
     // Keys in any order, an unknown key, a bookmark in Base64 and a fraction of a second.
