@@ -8,8 +8,10 @@
 // Bound: no GUI-thread stall over 16 ms.
 //
 // Run it under Xvfb from an optimised build:
-//   cmake --build build/rel --target korvel-grid-scroll
-//   xvfb-run -a -s "-screen 0 1400x900x24" build/rel/bench/korvel-grid-scroll [--photos N] [--videos N]
+//   ninja -C build/run korvel-grid-scroll
+//   xvfb-run -a -s "-screen 0 1400x900x24" build/run/bench/korvel-grid-scroll [--photos N] [--videos N]
+// KORVEL_STALL_TRACE=1 (with QSG_RENDER_TIMING=1) prints when each phase's longest stall began, on
+// the clock of the timestamped log lines, to find what the GUI thread was doing then.
 #include "dashboard/SidebarItem.h"
 #include "device/gate/WriteGate.h"
 #include "device/sim/SimulatedDevice.h"
@@ -29,6 +31,8 @@
 #include "media/library/ThumbnailService.h"
 #include "media/video/AviWriter.h"
 
+#include "BenchSupport.h"
+
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
@@ -41,9 +45,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace korvel;
@@ -91,47 +97,69 @@ QByteArray deviceJpeg(int n)
     return bytes;
 }
 
-// The longest gap between two heartbeats while a phase runs.
+// The GUI thread's own processor time so far.
+qint64 threadCpuNs()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest gap between two heartbeats while a phase runs, and the longest run of the GUI
+// thread's own work: the processor time it spent between two heartbeats. The gap also holds the
+// waits the GUI thread has no work in: blocked in the scene graph's sync until the render thread
+// takes the frame (with a software renderer under Xvfb, mostly the previous frame's swap), and
+// waiting for a processor on a loaded machine. The work is delegates, bindings, the listing and
+// the image provider's hand-off: what stalls the GUI on any machine.
 struct Heartbeat {
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = 0;
+    qint64 lastCpu = 0;
     qint64 worst = 0;
+    qint64 worstAt = 0;
+    qint64 worstWork = 0;
+    qint64 worstWorkAt = 0;
     Heartbeat()
     {
         timer.setInterval(1);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] { beat(); });
         clock.start();
+        lastCpu = threadCpuNs();
         timer.start();
     }
     void beat()
     {
         const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
+        const qint64 cpu = threadCpuNs();
+        if (now - last > worst) {
+            worst = now - last;
+            worstAt = last;
+        }
+        if (cpu - lastCpu > worstWork) {
+            worstWork = cpu - lastCpu;
+            worstWorkAt = last;
+        }
         last = now;
+        lastCpu = cpu;
     }
-    // Starts a phase; returns the longest stall of the phase before.
-    double phase()
+    struct Stall {
+        double whole = 0;
+        double work = 0;
+    };
+    // Starts a phase; returns the longest stall and the longest work of the phase before.
+    Stall phase()
     {
         beat();
-        const double ms = worst / 1e6;
-        worst = 0;
-        return ms;
+        const Stall stall { worst / 1e6, worstWork / 1e6 };
+        if (qEnvironmentVariableIsSet("KORVEL_STALL_TRACE"))
+            std::fprintf(stderr, "STALL %.1f ms from %.1f; work %.1f ms from %.1f\n", stall.whole, worstAt / 1e6,
+                stall.work, worstWorkAt / 1e6);
+        worst = worstWork = 0;
+        return stall;
     }
 };
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 void collect(QQuickItem* item, const char* name, QList<QQuickItem*>& out)
 {
@@ -168,8 +196,18 @@ bool visibleThumbnailsReady(QQuickItem* grid)
 
 } // namespace
 
+QElapsedTimer traceClock;
+void timestamped(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    std::fprintf(stderr, "%9.1f %s\n", traceClock.nsecsElapsed() / 1e6, qPrintable(text));
+}
+
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsSet("KORVEL_STALL_TRACE")) {
+        traceClock.start();
+        qInstallMessageHandler(timestamped);
+    }
     QGuiApplication app(argc, argv);
     QCommandLineParser options;
     options.addOption({ QStringLiteral("photos"), QStringLiteral("photos on the device"), QStringLiteral("N"),
@@ -235,6 +273,8 @@ Window {
 )",
         QUrl());
     Heartbeat heartbeat;
+    if (traceClock.isValid())
+        heartbeat.clock = traceClock;
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
         { { QStringLiteral("usb"), QVariant::fromValue<QObject*>(&usb) },
             { QStringLiteral("storage"), QVariant::fromValue<QObject*>(&storage) } }));
@@ -243,6 +283,8 @@ Window {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(root.get());
+    // As the application's window shell does.
+    engine.setIncubationController(window->incubationController());
     auto* page = root->property("page").value<QQuickItem*>();
     auto* browser = qobject_cast<MediaBrowserModel*>(page->property("browser").value<QObject*>());
     page->setProperty("item", int(SidebarItem::photos));
@@ -250,47 +292,68 @@ Window {
     // The window's first frame (the scene graph starting, shaders compiled) is no part of the page.
     bool drawn = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { drawn = true; });
-    waitFor([&] { return drawn; }, 60000);
+    bench::waitUntil([&] { return drawn; }, 60000);
     std::printf("first frame of the window after %.0f ms\n", heartbeat.clock.elapsed() * 1.0);
+    const QString loadBefore = bench::loadAverage();
+    bench::PeakMemory memory;
+    memory.start();
+    auto stallText = [](const Heartbeat::Stall& stall) {
+        return QStringLiteral("longest stall %1 ms, longest GUI-thread work %2 ms")
+            .arg(stall.whole, 0, 'f', 1)
+            .arg(stall.work, 0, 'f', 1);
+    };
+    double worstWork = 0;
+    double worstStall = 0;
+    auto note = [&](const Heartbeat::Stall& stall) {
+        worstWork = std::max(worstWork, stall.work);
+        worstStall = std::max(worstStall, stall.whole);
+        return stallText(stall);
+    };
     QElapsedTimer phase;
     phase.start();
     heartbeat.phase();
-    if (!waitFor([&] { return browser->showsListing() && int(browser->entries().size()) == photos; }, 60000)) {
+    if (!bench::waitUntil([&] { return browser->showsListing() && int(browser->entries().size()) == photos; }, 60000)) {
         std::fprintf(stderr, "the listing did not come\n");
         return 1;
     }
     const double listedIn = phase.elapsed();
-    const double listStall = heartbeat.phase();
+    const QString listStall = note(heartbeat.phase());
     QQuickItem* grid = find(window->contentItem(), "grid");
     phase.restart();
-    if (!grid || !waitFor([&] { return visibleThumbnailsReady(grid); }, 60000)) {
+    if (!grid || !bench::waitUntil([&] { return visibleThumbnailsReady(grid); }, 60000)) {
         std::fprintf(stderr, "the thumbnails did not come\n");
         return 1;
     }
     const double shownIn = phase.elapsed();
-    const double showStall = heartbeat.phase();
-    std::printf("listing: %.0f ms, longest stall %.1f ms\n", listedIn, listStall);
-    std::printf("first show: every visible thumbnail after %.0f ms, longest stall %.1f ms\n", shownIn, showStall);
+    const QString showStall = note(heartbeat.phase());
+    std::printf("listing: %.0f ms, %s\n", listedIn, qPrintable(listStall));
+    std::printf("first show: every visible thumbnail after %.0f ms, %s\n", shownIn, qPrintable(showStall));
 
     auto scroll = [&](const char* name) {
         const double end = std::max(0.0, grid->property("contentHeight").toDouble() - grid->height());
         QElapsedTimer t;
         heartbeat.phase();
+        // A steady scroll as a touchpad gives it: the position moves on with the time at every
+        // tick of 8 ms; between ticks the GUI thread is free for everything else.
         for (int direction : { 1, -1 }) {
-            t.start();
             const double duration = end / speed * 1000;
-            while (t.elapsed() < duration) {
-                const double f = t.elapsed() / duration;
+            QTimer tick;
+            tick.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                const double f = std::min(1.0, double(t.elapsed()) / duration);
                 grid->setProperty("contentY", direction > 0 ? f * end : (1 - f) * end);
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            }
+            });
+            t.start();
+            tick.start(8);
+            bench::waitUntil([&] { return double(t.elapsed()) >= duration; }, 600000);
+            tick.stop();
             grid->setProperty("contentY", direction > 0 ? end : 0.0);
         }
-        const double scrollStall = heartbeat.phase();
+        const QString scrollStall = note(heartbeat.phase());
         phase.restart();
-        waitFor([&] { return visibleThumbnailsReady(grid); }, 30000);
-        std::printf("%s scroll over %.0f points and back: longest stall %.1f ms; thumbnails at rest after %.0f ms\n",
-            name, end, scrollStall, double(phase.elapsed()));
+        bench::waitUntil([&] { return visibleThumbnailsReady(grid); }, 30000);
+        std::printf("%s scroll over %.0f points and back: %s; thumbnails at rest after %.0f ms\n", name, end,
+            qPrintable(scrollStall), double(phase.elapsed()));
     };
     ThumbnailService::shared().cache().clear();
     scroll("cold");
@@ -301,10 +364,17 @@ Window {
     page->setProperty("item", int(SidebarItem::videos));
     phase.restart();
     heartbeat.phase();
-    waitFor([&] { return browser->showsListing() && int(browser->entries().size()) == videos; }, 30000);
-    waitFor([&] { return visibleThumbnailsReady(grid); }, 30000);
-    std::printf("videos page: every visible thumbnail after %.0f ms, longest stall %.1f ms\n", double(phase.elapsed()),
-        heartbeat.phase());
+    bench::waitUntil([&] { return browser->showsListing() && int(browser->entries().size()) == videos; }, 30000);
+    bench::waitUntil([&] { return visibleThumbnailsReady(grid); }, 30000);
+    const double videosShownIn = double(phase.elapsed());
+    std::printf("videos page: every visible thumbnail after %.0f ms, %s\n", videosShownIn,
+        qPrintable(note(heartbeat.phase())));
+    std::printf("peak RSS above idle    %.1f MB (idle %.1f MB, with the window shown)\n", memory.peakAboveIdleMb(),
+        double(memory.idleKb()) / 1024);
+    std::printf("load average           %s before, %s after (%d processors)\n", qPrintable(loadBefore),
+        qPrintable(bench::loadAverage()), QThread::idealThreadCount());
+    std::printf("longest stall %.1f ms, longest GUI-thread work %.1f ms (bound 16 ms): %s\n", worstStall, worstWork,
+        worstStall <= 16 ? "PASS" : worstWork <= 16 ? "FAIL (the work fits; the waits do not)" : "FAIL");
     root.reset();
     return 0;
 }

@@ -110,6 +110,10 @@ QWindow* MainWindowShell::createWindow()
         delete object;
         return nullptr;
     }
+    // Item views then make the delegates of their buffer areas between frames, a slice at a time,
+    // instead of all at once on the GUI thread while the user scrolls (the media grid).
+    if (!m_engine->incubationController())
+        m_engine->setIncubationController(window->incubationController());
     m_window = window;
     return window;
 }
