@@ -6,6 +6,8 @@
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,20 +24,6 @@ using namespace korvel;
 
 namespace {
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 QCoro::Task<> run(QUrl url, QString out, int& exitCode)
 {
     QNetworkAccessManager network;
@@ -45,7 +33,7 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
     std::atomic<double> last { 0 };
 
     // Settled: the download thread and the network layer are up; this is the idle state.
-    const long idleKiB = statusKiB("VmRSS");
+    const qint64 idleKiB = bench::statusKb("VmRSS");
     QElapsedTimer timer;
     timer.start();
     auto downloading = downloader.download(
@@ -56,7 +44,7 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
         });
     const auto done = co_await std::move(downloading);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const long peakKiB = statusKiB("VmHWM");
+    const qint64 peakKiB = bench::statusKb("VmHWM");
 
     if (!done) {
         std::fprintf(stderr, "korvel-download: %s\n", qPrintable(done.error().description()));
@@ -64,10 +52,10 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
         co_return;
     }
     const qint64 bytes = QFileInfo(out).size();
-    std::printf("bytes %lld\nseconds %.3f\nMiB/s %.1f\nlast progress %.4f\nidle RSS KiB %ld\npeak RSS KiB %ld\n"
+    std::printf("bytes %lld\nseconds %.3f\nMiB/s %.1f\nlast progress %.4f\nidle RSS KiB %lld\npeak RSS KiB %lld\n"
                 "peak above idle MiB %.1f\n",
-        static_cast<long long>(bytes), seconds, double(bytes) / (1024.0 * 1024.0) / seconds, last.load(), idleKiB,
-        peakKiB, double(peakKiB - idleKiB) / 1024.0);
+        static_cast<long long>(bytes), seconds, double(bytes) / (1024.0 * 1024.0) / seconds, last.load(), static_cast<long long>(idleKiB),
+        static_cast<long long>(peakKiB), double(peakKiB - idleKiB) / 1024.0);
     exitCode = 0;
 }
 
