@@ -1,15 +1,9 @@
-#include "MediaPageFixture.h"
+#include "IntakeFixture.h"
 
-#include "core/PrivateWorkFolder.h"
 #include "device/sim/VolumeWriteOracle.h"
-#include "media/edit/CropStateStore.h"
 #include "media/image/PictureFixtures.h"
-#include "media/library/ImportHistoryStore.h"
 #include "media/video/TestClips.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
-#include "support/Coro.h"
-#include "support/InProcessFileLocks.h"
-#include "support/IsolatedSettings.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -50,30 +44,8 @@ const QString closedGateText = QStringLiteral("The device storage isn't availabl
 
 // The crop commit over the simulated device, with the real write gate, import history, crop
 // states and private work folder, each in the test's own folders.
-class CropCommit : public MediaPageFixture {
+class CropCommit : public IntakeFixture {
 public:
-    using DashboardFixture::gate;
-
-    void prepare(Item item, const QString& firmware = QStringLiteral("3.0.0"))
-    {
-        readyPage(item, firmware);
-        page->setImportHistory(&history);
-        page->setCropStates(&cropStates);
-        page->setWorkFolder(&work);
-    }
-
-    QString folderPath(const char* folder) const { return volumePath + QLatin1Char('/') + QLatin1StringView(folder); }
-
-    // A file of the user's, outside every folder the application keeps.
-    QString userFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = user.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-
     QString userPicture(const QString& name) { return userFile(name, encodedAs(quadrants(400, 300), "PNG")); }
 
     // A two-second clip of 320×240 with sound.
@@ -91,47 +63,18 @@ public:
         ASSERT_TRUE(waitUntil([&] { return page->hasCropEdit() || page->hasImportError(); }));
     }
 
-    void waitIdle()
-    {
-        ASSERT_TRUE(waitUntil([&] { return !page->hasPendingWork() && !page->isConverting(); }));
-    }
-
     void commit(const QRectF& rect, double trimStart = 0, double trimEnd = 1)
     {
         page->commitCropEdit(rect, trimStart, trimEnd);
         waitIdle();
     }
 
-    QList<ImportRecord> records()
-    {
-        auto read = start(history.records());
-        EXPECT_TRUE(waitUntil([&] { return read.done(); }));
-        return read.done() ? read.value() : QList<ImportRecord> {};
-    }
-
-    QStringList entriesOf(const char* folder) const
-    {
-        return QDir(folderPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    }
-
-    // Whatever happened, the page is idle again and the import mark is off.
+    // Whatever happened, the page is idle again, the import mark is off and no sleep is held off.
     void expectBalanced()
     {
-        EXPECT_FALSE(page->isConverting());
-        EXPECT_FALSE(page->isBusy());
-        EXPECT_FALSE(gate.importing());
+        expectIdle();
         EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 0);
-        EXPECT_EQ(gate.inFlight(), 0);
     }
-
-    IsolatedSettings settings;
-    CropStateStore cropStates;
-    QTemporaryDir historyDir;
-    ImportHistoryStore history { historyDir.path() };
-    QTemporaryDir workBase;
-    InProcessFileLocks locks;
-    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
-    QTemporaryDir user;
 };
 
 TEST_F(CropCommit, APhotoLandsAsA360JpegWithItsHistoryAndCropState)

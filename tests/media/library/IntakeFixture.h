@@ -16,8 +16,8 @@
 
 namespace korvel::test {
 
-// The media page's intake over the simulated device with the real write gate, and its own import
-// history, crop states, private work folder and a folder of the user's files.
+// The media page's intake and crop commit over the simulated device with the real write gate, and
+// its own import history, crop states, private work folder and a folder of the user's files.
 class IntakeFixture : public MediaPageFixture {
 public:
     using DashboardFixture::gate;
@@ -33,6 +33,7 @@ public:
 
     QString folderPath(const char* folder) const { return volumePath + QLatin1Char('/') + QLatin1StringView(folder); }
 
+    // A file of the user's, outside every folder the application keeps.
     QString userFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = user.filePath(name);
