@@ -5,8 +5,8 @@
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "device/storage/DeviceWriteGate.h"
-#include "media/edit/FfmpegFrameGrabber.h"
 #include "media/image/PictureDecoder.h"
+#include "media/library/FirstFrame.h"
 #include "media/library/MediaBrowserModel.h"
 #include "media/library/MediaOutputError.h"
 #include "media/library/MovieFile.h"
@@ -14,8 +14,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-
-#include <limits>
 
 namespace korvel {
 
@@ -35,20 +33,6 @@ QString seconds(Nanos elapsed)
 QString secondsSince1970()
 {
     return QString::number(Clock::instance().wallNow().toSecsSinceEpoch());
-}
-
-std::optional<QImage> firstFrameOfCopy(const QString& path)
-{
-    auto source = openFfmpegFrameSource(path);
-    if (!source)
-        return std::nullopt;
-    constexpr double anyDistance = std::numeric_limits<double>::infinity();
-    if (auto frame = (*source)->frameAt(0.1, anyDistance, {}, {}); frame && !frame->isNull())
-        return frame;
-    auto frame = (*source)->frameAt(0, anyDistance, {}, {});
-    if (frame && frame->isNull())
-        return std::nullopt;
-    return frame;
 }
 
 // The gate's importing mark while a picked video loads: set for the whole span and cleared on
@@ -235,8 +219,8 @@ QCoro::Task<> MediaBrowserModel::importPickedVideo(
 
     const Nanos t1 = Clock::instance().now();
     log::tagged("PhotoPicker", QStringLiteral("firstFrame start"));
-    auto grab = [path = *copied.copy] { return firstFrameOfCopy(path); };
-    std::optional<QImage> frame = co_await runBlocking(std::move(grab));
+    auto grab = firstFrame(*copied.copy, self->m_videoOpener);
+    std::optional<QImage> frame = co_await std::move(grab);
     if (!self || self->m_item != startedOn || self->m_state.cropEdit) {
         removeCopy();
         endBusy();

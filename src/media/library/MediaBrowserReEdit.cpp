@@ -1,20 +1,18 @@
 // The media page's re-edit of device files and its full-size viewers.
 
 #include "core/Blocking.h"
-#include "media/edit/FfmpegFrameGrabber.h"
 #include "media/image/PictureDecoder.h"
+#include "media/library/DropIntake.h"
 #include "media/library/FileBookmark.h"
+#include "media/library/FirstFrame.h"
 #include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaBrowserModel.h"
-#include "media/library/MediaFileKinds.h"
 #include "media/library/MediaOutputError.h"
 #include "media/library/ReEditSource.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-
-#include <limits>
 
 namespace korvel {
 
@@ -30,21 +28,6 @@ namespace {
 QString reEditText(const char* source)
 {
     return QCoreApplication::translate("MediaBrowserView", source);
-}
-
-// The first frame of a video, at 0.1 s or else at the start, turned upright. Blocking.
-std::optional<QImage> firstVideoFrame(const QString& path)
-{
-    auto source = openFfmpegFrameSource(path);
-    if (!source)
-        return std::nullopt;
-    constexpr double anyDistance = std::numeric_limits<double>::infinity();
-    if (auto frame = (*source)->frameAt(0.1, anyDistance, {}, {}); frame && !frame->isNull())
-        return frame;
-    auto frame = (*source)->frameAt(0, anyDistance, {}, {});
-    if (frame && frame->isNull())
-        return std::nullopt;
-    return frame;
 }
 
 } // namespace
@@ -91,7 +74,7 @@ void MediaBrowserModel::openReEdit(
     job.isReEdit = true;
     job.sourcePath = origin.sourcePath.value_or(path);
     job.sourceBookmark = origin.sourcePath ? origin.sourceBookmark : FileBookmark::make(path);
-    if (MediaFileKinds::isVideoPath(path)) {
+    if (DropIntake::isVideoFile(path)) {
         job.title = QStringLiteral("VIDEO EDIT");
         job.output = MediaCropEdit::Video { source, *destFolder, name, accessed };
         openReEditVideo(this, std::move(job), path);
@@ -136,8 +119,8 @@ QCoro::Task<> MediaBrowserModel::openReEditVideo(QPointer<MediaBrowserModel> sel
 {
     const SidebarItem startedOn = self->m_item;
     self->addPendingWork(1);
-    auto grab = [path] { return firstVideoFrame(path); };
-    std::optional<QImage> frame = co_await runBlocking(std::move(grab));
+    auto grab = firstFrame(path, self->m_videoOpener);
+    std::optional<QImage> frame = co_await std::move(grab);
     if (!self)
         co_return;
     self->addPendingWork(-1);

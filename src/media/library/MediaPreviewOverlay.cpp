@@ -1,7 +1,7 @@
 #include "media/library/MediaPreviewOverlay.h"
 
 #include "core/Blocking.h"
-#include "media/library/MediaFileKinds.h"
+#include "media/library/DropIntake.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@ MediaPreviewOverlay::MediaPreviewOverlay(QObject* parent)
 
 bool MediaPreviewOverlay::isVideoFile(const QUrl& url)
 {
-    return MediaFileKinds::isVideoPath(url.path());
+    return DropIntake::isVideoFile(url.path());
 }
 
 QStringList MediaPreviewOverlay::namesIn(const QString& folder)

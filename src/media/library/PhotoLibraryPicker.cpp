@@ -1,6 +1,6 @@
 #include "media/library/PhotoLibraryPicker.h"
 
-#include "media/library/MediaFileKinds.h"
+#include "media/library/DropIntake.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,7 +103,7 @@ QStringList PhotoLibraryPicker::nameFilters(SidebarItem page)
     const QString images = libraryText(QT_TRANSLATE_NOOP("MediaBrowserView", "Images"))
         + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp)");
     QStringList videoPatterns;
-    for (const QString& extension : MediaFileKinds::videoExtensions())
+    for (const QString& extension : DropIntake::videoExtensions())
         videoPatterns.append(QStringLiteral("*.") + extension);
     const QString videos = libraryText(QT_TRANSLATE_NOOP("MediaBrowserView", "Videos")) + QStringLiteral(" (")
         + videoPatterns.join(QLatin1Char(' ')) + QLatin1Char(')');
