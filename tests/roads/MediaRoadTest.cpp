@@ -1,6 +1,7 @@
 #include "MediaRoadFixture.h"
 
 #include "app/window/MenuBarContent.h"
+#include "dashboard/MainDashboardModel.h"
 #include "media/library/MediaGridController.h"
 #include "media/edit/FakeMediaPlayback.h"
 #include "media/video/TestClips.h"
@@ -123,7 +124,10 @@ TEST_F(MediaRoad, APhotoOnAnOlderDeviceInStorageModeThenStorageModeEnds)
     device().endStorageMode();
     ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone() && !shows("storageWarningConfirmButton"); }));
     ASSERT_TRUE(openPage("worldTime"));
-    ASSERT_TRUE(runUntil([&] { return dashboard()->property("pageKind").toString() == u"worldTime"; }));
+    ASSERT_TRUE(runUntil([&] {
+        return dashboard()->property("pageKind").value<MainDashboardModel::PageKind>()
+            == MainDashboardModel::PageKind::WorldTime;
+    }));
 }
 
 // Unplugging the device on a media page: the page shows that no device is there, and with neither

@@ -58,5 +58,33 @@ TEST_F(MediaView, TheBusyOverlayCoversThePageWhileConverting)
     expectNoWarnings();
 }
 
+// The picker's load puts the page's own text back as it ends; the overlay fading out keeps
+// showing what it was busy with.
+TEST_F(MediaView, TheBusyTextStaysWhileTheOverlayFadesOut)
+{
+    showPhotos();
+    QQuickItem* overlay = item("busyOverlay");
+    ASSERT_NE(overlay, nullptr);
+    const QString loading = QStringLiteral("Loading video from Photos…");
+    const QString converting = browser()->convertingMessage();
+    browser()->setConvertingMessage(loading);
+    browser()->setConverting(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->opacity() == 1.0; }, 2000));
+    QQuickItem* text = findItem(overlay, QStringLiteral("busyMessage"));
+    EXPECT_EQ(text->property("text").toString(), loading);
+
+    browser()->setConverting(false);
+    browser()->setConvertingMessage(converting);
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(text->property("text").toString(), loading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 2000));
+
+    // The next busy spell shows its own text.
+    browser()->setConverting(true);
+    EXPECT_EQ(text->property("text").toString(), converting);
+    browser()->setConverting(false);
+    expectNoWarnings();
+}
+
 } // namespace
 } // namespace korvel::test

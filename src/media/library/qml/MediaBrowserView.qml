@@ -278,9 +278,14 @@ Item {
         objectName: "busyOverlay"
         anchors.fill: parent
         z: 60
-        message: browserModel.convertingMessage
         browser: browserModel
         opacity: browserModel.isConverting ? 1 : 0
+        // Fading out, the overlay keeps the text of what it was busy with.
+        Binding on message {
+            value: browserModel.convertingMessage
+            when: browserModel.isConverting
+            restoreMode: Binding.RestoreNone
+        }
         visible: opacity > 0
 
         Behavior on opacity {
