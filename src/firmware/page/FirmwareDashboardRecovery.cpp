@@ -2,6 +2,7 @@
 // first, then the device is put into recovery, its volume erased and refilled.
 
 #include "firmware/page/FirmwareDashboardModel.h"
+#include "firmware/page/FirmwareViewText.h"
 
 #include "archive/UnzipArchive.h"
 #include "core/Blocking.h"
@@ -36,11 +37,6 @@ void logRecoveryRun(const QString& text)
     log::tagged("Recovery", text);
 }
 
-QString recoveryText(const char* text)
-{
-    return QCoreApplication::translate("FirmwareDashboardView", text);
-}
-
 QByteArray frame(const HIDCmd::ShortFrame& f)
 {
     return QByteArray(reinterpret_cast<const char*>(f.data()), static_cast<qsizetype>(f.size()));
@@ -68,23 +64,26 @@ struct FirmwareDashboardModel::RecoveryFiles {
 
 QString FirmwareDashboardModel::recoveryDisconnectedMessage()
 {
-    return recoveryText("The device was disconnected during recovery. Please reconnect it and run Recovery again.")
+    return FirmwareViewText::pageText(
+               "The device was disconnected during recovery. Please reconnect it and run Recovery again.")
         + QStringLiteral(" (R1)");
 }
 
 QString FirmwareDashboardModel::recoveryFormatFailedMessage()
 {
-    return recoveryText("Couldn't format the device storage.") + QStringLiteral(" (R2)");
+    return FirmwareViewText::pageText("Couldn't format the device storage.") + QStringLiteral(" (R2)");
 }
 
 QString FirmwareDashboardModel::recoveryStorageNotBackMessage()
 {
-    return recoveryText("The device storage didn't come back after formatting.") + QStringLiteral(" (R3)");
+    return FirmwareViewText::pageText("The device storage didn't come back after formatting.")
+        + QStringLiteral(" (R3)");
 }
 
 QString FirmwareDashboardModel::recoveryStorageLostMessage()
 {
-    return recoveryText("The device storage became unavailable while copying files.") + QStringLiteral(" (R4)");
+    return FirmwareViewText::pageText("The device storage became unavailable while copying files.")
+        + QStringLiteral(" (R4)");
 }
 
 QString FirmwareDashboardModel::formatFailureMessage(const FormatError& error)
@@ -99,7 +98,7 @@ QString FirmwareDashboardModel::formatFailureMessage(const FormatError& error)
 
 QString FirmwareDashboardModel::recoveryTitle() const
 {
-    return m_recoveryPhase.isEmpty() ? recoveryText("Recovery in progress...") : m_recoveryPhase;
+    return m_recoveryPhase.isEmpty() ? FirmwareViewText::pageText("Recovery in progress...") : m_recoveryPhase;
 }
 
 void FirmwareDashboardModel::setRecoveryPhase(const QString& phase)
@@ -220,11 +219,11 @@ QCoro::Task<> FirmwareDashboardModel::recoverySteps(
     // The version the device runs now chooses the language pack and the path.
     const QString version = m_hid ? m_hid->firmwareVersion().value_or(QString()) : QString();
     if (version.isEmpty()) {
-        failBeforeDevice(recoveryText("Could not determine device firmware version."));
+        failBeforeDevice(FirmwareViewText::pageText("Could not determine device firmware version."));
         co_return;
     }
 
-    setRecoveryPhase(recoveryText("Connecting to server..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Connecting to server..."));
     bool reachable = false;
     if (services.client) {
         auto asking = services.client->isServerReachable();
@@ -240,14 +239,15 @@ QCoro::Task<> FirmwareDashboardModel::recoverySteps(
             runFolder = *made;
     }
     if (!runFolder) {
-        failBeforeDevice(recoveryText("Cannot connect to the server. Please check your internet connection and try again."));
+        failBeforeDevice(FirmwareViewText::pageText(
+            "Cannot connect to the server. Please check your internet connection and try again."));
         co_return;
     }
     files->runFolder = *runFolder;
 
     // The language pack of the firmware the device runs now.
     setRecoveryProgress(0.02);
-    setRecoveryPhase(recoveryText("Downloading language pack..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Downloading language pack..."));
     const QString packFolder = *runFolder + QStringLiteral("/qrt4410_recovery_lang");
     RecoveryData::removeQuietly(packFolder);
     FirmwareLanguagePackSource source(*services.client, token);
@@ -269,9 +269,10 @@ QCoro::Task<> FirmwareDashboardModel::recoverySteps(
         using Code = LanguagePackInstaller::Failure::Code;
         const auto& failure = prepared.error();
         logRecoveryRun(QStringLiteral("language pack failed: ") + failure.description());
-        failBeforeDevice(failure.code == Code::download ? recoveryText("Failed to download language pack.")
-                : failure.code == Code::extract         ? recoveryText("Failed to extract language pack.")
-                                                        : failure.description());
+        failBeforeDevice(failure.code == Code::download
+                ? FirmwareViewText::pageText("Failed to download language pack.")
+                : failure.code == Code::extract ? FirmwareViewText::pageText("Failed to extract language pack.")
+                                                : failure.description());
         co_return;
     }
 
@@ -291,7 +292,8 @@ QCoro::Task<> FirmwareDashboardModel::recoverySteps(
 
     // The path: the version read at the start, not a fresh one.
     const bool dualMode = (m_usb && m_usb->isDualMode()) || firmwareMajorVersion(version) >= 3;
-    logRecoveryRun(QStringLiteral("device %1 — %2 path").arg(version, dualMode ? QStringLiteral("dual-mode") : QStringLiteral("legacy")));
+    logRecoveryRun(QStringLiteral("device %1 — %2 path")
+                       .arg(version, dualMode ? QStringLiteral("dual-mode") : QStringLiteral("legacy")));
     if (dualMode) {
         co_await runDualModeRecovery(*recoveryData, *prepared, monitor);
         co_return;
@@ -307,21 +309,22 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
 {
     QPointer<FirmwareDashboardModel> self(this);
     FirmwareAPIClient* client = m_services.client;
-    setRecoveryPhase(recoveryText("Fetching recovery data info..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Fetching recovery data info..."));
     auto looking = client->latestMetadata();
     const auto metadata = co_await std::move(looking);
     if (!self)
         co_return std::unexpected(QString());
     if (!metadata) {
         logRecoveryRun(QStringLiteral("latestMetadata error: ") + metadata.error().description());
-        co_return std::unexpected(recoveryText("Failed to fetch recovery data info: ") + metadata.error().description());
+        co_return std::unexpected(
+            FirmwareViewText::pageText("Failed to fetch recovery data info: ") + metadata.error().description());
     }
     logRecoveryRun(QStringLiteral("metadata: id=%1 version=%2 file=%3")
-                    .arg(metadata->id)
-                    .arg(log::outside(metadata->version), log::outside(metadata->filename)));
+                       .arg(metadata->id)
+                       .arg(log::outside(metadata->version), log::outside(metadata->filename)));
 
     setRecoveryProgress(0.16);
-    setRecoveryPhase(recoveryText("Downloading recovery data..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Downloading recovery data..."));
     auto progress = recoveryProgressReporter(0.16, 0.1);
     auto downloading = client->downloadMetadata(metadata->id, progress, token);
     const auto archive = co_await std::move(downloading);
@@ -332,7 +335,7 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
     }
     if (!archive) {
         logRecoveryRun(QStringLiteral("downloadMetadata error: ") + archive.error().description());
-        co_return std::unexpected(recoveryText("Failed to download recovery data."));
+        co_return std::unexpected(FirmwareViewText::pageText("Failed to download recovery data."));
     }
     logRecoveryRun(QStringLiteral("downloaded zip to: ") + *archive);
     ++m_recoveryEpoch; // late download reports change nothing now
@@ -340,7 +343,7 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
 
     const QString folder = runFolder + QStringLiteral("/qrt4410_recovery_data_%1").arg(metadata->id);
     RecoveryData::removeQuietly(folder);
-    setRecoveryPhase(recoveryText("Extracting recovery data..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Extracting recovery data..."));
     auto unpack = [archive = *archive, folder] {
         auto unpacked = unzipArchive(archive, folder);
         QFile::remove(archive);
@@ -350,7 +353,7 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
     if (!unpacked) {
         logRecoveryRun(QStringLiteral("unzip error: ") + unpacked.error().description());
         RecoveryData::removeQuietly(folder);
-        co_return std::unexpected(self ? recoveryText("Failed to extract recovery data.") : QString());
+        co_return std::unexpected(self ? FirmwareViewText::pageText("Failed to extract recovery data.") : QString());
     }
     logRecoveryRun(QStringLiteral("unzipped to: ") + folder);
     co_return folder;
@@ -360,7 +363,7 @@ QCoro::Task<std::expected<void, FormatError>> FirmwareDashboardModel::formatStor
     std::shared_ptr<HIDDropMonitor> monitor)
 {
     QPointer<FirmwareDashboardModel> self(this);
-    setRecoveryPhase(recoveryText("Formatting storage..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Formatting storage..."));
     std::optional<FormatError> previous;
     for (int attempt = 1; attempt <= recoveryFormatAttempts; ++attempt) {
         if (monitor && monitor->isTripped())
@@ -375,13 +378,15 @@ QCoro::Task<std::expected<void, FormatError>> FirmwareDashboardModel::formatStor
             co_return {};
         const FormatError& error = erased.error();
         logRecoveryRun(QStringLiteral("format attempt %1/%2 failed: %3")
-                        .arg(attempt)
-                        .arg(recoveryFormatAttempts)
-                        .arg(error.description()));
+                           .arg(attempt)
+                           .arg(recoveryFormatAttempts)
+                           .arg(error.description()));
         if (error.code == FormatError::Code::remountFailed || attempt == recoveryFormatAttempts)
             co_return std::unexpected(error);
         previous = error;
-        setRecoveryPhase(recoveryText("Formatting storage... (retry %1/%2)").arg(attempt).arg(recoveryFormatAttempts - 1));
+        setRecoveryPhase(FirmwareViewText::pageText("Formatting storage... (retry %1/%2)")
+                             .arg(attempt)
+                             .arg(recoveryFormatAttempts - 1));
         co_await sleepFor(std::chrono::milliseconds(800));
         if (!self)
             co_return std::unexpected(error);
@@ -437,10 +442,9 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
     const Services services = m_services;
     // Nothing is written into a folder that is no longer the erased volume.
     const auto volume = m_recoveryVolume;
-    const std::function<bool()> stop = [shouldStop, volume] {
-        return (shouldStop && shouldStop()) || (volume && !volume->isPresent());
-    };
-    setRecoveryPhase(recoveryText("Copying files to device..."));
+    const std::function<bool()> stop
+        = [shouldStop, volume] { return (shouldStop && shouldStop()) || (volume && !volume->isPresent()); };
+    setRecoveryPhase(FirmwareViewText::pageText("Copying files to device..."));
     if (!volume || volume->isPresent())
         LanguagePackInstaller::removeDoneMarker(mountPoint);
 
@@ -450,8 +454,8 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
         const int languageFiles = co_await runBlocking(std::move(count));
         if (!self)
             co_return QString();
-        dataProgress = [report = recoveryCopyReporter(recoveryText("Copying files to device...")), languageFiles](
-                           int done, int total) { report(done, total + languageFiles); };
+        dataProgress = [report = recoveryCopyReporter(FirmwareViewText::pageText("Copying files to device...")),
+                           languageFiles](int done, int total) { report(done, total + languageFiles); };
     }
     auto copy = [recoveryData, mountPoint, dataProgress, stop] {
         return RecoveryData::copyToVolume(recoveryData, mountPoint, dataProgress, stop);
@@ -467,11 +471,11 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
 
     if (!dualMode)
         setRecoveryProgress(0.99);
-    setRecoveryPhase(recoveryText("Copying language files..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Copying language files..."));
     LanguagePackInstaller::StepProgress languageProgress;
     if (dualMode) {
-        languageProgress = [report = recoveryCopyReporter(recoveryText("Copying language files...")), offset](
-                               int done, int total) { report(offset + done, offset + total); };
+        languageProgress = [report = recoveryCopyReporter(FirmwareViewText::pageText("Copying language files...")),
+                               offset](int done, int total) { report(offset + done, offset + total); };
     } else {
         const quint64 epoch = m_recoveryEpoch;
         languageProgress = [self, epoch](int done, int total) {
@@ -479,7 +483,8 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
                 QCoreApplication::instance(),
                 [self, epoch, done, total] {
                     if (self && self->m_recoveryEpoch == epoch)
-                        self->setRecoveryPhase(recoveryText("Copying language files... (%1/%2)").arg(done).arg(total));
+                        self->setRecoveryPhase(
+                            FirmwareViewText::pageText("Copying language files... (%1/%2)").arg(done).arg(total));
                 },
                 Qt::QueuedConnection);
         };
@@ -502,7 +507,7 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
     if (!installed)
         co_return stepFailed(installed.error());
 
-    setRecoveryPhase(recoveryText("Finishing writing to device..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Finishing writing to device..."));
     auto finish = [environment, mountPoint, dualMode, volume]() -> std::expected<void, std::error_code> {
         if (volume && !volume->isPresent())
             return std::unexpected(std::make_error_code(std::errc::no_such_device));
@@ -528,11 +533,11 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
 QCoro::Task<> FirmwareDashboardModel::runLegacyRecovery(QString recoveryData, PreparedLanguagePack pack)
 {
     QPointer<FirmwareDashboardModel> self(this);
-    setRecoveryPhase(recoveryText("Sending recovery command..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Sending recovery command..."));
     if (m_hid)
         (void)m_hid->sendRaw(frame(HIDCmd::Cmd04), QStringLiteral("Cmd04 recovery"));
     setRecoveryProgress(0.3);
-    setRecoveryPhase(recoveryText("Waiting for device to mount..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Waiting for device to mount..."));
 
     for (int pauses = 0; !(m_usb && m_usb->mountPath()) && pauses < recoveryMountPauses; ++pauses) {
         co_await sleepFor(std::chrono::milliseconds(800));
@@ -542,7 +547,8 @@ QCoro::Task<> FirmwareDashboardModel::runLegacyRecovery(QString recoveryData, Pr
     }
     if (!(m_usb && m_usb->mountPath())) {
         endRecoveryProgress();
-        setRecoveryResult(false, recoveryText("Device did not mount after recovery command. Please reconnect and try again."));
+        setRecoveryResult(false,
+            FirmwareViewText::pageText("Device did not mount after recovery command. Please reconnect and try again."));
         co_return;
     }
 
@@ -612,8 +618,8 @@ QCoro::Task<std::pair<bool, bool>> FirmwareDashboardModel::sendRecoveryEnd()
 {
     if (!m_hid)
         co_return std::pair { false, false };
-    auto sending = m_hid->sendStorageCommand(
-        HIDCmd::code::recoveryEnd, HIDCmd::Cmd0B, QStringLiteral("Cmd0B recovery end"), 10);
+    auto sending
+        = m_hid->sendStorageCommand(HIDCmd::code::recoveryEnd, HIDCmd::Cmd0B, QStringLiteral("Cmd0B recovery end"), 10);
     const auto answered = co_await std::move(sending);
     if (answered) {
         logRecoveryRun(QStringLiteral("Cmd0B acknowledged"));
@@ -650,7 +656,7 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
     // Every device-side failure tells the device that recovery is over.
     std::optional<QString> failure;
 
-    setRecoveryPhase(recoveryText("Sending recovery command..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Sending recovery command..."));
     std::expected<void, StorageCommandError> entered = std::unexpected(StorageCommandError::notConnected());
     if (m_hid) {
         auto sending = m_hid->sendStorageCommand(
@@ -663,7 +669,7 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         co_return;
     if (!entered) {
         logRecoveryRun(QStringLiteral("Cmd04 failed: ") + entered.error().description());
-        failure = recoveryText("The device didn't respond to the recovery command.");
+        failure = FirmwareViewText::pageText("The device didn't respond to the recovery command.");
     }
 
     std::optional<QString> mountPoint;
@@ -699,8 +705,8 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
 
     while (!failure) {
         setRecoveryProgress(0.9);
-        auto copying = copyRecoveryPayload(
-            recoveryData, *mountPoint, pack, true, [monitor] { return monitor->isTripped(); });
+        auto copying
+            = copyRecoveryPayload(recoveryData, *mountPoint, pack, true, [monitor] { return monitor->isTripped(); });
         const auto message = co_await std::move(copying);
         if (!self)
             co_return;
@@ -744,7 +750,7 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         co_return;
     }
 
-    setRecoveryPhase(recoveryText("Finishing recovery..."));
+    setRecoveryPhase(FirmwareViewText::pageText("Finishing recovery..."));
     // The device may restart once it has taken its volume back: that drop is not a failure.
     if (m_hidDropMonitor == monitor)
         m_hidDropMonitor.reset();
@@ -763,7 +769,7 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         co_return;
     }
     endRecoveryProgress();
-    setRecoveryResult(false, recoveryText("The device didn't confirm that recovery finished."));
+    setRecoveryResult(false, FirmwareViewText::pageText("The device didn't confirm that recovery finished."));
     end(false, timedOut);
 }
 

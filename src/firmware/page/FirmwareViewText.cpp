@@ -38,4 +38,9 @@ QString FirmwareViewText::appVersionText(const QString& shortVersion, const QStr
     return text;
 }
 
+QString FirmwareViewText::pageText(const char* source)
+{
+    return QCoreApplication::translate("FirmwareDashboardView", source);
+}
+
 } // namespace korvel

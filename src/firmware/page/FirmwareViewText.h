@@ -17,6 +17,8 @@ public:
     static QString errorHint(bool deviceConnected, bool asksReconnect);
     // "v1.4.2(37)"; "—" stands for a missing version, the build is left out when empty.
     static QString appVersionText(const QString& shortVersion, const QString& build);
+    // A text of the page's runs in the language shown, from the view's table.
+    static QString pageText(const char* source);
 };
 
 } // namespace korvel

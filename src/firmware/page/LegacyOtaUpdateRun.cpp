@@ -9,6 +9,7 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/page/FirmwareDashboardModel.h"
+#include "firmware/page/FirmwareViewText.h"
 #include "firmware/page/PinnedVolume.h"
 #include "firmware/page/ReconnectWait.h"
 #include "firmware/page/UpdateFiles.h"
@@ -25,11 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Kind = FirmwareUpdateState::Kind;
-
-QString legacyText(const char* source)
-{
-    return QCoreApplication::translate("FirmwareDashboardView", source);
-}
 
 constexpr int volumePolls = 25;
 
@@ -48,7 +44,7 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     // 1. The device leaves HID on purpose from here on: a drop no longer stops the run.
     if (p->m_hidDropMonitor == monitor)
         p->m_hidDropMonitor.reset();
-    p->setFirmwareUpdatePhase(legacyText("Switching to OTA mode..."));
+    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Switching to OTA mode..."));
 
     if (hid && hid->isConnected()) {
         hid->clearFirmwareVersion();
@@ -74,7 +70,7 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
         co_return;
     }
     const PinnedVolume volume = *pinned;
-    p->setFirmwareUpdatePhase(legacyText("Copying files to device..."));
+    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Copying files to device..."));
     p->setFirmwareUpdateProgress(0.88);
     log(QStringLiteral("storage mounted at ") + volume.root());
 
@@ -137,7 +133,7 @@ QCoro::Task<> LegacyOtaUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     }
 
     // 5. The device flashes and comes back over HID.
-    p->setFirmwareUpdatePhase(legacyText("Finishing update..."));
+    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Finishing update..."));
     log(QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID"));
     bool unmounted = false;
     const auto noteUnmount = [&] {
