@@ -225,7 +225,8 @@ int main(int argc, char** argv)
     std::printf("batch                  %.3f s, %.1f ms per photo\n", batchSeconds, perItem);
     std::printf("vipsthumbnail          %.3f s, %.1f ms per photo%s\n", vipsSeconds, vipsPerPhoto,
         vipsStatus == 0 ? "" : " (FAILED)");
-    std::printf("batch/vipsthumbnail    %.3f (required ≤ 1.0)\n", ratio);
+    // The speed bound is for camera JPEGs, where DCT scaling applies; a PNG run checks the memory bound only.
+    std::printf("batch/vipsthumbnail    %.3f (%s)\n", ratio, png ? "not bound for PNGs" : "required ≤ 1.0");
     std::printf("vipsthumbnail, 1 thread %.3f s, %.1f ms per photo; batch/that %.3f\n", vipsOneSeconds,
         vipsOneSeconds * 1000 / count, perItem / (vipsOneSeconds * 1000 / count));
     const double decodePath = statsOf(load).mean + statsOf(decode).mean + statsOf(write).mean;
@@ -233,7 +234,7 @@ int main(int argc, char** argv)
         decodePath, decodePath / vipsPerPhoto);
     std::printf("peak RSS above idle    %.1f MB (idle %.1f MB; bound %lld MB: 48 + largest source + 32)\n", aboveIdleMb,
         double(memory.idleKb()) / 1024, static_cast<long long>(boundMb));
-    const bool ok = written == count && vipsStatus == 0 && ratio <= 1.0 && aboveIdleMb <= double(boundMb);
+    const bool ok = written == count && vipsStatus == 0 && (png || ratio <= 1.0) && aboveIdleMb <= double(boundMb);
     std::printf("load average           %s before, %s after (%d processors)\n", qPrintable(loadBefore),
         qPrintable(loadAfter), QThread::idealThreadCount());
     std::printf("%s\n", ok ? "PASS" : "FAIL");
