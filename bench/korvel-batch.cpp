@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     storage.attach(hidLink, usbLink);
     storage.setWindowVisible(true);
     storage.setOnMediaPage(true);
-    if (!bench::waitUntil([&] { return hid.postPairingDone() && storage.isStorageReady() && usb.mountPath(); }, 30000)) {
+    if (!bench::waitUntil(
+            [&] { return hid.postPairingDone() && storage.isStorageReady() && usb.mountPath(); }, 30000)) {
         std::fprintf(stderr, "the simulated device did not hand its storage over\n");
         return 1;
     }

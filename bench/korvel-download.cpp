@@ -54,8 +54,8 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
     const qint64 bytes = QFileInfo(out).size();
     std::printf("bytes %lld\nseconds %.3f\nMiB/s %.1f\nlast progress %.4f\nidle RSS KiB %lld\npeak RSS KiB %lld\n"
                 "peak above idle MiB %.1f\n",
-        static_cast<long long>(bytes), seconds, double(bytes) / (1024.0 * 1024.0) / seconds, last.load(), static_cast<long long>(idleKiB),
-        static_cast<long long>(peakKiB), double(peakKiB - idleKiB) / 1024.0);
+        static_cast<long long>(bytes), seconds, double(bytes) / (1024.0 * 1024.0) / seconds, last.load(),
+        static_cast<long long>(idleKiB), static_cast<long long>(peakKiB), double(peakKiB - idleKiB) / 1024.0);
     exitCode = 0;
 }
 

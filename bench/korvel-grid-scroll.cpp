@@ -14,11 +14,11 @@
 // the clock of the timestamped log lines, to find what the GUI thread was doing then.
 #include "dashboard/SidebarItem.h"
 #include "device/gate/WriteGate.h"
+#include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
 #include "device/sim/SimulatedUsbScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
-#include "device/hid/HIDDeviceManager.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/HIDDeviceStorageLink.h"
 #include "device/storage/SleepInhibitor.h"
@@ -214,8 +214,8 @@ int main(int argc, char** argv)
         QStringLiteral("1000") });
     options.addOption({ QStringLiteral("videos"), QStringLiteral("videos on the device"), QStringLiteral("N"),
         QStringLiteral("100") });
-    options.addOption({ QStringLiteral("speed"), QStringLiteral("scroll speed, points per second"),
-        QStringLiteral("N"), QStringLiteral("3000") });
+    options.addOption({ QStringLiteral("speed"), QStringLiteral("scroll speed, points per second"), QStringLiteral("N"),
+        QStringLiteral("3000") });
     options.process(app);
     const int photos = options.value(QStringLiteral("photos")).toInt();
     const int videos = options.value(QStringLiteral("videos")).toInt();
@@ -245,7 +245,8 @@ int main(int argc, char** argv)
 
     SimulatedHidTransport transport(&device);
     HIDDeviceManager hid(&transport);
-    USBDeviceManager usb(std::make_shared<SimulatedUsbScanBackend>(&device), std::make_shared<SimulatedVolumeEraser>(&device));
+    USBDeviceManager usb(
+        std::make_shared<SimulatedUsbScanBackend>(&device), std::make_shared<SimulatedVolumeEraser>(&device));
     NoInhibitor inhibitor;
     NoPower power;
     NoFlush flusher;
@@ -275,8 +276,8 @@ Window {
     Heartbeat heartbeat;
     if (traceClock.isValid())
         heartbeat.clock = traceClock;
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        { { QStringLiteral("usb"), QVariant::fromValue<QObject*>(&usb) },
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({ { QStringLiteral("usb"), QVariant::fromValue<QObject*>(&usb) },
             { QStringLiteral("storage"), QVariant::fromValue<QObject*>(&storage) } }));
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -359,7 +360,8 @@ Window {
     scroll("cold");
     scroll("warm");
     std::printf("cache: %d thumbnails, %.1f MB of %.0f MB\n", ThumbnailService::shared().cache().count(),
-        ThumbnailService::shared().cache().bytes() / 1048576.0, ThumbnailService::shared().cache().capBytes() / 1048576.0);
+        ThumbnailService::shared().cache().bytes() / 1048576.0,
+        ThumbnailService::shared().cache().capBytes() / 1048576.0);
 
     page->setProperty("item", int(SidebarItem::videos));
     phase.restart();
@@ -367,14 +369,16 @@ Window {
     bench::waitUntil([&] { return browser->showsListing() && int(browser->entries().size()) == videos; }, 30000);
     bench::waitUntil([&] { return visibleThumbnailsReady(grid); }, 30000);
     const double videosShownIn = double(phase.elapsed());
-    std::printf("videos page: every visible thumbnail after %.0f ms, %s\n", videosShownIn,
-        qPrintable(note(heartbeat.phase())));
+    std::printf(
+        "videos page: every visible thumbnail after %.0f ms, %s\n", videosShownIn, qPrintable(note(heartbeat.phase())));
     std::printf("peak RSS above idle    %.1f MB (idle %.1f MB, with the window shown)\n", memory.peakAboveIdleMb(),
         double(memory.idleKb()) / 1024);
     std::printf("load average           %s before, %s after (%d processors)\n", qPrintable(loadBefore),
         qPrintable(bench::loadAverage()), QThread::idealThreadCount());
     std::printf("longest stall %.1f ms, longest GUI-thread work %.1f ms (bound 16 ms): %s\n", worstStall, worstWork,
-        worstStall <= 16 ? "PASS" : worstWork <= 16 ? "FAIL (the work fits; the waits do not)" : "FAIL");
+        worstStall <= 16      ? "PASS"
+            : worstWork <= 16 ? "FAIL (the work fits; the waits do not)"
+                              : "FAIL");
     root.reset();
     return 0;
 }

@@ -16,8 +16,7 @@ namespace korvel {
 //     auto result = co_await runBlocking(std::move(work));
 // g++ 12 destroys a lambda or other temporary written inside a co_await expression twice, which
 // over-releases whatever it captured (a shared_ptr, a QString).
-template<typename F>
-auto runBlocking(F work) -> QCoro::Task<std::invoke_result_t<F>>
+template <typename F> auto runBlocking(F work) -> QCoro::Task<std::invoke_result_t<F>>
 {
     co_return co_await QtConcurrent::run(std::move(work));
 }

@@ -10,7 +10,7 @@ namespace korvel {
 
 namespace detail {
 struct CancelState {
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> cancelled { false };
     std::mutex mutex;
     std::uint64_t nextId = 1;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> callbacks;
@@ -53,14 +53,20 @@ public:
 
 private:
     friend class CancellationSource;
-    explicit CancelToken(std::shared_ptr<detail::CancelState> s) : m_state(std::move(s)) {}
+    explicit CancelToken(std::shared_ptr<detail::CancelState> s)
+        : m_state(std::move(s))
+    {
+    }
     std::shared_ptr<detail::CancelState> m_state;
 };
 
 // Write side: owned by whoever may stop a task ("the running pairing task").
 class CancellationSource {
 public:
-    CancellationSource() : m_state(std::make_shared<detail::CancelState>()) {}
+    CancellationSource()
+        : m_state(std::make_shared<detail::CancelState>())
+    {
+    }
 
     CancelToken token() const { return CancelToken(m_state); }
     bool isCancelled() const { return m_state->cancelled.load(std::memory_order_acquire); }

@@ -43,6 +43,9 @@ public:
     ScopedClock& operator=(const ScopedClock&) = delete;
 };
 
-inline double toSeconds(Nanos d) { return std::chrono::duration<double>(d).count(); }
+inline double toSeconds(Nanos d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 } // namespace korvel

@@ -14,7 +14,7 @@ namespace korvel::log {
 namespace {
 QMutex g_mutex;
 std::vector<Capture*> g_captures;
-std::atomic<int> g_silence{0};
+std::atomic<int> g_silence { 0 };
 
 void writeAll(const QByteArray& bytes)
 {
@@ -93,7 +93,10 @@ Capture::~Capture()
     std::erase(g_captures, this);
 }
 
-void Capture::append(const QString& l) { m_lines.append(l); }
+void Capture::append(const QString& l)
+{
+    m_lines.append(l);
+}
 
 QStringList Capture::lines() const
 {
@@ -101,7 +104,10 @@ QStringList Capture::lines() const
     return m_lines;
 }
 
-bool Capture::contains(const QString& exactLine) const { return lines().contains(exactLine); }
+bool Capture::contains(const QString& exactLine) const
+{
+    return lines().contains(exactLine);
+}
 
 bool Capture::containsPart(const QString& fragment) const
 {
@@ -109,7 +115,10 @@ bool Capture::containsPart(const QString& fragment) const
     return std::any_of(all.begin(), all.end(), [&](const QString& l) { return l.contains(fragment); });
 }
 
-int Capture::count(const QString& exactLine) const { return static_cast<int>(lines().count(exactLine)); }
+int Capture::count(const QString& exactLine) const
+{
+    return static_cast<int>(lines().count(exactLine));
+}
 
 void Capture::clear()
 {
@@ -117,7 +126,13 @@ void Capture::clear()
     m_lines.clear();
 }
 
-Silence::Silence() { ++g_silence; }
-Silence::~Silence() { --g_silence; }
+Silence::Silence()
+{
+    ++g_silence;
+}
+Silence::~Silence()
+{
+    --g_silence;
+}
 
 } // namespace korvel::log

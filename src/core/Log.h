@@ -57,5 +57,8 @@ public:
 
 namespace korvel {
 // Diagnostic helpers named after their tag, e.g. logHID("onConnect — opening device").
-inline void logTag(const char* tag, const QString& text) { log::tagged(tag, text); }
+inline void logTag(const char* tag, const QString& text)
+{
+    log::tagged(tag, text);
+}
 } // namespace korvel

@@ -6,7 +6,10 @@
 
 namespace korvel {
 
-RealClock::RealClock() { m_elapsed.start(); }
+RealClock::RealClock()
+{
+    m_elapsed.start();
+}
 
 RealClock::~RealClock()
 {
@@ -14,9 +17,15 @@ RealClock::~RealClock()
         delete timer;
 }
 
-Nanos RealClock::now() const { return Nanos(m_elapsed.nsecsElapsed()); }
+Nanos RealClock::now() const
+{
+    return Nanos(m_elapsed.nsecsElapsed());
+}
 
-QDateTime RealClock::wallNow() const { return QDateTime::currentDateTime(); }
+QDateTime RealClock::wallNow() const
+{
+    return QDateTime::currentDateTime();
+}
 
 Clock::TimerId RealClock::callAfter(Nanos delay, std::function<void()> fn)
 {
@@ -66,6 +75,9 @@ Clock& Clock::instance()
     return *real;
 }
 
-void Clock::setInstance(Clock* clock) { g_override = clock; }
+void Clock::setInstance(Clock* clock)
+{
+    g_override = clock;
+}
 
 } // namespace korvel

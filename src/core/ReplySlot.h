@@ -13,8 +13,7 @@ namespace korvel {
 // resolution empties the slot before the waiter is resumed, so a waiter is resumed exactly once
 // and a later resolution finds nothing. A slot can carry a tag (the command code) so that only
 // the matching reply resolves it.
-template<typename T>
-class ReplySlot {
+template <typename T> class ReplySlot {
     struct State {
         std::coroutine_handle<> handle;
         std::optional<T> value;
@@ -29,7 +28,10 @@ public:
 
     private:
         friend class ReplySlot;
-        explicit Ticket(std::shared_ptr<State> s) : m_state(std::move(s)) {}
+        explicit Ticket(std::shared_ptr<State> s)
+            : m_state(std::move(s))
+        {
+        }
         std::shared_ptr<State> m_state;
     };
 

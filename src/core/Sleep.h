@@ -19,7 +19,10 @@ namespace korvel {
 class SleepAwaiter {
 public:
     SleepAwaiter(Nanos delay, CancelToken token, Clock& clock)
-        : m_state(std::make_shared<State>()), m_delay(delay), m_token(std::move(token)), m_clock(clock)
+        : m_state(std::make_shared<State>())
+        , m_delay(delay)
+        , m_token(std::move(token))
+        , m_clock(clock)
     {
     }
 

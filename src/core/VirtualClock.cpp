@@ -7,7 +7,10 @@
 
 namespace korvel {
 
-VirtualClock::VirtualClock(QDateTime wallStart) : m_wallStart(std::move(wallStart)) {}
+VirtualClock::VirtualClock(QDateTime wallStart)
+    : m_wallStart(std::move(wallStart))
+{
+}
 
 QDateTime VirtualClock::wallNow() const
 {
@@ -17,8 +20,8 @@ QDateTime VirtualClock::wallNow() const
 Clock::TimerId VirtualClock::callAfter(Nanos delay, std::function<void()> fn)
 {
     const TimerId id = m_nextId++;
-    const Key key{m_now + std::max(delay, Nanos(0)), m_seq++};
-    m_queue.emplace(key, Timer{id, std::move(fn)});
+    const Key key { m_now + std::max(delay, Nanos(0)), m_seq++ };
+    m_queue.emplace(key, Timer { id, std::move(fn) });
     m_index.emplace(id, key);
     return id;
 }
@@ -61,7 +64,7 @@ void VirtualClock::advance(Nanos d)
 bool VirtualClock::advanceUntil(const std::function<bool()>& pred, Nanos limit, Nanos step)
 {
     settle();
-    Nanos passed{0};
+    Nanos passed { 0 };
     while (!pred()) {
         if (passed >= limit)
             return false;

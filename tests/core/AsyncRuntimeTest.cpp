@@ -19,7 +19,7 @@ namespace {
 class AsyncRuntime : public ::testing::Test {
 protected:
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
 };
 
 TEST_F(AsyncRuntime, SixHundredSecondsOfWaitsRunInstantly)
@@ -55,7 +55,7 @@ TEST_F(AsyncRuntime, TimersFireInDueOrderAndTiesInSetOrder)
     const auto cancelled = clock.callAfter(1500ms, note(5));
     clock.cancel(cancelled);
     clock.advance(2500ms);
-    const std::vector<std::pair<int, Nanos>> expected{{2, 1s}, {4, 1s}, {3, 2s}};
+    const std::vector<std::pair<int, Nanos>> expected { { 2, 1s }, { 4, 1s }, { 3, 2s } };
     EXPECT_EQ(fired, expected);
     clock.advance(1s);
     ASSERT_EQ(fired.size(), 4u);
@@ -71,13 +71,14 @@ TEST_F(AsyncRuntime, TimerSetByAFiringTimerFiresInTheSameAdvance)
         clock.callAfter(1s, [&] { fired.push_back(clock.now()); });
     });
     clock.advance(5s);
-    EXPECT_EQ(fired, (std::vector<Nanos>{1s, 2s}));
+    EXPECT_EQ(fired, (std::vector<Nanos> { 1s, 2s }));
 }
 
 TEST_F(AsyncRuntime, CancelledSleepReturnsAtOnce)
 {
     CancellationSource source;
-    auto run = start([](CancelToken token) -> QCoro::Task<bool> { co_return co_await sleepFor(600s, token); }(source.token()));
+    auto run = start(
+        [](CancelToken token) -> QCoro::Task<bool> { co_return co_await sleepFor(600s, token); }(source.token()));
     clock.advance(1s);
     EXPECT_FALSE(run.done());
     source.cancel();
@@ -92,7 +93,8 @@ TEST_F(AsyncRuntime, SleepOnAnAlreadyCancelledTokenDoesNotWait)
 {
     CancellationSource source;
     source.cancel();
-    auto run = start([](CancelToken token) -> QCoro::Task<bool> { co_return co_await sleepFor(10s, token); }(source.token()));
+    auto run = start(
+        [](CancelToken token) -> QCoro::Task<bool> { co_return co_await sleepFor(10s, token); }(source.token()));
     clock.settle();
     ASSERT_TRUE(run.done());
     EXPECT_FALSE(run.value());

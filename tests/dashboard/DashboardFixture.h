@@ -93,9 +93,9 @@ protected:
         storage->setWindowVisible(true);
         // The dashboard is shown to a signed-in user.
         account.signIn(AuthUser {});
-        env = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects { &auth, usb.get(), hid.get(),
-            &updates, &firmwareUpdates, storage.get(), &window, nullptr, {}, &account.services, &account.tokens,
-            &deviceReports, nullptr });
+        env = std::make_unique<DashboardEnvironment>(
+            DashboardEnvironment::Objects { &auth, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(),
+                &window, nullptr, {}, &account.services, &account.tokens, &deviceReports, nullptr });
         // Pairing and the post-pairing sequence take a few hundred milliseconds.
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             advance(100ms);

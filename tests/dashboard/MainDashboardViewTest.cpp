@@ -242,7 +242,8 @@ TEST_F(MainDashboardViewTest, TheHelpSheetOpensPicturesAndClosesByEitherControl)
     QTest::qWait(250);
     ASSERT_TRUE(click("openPhotosButton"));
     QTest::keyClick(&harness->window, Qt::Key_Return);
-    EXPECT_EQ(opener.opened, (QList<QUrl> { MainDashboardModel::picturesFolder(), MainDashboardModel::picturesFolder() }));
+    EXPECT_EQ(
+        opener.opened, (QList<QUrl> { MainDashboardModel::picturesFolder(), MainDashboardModel::picturesFolder() }));
     EXPECT_TRUE(view->showSystemLibraryTip());
 
     // A long step wraps under itself; its badge stays at the top of the row.
@@ -260,7 +261,8 @@ TEST_F(MainDashboardViewTest, TheHelpSheetOpensPicturesAndClosesByEitherControl)
     ASSERT_EQ(texts.size(), 5);
     const QQuickItem* wrapped = texts[3];
     EXPECT_GT(wrapped->property("lineCount").toInt(), 1);
-    EXPECT_EQ(wrapped->property("text").toString(), MainDashboardModel::systemLibraryTipSteps()[3].toMap()["text"].toString());
+    EXPECT_EQ(wrapped->property("text").toString(),
+        MainDashboardModel::systemLibraryTipSteps()[3].toMap()["text"].toString());
 
     for (const char* control : { "tipCloseButton", "doneButton" }) {
         SCOPED_TRACE(control);

@@ -60,7 +60,8 @@ TEST_F(AccountRoad, FeedbackWithTwoImagesReachesTheServer)
     ASSERT_TRUE(click("typeChip"));
     ASSERT_TRUE(type("editor", QStringLiteral("The clock is bright at night.")));
     // What the file picker hands over when two pictures are chosen.
-    page->addFiles({ picture(QStringLiteral("desk.png"), Qt::darkCyan), picture(QStringLiteral("clock.jpg"), Qt::darkRed) });
+    page->addFiles(
+        { picture(QStringLiteral("desk.png"), Qt::darkCyan), picture(QStringLiteral("clock.jpg"), Qt::darkRed) });
     ASSERT_TRUE(runUntil([&] { return page->attachments().size() == 2 && !page->isTakingIn(); }));
     ASSERT_TRUE(runUntil([&] { return page->canSubmit(); }));
     EXPECT_FALSE(page->canAddImage());

@@ -114,9 +114,9 @@ TEST_F(FirmwareRoad, TheDualModeDeviceIsUpdatedWithItsLanguagePack)
     EXPECT_GT(commands.indexOf(HIDCmd::code::reloadFirmware), commands.indexOf(HIDCmd::code::firmwareUpdate));
 }
 
-// The older device on a first-generation firmware (version 1 language packs): the raw Cmd03 shows its volume, update.bin and the version 1 language pack are
-// copied with Lang/.done last, the volume is ejected, the device comes back on its old version and
-// asks for a tap on its screen; the tap flashes it and it comes back on 1.5.0.
+// The older device on a first-generation firmware (version 1 language packs): the raw Cmd03 shows its volume,
+// update.bin and the version 1 language pack are copied with Lang/.done last, the volume is ejected, the device comes
+// back on its old version and asks for a tap on its screen; the tap flashes it and it comes back on 1.5.0.
 //
 // Held back: once in six runs (sanitized, under load) the download failed before reaching the
 // server ("Couldn't download the firmware..."); the cause is not found yet.

@@ -27,8 +27,9 @@ protected:
 
     WorldTimeManager* cities() const
     {
-        return dashboard() ? qobject_cast<WorldTimeManager*>(dashboard()->property("worldTimeManager").value<QObject*>())
-                           : nullptr;
+        return dashboard()
+            ? qobject_cast<WorldTimeManager*>(dashboard()->property("worldTimeManager").value<QObject*>())
+            : nullptr;
     }
     QStringList names() const
     {

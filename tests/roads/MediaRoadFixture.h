@@ -17,7 +17,6 @@
 #include <QImageReader>
 #include <QUrl>
 
-
 namespace korvel::test {
 
 // Korvel with a storage coordinator of the test's own (a gate and inhibitors it can watch, and a

@@ -2,8 +2,8 @@
 
 #include "app/window/MenuBarContent.h"
 #include "dashboard/MainDashboardModel.h"
-#include "media/library/MediaGridController.h"
 #include "media/edit/FakeMediaPlayback.h"
+#include "media/library/MediaGridController.h"
 #include "media/video/TestClips.h"
 
 #include <QAction>
@@ -55,8 +55,8 @@ protected:
 } // namespace
 
 // A photo from the user's files on the dual-mode device: opening Photos acquires the storage
-// (Cmd09), the cropped photo lands in `photo` as a 360 × 360 JPEG and in the listing, and leaving the page hands the storage back (Cmd0A) with nothing written
-// while the device owned it.
+// (Cmd09), the cropped photo lands in `photo` as a 360 × 360 JPEG and in the listing, and leaving the page hands the
+// storage back (Cmd0A) with nothing written while the device owned it.
 TEST_F(MediaRoad, APhotoFromFilesOnTheDualModeDeviceWithTheStorageHandOver)
 {
     start(QStringLiteral("3.0.0"));
@@ -205,7 +205,8 @@ TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
     ASSERT_TRUE(runUntil([&] { return browser()->state().renameTarget.has_value(); }));
     grid()->setRenameText(QStringLiteral("harbour at noon"));
     grid()->commitRename();
-    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).contains(QStringLiteral("harbour at noon.jpg")); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return filesOnVolume(QStringLiteral("photo")).contains(QStringLiteral("harbour at noon.jpg")); }));
     ASSERT_TRUE(runUntil([&] { return browser()->fileNames().contains(QStringLiteral("harbour at noon.jpg")); }));
 
     // Delete: the cell's Delete asks first; the dialog's Delete removes the file.

@@ -51,7 +51,8 @@ protected:
             m_saved.emplace_back(name, qgetenv(name));
         for (const char* sub : { "config", "data", "cache", "run", "Pictures" })
             QDir(home.path()).mkdir(QLatin1StringView(sub));
-        QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
@@ -73,8 +74,8 @@ protected:
             if (VolumeWriteOracle* oracle = app->volumeOracle()) {
                 oracle->poll();
                 for (const auto& change : oracle->flagged())
-                    ADD_FAILURE() << "written while the device owned its storage: " << change.event.toStdString()
-                                  << ' ' << change.path.toStdString();
+                    ADD_FAILURE() << "written while the device owned its storage: " << change.event.toStdString() << ' '
+                                  << change.path.toStdString();
             }
         }
         // What Korvel said, for a road that went wrong.
@@ -109,8 +110,7 @@ protected:
         const std::string token = server->accounts().openSession(account->id);
         QSettings settings;
         settings.setValue(QStringLiteral("auth_token"), QString::fromStdString(token));
-        settings.setValue(QStringLiteral("auth_user"),
-            AuthUser { .id = account->id, .email = email }.toJsonBytes());
+        settings.setValue(QStringLiteral("auth_user"), AuthUser { .id = account->id, .email = email }.toJsonBytes());
         settings.setValue(QStringLiteral("auth_login_method"), QStringLiteral("email"));
     }
 
@@ -287,10 +287,12 @@ protected:
     template <typename T> T* pageModel()
     {
         T* model = nullptr;
-        runUntil([&] {
-            model = page() ? qobject_cast<T*>(page()->property("model").value<QObject*>()) : nullptr;
-            return model != nullptr;
-        }, 20000);
+        runUntil(
+            [&] {
+                model = page() ? qobject_cast<T*>(page()->property("model").value<QObject*>()) : nullptr;
+                return model != nullptr;
+            },
+            20000);
         return model;
     }
     // Clicks the sidebar's row of that page ("worldTime", "photos", "theme", "feedback", ...).

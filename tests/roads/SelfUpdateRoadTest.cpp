@@ -70,7 +70,8 @@ protected:
     // The relaunch: a new copy of the installed program that waits for this one, then this one ends.
     void expectRelaunched()
     {
-        ASSERT_TRUE(runUntil([&] { return terminate->count() == 1; })) << app->updateManager().failureText().toStdString();
+        ASSERT_TRUE(runUntil([&] { return terminate->count() == 1; }))
+            << app->updateManager().failureText().toStdString();
         ASSERT_EQ(started.size(), 1);
         EXPECT_EQ(started[0].program, installedExecutable());
         const qsizetype wait = started[0].arguments.indexOf(QStringLiteral("--wait-for-pid"));
@@ -114,7 +115,8 @@ TEST_F(SelfUpdateRoad, TheAboutPageUpdatesKorvelAndRelaunchesIt)
     AboutModel* about = pageModel<AboutModel>();
     ASSERT_NE(about, nullptr);
     ASSERT_TRUE(runUntil([&] { return app->updateManager().isUpdateAvailable(); }));
-    EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/update/linux/qrt4410/"))) << requests().join(u'\n').toStdString();
+    EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/update/linux/qrt4410/")))
+        << requests().join(u'\n').toStdString();
     shot(QStringLiteral("6-01-about-update-available"));
 
     ASSERT_TRUE(click("updateNowButton"));

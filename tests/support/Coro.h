@@ -14,15 +14,13 @@
 namespace korvel::test {
 
 // Starts a coroutine and keeps its result for the test to read once it has finished.
-template<typename T>
-struct Started {
+template <typename T> struct Started {
     std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
     bool done() const { return result->has_value(); }
     const T& value() const { return **result; }
 };
 
-template<typename T>
-Started<T> start(QCoro::Task<T> task)
+template <typename T> Started<T> start(QCoro::Task<T> task)
 {
     Started<T> s;
     [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {

@@ -18,7 +18,8 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (program.isEmpty())
             return;
-        m_daemon.start(program, { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+        m_daemon.start(
+            program, { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
         if (!m_daemon.waitForStarted(5000))
             return;
         while (m_daemon.waitForReadyRead(5000)) {

@@ -12,8 +12,8 @@ namespace korvel {
 
 // What discovery knows of a matched HID device.
 struct HidDeviceInfo {
-    QString path;                        // transport's own handle (a device node, or a simulator name)
-    std::optional<QString> product;      // USB "Product" string, when present
+    QString path; // transport's own handle (a device node, or a simulator name)
+    std::optional<QString> product; // USB "Product" string, when present
     std::optional<QString> serialNumber; // USB "SerialNumber" string, when present
 };
 

@@ -14,9 +14,12 @@ enum class DeviceTheme : int {
 
 namespace deviceTheme {
 
-inline constexpr std::array<DeviceTheme, 3> allCases{DeviceTheme::light, DeviceTheme::dark, DeviceTheme::retro};
+inline constexpr std::array<DeviceTheme, 3> allCases { DeviceTheme::light, DeviceTheme::dark, DeviceTheme::retro };
 
-constexpr int rawValue(DeviceTheme theme) { return static_cast<int>(theme); }
+constexpr int rawValue(DeviceTheme theme)
+{
+    return static_cast<int>(theme);
+}
 
 constexpr std::optional<DeviceTheme> fromRaw(int raw)
 {

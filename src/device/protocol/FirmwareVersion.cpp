@@ -11,7 +11,10 @@ namespace korvel {
 namespace {
 
 // Space, tab and the other Unicode space separators; line breaks are deliberately not included.
-bool isHorizontalSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+bool isHorizontalSpace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
 
 std::optional<std::int64_t> readSignedDecimal(QStringView piece)
 {

@@ -8,7 +8,10 @@ namespace korvel::HIDCmd {
 
 namespace {
 
-std::uint8_t clampToByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+std::uint8_t clampToByte(int value)
+{
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
 
 std::uint8_t clampToSignedByte(int value)
 {
@@ -30,33 +33,42 @@ void putText(Frame& packet, std::size_t offset, std::size_t width, const QString
 
 std::span<const std::uint8_t> asBytes(const QByteArray& bytes)
 {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+    return { reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()) };
 }
 
 } // namespace
 
 ShortFrame makeSwitchHomeType(int requestedType)
 {
-    return {Marker, ShortLength, code::homeTypeSwitch, clampToByte(requestedType)};
+    return { Marker, ShortLength, code::homeTypeSwitch, clampToByte(requestedType) };
 }
 
 Frame toReport(std::span<const std::uint8_t> frame)
 {
-    Frame report{};
+    Frame report {};
     std::copy_n(frame.begin(), std::min(frame.size(), report.size()), report.begin());
     return report;
 }
 
-Frame toReport(const QByteArray& frame) { return toReport(asBytes(frame)); }
+Frame toReport(const QByteArray& frame)
+{
+    return toReport(asBytes(frame));
+}
 
-QString pairingLabel(int attempt) { return QStringLiteral("Cmd01 pairing (attempt %1/6)").arg(attempt); }
+QString pairingLabel(int attempt)
+{
+    return QStringLiteral("Cmd01 pairing (attempt %1/6)").arg(attempt);
+}
 
 QString worldTimeLabel(int packetNumber, int packetCount)
 {
     return QStringLiteral("Cmd06 group%1/%2").arg(packetNumber).arg(packetCount);
 }
 
-QString switchHomeTypeLabel(int requestedType) { return QStringLiteral("Cmd08 switch home type %1").arg(requestedType); }
+QString switchHomeTypeLabel(int requestedType)
+{
+    return QStringLiteral("Cmd08 switch home type %1").arg(requestedType);
+}
 
 QString hex(std::span<const std::uint8_t> bytes)
 {
@@ -72,7 +84,10 @@ QString hex(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-QString hex(const QByteArray& bytes) { return hex(asBytes(bytes)); }
+QString hex(const QByteArray& bytes)
+{
+    return hex(asBytes(bytes));
+}
 
 QString description(WorldTimeError error)
 {
@@ -85,7 +100,7 @@ QString description(WorldTimeError error)
 
 Frame makeWorldTimePacket(int index, const CityTimeGroup& group, const QList<CityTimeGroup>& groups)
 {
-    Frame packet{};
+    Frame packet {};
     packet[0] = Marker;
     packet[1] = PacketLength;
     packet[2] = code::worldTime;
@@ -119,7 +134,7 @@ std::optional<Reply> parseReply(const QByteArray& report)
 {
     if (report.size() < 4 || static_cast<std::uint8_t>(report[0]) != Marker)
         return std::nullopt;
-    return Reply{static_cast<std::uint8_t>(report[2]), static_cast<std::uint8_t>(report[3]), report};
+    return Reply { static_cast<std::uint8_t>(report[2]), static_cast<std::uint8_t>(report[3]), report };
 }
 
 std::optional<QString> decodeVersionText(std::span<const std::uint8_t> field)
@@ -141,7 +156,7 @@ std::optional<VersionReply> parseVersionReply(const Reply& reply)
 {
     if (reply.command != code::version || !reply.accepted() || reply.bytes.size() < 20)
         return std::nullopt;
-    return VersionReply{decodeVersionText(asBytes(reply.bytes).subspan(4, 16))};
+    return VersionReply { decodeVersionText(asBytes(reply.bytes).subspan(4, 16)) };
 }
 
 std::optional<int> parseHomeTypeReply(const Reply& reply)

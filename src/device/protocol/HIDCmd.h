@@ -47,17 +47,17 @@ constexpr bool isStorageCommand(std::uint8_t c)
 }
 
 // The short frames, 5A 04 cc pp; the sender pads them to a full report.
-inline constexpr ShortFrame Cmd01{Marker, ShortLength, code::pairing, 0x00};
-inline constexpr ShortFrame Cmd02{Marker, ShortLength, code::disk, 0x00};
-inline constexpr ShortFrame Cmd03{Marker, ShortLength, code::firmwareUpdate, 0x00};
-inline constexpr ShortFrame Cmd04{Marker, ShortLength, code::recovery, 0x00};
-inline constexpr ShortFrame Cmd05{Marker, ShortLength, code::version, 0x00};
-inline constexpr ShortFrame Cmd07{Marker, ShortLength, code::homeTypeQuery, 0x00};
-inline constexpr ShortFrame Cmd09{Marker, ShortLength, code::storageEnter, 0x00};
-inline constexpr ShortFrame Cmd0A{Marker, ShortLength, code::storageLeave, 0x00};
-inline constexpr ShortFrame Cmd0B{Marker, ShortLength, code::recoveryEnd, 0x00};
-inline constexpr ShortFrame Cmd0C{Marker, ShortLength, code::reloadFirmware, 0x00};
-inline constexpr ShortFrame Cmd0D{Marker, ShortLength, code::cancelUpdate, 0x00};
+inline constexpr ShortFrame Cmd01 { Marker, ShortLength, code::pairing, 0x00 };
+inline constexpr ShortFrame Cmd02 { Marker, ShortLength, code::disk, 0x00 };
+inline constexpr ShortFrame Cmd03 { Marker, ShortLength, code::firmwareUpdate, 0x00 };
+inline constexpr ShortFrame Cmd04 { Marker, ShortLength, code::recovery, 0x00 };
+inline constexpr ShortFrame Cmd05 { Marker, ShortLength, code::version, 0x00 };
+inline constexpr ShortFrame Cmd07 { Marker, ShortLength, code::homeTypeQuery, 0x00 };
+inline constexpr ShortFrame Cmd09 { Marker, ShortLength, code::storageEnter, 0x00 };
+inline constexpr ShortFrame Cmd0A { Marker, ShortLength, code::storageLeave, 0x00 };
+inline constexpr ShortFrame Cmd0B { Marker, ShortLength, code::recoveryEnd, 0x00 };
+inline constexpr ShortFrame Cmd0C { Marker, ShortLength, code::reloadFirmware, 0x00 };
+inline constexpr ShortFrame Cmd0D { Marker, ShortLength, code::cancelUpdate, 0x00 };
 
 // 5A 04 08 tt, tt the requested home type clamped to 0..255.
 ShortFrame makeSwitchHomeType(int requestedType);
@@ -68,18 +68,18 @@ Frame toReport(const QByteArray& frame);
 
 // Log labels of the command table.
 namespace label {
-inline constexpr QLatin1StringView disk{"Cmd02 disk"};
-inline constexpr QLatin1StringView firmwareUpdate{"Cmd03 OTA"};
-inline constexpr QLatin1StringView firmwareUpdateDualMode{"Cmd03 OTA (dual mode)"};
-inline constexpr QLatin1StringView recovery{"Cmd04 recovery"};
-inline constexpr QLatin1StringView recoveryDualMode{"Cmd04 recovery (dual mode)"};
-inline constexpr QLatin1StringView version{"Cmd05 version"};
-inline constexpr QLatin1StringView homeTypeQuery{"Cmd07 polling"};
-inline constexpr QLatin1StringView storageEnter{"Cmd09 storage enter"};
-inline constexpr QLatin1StringView storageLeave{"Cmd0A storage leave"};
-inline constexpr QLatin1StringView recoveryEnd{"Cmd0B recovery end"};
-inline constexpr QLatin1StringView reloadFirmware{"Cmd0C reload FW"};
-inline constexpr QLatin1StringView cancelUpdate{"Cmd0D cancel update"};
+inline constexpr QLatin1StringView disk { "Cmd02 disk" };
+inline constexpr QLatin1StringView firmwareUpdate { "Cmd03 OTA" };
+inline constexpr QLatin1StringView firmwareUpdateDualMode { "Cmd03 OTA (dual mode)" };
+inline constexpr QLatin1StringView recovery { "Cmd04 recovery" };
+inline constexpr QLatin1StringView recoveryDualMode { "Cmd04 recovery (dual mode)" };
+inline constexpr QLatin1StringView version { "Cmd05 version" };
+inline constexpr QLatin1StringView homeTypeQuery { "Cmd07 polling" };
+inline constexpr QLatin1StringView storageEnter { "Cmd09 storage enter" };
+inline constexpr QLatin1StringView storageLeave { "Cmd0A storage leave" };
+inline constexpr QLatin1StringView recoveryEnd { "Cmd0B recovery end" };
+inline constexpr QLatin1StringView reloadFirmware { "Cmd0C reload FW" };
+inline constexpr QLatin1StringView cancelUpdate { "Cmd0D cancel update" };
 } // namespace label
 
 // "Cmd01 pairing (attempt <i>/6)".
@@ -95,7 +95,7 @@ QString hex(const QByteArray& bytes);
 
 // One world-time packet's worth of data, as the world-time sender fills it.
 struct CityTimeGroup {
-    int utcOffsetHours = 0;   // negative west of Greenwich
+    int utcOffsetHours = 0; // negative west of Greenwich
     int utcOffsetMinutes = 0; // remaining minutes, positive (UTC-3:30 is -3 and 30)
     QString location;
     QString abbreviation;

@@ -3,8 +3,8 @@
 #include "core/Clock.h"
 #include "device/hid/HidTransport.h"
 #include "device/protocol/HIDCmd.h"
-#include "device/sim/SimulatedRecoveryKnobs.h"
 #include "device/sim/SimulatedOtaKnobs.h"
+#include "device/sim/SimulatedRecoveryKnobs.h"
 
 #include <QList>
 #include <QMutex>

@@ -26,8 +26,8 @@ const QString updateFileName = QStringLiteral("update.bin");
 std::map<QString, std::tuple<quint64, qint64, qint64>> stampFiles(const QString& root)
 {
     std::map<QString, std::tuple<quint64, qint64, qint64>> stamps;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         struct stat info { };
@@ -261,7 +261,8 @@ std::optional<quint64> SimulatedDevice::probeVolume(const QString& mountPath)
             // Gone for every reader from now on; the device's own state follows on its thread.
             m_lossPending.store(true);
             m_loseAfterFiles.store(-1);
-            QMetaObject::invokeMethod(this, [this] { loseVolume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { loseVolume(); }, Qt::QueuedConnection);
             return std::nullopt;
         }
     }

@@ -1,8 +1,8 @@
 #include "device/storage/LeftoverSweep.h"
 
 #include "core/Blocking.h"
-#include "device/storage/DeviceWriteGate.h"
 #include "device/gate/TemporarySibling.h"
+#include "device/storage/DeviceWriteGate.h"
 
 #include <QFile>
 

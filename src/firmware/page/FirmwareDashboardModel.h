@@ -270,8 +270,8 @@ private:
     // --- device recovery (FirmwareDashboardRecovery.cpp)
     struct RecoveryFiles;
     bool stopIfHIDDroppedDuringRecovery(const HIDDropMonitor& monitor);
-    QCoro::Task<> recoverySteps(CancelToken token, std::shared_ptr<HIDDropMonitor> monitor,
-        std::shared_ptr<RecoveryFiles> files);
+    QCoro::Task<> recoverySteps(
+        CancelToken token, std::shared_ptr<HIDDropMonitor> monitor, std::shared_ptr<RecoveryFiles> files);
     // The unpacked recovery data's folder, or the text of why it could not be had.
     QCoro::Task<std::expected<QString, QString>> fetchRecoveryData(QString runFolder, CancelToken token);
     std::function<void(double)> recoveryProgressReporter(double base, double span);
@@ -281,8 +281,8 @@ private:
     QCoro::Task<std::optional<QString>> copyRecoveryPayload(QString recoveryData, QString mountPoint,
         PreparedLanguagePack pack, bool dualMode, std::function<bool()> shouldStop);
     QCoro::Task<> runLegacyRecovery(QString recoveryData, PreparedLanguagePack pack);
-    QCoro::Task<> runDualModeRecovery(QString recoveryData, PreparedLanguagePack pack,
-        std::shared_ptr<HIDDropMonitor> monitor);
+    QCoro::Task<> runDualModeRecovery(
+        QString recoveryData, PreparedLanguagePack pack, std::shared_ptr<HIDDropMonitor> monitor);
     // Cmd0B: (acknowledged, timed out).
     QCoro::Task<std::pair<bool, bool>> sendRecoveryEnd();
     bool isStoragePresent(const QString& mountPoint) const;

@@ -123,7 +123,7 @@ struct Merge {
         }
         if (error != 0) {
             logRecoveryCopy(QStringLiteral("failed to copy %1, skipping: %2")
-                            .arg(log::outside(item.name), QString::fromLocal8Bit(std::strerror(error))));
+                                .arg(log::outside(item.name), QString::fromLocal8Bit(std::strerror(error))));
             failedNames << item.name;
             ++failedCount;
         }
@@ -144,7 +144,7 @@ struct Merge {
         if (there == EntryKind::unknown) {
             if (::mkdir(QFile::encodeName(destination).constData(), 0755) != 0) {
                 logRecoveryCopy(QStringLiteral("failed to create dir %1: %2")
-                                .arg(log::outside(source.name), QString::fromLocal8Bit(std::strerror(errno))));
+                                    .arg(log::outside(source.name), QString::fromLocal8Bit(std::strerror(errno))));
                 failedNames << source.name + QLatin1Char('/');
                 failedCount += std::max(1, UpdateFiles::countVisibleFiles(source.path));
                 return true;
@@ -179,7 +179,7 @@ struct Merge {
             }
             if (!intoFolder) {
                 logRecoveryCopy(QStringLiteral("failed to copy %1, skipping: %2")
-                                .arg(log::outside(entry.name), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+                                    .arg(log::outside(entry.name), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
                 failedNames << entry.name;
                 ++failedCount;
                 ++done;
@@ -290,15 +290,15 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
             QStringLiteral("single-wrapper folder detected, using contents of: ") + log::outside(top->front().name));
     } else if (top->size() != 1) {
         logRecoveryCopy(QStringLiteral("no single wrapper folder to unwrap (found %1 top-level items) — copying "
-                                   "tempRecoveryDir contents directly")
-                        .arg(top->size()));
+                                       "tempRecoveryDir contents directly")
+                            .arg(top->size()));
     }
     const auto items = root == source ? top : listFolder(root);
     if (!items)
         return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::listFailed, 0, items.error() });
     logRecoveryCopy(QStringLiteral("items to copy to device (%1) from %2: %3")
-                    .arg(items->size())
-                    .arg(log::outside(root.section(QLatin1Char('/'), -1)), bracketed(*items)));
+                        .arg(items->size())
+                        .arg(log::outside(root.section(QLatin1Char('/'), -1)), bracketed(*items)));
 
     Merge merge;
     merge.progress = &progress;
@@ -327,8 +327,8 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
         for (const QString& name : std::as_const(merge.failedNames))
             names << log::outside(name);
         logRecoveryCopy(QStringLiteral("items that failed to copy (%1 files): [%2]")
-                        .arg(merge.failedCount)
-                        .arg(names.join(QStringLiteral(", "))));
+                            .arg(merge.failedCount)
+                            .arg(names.join(QStringLiteral(", "))));
         return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::filesFailed, merge.failedCount });
     }
 
@@ -337,10 +337,10 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
     for (const QString& name : expectedFolders())
         (exists(recoveryChildPath(volumeRoot, name)) ? found : missing) << name;
     logRecoveryCopy(QStringLiteral("expected folders found at device root: %1, missing: %2")
-                    .arg(quotedList(found), quotedList(missing)));
+                        .arg(quotedList(found), quotedList(missing)));
     if (found.isEmpty()) {
-        logRecoveryCopy(QStringLiteral("none of %1 found at device root after copy — aborting")
-                        .arg(quotedList(expectedFolders())));
+        logRecoveryCopy(
+            QStringLiteral("none of %1 found at device root after copy — aborting").arg(quotedList(expectedFolders())));
         return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::notAtRoot });
     }
     return merge.total;

@@ -7,7 +7,8 @@
 
 namespace korvel {
 
-CropCircleOverlay::CropCircleOverlay(QQuickItem* parent) : QQuickPaintedItem(parent)
+CropCircleOverlay::CropCircleOverlay(QQuickItem* parent)
+    : QQuickPaintedItem(parent)
 {
     setOpaquePainting(false);
     setAntialiasing(true);

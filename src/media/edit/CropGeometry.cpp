@@ -7,7 +7,10 @@ namespace korvel {
 
 namespace {
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
 
 QSizeF sanitized(QSizeF size)
 {
@@ -26,7 +29,10 @@ double clampAxis(double v, double limit)
 
 } // namespace
 
-void CropGeometry::setPictureSize(QSizeF size) { m_picture = sanitized(size); }
+void CropGeometry::setPictureSize(QSizeF size)
+{
+    m_picture = sanitized(size);
+}
 
 void CropGeometry::setViewSize(QSizeF size, const std::optional<QRectF>& initialCropRect)
 {
@@ -47,7 +53,10 @@ void CropGeometry::setViewSize(QSizeF size, const std::optional<QRectF>& initial
 
 // A crop area is laid out once it has both a width and a height; with a height of 0 the circle
 // would be a point and the minimum zoom 0.
-bool CropGeometry::hasView() const { return m_view.width() > 0 && m_view.height() > 0; }
+bool CropGeometry::hasView() const
+{
+    return m_view.width() > 0 && m_view.height() > 0;
+}
 
 bool CropGeometry::hasPicture() const
 {
@@ -56,7 +65,10 @@ bool CropGeometry::hasPicture() const
     return finite(fillScale());
 }
 
-double CropGeometry::diameter() const { return circleFraction * std::min(m_view.width(), m_view.height()); }
+double CropGeometry::diameter() const
+{
+    return circleFraction * std::min(m_view.width(), m_view.height());
+}
 
 double CropGeometry::fillScale() const
 {
@@ -84,7 +96,7 @@ QPointF CropGeometry::clampedOffset(QPointF offset, double scale) const
     const double sx = finite(scale) ? scale : 0;
     const double limitX = std::max(0.0, (m_picture.width() * b * sx) / 2 - d / 2);
     const double limitY = std::max(0.0, (m_picture.height() * b * sx) / 2 - d / 2);
-    return {clampAxis(offset.x(), finite(limitX) ? limitX : 0), clampAxis(offset.y(), finite(limitY) ? limitY : 0)};
+    return { clampAxis(offset.x(), finite(limitX) ? limitX : 0), clampAxis(offset.y(), finite(limitY) ? limitY : 0) };
 }
 
 void CropGeometry::restoreCropState(const QRectF& rect)
@@ -110,7 +122,10 @@ void CropGeometry::dragChanged(QPointF translation)
     userOffset = clampedOffset(dragBase + translation, userScale);
 }
 
-void CropGeometry::dragEnded() { dragBase = userOffset; }
+void CropGeometry::dragEnded()
+{
+    dragBase = userOffset;
+}
 
 double CropGeometry::pinchedScale(double magnification) const
 {
@@ -149,9 +164,15 @@ void CropGeometry::zoomTo(double u)
     dragBase = o;
 }
 
-void CropGeometry::zoomIn() { zoomTo(std::min(userScale * zoomStep, maximumZoom)); }
+void CropGeometry::zoomIn()
+{
+    zoomTo(std::min(userScale * zoomStep, maximumZoom));
+}
 
-void CropGeometry::zoomOut() { zoomTo(std::max(minimumZoomScale(), userScale / zoomStep)); }
+void CropGeometry::zoomOut()
+{
+    zoomTo(std::max(minimumZoomScale(), userScale / zoomStep));
+}
 
 void CropGeometry::resetZoom()
 {
@@ -164,13 +185,13 @@ QRectF CropGeometry::pictureRect() const
     const double s = displayScale();
     const double w = m_picture.width() * s;
     const double h = m_picture.height() * s;
-    return {(m_view.width() - w) / 2 + userOffset.x(), (m_view.height() - h) / 2 + userOffset.y(), w, h};
+    return { (m_view.width() - w) / 2 + userOffset.x(), (m_view.height() - h) / 2 + userOffset.y(), w, h };
 }
 
 QRectF CropGeometry::circleRect() const
 {
     const double d = diameter();
-    return {(m_view.width() - d) / 2, (m_view.height() - d) / 2, d, d};
+    return { (m_view.width() - d) / 2, (m_view.height() - d) / 2, d, d };
 }
 
 std::optional<QRectF> CropGeometry::cropRect() const

@@ -13,7 +13,10 @@ namespace korvel {
 
 namespace {
 
-void logStore(const QString& text) { log::tagged("CropState", text); }
+void logStore(const QString& text)
+{
+    log::tagged("CropState", text);
+}
 
 std::optional<CropStateStore::Entry> decodeEntry(const QJsonValue& value)
 {
@@ -21,14 +24,16 @@ std::optional<CropStateStore::Entry> decodeEntry(const QJsonValue& value)
         return std::nullopt;
     const QJsonObject o = value.toObject();
     CropStateStore::Entry e;
-    const std::pair<const char*, double*> rectMembers[] = {{"x", &e.x}, {"y", &e.y}, {"width", &e.width}, {"height", &e.height}};
+    const std::pair<const char*, double*> rectMembers[]
+        = { { "x", &e.x }, { "y", &e.y }, { "width", &e.width }, { "height", &e.height } };
     for (auto [name, field] : rectMembers) {
         const QJsonValue v = o.value(QLatin1StringView(name));
         if (!v.isDouble())
             return std::nullopt;
         *field = v.toDouble();
     }
-    const std::pair<const char*, std::optional<double>*> trimMembers[] = {{"trimStart", &e.trimStart}, {"trimEnd", &e.trimEnd}};
+    const std::pair<const char*, std::optional<double>*> trimMembers[]
+        = { { "trimStart", &e.trimStart }, { "trimEnd", &e.trimEnd } };
     for (auto [name, field] : trimMembers) {
         const QJsonValue v = o.value(QLatin1StringView(name));
         if (v.isUndefined() || v.isNull())
@@ -42,8 +47,8 @@ std::optional<CropStateStore::Entry> decodeEntry(const QJsonValue& value)
 
 QJsonObject encodeEntry(const CropStateStore::Entry& e)
 {
-    QJsonObject o{{QStringLiteral("x"), e.x}, {QStringLiteral("y"), e.y}, {QStringLiteral("width"), e.width},
-        {QStringLiteral("height"), e.height}};
+    QJsonObject o { { QStringLiteral("x"), e.x }, { QStringLiteral("y"), e.y }, { QStringLiteral("width"), e.width },
+        { QStringLiteral("height"), e.height } };
     if (e.trimStart)
         o.insert(QStringLiteral("trimStart"), *e.trimStart);
     if (e.trimEnd)
@@ -59,7 +64,10 @@ bool isFinite(const CropStateStore::Entry& e)
 
 } // namespace
 
-CropStateStore::CropStateStore(SettingsFactory settings) : m_settings(std::move(settings)) { }
+CropStateStore::CropStateStore(SettingsFactory settings)
+    : m_settings(std::move(settings))
+{
+}
 
 CropStateStore& CropStateStore::shared()
 {
@@ -114,7 +122,7 @@ std::optional<std::pair<double, double>> CropStateStore::savedTrim(const QString
     const auto it = all.constFind(path);
     if (it == all.cend() || !it->trimStart || !it->trimEnd)
         return std::nullopt;
-    return std::pair{*it->trimStart, *it->trimEnd};
+    return std::pair { *it->trimStart, *it->trimEnd };
 }
 
 void CropStateStore::save(const QRectF& rect, double trimStart, double trimEnd, const QString& path)
@@ -122,7 +130,7 @@ void CropStateStore::save(const QRectF& rect, double trimStart, double trimEnd, 
     if (path.isEmpty())
         return;
     auto all = loadAll();
-    Entry entry{rect.x(), rect.y(), rect.width(), rect.height(), std::nullopt, std::nullopt};
+    Entry entry { rect.x(), rect.y(), rect.width(), rect.height(), std::nullopt, std::nullopt };
     if (trimStart > 0 || trimEnd < 1) {
         entry.trimStart = trimStart;
         entry.trimEnd = trimEnd;

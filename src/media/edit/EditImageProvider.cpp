@@ -11,7 +11,7 @@ namespace {
 struct Published {
     QMutex mutex;
     QHash<QString, QImage> images;
-    std::atomic<quint64> next{1};
+    std::atomic<quint64> next { 1 };
 };
 
 Published& published()
@@ -22,14 +22,18 @@ Published& published()
 
 QString idOf(const QUrl& source)
 {
-    if (source.scheme() != QLatin1StringView("image") || source.host() != QLatin1StringView(EditImageProvider::providerId))
+    if (source.scheme() != QLatin1StringView("image")
+        || source.host() != QLatin1StringView(EditImageProvider::providerId))
         return {};
     return source.path().mid(1);
 }
 
 } // namespace
 
-EditImageProvider::EditImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
+EditImageProvider::EditImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
 
 QImage EditImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {

@@ -25,9 +25,14 @@ std::unique_ptr<MediaPlayback> MediaPlayback::create()
     return std::make_unique<QtMediaPlayback>();
 }
 
-void MediaPlayback::setFactory(Factory factory) { installedFactory() = std::move(factory); }
+void MediaPlayback::setFactory(Factory factory)
+{
+    installedFactory() = std::move(factory);
+}
 
-QtMediaPlayback::QtMediaPlayback() : m_player(new QMediaPlayer(this)), m_audio(nullptr)
+QtMediaPlayback::QtMediaPlayback()
+    : m_player(new QMediaPlayer(this))
+    , m_audio(nullptr)
 {
     // Qt's FFmpeg playback writes a clip's sound into an output that never opened when the machine
     // has no sound output at all, and crashes; there the picture plays without sound.
@@ -45,13 +50,25 @@ QtMediaPlayback::QtMediaPlayback() : m_player(new QMediaPlayer(this)), m_audio(n
     });
 }
 
-QtMediaPlayback::~QtMediaPlayback() { m_player->stop(); }
+QtMediaPlayback::~QtMediaPlayback()
+{
+    m_player->stop();
+}
 
-void QtMediaPlayback::setSource(const QUrl& url) { m_player->setSource(url); }
+void QtMediaPlayback::setSource(const QUrl& url)
+{
+    m_player->setSource(url);
+}
 
-void QtMediaPlayback::play() { m_player->play(); }
+void QtMediaPlayback::play()
+{
+    m_player->play();
+}
 
-void QtMediaPlayback::pause() { m_player->pause(); }
+void QtMediaPlayback::pause()
+{
+    m_player->pause();
+}
 
 void QtMediaPlayback::seek(double seconds, std::function<void()> done)
 {
@@ -73,6 +90,9 @@ bool QtMediaPlayback::isRunning() const
     return m_player->playbackState() == QMediaPlayer::PlayingState && m_player->playbackRate() > 0;
 }
 
-void QtMediaPlayback::setVideoOutput(QObject* output) { m_player->setVideoOutput(output); }
+void QtMediaPlayback::setVideoOutput(QObject* output)
+{
+    m_player->setVideoOutput(output);
+}
 
 } // namespace korvel

@@ -9,7 +9,10 @@
 
 namespace korvel {
 
-bool TrimModel::hasDuration() const { return std::isfinite(videoDuration) && videoDuration > 0; }
+bool TrimModel::hasDuration() const
+{
+    return std::isfinite(videoDuration) && videoDuration > 0;
+}
 
 void TrimModel::applyLoadedDuration(
     double seconds, std::optional<double> initialTrimStart, std::optional<double> initialTrimEnd)

@@ -9,7 +9,9 @@
 
 namespace korvel {
 
-VideoPlayerController::VideoPlayerController(QObject* parent) : QObject(parent), m_player(MediaPlayback::create())
+VideoPlayerController::VideoPlayerController(QObject* parent)
+    : QObject(parent)
+    , m_player(MediaPlayback::create())
 {
     connect(m_player.get(), &MediaPlayback::durationLoaded, this, [this](double seconds) {
         if (std::isfinite(seconds) && seconds > 0)
@@ -72,7 +74,10 @@ void VideoPlayerController::skipForward()
     seek(std::min(m_currentTime + jumpSeconds, std::max(m_duration - forwardStopLead, 0.0)));
 }
 
-void VideoPlayerController::skipBackward() { seek(std::max(m_currentTime - jumpSeconds, 0.0)); }
+void VideoPlayerController::skipBackward()
+{
+    seek(std::max(m_currentTime - jumpSeconds, 0.0));
+}
 
 void VideoPlayerController::seek(double seconds)
 {
@@ -92,7 +97,10 @@ void VideoPlayerController::tearDown()
     m_player->setSource(QUrl());
 }
 
-void VideoPlayerController::setVideoOutput(QObject* output) { m_player->setVideoOutput(output); }
+void VideoPlayerController::setVideoOutput(QObject* output)
+{
+    m_player->setVideoOutput(output);
+}
 
 QString VideoPlayerController::formatTime(double seconds)
 {

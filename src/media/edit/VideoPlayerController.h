@@ -22,7 +22,7 @@ class VideoPlayerController : public QObject {
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
 public:
-    static constexpr Millis observerPeriod{250};
+    static constexpr Millis observerPeriod { 250 };
     static constexpr double restartThreshold = 0.5;
     static constexpr double jumpSeconds = 10;
     static constexpr double forwardStopLead = 0.1;

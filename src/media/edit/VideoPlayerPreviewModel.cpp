@@ -8,7 +8,8 @@
 namespace korvel {
 
 VideoPlayerPreviewModel::VideoPlayerPreviewModel(QObject* parent)
-    : QObject(parent), m_controller(new VideoPlayerController(this))
+    : QObject(parent)
+    , m_controller(new VideoPlayerController(this))
 {
     connect(this, &VideoPlayerPreviewModel::inputsChanged, this, &VideoPlayerPreviewModel::stateChanged);
     connect(m_controller, &VideoPlayerController::currentTimeChanged, this, &VideoPlayerPreviewModel::stateChanged);
@@ -52,13 +53,25 @@ QString VideoPlayerPreviewModel::fileName() const
     return indexInside() ? QFileInfo(m_allFiles[m_currentIndex].path()).fileName() : QString();
 }
 
-bool VideoPlayerPreviewModel::showsEdit() const { return m_editEnabled && indexInside() && m_editableNames.contains(fileName()); }
+bool VideoPlayerPreviewModel::showsEdit() const
+{
+    return m_editEnabled && indexInside() && m_editableNames.contains(fileName());
+}
 
-double VideoPlayerPreviewModel::sliderValue() const { return m_isScrubbing ? m_scrubValue : m_controller->currentTime(); }
+double VideoPlayerPreviewModel::sliderValue() const
+{
+    return m_isScrubbing ? m_scrubValue : m_controller->currentTime();
+}
 
-double VideoPlayerPreviewModel::sliderMaximum() const { return std::max(1.0, m_controller->duration()); }
+double VideoPlayerPreviewModel::sliderMaximum() const
+{
+    return std::max(1.0, m_controller->duration());
+}
 
-QString VideoPlayerPreviewModel::elapsedText() const { return VideoPlayerController::formatTime(sliderValue()); }
+QString VideoPlayerPreviewModel::elapsedText() const
+{
+    return VideoPlayerController::formatTime(sliderValue());
+}
 
 QString VideoPlayerPreviewModel::durationText() const
 {
@@ -75,7 +88,10 @@ void VideoPlayerPreviewModel::appear()
     Q_EMIT stateChanged();
 }
 
-void VideoPlayerPreviewModel::disappear() { m_controller->tearDown(); }
+void VideoPlayerPreviewModel::disappear()
+{
+    m_controller->tearDown();
+}
 
 void VideoPlayerPreviewModel::selectFile(int index)
 {

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,8 +93,8 @@ std::expected<std::optional<QString>, RenameFailure> renamedName(const QString& 
     if (trimmed.isEmpty())
         return std::nullopt;
     if (std::any_of(trimmed.cbegin(), trimmed.cend(), isForbidden))
-        return std::unexpected(unsafe(QT_TRANSLATE_NOOP(
-            "MediaGridView", "A name can't contain / \\ : * ? \" < > | or control characters.")));
+        return std::unexpected(unsafe(
+            QT_TRANSLATE_NOOP("MediaGridView", "A name can't contain / \\ : * ? \" < > | or control characters.")));
     if (trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
         return std::unexpected(unsafe(QT_TRANSLATE_NOOP("MediaGridView", "A name can't be \".\" or \"..\".")));
     const QString extension = extensionOf(fileName);
@@ -114,7 +114,8 @@ std::expected<QString, RenameFailure> rename(WriteGate& gate, const QString& pat
         return std::unexpected(RenameFailure { RenameFailure::Code::storageClosed, {} });
     if (*moved != 0) {
         log::tagged("Import",
-            QStringLiteral("could not rename %1: %2").arg(log::outside(QFileInfo(path).fileName()), systemText(*moved)));
+            QStringLiteral("could not rename %1: %2")
+                .arg(log::outside(QFileInfo(path).fileName()), systemText(*moved)));
         return std::unexpected(RenameFailure { RenameFailure::Code::moveFailed, systemText(*moved) });
     }
     return destination;

@@ -137,7 +137,8 @@ bool ImportHistoryFolder::writeWhole(const QString& path, const QByteArray& byte
     }
     // A hidden file beside the target, then a rename over it; the flush comes later.
     const QFileInfo info(path);
-    QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temp
+        = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

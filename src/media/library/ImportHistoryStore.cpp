@@ -61,7 +61,8 @@ QCoro::Task<> ImportHistoryStore::recordImport(Import import, Flush flush)
 {
     pruneOnFirstUse();
     const QDateTime now = Clock::instance().wallNow();
-    auto work = [folder = m_folder, import = std::move(import), now, flush] { folder->recordImport(import, now, flush); };
+    auto work
+        = [folder = m_folder, import = std::move(import), now, flush] { folder->recordImport(import, now, flush); };
     auto done = QtConcurrent::run(&m_queue, std::move(work));
     co_await done;
 }

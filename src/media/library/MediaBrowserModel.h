@@ -3,9 +3,9 @@
 #include "dashboard/SidebarItem.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
+#include "media/edit/VideoFrameSource.h"
 #include "media/library/BatchPhotoImport.h"
 #include "media/library/DropIntake.h"
-#include "media/edit/VideoFrameSource.h"
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaOutputError.h"
 #include "media/library/MediaPageState.h"
@@ -376,8 +376,8 @@ private:
     static QCoro::Task<> openReEditPicture(QPointer<MediaBrowserModel> self, MediaCropEdit job, QString path);
     static QCoro::Task<> openReEditVideo(QPointer<MediaBrowserModel> self, MediaCropEdit job, QString path);
     static QCoro::Task<> pickerImport(QPointer<MediaBrowserModel> self, PhotoLibraryItems items);
-    static QCoro::Task<> importPickedVideo(QPointer<MediaBrowserModel> self, std::shared_ptr<const PhotoLibraryItem> item,
-        MediaCropEdit::Video output);
+    static QCoro::Task<> importPickedVideo(
+        QPointer<MediaBrowserModel> self, std::shared_ptr<const PhotoLibraryItem> item, MediaCropEdit::Video output);
     void setConvertingState(bool converting);
     void addPendingWork(int delta);
     bool takesIntakeResult(SidebarItem startedOn) const;

@@ -114,7 +114,8 @@ QCoro::Task<> MediaBrowserModel::pickerImport(QPointer<MediaBrowserModel> self, 
         }
         QList<BatchPhotoSource> sources;
         for (const auto& picked : items)
-            sources.append(BatchPhotoSource::picker([picked] { return picked->loadData(); }, picked->preferredExtension()));
+            sources.append(
+                BatchPhotoSource::picker([picked] { return picked->loadData(); }, picked->preferredExtension()));
         auto running = self->runBatchImport(std::move(sources), *destFolder);
         co_await std::move(running);
         co_return;

@@ -60,7 +60,8 @@ void MediaGridController::setBrowser(MediaBrowserModel* browser)
         connect(browser, &MediaBrowserModel::selectionChanged, this, &MediaGridController::selectionChanged);
         connect(browser, &MediaBrowserModel::refreshIDChanged, this, &MediaGridController::refreshed);
         connect(browser, &MediaBrowserModel::itemChanged, this, &MediaGridController::pageChanged);
-        connect(browser, &MediaBrowserModel::presentationChanged, this, &MediaGridController::deleteConfirmationChanged);
+        connect(
+            browser, &MediaBrowserModel::presentationChanged, this, &MediaGridController::deleteConfirmationChanged);
     }
     m_selection.reset();
     reloadCells();
@@ -178,8 +179,7 @@ void MediaGridController::reloadCells()
     m_names = std::move(names);
     // Frames of cells that are gone can no longer be hit.
     const QSet<QString> listed(m_paths.cbegin(), m_paths.cend());
-    m_selection.cellFrames.removeIf(
-        [&](QHash<QString, QRectF>::iterator it) { return !listed.contains(it.key()); });
+    m_selection.cellFrames.removeIf([&](QHash<QString, QRectF>::iterator it) { return !listed.contains(it.key()); });
     endResetModel();
     if (countChange)
         Q_EMIT countChanged();
@@ -320,7 +320,8 @@ void MediaGridController::cancelDelete()
         m_browser->closeDeleteConfirmation();
 }
 
-QCoro::Task<> MediaGridController::forgetInHistory(QPointer<MediaGridController> self, QStringList names, QString folder)
+QCoro::Task<> MediaGridController::forgetInHistory(
+    QPointer<MediaGridController> self, QStringList names, QString folder)
 {
     if (!self || !self->m_browser || names.isEmpty())
         co_return;

@@ -54,8 +54,9 @@ QString SyncBanner::countText() const
 
 QString SyncBanner::hint() const
 {
-    return m_dualMode ? bannerText(QT_TRANSLATE_NOOP("SyncCompleteCard", "Shows on the device after you leave this page."))
-                      : bannerText(QT_TRANSLATE_NOOP("SyncCompleteCard", "Press the device screen to exit"));
+    return m_dualMode
+        ? bannerText(QT_TRANSLATE_NOOP("SyncCompleteCard", "Shows on the device after you leave this page."))
+        : bannerText(QT_TRANSLATE_NOOP("SyncCompleteCard", "Press the device screen to exit"));
 }
 
 void SyncBanner::setPageFrame(const QRectF& frame)

@@ -108,10 +108,9 @@ void ThumbnailImageProvider::installOn(QQmlEngine* engine)
 QUrl ThumbnailImageProvider::source(const QString& path, int generation)
 {
     // The path as one segment that no URL handling changes.
-    const QByteArray encoded
-        = path.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray encoded = path.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QUrl(QStringLiteral("image://%1/%2/%3")
-            .arg(QLatin1StringView(providerId), QString::fromLatin1(encoded), QString::number(generation)));
+                    .arg(QLatin1StringView(providerId), QString::fromLatin1(encoded), QString::number(generation)));
 }
 
 QString ThumbnailImageProvider::pathOf(const QString& id)

@@ -3,8 +3,8 @@
 #include "account/screens/AccountDialogController.h"
 #include "account/screens/ForgotPasswordController.h"
 #include "account/screens/LoginController.h"
-#include "support/QuickHarness.h"
 #include "net/ServerEnvironment.h"
+#include "support/QuickHarness.h"
 
 #include <QDir>
 #include <QQuickItem>

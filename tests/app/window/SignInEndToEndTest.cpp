@@ -6,9 +6,9 @@
 #include "account/screens/AccountServices.h"
 #include "account/screens/LoginController.h"
 #include "app/window/ContentViewModel.h"
-#include "ui/AppErrorPresenter.h"
 #include "support/LocalMakerServer.h"
 #include "support/MemorySecretStore.h"
+#include "ui/AppErrorPresenter.h"
 
 #include <QQuickItem>
 

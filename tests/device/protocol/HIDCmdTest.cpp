@@ -13,7 +13,7 @@ namespace {
 // A full report from its leading bytes; the rest zero.
 Frame report(std::initializer_list<std::uint8_t> head)
 {
-    Frame f{};
+    Frame f {};
     std::copy(head.begin(), head.end(), f.begin());
     return f;
 }
@@ -34,7 +34,7 @@ QByteArray padded(QByteArray b, qsizetype size)
 
 CityTimeGroup city(QString location = QStringLiteral("Paris"), QString abbreviation = QStringLiteral("PAR"))
 {
-    return CityTimeGroup{1, 0, std::move(location), std::move(abbreviation), 26, 12, 16, 9, 30};
+    return CityTimeGroup { 1, 0, std::move(location), std::move(abbreviation), 26, 12, 16, 9, 30 };
 }
 
 } // namespace
@@ -47,26 +47,26 @@ TEST(HIDCmdFrames, ShortFramesArePaddedToOneReport)
         std::uint8_t command;
         std::uint8_t parameter;
     };
-    const std::vector<Case> cases{
-        {"Cmd01", HIDCmd::Cmd01, 0x01, 0x00},
-        {"Cmd02", HIDCmd::Cmd02, 0x02, 0x00},
-        {"Cmd03", HIDCmd::Cmd03, 0x03, 0x00},
-        {"Cmd04", HIDCmd::Cmd04, 0x04, 0x00},
-        {"Cmd05", HIDCmd::Cmd05, 0x05, 0x00},
-        {"Cmd07", HIDCmd::Cmd07, 0x07, 0x00},
-        {"Cmd08 light", HIDCmd::makeSwitchHomeType(1), 0x08, 0x01},
-        {"Cmd08 retro", HIDCmd::makeSwitchHomeType(3), 0x08, 0x03},
-        {"Cmd08 above range", HIDCmd::makeSwitchHomeType(300), 0x08, 0xFF},
-        {"Cmd08 negative", HIDCmd::makeSwitchHomeType(-1), 0x08, 0x00},
-        {"Cmd09", HIDCmd::Cmd09, 0x09, 0x00},
-        {"Cmd0A", HIDCmd::Cmd0A, 0x0A, 0x00},
-        {"Cmd0B", HIDCmd::Cmd0B, 0x0B, 0x00},
-        {"Cmd0C", HIDCmd::Cmd0C, 0x0C, 0x00},
-        {"Cmd0D", HIDCmd::Cmd0D, 0x0D, 0x00},
+    const std::vector<Case> cases {
+        { "Cmd01", HIDCmd::Cmd01, 0x01, 0x00 },
+        { "Cmd02", HIDCmd::Cmd02, 0x02, 0x00 },
+        { "Cmd03", HIDCmd::Cmd03, 0x03, 0x00 },
+        { "Cmd04", HIDCmd::Cmd04, 0x04, 0x00 },
+        { "Cmd05", HIDCmd::Cmd05, 0x05, 0x00 },
+        { "Cmd07", HIDCmd::Cmd07, 0x07, 0x00 },
+        { "Cmd08 light", HIDCmd::makeSwitchHomeType(1), 0x08, 0x01 },
+        { "Cmd08 retro", HIDCmd::makeSwitchHomeType(3), 0x08, 0x03 },
+        { "Cmd08 above range", HIDCmd::makeSwitchHomeType(300), 0x08, 0xFF },
+        { "Cmd08 negative", HIDCmd::makeSwitchHomeType(-1), 0x08, 0x00 },
+        { "Cmd09", HIDCmd::Cmd09, 0x09, 0x00 },
+        { "Cmd0A", HIDCmd::Cmd0A, 0x0A, 0x00 },
+        { "Cmd0B", HIDCmd::Cmd0B, 0x0B, 0x00 },
+        { "Cmd0C", HIDCmd::Cmd0C, 0x0C, 0x00 },
+        { "Cmd0D", HIDCmd::Cmd0D, 0x0D, 0x00 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HIDCmd::toReport(c.frame), report({0x5A, 0x04, c.command, c.parameter}));
+        EXPECT_EQ(HIDCmd::toReport(c.frame), report({ 0x5A, 0x04, c.command, c.parameter }));
     }
 }
 
@@ -79,8 +79,8 @@ TEST(HIDCmdFrames, ReportKeepsAtMost32BytesAndPadsShortOnes)
     for (int i = 0; i < 32; ++i)
         EXPECT_EQ(cut[i], i + 1) << "byte " << i;
 
-    EXPECT_EQ(HIDCmd::toReport(QByteArray()), Frame{});
-    EXPECT_EQ(HIDCmd::toReport(bytes({0x5A, 0x04})), report({0x5A, 0x04}));
+    EXPECT_EQ(HIDCmd::toReport(QByteArray()), Frame {});
+    EXPECT_EQ(HIDCmd::toReport(bytes({ 0x5A, 0x04 })), report({ 0x5A, 0x04 }));
 }
 
 TEST(HIDCmdFrames, LabelsAndHex)
@@ -90,7 +90,7 @@ TEST(HIDCmdFrames, LabelsAndHex)
     EXPECT_EQ(HIDCmd::switchHomeTypeLabel(300), QStringLiteral("Cmd08 switch home type 300"));
     EXPECT_EQ(QString(HIDCmd::label::reloadFirmware), QStringLiteral("Cmd0C reload FW"));
 
-    EXPECT_EQ(HIDCmd::hex(bytes({0x5A, 0x04, 0x0A, 0xFF})), QStringLiteral("5A 04 0A FF"));
+    EXPECT_EQ(HIDCmd::hex(bytes({ 0x5A, 0x04, 0x0A, 0xFF })), QStringLiteral("5A 04 0A FF"));
     EXPECT_EQ(HIDCmd::hex(QByteArray()), QString());
     const Frame cmd05 = HIDCmd::toReport(HIDCmd::Cmd05);
     EXPECT_EQ(HIDCmd::hex(cmd05), QStringLiteral("5A 04 05 00") + QStringLiteral(" 00").repeated(28));
@@ -106,10 +106,10 @@ TEST(HIDCmdFrames, StorageCommands)
 
 TEST(HIDCmdWorldTime, PacketLayout)
 {
-    const CityTimeGroup g{-5, 30, QStringLiteral("New York"), QStringLiteral("NYC"), 26, 12, 16, 23, 59};
-    const Frame p = HIDCmd::makeWorldTimePacket(0, g, {g});
-    const Frame expected = report({0x5A, 0x20, 0x06, 0x01, 0xFB, 0x1E, 0x00, 'N', 'e', 'w', ' ', 'Y', 'o', 'r', 'k', 0,
-        0, 0, 0, 0, 0, 0, 0, 'N', 'Y', 'C', 0x1A, 0x0C, 0x10, 0x17, 0x3B, 0xA5});
+    const CityTimeGroup g { -5, 30, QStringLiteral("New York"), QStringLiteral("NYC"), 26, 12, 16, 23, 59 };
+    const Frame p = HIDCmd::makeWorldTimePacket(0, g, { g });
+    const Frame expected = report({ 0x5A, 0x20, 0x06, 0x01, 0xFB, 0x1E, 0x00, 'N', 'e', 'w', ' ', 'Y', 'o', 'r', 'k', 0,
+        0, 0, 0, 0, 0, 0, 0, 'N', 'Y', 'C', 0x1A, 0x0C, 0x10, 0x17, 0x3B, 0xA5 });
     EXPECT_EQ(p, expected) << HIDCmd::hex(p).toStdString();
 }
 
@@ -122,36 +122,50 @@ TEST(HIDCmdWorldTime, ClampsEveryNumber)
         std::uint8_t expected;
     };
     // byte 4 is the signed hour offset; the others are unsigned bytes.
-    const std::vector<Case> cases{
-        {"offset -5", -5, 4, 0xFB},
-        {"offset 14", 14, 4, 0x0E},
-        {"offset 200", 200, 4, 0x7F},
-        {"offset -300", -300, 4, 0x80},
-        {"offset -128", -128, 4, 0x80},
-        {"offset 127", 127, 4, 0x7F},
-        {"minutes 45", 45, 5, 0x2D},
-        {"minutes -15", -15, 5, 0x00},
-        {"minutes 256", 256, 5, 0xFF},
-        {"year 26", 26, 26, 0x1A},
-        {"year 2026", 2026, 26, 0xFF},
-        {"month -1", -1, 27, 0x00},
-        {"day 31", 31, 28, 0x1F},
-        {"hour 1000", 1000, 29, 0xFF},
-        {"minute 59", 59, 30, 0x3B},
+    const std::vector<Case> cases {
+        { "offset -5", -5, 4, 0xFB },
+        { "offset 14", 14, 4, 0x0E },
+        { "offset 200", 200, 4, 0x7F },
+        { "offset -300", -300, 4, 0x80 },
+        { "offset -128", -128, 4, 0x80 },
+        { "offset 127", 127, 4, 0x7F },
+        { "minutes 45", 45, 5, 0x2D },
+        { "minutes -15", -15, 5, 0x00 },
+        { "minutes 256", 256, 5, 0xFF },
+        { "year 26", 26, 26, 0x1A },
+        { "year 2026", 2026, 26, 0xFF },
+        { "month -1", -1, 27, 0x00 },
+        { "day 31", 31, 28, 0x1F },
+        { "hour 1000", 1000, 29, 0xFF },
+        { "minute 59", 59, 30, 0x3B },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CityTimeGroup g = city();
         switch (c.byte) {
-        case 4: g.utcOffsetHours = c.value; break;
-        case 5: g.utcOffsetMinutes = c.value; break;
-        case 26: g.year = c.value; break;
-        case 27: g.month = c.value; break;
-        case 28: g.day = c.value; break;
-        case 29: g.hour = c.value; break;
-        case 30: g.minute = c.value; break;
+        case 4:
+            g.utcOffsetHours = c.value;
+            break;
+        case 5:
+            g.utcOffsetMinutes = c.value;
+            break;
+        case 26:
+            g.year = c.value;
+            break;
+        case 27:
+            g.month = c.value;
+            break;
+        case 28:
+            g.day = c.value;
+            break;
+        case 29:
+            g.hour = c.value;
+            break;
+        case 30:
+            g.minute = c.value;
+            break;
         }
-        const Frame p = HIDCmd::makeWorldTimePacket(0, g, {g});
+        const Frame p = HIDCmd::makeWorldTimePacket(0, g, { g });
         EXPECT_EQ(p[c.byte], c.expected);
         EXPECT_EQ(p[6], 0x00);
     }
@@ -171,22 +185,23 @@ TEST(HIDCmdWorldTime, TextsAreCutByBytes)
     const QString cutLead = QStringLiteral("ABCDEFGHIJKLMNO") + QChar(0x00FC);
     // 14 letters, then a three-byte character that would end at byte 17.
     const QString cutThree = QStringLiteral("ABCDEFGHIJKLMN") + QChar(0x20AC);
-    const std::vector<Case> cases{
-        {"Zurich", QStringLiteral("Zürich"), QStringLiteral("ZRH"), padded(bytes({0x5A, 0xC3, 0xBC, 0x72, 0x69, 0x63, 0x68}), 16),
-            QByteArray("ZRH")},
-        {"twenty letters", twenty, QStringLiteral("NYC"), QByteArray("ABCDEFGHIJKLMNOP"), bytes({0x4E, 0x59, 0x43})},
-        {"exactly sixteen", twenty.left(16), QStringLiteral("AB"), QByteArray("ABCDEFGHIJKLMNOP"), padded("AB", 3)},
-        {"character cut whole", cutLead, QString(), padded("ABCDEFGHIJKLMNO", 16), padded({}, 3)},
-        {"three-byte character cut whole", cutThree, QStringLiteral("€"), padded("ABCDEFGHIJKLMN", 16),
-            bytes({0xE2, 0x82, 0xAC})},
-        {"empty", QString(), QString(), padded({}, 16), padded({}, 3)},
-        {"abbreviation cut", QStringLiteral("X"), QStringLiteral("ÅÅ"), padded("X", 16), bytes({0xC3, 0x85, 0x00})},
-        {"four-byte character left out", QStringLiteral("X"), QStringLiteral("😀"), padded("X", 16), padded({}, 3)},
+    const std::vector<Case> cases {
+        { "Zurich", QStringLiteral("Zürich"), QStringLiteral("ZRH"),
+            padded(bytes({ 0x5A, 0xC3, 0xBC, 0x72, 0x69, 0x63, 0x68 }), 16), QByteArray("ZRH") },
+        { "twenty letters", twenty, QStringLiteral("NYC"), QByteArray("ABCDEFGHIJKLMNOP"),
+            bytes({ 0x4E, 0x59, 0x43 }) },
+        { "exactly sixteen", twenty.left(16), QStringLiteral("AB"), QByteArray("ABCDEFGHIJKLMNOP"), padded("AB", 3) },
+        { "character cut whole", cutLead, QString(), padded("ABCDEFGHIJKLMNO", 16), padded({}, 3) },
+        { "three-byte character cut whole", cutThree, QStringLiteral("€"), padded("ABCDEFGHIJKLMN", 16),
+            bytes({ 0xE2, 0x82, 0xAC }) },
+        { "empty", QString(), QString(), padded({}, 16), padded({}, 3) },
+        { "abbreviation cut", QStringLiteral("X"), QStringLiteral("ÅÅ"), padded("X", 16), bytes({ 0xC3, 0x85, 0x00 }) },
+        { "four-byte character left out", QStringLiteral("X"), QStringLiteral("😀"), padded("X", 16), padded({}, 3) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CityTimeGroup g = city(c.location, c.abbreviation);
-        const Frame p = HIDCmd::makeWorldTimePacket(0, g, {g});
+        const Frame p = HIDCmd::makeWorldTimePacket(0, g, { g });
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(p.data()) + 7, 16), c.locationField);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(p.data()) + 23, 3), c.abbreviationField);
         EXPECT_EQ(p[26], 26); // the fields after the texts are untouched by long texts
@@ -195,7 +210,7 @@ TEST(HIDCmdWorldTime, TextsAreCutByBytes)
 
 TEST(HIDCmdWorldTime, PacketsAreNumberedAndOnlyTheLastIsMarked)
 {
-    for (const int count : {0, 1, 6, 255}) {
+    for (const int count : { 0, 1, 6, 255 }) {
         SCOPED_TRACE(count);
         QList<CityTimeGroup> groups;
         for (int i = 0; i < count; ++i)
@@ -224,10 +239,10 @@ TEST(HIDCmdWorldTime, MoreThan255GroupsAreRefused)
 TEST(HIDCmdReplies, ParseIgnoresShortAndUnmarkedReports)
 {
     EXPECT_FALSE(HIDCmd::parseReply(QByteArray()));
-    EXPECT_FALSE(HIDCmd::parseReply(bytes({0x5A, 0x04, 0x01})));
-    EXPECT_FALSE(HIDCmd::parseReply(padded(bytes({0xA5, 0x04, 0x01, 0x01}), 32)));
+    EXPECT_FALSE(HIDCmd::parseReply(bytes({ 0x5A, 0x04, 0x01 })));
+    EXPECT_FALSE(HIDCmd::parseReply(padded(bytes({ 0xA5, 0x04, 0x01, 0x01 }), 32)));
 
-    const auto r = HIDCmd::parseReply(bytes({0x5A, 0x00, 0x0A, 0x03}));
+    const auto r = HIDCmd::parseReply(bytes({ 0x5A, 0x00, 0x0A, 0x03 }));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->command, 0x0A);
     EXPECT_EQ(r->status, 0x03);
@@ -242,19 +257,19 @@ TEST(HIDCmdReplies, VersionPayload)
         bool usable;
         std::optional<QString> version;
     };
-    const QByteArray head = bytes({0x5A, 0x20, 0x05, 0x01});
-    const std::vector<Case> cases{
-        {"plain", padded(head + QByteArray("1.2"), 32), true, QStringLiteral("1.2")},
-        {"zero inside", padded(head + bytes({0x31, 0x00, 0x2E, 0x32}), 32), true, QStringLiteral("1.2")},
-        {"all sixteen bytes", head + QByteArray("V3.0.0-beta.1234") + bytes({'X', 'Y'}), true,
-            QStringLiteral("V3.0.0-beta.1234")},
-        {"exactly 20 bytes", padded(head + QByteArray("3.0.0"), 20), true, QStringLiteral("3.0.0")},
-        {"19 bytes", padded(head + QByteArray("3.0.0"), 19), false, std::nullopt},
-        {"status 2", padded(bytes({0x5A, 0x20, 0x05, 0x02}) + QByteArray("3.0.0"), 32), false, std::nullopt},
-        {"empty text", padded(head, 32), true, std::nullopt},
-        {"invalid UTF-8", padded(head + bytes({0x33, 0xFF, 0x2E}), 32), true, std::nullopt},
-        {"cut multi-byte", padded(head + bytes({0x33, 0xC3}), 32), true, std::nullopt},
-        {"UTF-8 text", padded(head + QStringLiteral("3.ü").toUtf8(), 32), true, QStringLiteral("3.ü")},
+    const QByteArray head = bytes({ 0x5A, 0x20, 0x05, 0x01 });
+    const std::vector<Case> cases {
+        { "plain", padded(head + QByteArray("1.2"), 32), true, QStringLiteral("1.2") },
+        { "zero inside", padded(head + bytes({ 0x31, 0x00, 0x2E, 0x32 }), 32), true, QStringLiteral("1.2") },
+        { "all sixteen bytes", head + QByteArray("V3.0.0-beta.1234") + bytes({ 'X', 'Y' }), true,
+            QStringLiteral("V3.0.0-beta.1234") },
+        { "exactly 20 bytes", padded(head + QByteArray("3.0.0"), 20), true, QStringLiteral("3.0.0") },
+        { "19 bytes", padded(head + QByteArray("3.0.0"), 19), false, std::nullopt },
+        { "status 2", padded(bytes({ 0x5A, 0x20, 0x05, 0x02 }) + QByteArray("3.0.0"), 32), false, std::nullopt },
+        { "empty text", padded(head, 32), true, std::nullopt },
+        { "invalid UTF-8", padded(head + bytes({ 0x33, 0xFF, 0x2E }), 32), true, std::nullopt },
+        { "cut multi-byte", padded(head + bytes({ 0x33, 0xC3 }), 32), true, std::nullopt },
+        { "UTF-8 text", padded(head + QStringLiteral("3.ü").toUtf8(), 32), true, QStringLiteral("3.ü") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,13 +290,13 @@ TEST(HIDCmdReplies, HomeTypePayload)
         QByteArray report;
         std::optional<int> homeType;
     };
-    const std::vector<Case> cases{
-        {"full report", padded(bytes({0x5A, 0x04, 0x07, 0x01, 0x00, 0x02}), 32), 2},
-        {"six bytes", bytes({0x5A, 0x04, 0x07, 0x01, 0x00, 0x03}), 3},
-        {"unsigned", bytes({0x5A, 0x04, 0x07, 0x01, 0x00, 0xC8}), 200},
-        {"five bytes", bytes({0x5A, 0x04, 0x07, 0x01, 0x00}), std::nullopt},
-        {"refused", bytes({0x5A, 0x04, 0x07, 0x00, 0x00, 0x02}), std::nullopt},
-        {"other command", bytes({0x5A, 0x04, 0x08, 0x01, 0x00, 0x02}), std::nullopt},
+    const std::vector<Case> cases {
+        { "full report", padded(bytes({ 0x5A, 0x04, 0x07, 0x01, 0x00, 0x02 }), 32), 2 },
+        { "six bytes", bytes({ 0x5A, 0x04, 0x07, 0x01, 0x00, 0x03 }), 3 },
+        { "unsigned", bytes({ 0x5A, 0x04, 0x07, 0x01, 0x00, 0xC8 }), 200 },
+        { "five bytes", bytes({ 0x5A, 0x04, 0x07, 0x01, 0x00 }), std::nullopt },
+        { "refused", bytes({ 0x5A, 0x04, 0x07, 0x00, 0x00, 0x02 }), std::nullopt },
+        { "other command", bytes({ 0x5A, 0x04, 0x08, 0x01, 0x00, 0x02 }), std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ protected:
 
     log::Silence quiet;
     VirtualClock clock;
-    ScopedClock scoped{clock};
+    ScopedClock scoped { clock };
     QTemporaryDir volume;
     std::unique_ptr<SimulatedDevice> device;
     std::unique_ptr<SimulatedHidTransport> transport;
@@ -48,7 +48,7 @@ TEST_F(SimulatedLinkTest, DualModeDevicePairsAndAnswersEveryExchange)
     EXPECT_EQ(hid->firmwareVersion(), QStringLiteral("3.0.0"));
     EXPECT_EQ(hid->homeType(), 1);
     EXPECT_EQ(hid->dualModeSession(), 1);
-    EXPECT_EQ(device->receivedCommands(), (QList<std::uint8_t>{0x01, 0x05, 0x07, 0x02}));
+    EXPECT_EQ(device->receivedCommands(), (QList<std::uint8_t> { 0x01, 0x05, 0x07, 0x02 }));
 
     auto sw = test::start(hid->switchHomeType(3));
     ASSERT_TRUE(clock.advanceUntil([&] { return sw.done(); }, 3s));
@@ -68,8 +68,9 @@ TEST_F(SimulatedLinkTest, DualModeDevicePairsAndAnswersEveryExchange)
     EXPECT_EQ(leave.value().error(), StorageCommandError::rejected(0x03));
     EXPECT_TRUE(device->storageGrantedToHost());
 
-    const QList<HIDCmd::CityTimeGroup> groups{{1, 0, QStringLiteral("Zürich"), QStringLiteral("ZRH"), 26, 12, 16, 9, 0},
-        {-5, 0, QStringLiteral("New York"), QStringLiteral("NYC"), 26, 12, 16, 3, 0}};
+    const QList<HIDCmd::CityTimeGroup> groups { { 1, 0, QStringLiteral("Zürich"), QStringLiteral("ZRH"), 26, 12, 16, 9,
+                                                    0 },
+        { -5, 0, QStringLiteral("New York"), QStringLiteral("NYC"), 26, 12, 16, 3, 0 } };
     auto send = test::start(hid->sendWorldTime(groups));
     ASSERT_TRUE(clock.advanceUntil([&] { return send.done(); }, 1s));
     const auto packets = device->receivedFrames(HIDCmd::code::worldTime);
@@ -84,8 +85,7 @@ TEST_F(SimulatedLinkTest, SilentDeviceFailsPairingAndUnplugEndsAWaitingCommand)
 {
     create(QStringLiteral("3.0.0"));
     device->setDropReplies(HIDCmd::code::pairing, true);
-    ASSERT_TRUE(clock.advanceUntil(
-        [&] { return hid->pairingState() == HIDDeviceManager::PairingState::failed; }, 7s));
+    ASSERT_TRUE(clock.advanceUntil([&] { return hid->pairingState() == HIDDeviceManager::PairingState::failed; }, 7s));
     EXPECT_EQ(device->receivedFrames(HIDCmd::code::pairing).size(), 6);
     EXPECT_FALSE(hid->isConnected());
 

@@ -2,9 +2,9 @@
 #include "FakeSleepInhibitor.h"
 
 #include "core/Log.h"
+#include "device/gate/TemporarySibling.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/LeftoverSweep.h"
-#include "device/gate/TemporarySibling.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "device/usb/USBDeviceManager.h"
-#include "device/gate/WriteGate.h"
 #include "FakeUsbBackend.h"
 #include "FakeVolumeEraser.h"
 #include "core/Log.h"
+#include "device/gate/WriteGate.h"
 #include "support/Coro.h"
 
 #include <QDir>

@@ -16,8 +16,8 @@
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHidTransport.h"
 #include "device/sim/SimulatedMountProbe.h"
-#include "device/sim/SimulatedVolumeBlocks.h"
 #include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedVolumeBlocks.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareAPIClient.h"
@@ -113,8 +113,8 @@ protected:
             return header ? std::optional(embeddedFirmwareVersion(*header)) : std::nullopt;
         };
         page->setServices({ &client, fixtures::testHeaderKey(), &folder, nullptr, simulatedMountProbe(device.get()),
-            simulatedVolumeBlocks(device.get()), [](const QString&) -> std::expected<void, std::error_code> { return {}; },
-            nullptr });
+            simulatedVolumeBlocks(device.get()),
+            [](const QString&) -> std::expected<void, std::error_code> { return {}; }, nullptr });
         QObject::connect(
             &page->operation(), &FirmwareOperation::runningChanged, [this](bool running) { busy.push_back(running); });
         QObject::connect(page.get(), &FirmwareDashboardModel::progressChanged, [this] {

@@ -120,7 +120,8 @@ TEST(FirmwareViewsTest, RecoveryViewsLoadWithTheirTextsAndTheDecliningButtonFirs
     }
 
     test::QuickHarness card;
-    QQuickItem* progress = card.show(viewSource("RecoveryProgressCard { fraction: 0.5; percentText: \"50%\"; title: \"\" }"));
+    QQuickItem* progress
+        = card.show(viewSource("RecoveryProgressCard { fraction: 0.5; percentText: \"50%\"; title: \"\" }"));
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->findChild<QQuickItem*>(QStringLiteral("warningFirst"))->property("text").toString(),
         QStringLiteral("Recovery is running. Please do not disconnect the USB cable,"));

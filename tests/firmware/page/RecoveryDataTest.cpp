@@ -107,12 +107,11 @@ TEST_F(RecoveryDataTest, LayoutsOfTheArchive)
             { "readme.txt" }, RecoveryCopyError::Code::notAtRoot, "found at device root after copy — aborting" },
         { "a single file beside an existing video folder", ZipBuilder().file(QStringLiteral("readme.txt"), "R"),
             { "video" }, { "readme.txt", "video" }, std::nullopt, "missing: [\"photo\", \"Ani_bg\"]" },
-        { "an empty archive", ZipBuilder(), {}, {}, RecoveryCopyError::Code::notAtRoot,
-            "zip top-level items (0)" },
+        { "an empty archive", ZipBuilder(), {}, {}, RecoveryCopyError::Code::notAtRoot, "zip top-level items (0)" },
         { "only video arrives",
             ZipBuilder().file(QStringLiteral("video/v.mp4"), "V").file(QStringLiteral("readme.txt"), "R"), {},
-            { "readme.txt", "video", "video/v.mp4" },
-            std::nullopt, "expected folders found at device root: [\"video\"]" },
+            { "readme.txt", "video", "video/v.mp4" }, std::nullopt,
+            "expected folders found at device root: [\"video\"]" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +231,8 @@ TEST_F(RecoveryDataTest, FailuresAreCountedAndTheRestIsCopied)
         ASSERT_FALSE(merged.has_value());
         EXPECT_EQ(merged.error().code, RecoveryCopyError::Code::filesFailed);
         EXPECT_EQ(merged.error().count, c.failed);
-        EXPECT_EQ(merged.error().description(),
-            QStringLiteral("%1 files couldn't be copied to the device.").arg(c.failed));
+        EXPECT_EQ(
+            merged.error().description(), QStringLiteral("%1 files couldn't be copied to the device.").arg(c.failed));
         // The expected-folder check does not run after failures.
         EXPECT_FALSE(lines.containsPart(QStringLiteral("expected folders found")));
     }
@@ -260,8 +259,9 @@ TEST_F(RecoveryDataTest, HostileArchivesNeitherEscapeNorCarryOutsideFilesToTheVo
 {
     const QString outside = temp.filePath(QStringLiteral("home"));
     write(outside + QStringLiteral("/private.txt"), "private");
-    for (const auto kind : { fixtures::HostileArchive::parentPath, fixtures::HostileArchive::absolutePath,
-             fixtures::HostileArchive::symlink, fixtures::HostileArchive::hardlink, fixtures::HostileArchive::device }) {
+    for (const auto kind :
+        { fixtures::HostileArchive::parentPath, fixtures::HostileArchive::absolutePath,
+            fixtures::HostileArchive::symlink, fixtures::HostileArchive::hardlink, fixtures::HostileArchive::device }) {
         SCOPED_TRACE(fixtures::hostileArchiveName(kind).toStdString());
         ASSERT_TRUE(QDir(unpacked()).removeRecursively());
         ASSERT_TRUE(QDir(volume()).removeRecursively());

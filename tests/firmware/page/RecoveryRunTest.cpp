@@ -33,10 +33,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
-#include <QRegularExpression>
 #include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,8 +50,8 @@ using Outcome = SimulatedVolumeEraser::Outcome;
 
 namespace {
 
-const QString R1 = QStringLiteral(
-    "The device was disconnected during recovery. Please reconnect it and run Recovery again. (R1)");
+const QString R1
+    = QStringLiteral("The device was disconnected during recovery. Please reconnect it and run Recovery again. (R1)");
 const QString R2 = QStringLiteral("Couldn't format the device storage. (R2)");
 const QString R3 = QStringLiteral("The device storage didn't come back after formatting. (R3)");
 const QString R4 = QStringLiteral("The device storage became unavailable while copying files. (R4)");
@@ -101,8 +101,8 @@ protected:
         }
 
         auto& catalogue = server->catalogue();
-        packId = catalogue.addLanguagePackV2(
-            QStringLiteral("3.0.0"), QStringLiteral("2.4"), { { QStringLiteral("strings/en.json"), QByteArray("{}") } });
+        packId = catalogue.addLanguagePackV2(QStringLiteral("3.0.0"), QStringLiteral("2.4"),
+            { { QStringLiteral("strings/en.json"), QByteArray("{}") } });
         catalogue.addLanguagePack(
             QStringLiteral("1.4"), { { QStringLiteral("en.bin"), fixtures::languageFile("E", catalogue.key()) } });
         metadataId = catalogue.addMetadata(QStringLiteral("3.1.0"),
@@ -261,13 +261,20 @@ TEST_F(RecoveryRunTest, ExitsBeforeTheDeviceIsTouchedLeaveNothingBehind)
     const std::string packPath = "/api/language-packs-v2/" + std::to_string(packId) + "/download/";
     const Case cases[] = {
         { "no language pack for the firmware",
-            [&] { server->knobs().script("/api/language-packs-v2/latest/", { 404, R"({"detail":"none"})", "application/json", 0 }); },
+            [&] {
+                server->knobs().script(
+                    "/api/language-packs-v2/latest/", { 404, R"({"detail":"none"})", "application/json", 0 });
+            },
             QString() },
         { "language pack download failure",
-            [&] { server->knobs().script(packPath, { 404, "{}", "application/json", 0 }); },
+            [&] {
+                server->knobs().script(packPath, { 404, "{}", "application/json", 0 });
+            },
             QStringLiteral("Failed to download language pack.") },
         { "language pack that fails its check",
-            [&] { server->knobs().script(packPath, { 200, "not a zip archive", "application/zip", 0 }); },
+            [&] {
+                server->knobs().script(packPath, { 200, "not a zip archive", "application/zip", 0 });
+            },
             QString() },
         { "metadata answered 500 with a detail",
             [&] {
@@ -275,10 +282,14 @@ TEST_F(RecoveryRunTest, ExitsBeforeTheDeviceIsTouchedLeaveNothingBehind)
             },
             QStringLiteral("Failed to fetch recovery data info: ") },
         { "download failure",
-            [&] { server->knobs().script(downloadPath, { 404, "{}", "application/json", 0 }); },
+            [&] {
+                server->knobs().script(downloadPath, { 404, "{}", "application/json", 0 });
+            },
             QStringLiteral("Failed to download recovery data.") },
         { "extract failure",
-            [&] { server->knobs().script(downloadPath, { 200, "not a zip archive", "application/zip", 0 }); },
+            [&] {
+                server->knobs().script(downloadPath, { 200, "not a zip archive", "application/zip", 0 });
+            },
             QStringLiteral("Failed to extract recovery data.") },
     };
     for (const Case& c : cases) {
@@ -315,7 +326,6 @@ TEST_F(RecoveryRunTest, UnreachableServer)
     EXPECT_EQ(page->firmwareUpdateState()->text,
         QStringLiteral("Cannot connect to the server. Please check your internet connection and try again."));
     expectEnded();
-
 }
 
 TEST_F(RecoveryRunTest, DualModeSuccessRestoresTheVolumeAndHandsItBack)
@@ -340,7 +350,8 @@ TEST_F(RecoveryRunTest, DualModeSuccessRestoresTheVolumeAndHandsItBack)
     // from 0.9 to 0.99, and 1.0 at the end.
     EXPECT_TRUE(phases.contains(QStringLiteral("Formatting storage...")));
     EXPECT_TRUE(phases.contains(QStringLiteral("Copying files to device... (0/4)")));
-    EXPECT_FALSE(phases.filter(QRegularExpression(QStringLiteral("^Copying language files\\.\\.\\. \\([4-9]/"))).isEmpty())
+    EXPECT_FALSE(
+        phases.filter(QRegularExpression(QStringLiteral("^Copying language files\\.\\.\\. \\([4-9]/"))).isEmpty())
         << phases.join(u'|').toStdString();
     EXPECT_EQ(phases.back(), QStringLiteral("Finishing recovery..."));
     for (double p : progress)
@@ -368,23 +379,24 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
         std::optional<int> filesAtMost = {}; // regular files on the volume at the end
     };
     const Case cases[] = {
-        { "1: the link drops before Cmd04 is answered",
-            [&] { device->recoveryKnobs().dropBeforeRecoveryReply = true; }, 0, R1,
-            QStringLiteral("storageReleased=false") },
+        { "1: the link drops before Cmd04 is answered", [&] { device->recoveryKnobs().dropBeforeRecoveryReply = true; },
+            0, R1, QStringLiteral("storageReleased=false") },
         { "2: Cmd04 unanswered", [&] { device->setDropReplies(HIDCmd::code::recovery, true); }, 1,
             QStringLiteral("The device didn't respond to the recovery command."),
             QStringLiteral("storageReleased=true") },
         { "3: the erase fails three times",
-            [&] { eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed, Outcome::commandFailed }); },
+            [&] {
+                eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed, Outcome::commandFailed });
+            },
             1, R2, QStringLiteral("storageReleased=true") },
         { "3: the volume does not remount", [&] { eraser->setOutcomes({ Outcome::remountFailed }); }, 1, R3,
             QStringLiteral("storageReleased=true") },
-        { "4: the volume is gone right after the erase",
-            [&] { device->otaKnobs().loseVolumeAfterFiles = 0; }, 1, R3, QStringLiteral("storageReleased=true"),
-            false, QStringLiteral("[Recovery] FAILED (R3): no mount point after the format"), 0 },
+        { "4: the volume is gone right after the erase", [&] { device->otaKnobs().loseVolumeAfterFiles = 0; }, 1, R3,
+            QStringLiteral("storageReleased=true"), false,
+            QStringLiteral("[Recovery] FAILED (R3): no mount point after the format"), 0 },
         { "5: the volume is lost during the copy, its folder left",
-            [&] { device->otaKnobs().loseVolumeAfterFiles = 2; }, 1, R4, QStringLiteral("storageReleased=true"),
-            false, QStringLiteral("[Recovery] FAILED (R4): "), 2 },
+            [&] { device->otaKnobs().loseVolumeAfterFiles = 2; }, 1, R4, QStringLiteral("storageReleased=true"), false,
+            QStringLiteral("[Recovery] FAILED (R4): "), 2 },
         { "7: Cmd0B rejected", [&] { device->setReplyStatus(HIDCmd::code::recoveryEnd, 2); }, 1,
             QStringLiteral("The device didn't confirm that recovery finished."),
             QStringLiteral("storageReleased=false") },
@@ -402,7 +414,7 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
         recover();
         EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), c.recoveryEnds);
         EXPECT_EQ(page->recoveryResultKind() == QStringLiteral("success") ? QStringLiteral("success")
-                                                                         : page->recoveryResultMessage(),
+                                                                          : page->recoveryResultMessage(),
             c.result);
         EXPECT_EQ(endLine(), c.ended);
         EXPECT_EQ(lines.containsPart(QStringLiteral("Cmd0B unanswered")), c.unanswered);
@@ -487,7 +499,9 @@ TEST_F(LegacyRecoveryTest, ExitTable)
         { "no mount within 24 s", [&] { device->recoveryKnobs().volumeNever = true; },
             QStringLiteral("Device did not mount after recovery command. Please reconnect and try again."), {}, 0 },
         { "the erase fails three times",
-            [&] { eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed, Outcome::commandFailed }); },
+            [&] {
+                eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed, Outcome::commandFailed });
+            },
             R2,
             { QStringLiteral("[Recovery] format attempt 1/3 failed: "),
                 QStringLiteral("[Recovery] format attempt 2/3 failed: "),
@@ -497,7 +511,9 @@ TEST_F(LegacyRecoveryTest, ExitTable)
         { "no remount is not retried", [&] { eraser->setOutcomes({ Outcome::remountFailed }); }, R3,
             { QStringLiteral("[Recovery] FAILED (R3): the volume didn't remount after the format") }, 1 },
         { "two failures, then the erase succeeds",
-            [&] { eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed }); },
+            [&] {
+                eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed });
+            },
             QStringLiteral("success"), {}, 3 },
         { "the volume never comes back", [&] { eraser->setOutcomes({ Outcome::volumeNeverBack }); }, R3, {}, 1 },
     };
@@ -508,7 +524,7 @@ TEST_F(LegacyRecoveryTest, ExitTable)
         const Nanos start = clock.now();
         recover();
         EXPECT_EQ(page->recoveryResultKind() == QStringLiteral("success") ? QStringLiteral("success")
-                                                                         : page->recoveryResultMessage(),
+                                                                          : page->recoveryResultMessage(),
             c.result);
         for (const QString& line : c.logged)
             EXPECT_TRUE(lines.containsPart(line)) << line.toStdString();
@@ -552,7 +568,6 @@ TEST_F(LegacyRecoveryTest, CopyRetryRemovesTheMarkerAgainAndGiveUpShowsTheCopyTe
     EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
     EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("Lang/.done"))));
     expectEnded();
-
 }
 
 TEST_F(LegacyRecoveryTest, HIDDropAfterCmd04ChangesNothing)

@@ -33,14 +33,14 @@ CropGeometry laidOut(QSizeF picture, QSizeF view, std::optional<QRectF> initial 
 
 TEST(CropGeometry, LandscapePictureOpensAtMinimumZoomOnItsMiddleSquare)
 {
-    auto g = laidOut({4000, 3000}, {800, 600});
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 });
     EXPECT_DOUBLE_EQ(g.diameter(), 468);
     EXPECT_DOUBLE_EQ(g.fillScale(), 0.2);
     EXPECT_NEAR(g.minimumZoomScale(), 0.78, 1e-12);
     EXPECT_NEAR(g.userScale, 0.78, 1e-12);
     EXPECT_EQ(g.userOffset, QPointF());
     EXPECT_TRUE(g.hasRestoredState);
-    expectRect(g.cropRect(), {500, 0, 3000, 3000});
+    expectRect(g.cropRect(), { 500, 0, 3000, 3000 });
 }
 
 TEST(CropGeometry, ConfirmedRectangleRestoresToTheSameView)
@@ -53,10 +53,10 @@ TEST(CropGeometry, ConfirmedRectangleRestoresToTheSameView)
         QPointF drag;
     };
     const Case cases[] = {
-        {"worked example", {4000, 3000}, {800, 600}, 0, {}},
-        {"zoomed and panned", {4000, 3000}, {800, 600}, 2.5, {-120, 45}},
-        {"portrait frame", {1080, 1920}, {900, 500}, 3, {60, -200}},
-        {"small picture", {320, 240}, {1200, 700}, 1.4, {10, 10}},
+        { "worked example", { 4000, 3000 }, { 800, 600 }, 0, {} },
+        { "zoomed and panned", { 4000, 3000 }, { 800, 600 }, 2.5, { -120, 45 } },
+        { "portrait frame", { 1080, 1920 }, { 900, 500 }, 3, { 60, -200 } },
+        { "small picture", { 320, 240 }, { 1200, 700 }, 1.4, { 10, 10 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +80,7 @@ TEST(CropGeometry, ConfirmedRectangleRestoresToTheSameView)
 
 TEST(CropGeometry, RestoreOfTheWorkedExampleGivesMinimumZoomAndNoOffset)
 {
-    auto g = laidOut({4000, 3000}, {800, 600}, QRectF(500, 0, 3000, 3000));
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 }, QRectF(500, 0, 3000, 3000));
     EXPECT_NEAR(g.userScale, 0.78, 1e-12);
     EXPECT_NEAR(g.pinchBase, 0.78, 1e-12);
     EXPECT_NEAR(g.userOffset.x(), 0, 1e-9);
@@ -96,13 +96,13 @@ TEST(CropGeometry, SavedRectanglesOutsideTheLimitsAreBroughtInside)
         bool circleOnPicture;
     };
     const Case cases[] = {
-        {"asks for more than zoom 10", {2000, 1500, 10, 10}, 10, true},
-        {"asks for less than the minimum", {0, 0, 8000, 8000}, 0, true},
-        {"lies beyond the picture's corner", {3900, 2900, 600, 600}, 0.78 * 3000 / 600, true},
+        { "asks for more than zoom 10", { 2000, 1500, 10, 10 }, 10, true },
+        { "asks for less than the minimum", { 0, 0, 8000, 8000 }, 0, true },
+        { "lies beyond the picture's corner", { 3900, 2900, 600, 600 }, 0.78 * 3000 / 600, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto g = laidOut({4000, 3000}, {800, 600}, c.saved);
+        auto g = laidOut({ 4000, 3000 }, { 800, 600 }, c.saved);
         EXPECT_NEAR(g.userScale, c.zoom > 0 ? c.zoom : g.minimumZoomScale(), 1e-9);
         const auto rect = g.cropRect();
         ASSERT_TRUE(rect);
@@ -115,7 +115,7 @@ TEST(CropGeometry, SavedRectanglesOutsideTheLimitsAreBroughtInside)
 
 TEST(CropGeometry, SavedRectangleWithoutWidthKeepsZoomOneCentred)
 {
-    auto g = laidOut({4000, 3000}, {800, 600}, QRectF(10, 10, 0, 0));
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 }, QRectF(10, 10, 0, 0));
     EXPECT_TRUE(g.hasRestoredState);
     EXPECT_EQ(g.userScale, 1);
     EXPECT_EQ(g.userOffset, QPointF());
@@ -123,9 +123,9 @@ TEST(CropGeometry, SavedRectangleWithoutWidthKeepsZoomOneCentred)
 
 TEST(CropGeometry, DragStopsWhereTheCircleTouchesThePictureEdge)
 {
-    auto g = laidOut({4000, 3000}, {800, 600});
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 });
     // At the minimum zoom the shorter side spans the circle: no vertical play at all.
-    g.dragChanged({5000, 5000});
+    g.dragChanged({ 5000, 5000 });
     EXPECT_NEAR(g.userOffset.x(), (4000 * 0.2 * 0.78) / 2 - 234, 1e-9);
     EXPECT_NEAR(g.userOffset.y(), 0, 1e-9);
     g.dragEnded();
@@ -133,13 +133,13 @@ TEST(CropGeometry, DragStopsWhereTheCircleTouchesThePictureEdge)
     ASSERT_TRUE(rect);
     EXPECT_NEAR(rect->x(), 0, 1e-6);
 
-    g.dragChanged({-1e9, -1e9});
+    g.dragChanged({ -1e9, -1e9 });
     EXPECT_NEAR(g.cropRect()->right(), 4000, 1e-6);
 }
 
 TEST(CropGeometry, ZoomStaysBetweenTheMinimumAndTen)
 {
-    auto g = laidOut({4000, 3000}, {800, 600});
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 });
     const double minimum = g.minimumZoomScale();
 
     g.pinchChanged(100);
@@ -170,10 +170,10 @@ TEST(CropGeometry, ZoomStaysBetweenTheMinimumAndTen)
 
 TEST(CropGeometry, ZoomingAboutTheCentreKeepsTheCircleOnThePicture)
 {
-    auto g = laidOut({4000, 3000}, {800, 600});
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 });
     g.pinchChanged(4 / g.userScale);
     g.pinchEnded(4 / g.userScale);
-    g.dragChanged({-1e6, 1e6});
+    g.dragChanged({ -1e6, 1e6 });
     g.dragEnded();
     // Zooming out pulls the offset in with the picture, and the clamp keeps it there.
     g.zoomOut();
@@ -191,9 +191,9 @@ TEST(CropGeometry, ZoomingAboutTheCentreKeepsTheCircleOnThePicture)
 
 TEST(CropGeometry, ResetReturnsToTheMinimumZoomCentred)
 {
-    auto g = laidOut({1920, 1080}, {1000, 700});
+    auto g = laidOut({ 1920, 1080 }, { 1000, 700 });
     g.zoomIn();
-    g.dragChanged({40, 40});
+    g.dragChanged({ 40, 40 });
     g.dragEnded();
     g.resetZoom();
     EXPECT_DOUBLE_EQ(g.userScale, g.minimumZoomScale());
@@ -204,12 +204,12 @@ TEST(CropGeometry, ResetReturnsToTheMinimumZoomCentred)
 
 TEST(CropGeometry, LaterResizeKeepsZoomAndOffsetUntilTheNextInteraction)
 {
-    auto g = laidOut({4000, 3000}, {800, 600});
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 });
     g.zoomIn();
-    g.dragChanged({30, 20});
+    g.dragChanged({ 30, 20 });
     const double zoom = g.userScale;
     const QPointF offset = g.userOffset;
-    g.setViewSize({1200, 900});
+    g.setViewSize({ 1200, 900 });
     EXPECT_EQ(g.userScale, zoom);
     EXPECT_EQ(g.userOffset, offset);
     EXPECT_NEAR(g.minimumZoomScale(), 0.78, 1e-12);
@@ -218,15 +218,15 @@ TEST(CropGeometry, LaterResizeKeepsZoomAndOffsetUntilTheNextInteraction)
 TEST(CropGeometry, BeforeLayoutNothingIsConfirmedAndClampingChangesNothing)
 {
     CropGeometry g;
-    g.setPictureSize({4000, 3000});
+    g.setPictureSize({ 4000, 3000 });
     EXPECT_DOUBLE_EQ(g.minimumZoomScale(), 0.1);
-    EXPECT_EQ(g.clampedOffset({1e6, -1e6}, 1), QPointF(1e6, -1e6));
+    EXPECT_EQ(g.clampedOffset({ 1e6, -1e6 }, 1), QPointF(1e6, -1e6));
     EXPECT_FALSE(g.cropRect());
     EXPECT_FALSE(g.hasRestoredState);
     // A width without a height is no layout yet: the fit waits for both.
-    g.setViewSize({800, 0});
+    g.setViewSize({ 800, 0 });
     EXPECT_FALSE(g.hasRestoredState);
-    g.setViewSize({800, 600});
+    g.setViewSize({ 800, 600 });
     EXPECT_TRUE(g.hasRestoredState);
     EXPECT_NEAR(g.userScale, 0.78, 1e-12);
 }
@@ -239,28 +239,28 @@ TEST(CropGeometry, UnusableSizesAndInputsNeverGiveANonFiniteRectangle)
         QSizeF view;
     };
     const Case cases[] = {
-        {"empty picture", {0, 0}, {800, 600}},
-        {"picture without height", {4000, 0}, {800, 600}},
-        {"negative picture", {-10, 300}, {800, 600}},
-        {"NaN picture", {nan, 300}, {800, 600}},
-        {"infinite picture", {inf, inf}, {800, 600}},
-        {"denormal picture", {1e-320, 1e-320}, {800, 600}},
-        {"NaN view", {4000, 3000}, {nan, 600}},
-        {"infinite view", {4000, 3000}, {inf, 600}},
+        { "empty picture", { 0, 0 }, { 800, 600 } },
+        { "picture without height", { 4000, 0 }, { 800, 600 } },
+        { "negative picture", { -10, 300 }, { 800, 600 } },
+        { "NaN picture", { nan, 300 }, { 800, 600 } },
+        { "infinite picture", { inf, inf }, { 800, 600 } },
+        { "denormal picture", { 1e-320, 1e-320 }, { 800, 600 } },
+        { "NaN view", { 4000, 3000 }, { nan, 600 } },
+        { "infinite view", { 4000, 3000 }, { inf, 600 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto g = laidOut(c.picture, c.view);
-        for (double m : {nan, inf, -1.0, 0.0, 3.0})
+        for (double m : { nan, inf, -1.0, 0.0, 3.0 })
             g.pinchChanged(m);
         g.pinchEnded(nan);
-        g.dragChanged({nan, inf});
-        g.dragChanged({50, 50});
+        g.dragChanged({ nan, inf });
+        g.dragChanged({ 50, 50 });
         g.dragEnded();
         g.zoomIn();
         g.zoomOut();
-        g.restoreCropState({nan, 0, 100, 100});
-        g.restoreCropState({0, 0, inf, inf});
+        g.restoreCropState({ nan, 0, 100, 100 });
+        g.restoreCropState({ 0, 0, inf, inf });
         EXPECT_TRUE(std::isfinite(g.userScale));
         EXPECT_TRUE(std::isfinite(g.userOffset.x()) && std::isfinite(g.userOffset.y()));
         if (const auto rect = g.cropRect()) {
@@ -272,11 +272,11 @@ TEST(CropGeometry, UnusableSizesAndInputsNeverGiveANonFiniteRectangle)
 
 TEST(CropGeometry, NonFiniteGestureValuesLeaveAGoodStateAlone)
 {
-    auto g = laidOut({4000, 3000}, {800, 600});
+    auto g = laidOut({ 4000, 3000 }, { 800, 600 });
     g.zoomIn();
     const double zoom = g.userScale;
     const auto before = g.cropRect();
-    g.dragChanged({nan, 0});
+    g.dragChanged({ nan, 0 });
     g.pinchChanged(nan);
     g.pinchChanged(-2);
     g.pinchEnded(inf);

@@ -1,5 +1,5 @@
-#include "core/Log.h"
 #include "media/edit/CropStateStore.h"
+#include "core/Log.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,7 +19,7 @@ class CropStateStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("settings.ini"));
-    CropStateStore store{[this] { return std::make_unique<QSettings>(file, QSettings::IniFormat); }};
+    CropStateStore store { [this] { return std::make_unique<QSettings>(file, QSettings::IniFormat); } };
 
     QByteArray storedBytes() const
     {
@@ -43,11 +43,11 @@ TEST_F(CropStateStoreTest, SavesWhatTheEditorConfirmed)
         std::optional<std::pair<double, double>> trim;
     };
     const Case cases[] = {
-        {"picture", {500, 0, 3000, 3000}, 0, 1, {"height", "width", "x", "y"}, std::nullopt},
-        {"trimmed start", {1, 2, 3, 3}, 0.25, 1, {"height", "trimEnd", "trimStart", "width", "x", "y"},
-            std::pair{0.25, 1.0}},
-        {"trimmed end", {1, 2, 3, 3}, 0, 0.5, {"height", "trimEnd", "trimStart", "width", "x", "y"},
-            std::pair{0.0, 0.5}},
+        { "picture", { 500, 0, 3000, 3000 }, 0, 1, { "height", "width", "x", "y" }, std::nullopt },
+        { "trimmed start", { 1, 2, 3, 3 }, 0.25, 1, { "height", "trimEnd", "trimStart", "width", "x", "y" },
+            std::pair { 0.25, 1.0 } },
+        { "trimmed end", { 1, 2, 3, 3 }, 0, 0.5, { "height", "trimEnd", "trimStart", "width", "x", "y" },
+            std::pair { 0.0, 0.5 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,8 +67,8 @@ TEST_F(CropStateStoreTest, SavesWhatTheEditorConfirmed)
 TEST_F(CropStateStoreTest, ASecondConfirmReplacesTheWholeEntry)
 {
     const QString path = QStringLiteral("/v/a.mov");
-    store.save({1, 2, 3, 3}, 0.25, 0.75, path);
-    store.save({4, 5, 6, 6}, 0, 1, path);
+    store.save({ 1, 2, 3, 3 }, 0.25, 0.75, path);
+    store.save({ 4, 5, 6, 6 }, 0, 1, path);
     EXPECT_EQ(store.savedCropRect(path), std::optional(QRectF(4, 5, 6, 6)));
     EXPECT_EQ(store.savedTrim(path), std::nullopt);
     EXPECT_FALSE(storedJson().value(path).toObject().contains(QStringLiteral("trimStart")));
@@ -76,7 +76,7 @@ TEST_F(CropStateStoreTest, ASecondConfirmReplacesTheWholeEntry)
 
 TEST_F(CropStateStoreTest, EmptyPathNeitherReadsNorWrites)
 {
-    store.save({1, 2, 3, 3}, 0.1, 0.2, QString());
+    store.save({ 1, 2, 3, 3 }, 0.1, 0.2, QString());
     EXPECT_TRUE(storedBytes().isEmpty());
     storeBytes(R"({"":{"x":1,"y":2,"width":3,"height":3,"trimStart":0.1,"trimEnd":0.2}})");
     EXPECT_EQ(store.savedCropRect(QString()), std::nullopt);
@@ -85,7 +85,7 @@ TEST_F(CropStateStoreTest, EmptyPathNeitherReadsNorWrites)
 
 TEST_F(CropStateStoreTest, PathsAreComparedCaseSensitively)
 {
-    store.save({1, 2, 3, 3}, 0, 1, QStringLiteral("/v/Clip.mp4"));
+    store.save({ 1, 2, 3, 3 }, 0, 1, QStringLiteral("/v/Clip.mp4"));
     EXPECT_EQ(store.savedCropRect(QStringLiteral("/v/clip.mp4")), std::nullopt);
     EXPECT_TRUE(store.savedCropRect(QStringLiteral("/v/Clip.mp4")));
 }
@@ -100,27 +100,28 @@ TEST_F(CropStateStoreTest, ReadsStoredValuesEntryByEntry)
         std::optional<std::pair<double, double>> trimOfGood;
     };
     const Case cases[] = {
-        {"nothing stored", {}, {}, std::nullopt},
-        {"not JSON", "{\"/a\":", {}, std::nullopt},
-        {"not an object", "[1,2]", {}, std::nullopt},
-        {"trims present", R"({"/good":{"x":1,"y":2,"width":3,"height":3,"trimStart":0.1,"trimEnd":0.2}})", {"/good"},
-            std::pair{0.1, 0.2}},
-        {"start without end", R"({"/good":{"x":1,"y":2,"width":3,"height":3,"trimStart":0.1}})", {"/good"},
-            std::nullopt},
-        {"null trims and unknown members",
-            R"({"/good":{"x":1,"y":2,"width":3,"height":3,"trimStart":null,"trimEnd":null,"zoom":4}})", {"/good"},
-            std::nullopt},
-        {"one entry lacks a rectangle member",
-            R"({"/bad":{"x":1,"y":2,"width":3},"/good":{"x":1,"y":2,"width":3,"height":3}})", {"/good"},
-            std::nullopt},
-        {"one entry has a text for a number",
-            R"({"/bad":{"x":"1","y":2,"width":3,"height":3},"/good":{"x":1,"y":2,"width":3,"height":3}})",
-            {"/good"}, std::nullopt},
-        {"one entry has a text trim", R"({"/bad":{"x":1,"y":2,"width":3,"height":3,"trimEnd":"x"},"/good":{"x":1,"y":2,"width":3,"height":3}})",
-            {"/good"}, std::nullopt},
-        {"one entry is not an object", R"({"/bad":7,"/good":{"x":1,"y":2,"width":3,"height":3}})", {"/good"},
-            std::nullopt},
-        {"escaped slashes", R"({"\/good":{"x":1,"y":2,"width":3,"height":3}})", {"/good"}, std::nullopt},
+        { "nothing stored", {}, {}, std::nullopt },
+        { "not JSON", "{\"/a\":", {}, std::nullopt },
+        { "not an object", "[1,2]", {}, std::nullopt },
+        { "trims present", R"({"/good":{"x":1,"y":2,"width":3,"height":3,"trimStart":0.1,"trimEnd":0.2}})", { "/good" },
+            std::pair { 0.1, 0.2 } },
+        { "start without end", R"({"/good":{"x":1,"y":2,"width":3,"height":3,"trimStart":0.1}})", { "/good" },
+            std::nullopt },
+        { "null trims and unknown members",
+            R"({"/good":{"x":1,"y":2,"width":3,"height":3,"trimStart":null,"trimEnd":null,"zoom":4}})", { "/good" },
+            std::nullopt },
+        { "one entry lacks a rectangle member",
+            R"({"/bad":{"x":1,"y":2,"width":3},"/good":{"x":1,"y":2,"width":3,"height":3}})", { "/good" },
+            std::nullopt },
+        { "one entry has a text for a number",
+            R"({"/bad":{"x":"1","y":2,"width":3,"height":3},"/good":{"x":1,"y":2,"width":3,"height":3}})", { "/good" },
+            std::nullopt },
+        { "one entry has a text trim",
+            R"({"/bad":{"x":1,"y":2,"width":3,"height":3,"trimEnd":"x"},"/good":{"x":1,"y":2,"width":3,"height":3}})",
+            { "/good" }, std::nullopt },
+        { "one entry is not an object", R"({"/bad":7,"/good":{"x":1,"y":2,"width":3,"height":3}})", { "/good" },
+            std::nullopt },
+        { "escaped slashes", R"({"\/good":{"x":1,"y":2,"width":3,"height":3}})", { "/good" }, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,9 +141,9 @@ TEST_F(CropStateStoreTest, ADamagedEntryDoesNotCostTheOthersAtTheNextSave)
     log::Capture capture;
     log::Silence quiet;
     storeBytes(R"({"/bad":{"x":1},"/good":{"x":1,"y":2,"width":3,"height":3,"trimStart":0.5,"trimEnd":1}})");
-    store.save({9, 9, 9, 9}, 0, 1, QStringLiteral("/new"));
-    EXPECT_EQ(store.loadAll().keys(), (QStringList{"/good", "/new"}));
-    EXPECT_EQ(store.savedTrim(QStringLiteral("/good")), std::optional(std::pair{0.5, 1.0}));
+    store.save({ 9, 9, 9, 9 }, 0, 1, QStringLiteral("/new"));
+    EXPECT_EQ(store.loadAll().keys(), (QStringList { "/good", "/new" }));
+    EXPECT_EQ(store.savedTrim(QStringLiteral("/good")), std::optional(std::pair { 0.5, 1.0 }));
     EXPECT_TRUE(capture.contains(QStringLiteral("[CropState] skipped an unreadable crop state for /bad")));
 }
 
@@ -150,11 +151,11 @@ TEST_F(CropStateStoreTest, NonFiniteResultIsNotStoredAndTheOldValueStays)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    store.save({1, 2, 3, 3}, 0, 1, QStringLiteral("/a"));
+    store.save({ 1, 2, 3, 3 }, 0, 1, QStringLiteral("/a"));
     const QByteArray before = storedBytes();
-    store.save({nan, 2, 3, 3}, 0, 1, QStringLiteral("/b"));
-    store.save({1, 2, inf, 3}, 0, 1, QStringLiteral("/a"));
-    store.save({1, 2, 3, 3}, 0.5, inf, QStringLiteral("/a"));
+    store.save({ nan, 2, 3, 3 }, 0, 1, QStringLiteral("/b"));
+    store.save({ 1, 2, inf, 3 }, 0, 1, QStringLiteral("/a"));
+    store.save({ 1, 2, 3, 3 }, 0.5, inf, QStringLiteral("/a"));
     EXPECT_EQ(storedBytes(), before);
 }
 

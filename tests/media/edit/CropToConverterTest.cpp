@@ -28,8 +28,8 @@ public:
 // The nearest of the clip's four colours.
 char colourName(QRgb p)
 {
-    const std::pair<char, QColor> colours[] = {
-        {'R', QColor(255, 0, 0)}, {'G', QColor(0, 255, 0)}, {'B', QColor(0, 0, 255)}, {'Y', QColor(255, 255, 0)}};
+    const std::pair<char, QColor> colours[] = { { 'R', QColor(255, 0, 0) }, { 'G', QColor(0, 255, 0) },
+        { 'B', QColor(0, 0, 255) }, { 'Y', QColor(255, 255, 0) } };
     char best = '?';
     int bestDistance = INT_MAX;
     for (const auto& [name, c] : colours) {
@@ -54,14 +54,14 @@ TEST(CropToConverter, ConvertedFramesShowTheRegionTheEditorShowed)
         QPointF drag;
     };
     const Case cases[] = {
-        {"portrait phone clip", 90, 4, {60, 90}},
-        {"landscape clip", 0, 3, {-150, 40}},
-        {"upside-down clip", 180, 2, {120, -60}},
+        { "portrait phone clip", 90, 4, { 60, 90 } },
+        { "landscape clip", 0, 3, { -150, 40 } },
+        { "upside-down clip", 180, 2, { 120, -60 } },
     };
     test::FakePlayers players;
     log::Silence quiet;
     NoSleepInhibitor inhibitor;
-    DeviceWriteGate gate{inhibitor};
+    DeviceWriteGate gate { inhibitor };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -87,8 +87,8 @@ TEST(CropToConverter, ConvertedFramesShowTheRegionTheEditorShowed)
         editor.confirmCrop();
         ASSERT_EQ(confirmed.size(), 1);
         const QRectF rect = confirmed.at(0).at(0).toRectF();
-        const QImage shown = EditImageProvider().requestImage(
-            editor.displayedImageSource().path().mid(1), nullptr, QSize());
+        const QImage shown
+            = EditImageProvider().requestImage(editor.displayedImageSource().path().mid(1), nullptr, QSize());
         ASSERT_EQ(shown.size(), first->size());
 
         const auto converted = convertVideo(clip, dir.path(), QStringLiteral("out"), rect, 0, 1, gate);

@@ -72,14 +72,14 @@ QImage samplePhoto()
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(1100, 420), 140, 140);
     p.setBrush(QColor(30, 60, 40));
-    p.drawPolygon(QPolygonF({QPointF(0, 1200), QPointF(500, 650), QPointF(900, 1000), QPointF(1300, 700),
-        QPointF(1600, 950), QPointF(1600, 1200)}));
+    p.drawPolygon(QPolygonF({ QPointF(0, 1200), QPointF(500, 650), QPointF(900, 1000), QPointF(1300, 700),
+        QPointF(1600, 950), QPointF(1600, 1200) }));
     return photo;
 }
 
 TEST_F(EditScreenshots, PhotoEditor)
 {
-    show("PhotoEditView.qml", {{"image", samplePhoto()}, {"title", QStringLiteral("PHOTO EDIT")}});
+    show("PhotoEditView.qml", { { "image", samplePhoto() }, { "title", QStringLiteral("PHOTO EDIT") } });
     auto* ctrl = view.rootObject()->property("controller").value<PhotoEditController*>();
     ctrl->zoomIn();
     pause(600);
@@ -96,8 +96,8 @@ TEST_F(EditScreenshots, VideoEditor)
     const auto first = (*source)->frameAt(0, 0.25, {}, {});
     ASSERT_TRUE(first);
     show("PhotoEditView.qml",
-        {{"image", *first}, {"title", QStringLiteral("VIDEO EDIT")}, {"videoUrl", QUrl::fromLocalFile(clip)},
-            {"initialTrimStart", 0.2}, {"initialTrimEnd", 0.85}});
+        { { "image", *first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoUrl", QUrl::fromLocalFile(clip) },
+            { "initialTrimStart", 0.2 }, { "initialTrimEnd", 0.85 } });
     auto* ctrl = view.rootObject()->property("controller").value<PhotoEditController*>();
     ASSERT_TRUE(test::waitUntil([&] { return ctrl->thumbnails().size() == 10 && !ctrl->isLoadingFrame(); }));
     ctrl->setSliderProgress(0.45);
@@ -113,13 +113,13 @@ TEST_F(EditScreenshots, Preview)
 {
     const QString a = dir.filePath(QStringLiteral("garden walk.mp4"));
     const QString b = dir.filePath(QStringLiteral("beach.mp4"));
-    ASSERT_TRUE(test::ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1280x720:d=75:r=25", "-pix_fmt", "yuv420p", "-c:v",
-        "libx264", "-preset", "ultrafast", a}));
+    ASSERT_TRUE(test::ffmpeg({ "-f", "lavfi", "-i", "testsrc2=s=1280x720:d=75:r=25", "-pix_fmt", "yuv420p", "-c:v",
+        "libx264", "-preset", "ultrafast", a }));
     ASSERT_TRUE(test::makeQuadrantClip(b, 320, 240, 3));
     show("VideoPlayerPreviewView.qml",
-        {{"url", QUrl::fromLocalFile(a)},
-            {"allFiles", QVariant::fromValue(QList<QUrl>{QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)})},
-            {"editableNames", QStringList{"garden walk.mp4"}}, {"editEnabled", true}});
+        { { "url", QUrl::fromLocalFile(a) },
+            { "allFiles", QVariant::fromValue(QList<QUrl> { QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) }) },
+            { "editableNames", QStringList { "garden walk.mp4" } }, { "editEnabled", true } });
     pause(2500);
     save("preview.png");
 }

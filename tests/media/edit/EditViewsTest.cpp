@@ -31,7 +31,8 @@ TEST_F(EditViews, PhotoEditorLoadsForAPicture)
 {
     QImage picture(1600, 1200, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    auto root = qml.create(editView, {{"image", picture}, {"title", QStringLiteral("PHOTO EDIT")}, {"width", 900}, {"height", 700}});
+    auto root = qml.create(editView,
+        { { "image", picture }, { "title", QStringLiteral("PHOTO EDIT") }, { "width", 900 }, { "height", 700 } });
     ASSERT_TRUE(root);
     auto* ctrl = root->property("controller").value<PhotoEditController*>();
     ASSERT_TRUE(ctrl);
@@ -49,8 +50,8 @@ TEST_F(EditViews, PhotoEditorLoadsForAVideo)
     QImage first(240, 320, QImage::Format_RGB32);
     first.fill(Qt::gray);
     auto root = qml.create(editView,
-        {{"image", first}, {"title", QStringLiteral("VIDEO EDIT")}, {"videoUrl", QUrl::fromLocalFile(clip)},
-            {"initialTrimStart", 0.2}, {"initialTrimEnd", 0.9}, {"width", 900}, {"height", 700}});
+        { { "image", first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoUrl", QUrl::fromLocalFile(clip) },
+            { "initialTrimStart", 0.2 }, { "initialTrimEnd", 0.9 }, { "width", 900 }, { "height", 700 } });
     ASSERT_TRUE(root);
     auto* ctrl = root->property("controller").value<PhotoEditController*>();
     ASSERT_TRUE(ctrl);
@@ -64,10 +65,11 @@ TEST_F(EditViews, PhotoEditorLoadsForAVideo)
 
 TEST_F(EditViews, PreviewLoadsAndHandlesItsKeys)
 {
-    const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/v/a.mp4")), QUrl::fromLocalFile(QStringLiteral("/v/b.mp4"))};
+    const QList<QUrl> files { QUrl::fromLocalFile(QStringLiteral("/v/a.mp4")),
+        QUrl::fromLocalFile(QStringLiteral("/v/b.mp4")) };
     auto root = qml.create(previewView,
-        {{"url", files[1]}, {"allFiles", QVariant::fromValue(files)}, {"editableNames", QStringList{"b.mp4"}},
-            {"editEnabled", true}, {"width", 900}, {"height", 600}});
+        { { "url", files[1] }, { "allFiles", QVariant::fromValue(files) }, { "editableNames", QStringList { "b.mp4" } },
+            { "editEnabled", true }, { "width", 900 }, { "height", 600 } });
     ASSERT_TRUE(root);
     auto* model = root->property("model").value<VideoPlayerPreviewModel*>();
     ASSERT_TRUE(model);

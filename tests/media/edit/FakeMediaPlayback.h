@@ -78,12 +78,12 @@ public:
 struct FakePlayers {
     FakeMediaPlayback* last = nullptr;
     int made = 0;
-    ScopedPlaybackFactory scoped{[this] {
+    ScopedPlaybackFactory scoped { [this] {
         auto p = std::make_unique<FakeMediaPlayback>();
         last = p.get();
         ++made;
         return std::unique_ptr<MediaPlayback>(std::move(p));
-    }};
+    } };
 };
 
 } // namespace korvel::test

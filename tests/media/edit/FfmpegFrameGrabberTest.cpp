@@ -1,5 +1,5 @@
-#include "EditClips.h"
 #include "media/edit/FfmpegFrameGrabber.h"
+#include "EditClips.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,7 +31,8 @@ void expectQuadrants(const QImage& image, const Quadrants& q)
 {
     const int w = image.width();
     const int h = image.height();
-    EXPECT_TRUE(test::near(image.pixel(w / 4, h / 4), q.topLeft)) << QColor(image.pixel(w / 4, h / 4)).name().toStdString();
+    EXPECT_TRUE(test::near(image.pixel(w / 4, h / 4), q.topLeft))
+        << QColor(image.pixel(w / 4, h / 4)).name().toStdString();
     EXPECT_TRUE(test::near(image.pixel(3 * w / 4, h / 4), q.topRight));
     EXPECT_TRUE(test::near(image.pixel(w / 4, 3 * h / 4), q.bottomLeft));
     EXPECT_TRUE(test::near(image.pixel(3 * w / 4, 3 * h / 4), q.bottomRight));
@@ -47,10 +48,10 @@ TEST_F(FrameGrabber, FramesAreTurnedUprightAsTheConverterTurnsThem)
         Quadrants quadrants;
     };
     const Case cases[] = {
-        {"landscape", 0, {320, 240}, {red, lime, blue, yellow}},
-        {"portrait phone clip", 90, {240, 320}, {blue, red, yellow, lime}},
-        {"upside down", 180, {320, 240}, {yellow, blue, lime, red}},
-        {"turned left", 270, {240, 320}, {lime, yellow, red, blue}},
+        { "landscape", 0, { 320, 240 }, { red, lime, blue, yellow } },
+        { "portrait phone clip", 90, { 240, 320 }, { blue, red, yellow, lime } },
+        { "upside down", 180, { 320, 240 }, { yellow, blue, lime, red } },
+        { "turned left", 270, { 240, 320 }, { lime, yellow, red, blue } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +65,7 @@ TEST_F(FrameGrabber, FramesAreTurnedUprightAsTheConverterTurnsThem)
         EXPECT_EQ(frame->size(), c.upright);
         expectQuadrants(*frame, c.quadrants);
 
-        const auto thumb = source->frameAt(0, 1, {120, 120}, {});
+        const auto thumb = source->frameAt(0, 1, { 120, 120 }, {});
         ASSERT_TRUE(thumb);
         EXPECT_EQ(std::max(thumb->width(), thumb->height()), 120);
         EXPECT_EQ(thumb->width() * c.upright.height() / c.upright.width(), thumb->height());
@@ -84,7 +85,8 @@ TEST_F(FrameGrabber, GivesTheFrameAtTheRequestedTimeInAnyOrder)
         QColor want;
     };
     // Forward a little (decoding on), back (a seek), to the very end (the last picture).
-    const Step steps[] = {{0.2, red}, {0.5, red}, {1.3, blue}, {1.6, blue}, {0.1, red}, {2.0, blue}, {0.9, red}};
+    const Step steps[]
+        = { { 0.2, red }, { 0.5, red }, { 1.3, blue }, { 1.6, blue }, { 0.1, red }, { 2.0, blue }, { 0.9, red } };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.seconds);
         const auto frame = source->frameAt(s.seconds, 0.05, {}, {});
@@ -112,8 +114,8 @@ TEST_F(FrameGrabber, FilesThatAreNoVideosDoNotOpen)
     text.write("just some words\n");
     text.close();
     const QString sound = path("tone.wav");
-    ASSERT_TRUE(test::ffmpeg({"-f", "lavfi", "-i", "sine=d=0.5", sound}));
-    for (const QString& file : {text.fileName(), sound, path("missing.mp4")}) {
+    ASSERT_TRUE(test::ffmpeg({ "-f", "lavfi", "-i", "sine=d=0.5", sound }));
+    for (const QString& file : { text.fileName(), sound, path("missing.mp4") }) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_FALSE(FfmpegFrameGrabber::open(file));
     }

@@ -1,5 +1,5 @@
-#include "EditClips.h"
 #include "media/edit/QtMediaPlayback.h"
+#include "EditClips.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

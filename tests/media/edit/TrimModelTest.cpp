@@ -20,13 +20,13 @@ TEST(TrimModel, SavedTrimsOpenInOrderWithThePlayheadAtTheStart)
         double wantStart, wantEnd;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, 0, 1},
-        {0.2, 0.9, 0.2, 0.9},
-        {0.3, 0.2, 0.3, 0.3},
-        {-0.5, 1.5, 0, 1},
-        {1.4, std::nullopt, 1, 1},
-        {0.4, std::nullopt, 0.4, 1},
-        {nan, inf, 0, 1},
+        { std::nullopt, std::nullopt, 0, 1 },
+        { 0.2, 0.9, 0.2, 0.9 },
+        { 0.3, 0.2, 0.3, 0.3 },
+        { -0.5, 1.5, 0, 1 },
+        { 1.4, std::nullopt, 1, 1 },
+        { 0.4, std::nullopt, 0.4, 1 },
+        { nan, inf, 0, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start.value_or(-99) << ".." << c.end.value_or(-99));
@@ -41,7 +41,7 @@ TEST(TrimModel, SavedTrimsOpenInOrderWithThePlayheadAtTheStart)
 
 TEST(TrimModel, DurationThatIsNotAPositiveNumberCountsAsNone)
 {
-    for (double d : {0.0, -3.0, nan, inf}) {
+    for (double d : { 0.0, -3.0, nan, inf }) {
         TrimModel t;
         t.applyLoadedDuration(d, std::nullopt, std::nullopt);
         EXPECT_FALSE(t.hasDuration()) << d;
@@ -59,14 +59,14 @@ TEST(TrimModel, TheFirstDragEventChoosesTheGrip)
         FilmstripDrag want;
     };
     const Case cases[] = {
-        {"10 pt from the start grip", 0.2 * 300 + 10, 300, 0.2, 0.9, FilmstripDrag::Left},
-        {"10 pt from the end grip", 0.9 * 300 - 10, 300, 0.2, 0.9, FilmstripDrag::Right},
-        {"20 pt from both grips", 0.5 * 300 + 20, 300, 0.5, 0.5 + 40.0 / 300, FilmstripDrag::Scrub},
-        {"between grips 0.01 apart", 0.505 * 300, 300, 0.5, 0.51, FilmstripDrag::Left},
-        {"narrow strip uses 8 %", 0.27 * 100, 100, 0.2, 0.9, FilmstripDrag::Left},
-        {"wide strip catches within 16 pt", 0.2 * 1000 + 15, 1000, 0.2, 0.9, FilmstripDrag::Left},
-        {"wide strip misses at 17 pt", 0.2 * 1000 + 17, 1000, 0.2, 0.9, FilmstripDrag::Scrub},
-        {"left of the strip", -50, 300, 0, 1, FilmstripDrag::Left},
+        { "10 pt from the start grip", 0.2 * 300 + 10, 300, 0.2, 0.9, FilmstripDrag::Left },
+        { "10 pt from the end grip", 0.9 * 300 - 10, 300, 0.2, 0.9, FilmstripDrag::Right },
+        { "20 pt from both grips", 0.5 * 300 + 20, 300, 0.5, 0.5 + 40.0 / 300, FilmstripDrag::Scrub },
+        { "between grips 0.01 apart", 0.505 * 300, 300, 0.5, 0.51, FilmstripDrag::Left },
+        { "narrow strip uses 8 %", 0.27 * 100, 100, 0.2, 0.9, FilmstripDrag::Left },
+        { "wide strip catches within 16 pt", 0.2 * 1000 + 15, 1000, 0.2, 0.9, FilmstripDrag::Left },
+        { "wide strip misses at 17 pt", 0.2 * 1000 + 17, 1000, 0.2, 0.9, FilmstripDrag::Scrub },
+        { "left of the strip", -50, 300, 0, 1, FilmstripDrag::Left },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,11 +89,12 @@ TEST(TrimModel, GripsKeepTheirMinimumGapAndCarryThePlayhead)
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"start grip stops before the end", 0.2,
-            {{0.5, 0.5, 0.9, 0.5}, {0.95, 0.88, 0.9, 0.88}, {0.0, 0.0, 0.9, 0.88}}},
-        {"end grip stops after the start and at the edge", 0.9,
-            {{0.6, 0.2, 0.6, 0.3}, {0.1, 0.2, 0.22, 0.22}, {1.5, 0.2, 1.0, 0.22}}},
-        {"scrub stays within the kept range", 0.5, {{0.5, 0.2, 0.9, 0.5}, {0.05, 0.2, 0.9, 0.2}, {1.0, 0.2, 0.9, 0.9}}},
+        { "start grip stops before the end", 0.2,
+            { { 0.5, 0.5, 0.9, 0.5 }, { 0.95, 0.88, 0.9, 0.88 }, { 0.0, 0.0, 0.9, 0.88 } } },
+        { "end grip stops after the start and at the edge", 0.9,
+            { { 0.6, 0.2, 0.6, 0.3 }, { 0.1, 0.2, 0.22, 0.22 }, { 1.5, 0.2, 1.0, 0.22 } } },
+        { "scrub stays within the kept range", 0.5,
+            { { 0.5, 0.2, 0.9, 0.5 }, { 0.05, 0.2, 0.9, 0.2 }, { 1.0, 0.2, 0.9, 0.9 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +132,7 @@ TEST(TrimModel, DragEventsWithoutAWidthAreIgnored)
 {
     TrimModel t;
     t.applyLoadedDuration(10, std::nullopt, std::nullopt);
-    for (auto [x, w] : {std::pair{10.0, 0.0}, {10.0, -5.0}, {nan, 300.0}, {10.0, nan}}) {
+    for (auto [x, w] : { std::pair { 10.0, 0.0 }, { 10.0, -5.0 }, { nan, 300.0 }, { 10.0, nan } }) {
         EXPECT_FALSE(t.handleFilmstripDrag(x, w));
         EXPECT_EQ(t.filmstripDrag, FilmstripDrag::None);
     }
@@ -148,12 +149,12 @@ TEST(TrimModel, PlaybackTicksFollowTheRangeAndStopJustBeforeItsEnd)
         double progress;
     };
     const Tick ticks[] = {
-        {1.0, TrimModel::Tick::Continue, 0.2}, // a seek not yet carried out
-        {3.0, TrimModel::Tick::Continue, 0.3},
-        {5.94, TrimModel::Tick::Continue, 0.594},
-        {nan, TrimModel::Tick::Ignored, 0.594},
-        {5.96, TrimModel::Tick::Stop, 0.596},
-        {6.3, TrimModel::Tick::Stop, 0.6},
+        { 1.0, TrimModel::Tick::Continue, 0.2 }, // a seek not yet carried out
+        { 3.0, TrimModel::Tick::Continue, 0.3 },
+        { 5.94, TrimModel::Tick::Continue, 0.594 },
+        { nan, TrimModel::Tick::Ignored, 0.594 },
+        { 5.96, TrimModel::Tick::Stop, 0.596 },
+        { 6.3, TrimModel::Tick::Stop, 0.6 },
     };
     for (const auto& k : ticks) {
         SCOPED_TRACE(k.time);
@@ -175,16 +176,16 @@ TEST(TrimModel, TenThumbnailsFromStartToEnd)
 TEST(TrimModel, FormatTime)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0:00"},
-        {-3, "0:00"},
-        {59.99, "0:59"},
-        {60, "1:00"},
-        {75.9, "1:15"},
-        {3725, "62:05"},
-        {nan, "0:00"},
-        {inf, "0:00"},
-        {-inf, "0:00"},
-        {1e300, "153722867280912930:07"},
+        { 0, "0:00" },
+        { -3, "0:00" },
+        { 59.99, "0:59" },
+        { 60, "1:00" },
+        { 75.9, "1:15" },
+        { 3725, "62:05" },
+        { nan, "0:00" },
+        { inf, "0:00" },
+        { -inf, "0:00" },
+        { 1e300, "153722867280912930:07" },
     };
     for (const auto& [t, want] : cases)
         EXPECT_EQ(TrimModel::formatTime(t), QLatin1StringView(want)) << t;

@@ -13,12 +13,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QUrl file(const char* name) { return QUrl::fromLocalFile(QStringLiteral("/media/dev/video/%1").arg(QLatin1StringView(name))); }
+QUrl file(const char* name)
+{
+    return QUrl::fromLocalFile(QStringLiteral("/media/dev/video/%1").arg(QLatin1StringView(name)));
+}
 
 class VideoPreview : public ::testing::Test {
 public:
     VirtualClock clock;
-    ScopedClock scopedClock{clock};
+    ScopedClock scopedClock { clock };
     test::FakePlayers players;
     VideoPlayerPreviewModel model;
     VideoPlayerController& ctrl = *model.controller();
@@ -42,7 +45,7 @@ public:
 
 TEST_F(VideoPreview, OpensTheChosenFilePlayingAndPublishesItsTime)
 {
-    open(file("b.mp4"), {file("a.mp4"), file("b.mp4"), file("c.mp4")});
+    open(file("b.mp4"), { file("a.mp4"), file("b.mp4"), file("c.mp4") });
     EXPECT_EQ(model.currentIndex(), 1);
     EXPECT_EQ(model.fileName(), QStringLiteral("b.mp4"));
     EXPECT_EQ(player.source, file("b.mp4"));
@@ -66,7 +69,7 @@ TEST_F(VideoPreview, OpensTheChosenFilePlayingAndPublishesItsTime)
 TEST_F(VideoPreview, DurationKnownWhileTheItemIsTakenIsKept)
 {
     player.durationOnSource = 42;
-    open(file("a.mp4"), {file("a.mp4")});
+    open(file("a.mp4"), { file("a.mp4") });
     EXPECT_DOUBLE_EQ(ctrl.duration(), 42);
     EXPECT_EQ(model.durationText(), QStringLiteral("0:42"));
 }
@@ -79,8 +82,8 @@ TEST_F(VideoPreview, UrlOutsideTheListStillPlaysWithTheFirstFileNamed)
         QString title;
     };
     const Case cases[] = {
-        {"other files", {file("a.mp4"), file("c.mp4")}, QStringLiteral("a.mp4")},
-        {"no files", {}, QString()},
+        { "other files", { file("a.mp4"), file("c.mp4") }, QStringLiteral("a.mp4") },
+        { "no files", {}, QString() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,23 +108,23 @@ TEST_F(VideoPreview, PlaybackControls)
         bool playingAfter;
     };
     const Case cases[] = {
-        {"space at the end restarts", 30, 29.6, false, [](auto& t) { t.model.handleKey(Qt::Key_Space); },
-            {"seek 0", "play"}, true},
-        {"space in the middle resumes", 30, 12, false, [](auto& t) { t.model.handleKey(Qt::Key_Space); }, {"play"},
-            true},
-        {"space while playing pauses", 30, 12, true, [](auto& t) { t.model.handleKey(Qt::Key_Space); }, {"pause"},
-            false},
-        {"no duration never restarts", 0, 29.6, false, [](auto& t) { t.ctrl.togglePlayback(); }, {"play"}, true},
-        {"forward with 4 s left stops before the end", 30, 26, true, [](auto& t) { t.ctrl.skipForward(); },
-            {"seek 29.9"}, true},
-        {"forward in the middle", 30, 5, true, [](auto& t) { t.ctrl.skipForward(); }, {"seek 15"}, true},
-        {"forward without duration goes to 0", 0, 5, true, [](auto& t) { t.ctrl.skipForward(); }, {"seek 0"}, true},
-        {"back in the first 10 s goes to 0", 30, 7, true, [](auto& t) { t.ctrl.skipBackward(); }, {"seek 0"}, true},
-        {"back later", 30, 17.5, true, [](auto& t) { t.ctrl.skipBackward(); }, {"seek 7.5"}, true},
+        { "space at the end restarts", 30, 29.6, false, [](auto& t) { t.model.handleKey(Qt::Key_Space); },
+            { "seek 0", "play" }, true },
+        { "space in the middle resumes", 30, 12, false, [](auto& t) { t.model.handleKey(Qt::Key_Space); }, { "play" },
+            true },
+        { "space while playing pauses", 30, 12, true, [](auto& t) { t.model.handleKey(Qt::Key_Space); }, { "pause" },
+            false },
+        { "no duration never restarts", 0, 29.6, false, [](auto& t) { t.ctrl.togglePlayback(); }, { "play" }, true },
+        { "forward with 4 s left stops before the end", 30, 26, true, [](auto& t) { t.ctrl.skipForward(); },
+            { "seek 29.9" }, true },
+        { "forward in the middle", 30, 5, true, [](auto& t) { t.ctrl.skipForward(); }, { "seek 15" }, true },
+        { "forward without duration goes to 0", 0, 5, true, [](auto& t) { t.ctrl.skipForward(); }, { "seek 0" }, true },
+        { "back in the first 10 s goes to 0", 30, 7, true, [](auto& t) { t.ctrl.skipBackward(); }, { "seek 0" }, true },
+        { "back later", 30, 17.5, true, [](auto& t) { t.ctrl.skipBackward(); }, { "seek 7.5" }, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        open(file("a.mp4"), {file("a.mp4")});
+        open(file("a.mp4"), { file("a.mp4") });
         if (c.duration > 0)
             player.loadDuration(c.duration);
         player.running = c.playing;
@@ -136,7 +139,7 @@ TEST_F(VideoPreview, PlaybackControls)
 
 TEST_F(VideoPreview, PreviousAndNextStartTheOtherFileFromItsStart)
 {
-    open(file("a.mp4"), {file("a.mp4"), file("b.mp4")});
+    open(file("a.mp4"), { file("a.mp4"), file("b.mp4") });
     player.loadDuration(20);
     playTo(8);
     model.previous(); // nothing before the first
@@ -157,7 +160,7 @@ TEST_F(VideoPreview, PreviousAndNextStartTheOtherFileFromItsStart)
 
 TEST_F(VideoPreview, ScrubbingSeeksOnceWhenTheDragEnds)
 {
-    open(file("a.mp4"), {file("a.mp4")});
+    open(file("a.mp4"), { file("a.mp4") });
     player.loadDuration(0.6);
     EXPECT_DOUBLE_EQ(model.sliderMaximum(), 1); // short clips still get a 0…1 slider
     player.loadDuration(40);
@@ -170,7 +173,7 @@ TEST_F(VideoPreview, ScrubbingSeeksOnceWhenTheDragEnds)
     EXPECT_DOUBLE_EQ(model.sliderValue(), 25);
     EXPECT_EQ(model.elapsedText(), QStringLiteral("0:25"));
     model.scrubEnded();
-    EXPECT_EQ(player.calls, QStringList{"seek 25"});
+    EXPECT_EQ(player.calls, QStringList { "seek 25" });
     EXPECT_FALSE(model.isScrubbing());
     EXPECT_TRUE(ctrl.isPlaying());
 }
@@ -185,16 +188,16 @@ TEST_F(VideoPreview, EditIsOfferedOnlyForEditableFilesWhenThePageAllowsIt)
         bool shows;
     };
     const Case cases[] = {
-        {"editable", file("b.mp4"), {"a.mp4", "b.mp4"}, true, true},
-        {"not editable", file("b.mp4"), {"a.mp4"}, true, false},
-        {"page without edit", file("b.mp4"), {"b.mp4"}, false, false},
+        { "editable", file("b.mp4"), { "a.mp4", "b.mp4" }, true, true },
+        { "not editable", file("b.mp4"), { "a.mp4" }, true, false },
+        { "page without edit", file("b.mp4"), { "b.mp4" }, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         VideoPlayerPreviewModel m;
         QSignalSpy edits(&m, &VideoPlayerPreviewModel::editRequested);
         m.setUrl(c.url);
-        m.setAllFiles({file("a.mp4"), file("b.mp4")});
+        m.setAllFiles({ file("a.mp4"), file("b.mp4") });
         m.setEditableNames(c.editable);
         m.setEditEnabled(c.editEnabled);
         m.appear();
@@ -210,7 +213,7 @@ TEST_F(VideoPreview, EditIsOfferedOnlyForEditableFilesWhenThePageAllowsIt)
 
 TEST_F(VideoPreview, EscapeClosesAndOtherKeysAreNotHandled)
 {
-    open(file("a.mp4"), {file("a.mp4")});
+    open(file("a.mp4"), { file("a.mp4") });
     QSignalSpy closes(&model, &VideoPlayerPreviewModel::closeRequested);
     EXPECT_TRUE(model.handleKey(Qt::Key_Escape));
     EXPECT_EQ(closes.size(), 1);
@@ -220,7 +223,7 @@ TEST_F(VideoPreview, EscapeClosesAndOtherKeysAreNotHandled)
 TEST_F(VideoPreview, OnlyItsOwnPlayerEndingStopsIt)
 {
     test::FakeMediaPlayback other;
-    open(file("a.mp4"), {file("a.mp4")});
+    open(file("a.mp4"), { file("a.mp4") });
     Q_EMIT other.endOfMedia();
     EXPECT_TRUE(ctrl.isPlaying());
     player.reachEnd();
@@ -229,11 +232,11 @@ TEST_F(VideoPreview, OnlyItsOwnPlayerEndingStopsIt)
 
 TEST_F(VideoPreview, TearDownStopsTheObserversAndEmptiesThePlayer)
 {
-    open(file("a.mp4"), {file("a.mp4")});
+    open(file("a.mp4"), { file("a.mp4") });
     player.loadDuration(20);
     playTo(5);
     model.disappear();
-    EXPECT_EQ(player.calls.mid(player.calls.size() - 2), (QStringList{"pause", "source "}));
+    EXPECT_EQ(player.calls.mid(player.calls.size() - 2), (QStringList { "pause", "source " }));
     EXPECT_TRUE(player.source.isEmpty());
     EXPECT_EQ(clock.pendingTimers(), 0u);
     player.position = 9;
@@ -249,15 +252,15 @@ TEST(VideoPlayerController, FormatTime)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<double, const char*> cases[] = {
-        {0, "0:00"},
-        {59.9, "0:59"},
-        {61, "1:01"},
-        {3599.99, "59:59"},
-        {3600, "1:00:00"},
-        {3725, "1:02:05"},
-        {-1, "0:00"},
-        {nan, "0:00"},
-        {inf, "0:00"},
+        { 0, "0:00" },
+        { 59.9, "0:59" },
+        { 61, "1:01" },
+        { 3599.99, "59:59" },
+        { 3600, "1:00:00" },
+        { 3725, "1:02:05" },
+        { -1, "0:00" },
+        { nan, "0:00" },
+        { inf, "0:00" },
     };
     for (const auto& [t, want] : cases)
         EXPECT_EQ(VideoPlayerController::formatTime(t), QLatin1StringView(want)) << t;

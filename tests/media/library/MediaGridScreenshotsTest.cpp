@@ -105,7 +105,10 @@ protected:
     {
         QQuickItem* view = item("grid");
         const QRectF frame = grid()->selection().cellFrames.value(grid()->listedPaths()[row]);
-        return view->property("contentItem").value<QQuickItem*>()->mapToScene(frame.topLeft() + QPointF(85, 85)).toPoint();
+        return view->property("contentItem")
+            .value<QQuickItem*>()
+            ->mapToScene(frame.topLeft() + QPointF(85, 85))
+            .toPoint();
     }
 
     QString out;
@@ -114,9 +117,10 @@ protected:
 TEST_F(MediaGridScreenshots, SelectionRenameBandAndDelete)
 {
     plugInDevice(QStringLiteral("3.0.0"));
-    putPictures({ QStringLiteral("IMG_0001.jpg"), QStringLiteral("IMG_0002.jpg"), QStringLiteral("beach <b>at noon.jpg"),
-        QStringLiteral("IMG_0004.jpg"), QStringLiteral("a rather long name of a picture taken on holiday.jpg"),
-        QStringLiteral("IMG_0006.jpg"), QStringLiteral("IMG_0007.jpg") });
+    putPictures(
+        { QStringLiteral("IMG_0001.jpg"), QStringLiteral("IMG_0002.jpg"), QStringLiteral("beach <b>at noon.jpg"),
+            QStringLiteral("IMG_0004.jpg"), QStringLiteral("a rather long name of a picture taken on holiday.jpg"),
+            QStringLiteral("IMG_0006.jpg"), QStringLiteral("IMG_0007.jpg") });
     showView();
     showPage(Item::photos, MediaScreen::listing);
     ASSERT_NE(grid(), nullptr);

@@ -1,6 +1,6 @@
+#include "media/library/MediaGridSelection.h"
 #include "media/library/DeviceFileOperations.h"
 #include "media/library/MediaGridLayout.h"
-#include "media/library/MediaGridSelection.h"
 
 #include <gtest/gtest.h>
 

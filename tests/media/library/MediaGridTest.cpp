@@ -231,8 +231,10 @@ TEST_F(MediaGrid, CellsCarryTheStateAndTheRequestsGoOut)
     ASSERT_EQ(grid->listedPaths(), (QStringList { pathOf(QStringLiteral("B.jpg")), pathOf(QStringLiteral("A.jpg")) }));
     const QModelIndex b = grid->index(0);
     EXPECT_EQ(grid->data(b, MediaGridController::NameRole).toString(), QStringLiteral("B.jpg"));
-    EXPECT_TRUE(grid->data(b, MediaGridController::ThumbnailRole).toUrl().toString().startsWith(
-        QStringLiteral("image://korvel-thumbnail/")));
+    EXPECT_TRUE(grid->data(b, MediaGridController::ThumbnailRole)
+                    .toUrl()
+                    .toString()
+                    .startsWith(QStringLiteral("image://korvel-thumbnail/")));
 
     QSignalSpy changed(grid.get(), &QAbstractItemModel::dataChanged);
     grid->circleTap(pathOf(QStringLiteral("B.jpg")), false);

@@ -1,8 +1,8 @@
 #include "core/ReplySlot.h"
-#include "support/Coro.h"
 #include "core/VirtualClock.h"
 #include "media/library/MediaPreviewModel.h"
 #include "media/library/MediaPreviewOverlay.h"
+#include "support/Coro.h"
 
 #include <gtest/gtest.h>
 

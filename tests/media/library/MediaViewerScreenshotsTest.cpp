@@ -89,7 +89,6 @@ TEST_F(MediaViewerScreenshots, PickerViewersAndBanners)
     save(QStringLiteral("loading-video-from-photos"));
     browser()->setConverting(false);
     browser()->setConvertingMessage(busyMessage);
-
 }
 
 TEST_F(MediaViewerScreenshots, BannerOfAnOlderDevice)

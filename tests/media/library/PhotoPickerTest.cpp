@@ -127,7 +127,8 @@ TEST_F(PhotoPicker, OneVideoIsCopiedIntoTheRunsFolderThenOpensFromItsFirstFrame)
         SCOPED_TRACE(c.what);
         restart(c.item);
         const QString received = user.filePath(QString::fromUtf8(c.received));
-        ASSERT_TRUE(makeClip(received, { "testsrc=size=320x240:rate=10:duration=1" }, { "-c:v", "mpeg4", "-f", "mp4" }));
+        ASSERT_TRUE(
+            makeClip(received, { "testsrc=size=320x240:rate=10:duration=1" }, { "-c:v", "mpeg4", "-f", "mp4" }));
         log::Capture lines;
         page->handlePickerSelection({ FakeLibraryItem::video(received) });
         EXPECT_TRUE(page->isConverting());
@@ -312,10 +313,12 @@ TEST_F(PhotoPicker, TwoPickedPhotosGoThroughThePagesBatchImport)
     for (int i = 0; i < 2; ++i)
         items.append(FakeLibraryItem::picture(encodedAs(quadrants(64, 48), "PNG"), { QStringLiteral("image/png") }));
     auto handled = start(page->importPickerItems(items));
-    ASSERT_TRUE(waitUntil([&] {
-        clock.advance(100ms);
-        return handled.done();
-    }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            clock.advance(100ms);
+            return handled.done();
+        },
+        60000));
     EXPECT_EQ(entriesOf("photo").size(), 2) << entriesOf("photo").join(u' ').toStdString();
     for (const QString& name : entriesOf("photo"))
         EXPECT_TRUE(name.startsWith(QLatin1String("IMG_"))) << name.toStdString();

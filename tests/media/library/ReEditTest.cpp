@@ -59,8 +59,8 @@ TEST(ReEditSourceChoice, TheKeptCopyThenTheSourceThenTheDeviceFile)
             QUrl::fromLocalFile(source), true, false },
         { "nothing left", { noBookmark }, open, device, false, false },
         { "access refused", { recordOf(name, source) }, refuse, device, false, false },
-        { "the newest record wins", { recordOf(name, source), recordOf(name, later) }, open,
-            QUrl::fromLocalFile(later), true, false },
+        { "the newest record wins", { recordOf(name, source), recordOf(name, later) }, open, QUrl::fromLocalFile(later),
+            true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

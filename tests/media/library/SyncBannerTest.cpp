@@ -1,5 +1,5 @@
-#include "core/VirtualClock.h"
 #include "media/library/SyncBanner.h"
+#include "core/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ public:
     // Shows the banner, counting the callbacks.
     void show(int count, bool dualMode)
     {
-        banner->show(count, dualMode, [this] { ++mediaAdded; }, [this] { ++done; });
+        banner->show(
+            count, dualMode, [this] { ++mediaAdded; }, [this] { ++done; });
     }
 
     VirtualClock clock;

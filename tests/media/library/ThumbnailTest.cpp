@@ -33,7 +33,8 @@ QImage filled(QRgb colour, int side = 360)
 
 bool near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 && std::abs(qBlue(a) - qBlue(b)) < 24;
+    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24
+        && std::abs(qBlue(a) - qBlue(b)) < 24;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
