@@ -53,6 +53,11 @@ public:
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             return nullptr;
+        // Keys go to the focused window only. Offscreen every shown window is focused; on an X
+        // server without a window manager (Xvfb, for screenshots) it must ask for the focus.
+        window.requestActivate();
+        if (!QTest::qWaitForWindowActive(&window))
+            return nullptr;
         return root.get();
     }
 
