@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <csignal>
+
 using namespace korvel;
 using namespace korvel::test;
 
@@ -315,4 +318,216 @@ TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
     ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 1; }));
     ASSERT_TRUE(pageShows(MediaScreen::listing));
     ASSERT_TRUE(runUntil([&] { return browser()->fileNames().size() == written.size(); }));
+}
+
+namespace {
+
+// Quitting Korvel while it writes to the device: the quit asks first, and ends Korvel only once
+// the storage is back with the device.
+class QuitDuringImportRoad : public MediaRoad {
+protected:
+    // Korvel on that media page of the dual-mode device, with the storage granted.
+    void openOnDualModeDevice(const char* page)
+    {
+        start(QStringLiteral("3.0.0"));
+        ASSERT_TRUE(openPage(page));
+        ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
+        ASSERT_TRUE(pageShows(MediaScreen::listing));
+        delegate = &app->launchDelegate();
+        // What the device had been told, and whether it owned its storage, when Korvel ended.
+        QObject::connect(delegate, &AppLaunchDelegate::terminate, delegate, [this] {
+            ++ended;
+            storageBackAtEnd = !device().storageGrantedToHost()
+                && indexOf(HIDCmd::code::storageLeave) > indexOf(HIDCmd::code::storageEnter);
+            logAtEnd = capture.lines();
+        });
+        QObject::connect(delegate, &AppLaunchDelegate::quitCancelled, delegate, [this] { ++cancelled; });
+    }
+
+    // The quit question as the window shows it: its text, then the answer clicked ("Quit" is the
+    // first button, "Cancel" the second). Turns the event loop meanwhile, so it may run inside a
+    // step of the import.
+    bool answerQuitQuestion(int button, const QString& picture)
+    {
+        if (!runUntil([&] { return app->alerts().isPresented(); }, 20000))
+            return false;
+        EXPECT_EQ(app->alerts().message(), QStringLiteral("An import is in progress. Quit anyway?"));
+        EXPECT_EQ(app->alerts().informativeText(),
+            QStringLiteral("If you quit now, the file being imported won't be saved to the device."));
+        EXPECT_EQ(app->alerts().buttons(), (QStringList { QStringLiteral("Quit"), QStringLiteral("Cancel") }));
+        shot(picture);
+        const QByteArray name = "alertButton" + QByteArray::number(button);
+        return click(name.constData()) && runUntil([&] { return !app->alerts().isPresented(); }, 20000);
+    }
+
+    // Hidden or unfinished files a write may have left in a folder of the volume.
+    QStringList leftoversOnVolume(const QString& folder) const
+    {
+        QStringList out;
+        const QDir dir(volumePath() + u'/' + folder);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (name.startsWith(u'.'))
+                out << name;
+        }
+        return out;
+    }
+
+    // Korvel ends as main() would end it once the event loop has returned: what it wrote while it
+    // held the storage is all there is, and the application object goes.
+    void endKorvel()
+    {
+        EXPECT_TRUE(runUntil([&] { return !coordinator.isWorkerRunning(); }, 20000));
+        VolumeWriteOracle* oracle = app->volumeOracle();
+        ASSERT_NE(oracle, nullptr);
+        oracle->poll();
+        EXPECT_TRUE(oracle->flagged().isEmpty());
+        closeApp();
+        EXPECT_EQ(app, nullptr);
+    }
+
+    // Korvel ended once, after these lines in this order and after the device had its storage
+    // back (one Cmd0A since the frames were last cleared, and no Cmd09 after it).
+    void expectEndedAfterTheHandBack(const QStringList& lines)
+    {
+        ASSERT_EQ(ended, 1);
+        EXPECT_TRUE(storageBackAtEnd);
+        // Each line after the one before it.
+        auto from = logAtEnd.cbegin();
+        for (const QString& line : lines) {
+            from = std::find_if(from, logAtEnd.cend(), [&](const QString& l) { return l.contains(line); });
+            EXPECT_NE(from, logAtEnd.cend()) << line.toStdString() << '\n' << logAtEnd.join(u'\n').toStdString();
+            if (from == logAtEnd.cend())
+                break;
+        }
+        EXPECT_EQ(count(HIDCmd::code::storageLeave), 1);
+        // Quitting, Korvel never asks for the storage again.
+        EXPECT_EQ(count(HIDCmd::code::storageEnter), 0);
+        EXPECT_FALSE(device().storageGrantedToHost());
+    }
+
+    AppLaunchDelegate* delegate = nullptr;
+    int ended = 0;
+    int cancelled = 0;
+    bool storageBackAtEnd = false;
+    QStringList logAtEnd;
+};
+
+} // namespace
+
+// Three photos dropped on Photos go in as a batch. At the second, the user picks Quit in the tray:
+// Korvel asks, the user cancels, and the import goes on with the storage still Korvel's. At the
+// third, the system asks Korvel to end (SIGTERM): asked again, the user quits. The device's
+// volume closes at once, so the photo under way is not written; the volume is flushed and handed
+// back (Cmd0A), and only then does Korvel end. The two photos before are whole on the volume and
+// nothing else is.
+TEST_F(QuitDuringImportRoad, QuitDuringABatchImportAsksFirstThenHandsTheStorageBack)
+{
+    openOnDualModeDevice("photos");
+    bool askedAtSecond = false;
+    bool askedAtThird = false;
+    browser()->setBatchItemHook([&](int n) {
+        if (n == 2 && !askedAtSecond) {
+            askedAtSecond = true;
+            // The batch's card counts the photos done.
+            EXPECT_TRUE(runUntil([&] { return shows("batchProgressCard"); }, 20000));
+            shot(QStringLiteral("7-03a-batch-card"));
+            app->shell()->menuBar()->quitAction()->trigger();
+            EXPECT_TRUE(answerQuitQuestion(1, QStringLiteral("7-04-quit-during-a-batch-asks")));
+            EXPECT_TRUE(runUntil([&] { return cancelled == 1; }));
+            // Nothing changed: the storage is Korvel's and the import may write.
+            EXPECT_TRUE(device().storageGrantedToHost());
+            EXPECT_FALSE(gate.isClosed());
+            EXPECT_TRUE(gate.importing());
+        }
+        if (n == 3 && !askedAtThird) {
+            askedAtThird = true;
+            device().clearReceivedFrames();
+            ::raise(SIGTERM);
+            EXPECT_TRUE(answerQuitQuestion(0, QStringLiteral("7-05-system-quit-during-a-batch-asks")));
+            // The volume closes with the answer, before the third photo is read.
+            EXPECT_TRUE(gate.isClosed());
+            EXPECT_TRUE(runUntil([&] { return ended == 1; }));
+        }
+    });
+    ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("one.jpg")), userPhoto(QStringLiteral("two.jpg")),
+        userPhoto(QStringLiteral("three.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return askedAtThird && !browser()->isBatchRunning(); }));
+    shot(QStringLiteral("7-06-quit-during-a-batch-ended"));
+
+    // The cancelled quit handed nothing back; the second one flushed and sent Cmd0A before the
+    // end.
+    EXPECT_EQ(cancelled, 1);
+    expectEndedAfterTheHandBack({ QStringLiteral("[Launch] quit request (Quit) answered: cancel"),
+        QStringLiteral("[Launch] quit requested (SIGTERM)"),
+        QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=true)"),
+        QStringLiteral("[StorageAccess] flushed "), QStringLiteral("[StorageAccess] Cmd0A acknowledged") });
+
+    EXPECT_EQ(
+        filesOnVolume(QStringLiteral("photo")), (QStringList { QStringLiteral("one.jpg"), QStringLiteral("two.jpg") }));
+    for (const QString& name : filesOnVolume(QStringLiteral("photo")))
+        EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + name), QSize(360, 360)) << name.toStdString();
+    EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
+
+    endKorvel();
+    EXPECT_EQ(
+        filesOnVolume(QStringLiteral("photo")), (QStringList { QStringLiteral("one.jpg"), QStringLiteral("two.jpg") }));
+    EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
+}
+
+// A video is being converted for the device when the user picks Quit in the tray: Korvel asks,
+// since an import is under way, and the user quits. Whether the conversion had its file written by
+// then or not, the volume holds no part of one: a whole file or none, and nothing half-named; the
+// storage is flushed and handed back (Cmd0A) once no write is under way, and only then does Korvel
+// end.
+TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolume)
+{
+    openOnDualModeDevice("videos");
+    const QString clip = home.path() + QStringLiteral("/Pictures/walk.mp4");
+    ASSERT_TRUE(makeClip(clip,
+        { QStringLiteral("testsrc=size=320x240:rate=10:duration=10"),
+            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=10") },
+        { QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+            QStringLiteral("-shortest") }));
+    ScopedPlaybackFactory players([] { return std::make_unique<FakeMediaPlayback>(); });
+    pickFromFiles(QUrl::fromLocalFile(clip));
+    QObject* editor = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        QQuickItem* host = item("cropEditorHost");
+        auto* view = host ? host->property("item").value<QQuickItem*>() : nullptr;
+        editor = view ? view->property("controller").value<QObject*>() : nullptr;
+        return editor != nullptr;
+    }));
+
+    // Confirm starts the conversion; the user quits as it begins.
+    bool quitting = false;
+    MediaBrowserModel* videos = browser();
+    QObject::connect(videos, &MediaBrowserModel::convertingChanged, videos, [&] {
+        if (quitting || !videos->isConverting() || !gate.importing())
+            return;
+        quitting = true;
+        device().clearReceivedFrames();
+        app->shell()->menuBar()->quitAction()->trigger();
+    });
+    ASSERT_TRUE(clickText(QStringLiteral("Confirm")));
+    ASSERT_TRUE(runUntil([&] { return quitting; }));
+    ASSERT_TRUE(answerQuitQuestion(0, QStringLiteral("7-07-quit-during-a-conversion-asks")));
+    ASSERT_TRUE(runUntil([&] { return ended == 1 && !videos->isConverting(); }, 120000));
+    shot(QStringLiteral("7-08-quit-during-a-conversion-ended"));
+
+    expectEndedAfterTheHandBack({ QStringLiteral("[Launch] quit requested (Quit)"),
+        QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=true)"),
+        QStringLiteral("[StorageAccess] write gate closed"), QStringLiteral("[StorageAccess] flushed "),
+        QStringLiteral("[StorageAccess] Cmd0A acknowledged") });
+    const QStringList written = filesOnVolume(QStringLiteral("video"));
+    EXPECT_LE(written.size(), 1);
+    for (const QString& name : written) {
+        const auto streams = probeStreams(volumePath() + QStringLiteral("/video/") + name);
+        ASSERT_FALSE(streams.isEmpty()) << name.toStdString();
+        EXPECT_EQ(streams[0].value(QStringLiteral("width")).toInt(), 360);
+    }
+    EXPECT_EQ(leftoversOnVolume(QStringLiteral("video")), QStringList());
+
+    endKorvel();
+    EXPECT_EQ(filesOnVolume(QStringLiteral("video")), written);
+    EXPECT_EQ(leftoversOnVolume(QStringLiteral("video")), QStringList());
 }
