@@ -278,6 +278,9 @@ private:
     QCoro::Task<std::expected<void, FormatError>> formatStorageWithRetries(std::shared_ptr<HIDDropMonitor> monitor);
     QCoro::Task<std::optional<QString>> ensureStorageStillPresent(
         std::optional<QString> mountPoint, bool dualMode, bool settle);
+    // A copy onto the erased volume failed: the progress ends, and once the volume has had time to
+    // settle, the text of why the recovery cannot go on when it has gone meanwhile.
+    QCoro::Task<std::optional<QString>> storageLostAfterFailedCopy(std::optional<QString> mountPoint, bool dualMode);
     QCoro::Task<std::optional<QString>> copyRecoveryPayload(QString recoveryData, QString mountPoint,
         PreparedLanguagePack pack, bool dualMode, std::function<bool()> shouldStop);
     QCoro::Task<> runLegacyRecovery(QString recoveryData, PreparedLanguagePack pack);

@@ -435,6 +435,14 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::ensureStorageStillPr
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QString>> FirmwareDashboardModel::storageLostAfterFailedCopy(
+    std::optional<QString> mountPoint, bool dualMode)
+{
+    endRecoveryProgress();
+    auto guarding = ensureStorageStillPresent(std::move(mountPoint), dualMode, true);
+    co_return co_await std::move(guarding);
+}
+
 QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(QString recoveryData,
     QString mountPoint, PreparedLanguagePack pack, bool dualMode, std::function<bool()> shouldStop)
 {
@@ -591,8 +599,7 @@ QCoro::Task<> FirmwareDashboardModel::runLegacyRecovery(QString recoveryData, Pr
             setRecoveryResult(true);
             co_return;
         }
-        endRecoveryProgress();
-        auto guarding = ensureStorageStillPresent(mountPoint, false, true);
+        auto guarding = storageLostAfterFailedCopy(mountPoint, false);
         const auto stopText = co_await std::move(guarding);
         if (!self)
             co_return;
@@ -714,8 +721,7 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
             co_return;
         if (!message)
             break;
-        endRecoveryProgress();
-        auto guarding = ensureStorageStillPresent(mountPoint, true, true);
+        auto guarding = storageLostAfterFailedCopy(mountPoint, true);
         const auto gone = co_await std::move(guarding);
         if (!self)
             co_return;

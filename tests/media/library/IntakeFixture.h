@@ -1,33 +1,26 @@
 #pragma once
 
 #include "MediaPageFixture.h"
+#include "MediaPageStores.h"
 
 #include "core/Log.h"
-#include "core/PrivateWorkFolder.h"
-#include "media/edit/CropStateStore.h"
-#include "media/library/ImportHistoryStore.h"
 #include "support/Coro.h"
-#include "support/InProcessFileLocks.h"
-#include "support/IsolatedSettings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace korvel::test {
 
 // The media page's intake and crop commit over the simulated device with the real write gate, and
 // its own import history, crop states, private work folder and a folder of the user's files.
-class IntakeFixture : public MediaPageFixture {
+class IntakeFixture : public MediaPageFixture, public MediaPageStores {
 public:
     using DashboardFixture::gate;
 
     void prepare(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
     {
         readyPage(item, firmware);
-        page->setImportHistory(&history);
-        page->setCropStates(&cropStates);
-        page->setWorkFolder(&work);
+        attachTo(*page);
         page->setStorageCheckHook([this](int adding) { storageChecks.append(adding); });
     }
 
@@ -87,14 +80,6 @@ public:
         EXPECT_EQ(gate.inFlight(), 0);
     }
 
-    IsolatedSettings settings;
-    CropStateStore cropStates;
-    QTemporaryDir historyDir;
-    ImportHistoryStore history { historyDir.path() };
-    QTemporaryDir workBase;
-    InProcessFileLocks locks;
-    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
-    QTemporaryDir user;
     QList<int> storageChecks;
 };
 

@@ -1,13 +1,7 @@
+#include "MediaPageStores.h"
 #include "MediaViewFixture.h"
 
-#include "core/PrivateWorkFolder.h"
-#include "media/edit/CropStateStore.h"
-#include "media/library/ImportHistoryStore.h"
 #include "support/Coro.h"
-#include "support/InProcessFileLocks.h"
-#include "support/IsolatedSettings.h"
-
-#include <QTemporaryDir>
 
 namespace korvel::test {
 namespace {
@@ -15,31 +9,20 @@ namespace {
 using Item = SidebarItem;
 
 // The media page's busy overlay as the dashboard shows it, wired to the page's model.
-class MediaView : public MediaViewFixture {
+class MediaView : public MediaViewFixture, protected MediaPageStores {
 protected:
     void showPhotos()
     {
         plugInDevice(QStringLiteral("3.0.0"));
         showView();
         showPage(Item::photos, MediaScreen::listing);
-        browser()->setImportHistory(&history);
-        browser()->setCropStates(&cropStates);
-        browser()->setWorkFolder(&work);
+        attachTo(*browser());
     }
 
     void expectNoWarnings()
     {
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
     }
-
-    IsolatedSettings settings;
-    CropStateStore cropStates;
-    QTemporaryDir historyDir;
-    ImportHistoryStore history { historyDir.path() };
-    QTemporaryDir workBase;
-    InProcessFileLocks locks;
-    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
-    QTemporaryDir user;
 };
 
 TEST_F(MediaView, TheBusyOverlayCoversThePageWhileConverting)

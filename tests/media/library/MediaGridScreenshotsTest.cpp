@@ -1,4 +1,4 @@
-#include "MediaViewFixture.h"
+#include "MediaScreenshotFixture.h"
 
 #include "device/gate/WriteGate.h"
 #include "media/image/PictureFixtures.h"
@@ -40,28 +40,11 @@ QImage sample(int n)
     return image;
 }
 
-// Pictures of the media grid over the simulated device, for a person to look at. Runs only when
-// KORVEL_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots does so).
-class MediaGridScreenshots : public MediaViewFixture {
+// Pictures of the media grid: its selection, hover, renaming, rubber band and videos. The grid's
+// cells fade longer than the page's layers.
+class MediaGridScreenshots : public MediaScreenshotFixture {
 protected:
-    void SetUp() override
-    {
-        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
-            GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
-        out = QDir(out).filePath(QStringLiteral("media"));
-        QDir().mkpath(out);
-    }
-
-    void save(const QString& name)
-    {
-        clock.settle();
-        QTest::qWait(600);
-        const QImage image = harness->window.grabWindow();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
-        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
-    }
+    void save(const QString& name) { MediaScreenshotFixture::save(name, 600); }
 
     MediaGridController* grid() const
     {
@@ -110,8 +93,6 @@ protected:
             ->mapToScene(frame.topLeft() + QPointF(85, 85))
             .toPoint();
     }
-
-    QString out;
 };
 
 TEST_F(MediaGridScreenshots, SelectionRenameBandAndDelete)

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "MediaPageFixture.h"
+#include "IntakeFixture.h"
 
-#include "core/PrivateWorkFolder.h"
-#include "media/edit/CropStateStore.h"
 #include "media/image/PictureFixtures.h"
-#include "media/library/ImportHistoryStore.h"
 #include "media/library/PhotoLibraryPicker.h"
 #include "media/video/TestClips.h"
-#include "support/Coro.h"
-#include "support/InProcessFileLocks.h"
-#include "support/IsolatedSettings.h"
 
 namespace korvel::test {
 
@@ -41,20 +35,10 @@ public:
     std::optional<QString> movie;
 };
 
-// A media page over the simulated device with its jobs' real collaborators: the write gate, the
-// import history, the crop states and the private work folder, each in the test's own folders.
-class MediaJobFixture : public MediaPageFixture {
+// The intake's page with what its later jobs (the picker, the re-edit) need on top: a fresh
+// volume per row of a table, pictures and clips of the user's, the job under way.
+class MediaJobFixture : public IntakeFixture {
 public:
-    using DashboardFixture::gate;
-
-    void prepare(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
-    {
-        readyPage(item, firmware);
-        page->setImportHistory(&history);
-        page->setCropStates(&cropStates);
-        page->setWorkFolder(&work);
-    }
-
     // Starts over with a fresh volume (rows of a table of cases).
     void restart(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
     {
@@ -65,21 +49,11 @@ public:
         prepare(item, firmware);
     }
 
-    QString folderPath(const char* folder) const { return volumePath + QLatin1Char('/') + QLatin1StringView(folder); }
     QString deviceFile(const char* folder, const char* name) const
     {
         return folderPath(folder) + QLatin1Char('/') + QLatin1StringView(name);
     }
 
-    // A file of the user's, outside every folder the application keeps.
-    QString userFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = user.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
     QString userPicture(const QString& name) { return userFile(name, encodedAs(quadrants(400, 300), "PNG")); }
 
     // A one-second clip of 320×240.
@@ -97,11 +71,6 @@ public:
         }));
     }
 
-    void waitIdle()
-    {
-        ASSERT_TRUE(waitUntil([&] { return !page->hasPendingWork() && !page->isConverting(); }));
-    }
-
     void commit(const QRectF& rect)
     {
         page->commitCropEdit(rect, 0, 1);
@@ -110,22 +79,10 @@ public:
 
     const MediaCropEdit& job() const { return *page->state().cropEdit; }
 
-    QList<ImportRecord> records()
-    {
-        auto read = start(history.records());
-        EXPECT_TRUE(waitUntil([&] { return read.done(); }));
-        return read.done() ? read.value() : QList<ImportRecord> {};
-    }
-
     void record(const ImportHistoryStore::Import& import)
     {
         auto done = start(history.recordImport(import));
         ASSERT_TRUE(waitUntil([&] { return done.done(); }));
-    }
-
-    QStringList entriesOf(const char* folder) const
-    {
-        return QDir(folderPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 
     // The picker's copies in the run's folder.
@@ -142,15 +99,6 @@ public:
         EXPECT_FALSE(gate.importing());
         EXPECT_EQ(page->convertingMessage(), QStringLiteral("Converting to 360×360 AVI…"));
     }
-
-    IsolatedSettings settings;
-    CropStateStore cropStates;
-    QTemporaryDir historyDir;
-    ImportHistoryStore history { historyDir.path() };
-    QTemporaryDir workBase;
-    InProcessFileLocks locks;
-    PrivateWorkFolder work { workBase.filePath(QStringLiteral("tmp")), locks };
-    QTemporaryDir user;
 };
 
 } // namespace korvel::test

@@ -1,4 +1,4 @@
-#include "MediaViewFixture.h"
+#include "MediaScreenshotFixture.h"
 
 #include "media/image/PictureFixtures.h"
 
@@ -11,32 +11,9 @@ namespace {
 
 using Item = SidebarItem;
 
-// Pictures of the media page in the dashboard over the simulated device, with the window's error
-// dialog over it, for a person to look at. Runs only when KORVEL_SCREENSHOT_DIR names the folder
-// to write them to (scripts/screenshots does so, under Xvfb).
-class MediaScreenshots : public MediaViewFixture {
-protected:
-    void SetUp() override
-    {
-        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
-            GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
-        out = QDir(out).filePath(QStringLiteral("media"));
-        QDir().mkpath(out);
-    }
-
-    void save(const QString& name)
-    {
-        clock.settle();
-        QTest::qWait(450);
-        const QImage image = harness->window.grabWindow();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
-        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
-    }
-
-    QString out;
-};
+// The media page's listing, dialogs, crop editor and state screens, with the window's error
+// dialog over them.
+class MediaScreenshots : public MediaScreenshotFixture { };
 
 TEST_F(MediaScreenshots, ListingCounterAndDialogs)
 {

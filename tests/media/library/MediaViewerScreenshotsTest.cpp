@@ -1,4 +1,4 @@
-#include "MediaViewFixture.h"
+#include "MediaScreenshotFixture.h"
 
 #include "media/image/PictureFixtures.h"
 #include "media/video/TestClips.h"
@@ -11,27 +11,10 @@ namespace {
 
 using Item = SidebarItem;
 
-// Pictures of the media page's picker, viewers and sync banner, for a person to look at. Runs
-// only when KORVEL_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots).
-class MediaViewerScreenshots : public MediaViewFixture {
+// Pictures of the media page's picker, viewers and sync banner.
+class MediaViewerScreenshots : public MediaScreenshotFixture {
 protected:
-    void SetUp() override
-    {
-        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
-            GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
-        out = QDir(out).filePath(QStringLiteral("media"));
-        QDir().mkpath(out);
-    }
-
-    void save(const QString& name, int settleMs = 450)
-    {
-        clock.settle();
-        QTest::qWait(settleMs);
-        const QImage image = harness->window.grabWindow();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
-    }
+    MediaViewerScreenshots() { warningsChecked = false; }
 
     void writePicture(const char* name, QRgb colour)
     {
@@ -40,8 +23,6 @@ protected:
         image.fill(colour);
         image.save(volumePath + QStringLiteral("/photo/") + QLatin1StringView(name), "JPEG");
     }
-
-    QString out;
 };
 
 TEST_F(MediaViewerScreenshots, PickerViewersAndBanners)
