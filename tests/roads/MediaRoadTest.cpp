@@ -207,6 +207,7 @@ TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
     grid()->nameTap(first);
     ASSERT_TRUE(runUntil([&] { return browser()->state().renameTarget.has_value(); }));
     grid()->setRenameText(QStringLiteral("harbour at noon"));
+    shot(QStringLiteral("2-05c-renaming"));
     grid()->commitRename();
     ASSERT_TRUE(runUntil(
         [&] { return filesOnVolume(QStringLiteral("photo")).contains(QStringLiteral("harbour at noon.jpg")); }));
