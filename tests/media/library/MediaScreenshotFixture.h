@@ -23,7 +23,7 @@ protected:
     }
 
     // The window as <name>.png, once device time has settled and animations have had settleMs of
-    // real time; the page's QML said nothing amiss meanwhile, where warningsChecked.
+    // real time; the page's QML said nothing amiss meanwhile.
     void save(const QString& name, int settleMs = 450)
     {
         clock.settle();
@@ -31,13 +31,10 @@ protected:
         const QImage image = harness->window.grabWindow();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
-        if (warningsChecked) {
-            EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
-        }
+        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
     }
 
     QString out;
-    bool warningsChecked = true;
 };
 
 } // namespace korvel::test

@@ -14,8 +14,6 @@ using Item = SidebarItem;
 // Pictures of the media page's picker, viewers and sync banner.
 class MediaViewerScreenshots : public MediaScreenshotFixture {
 protected:
-    MediaViewerScreenshots() { warningsChecked = false; }
-
     void writePicture(const char* name, QRgb colour)
     {
         QDir().mkpath(volumePath + QStringLiteral("/photo"));
