@@ -30,6 +30,25 @@ protected:
         const auto commands = device().receivedCommands();
         return commands.indexOf(command, from);
     }
+    // A video of the user's in the Pictures folder: 320 × 240 at 10 frames a second, with sound.
+    QString userClip(const QString& name, int seconds)
+    {
+        const QString clip = home.path() + QStringLiteral("/Pictures/") + name;
+        const QString duration = QStringLiteral(":duration=") + QString::number(seconds);
+        EXPECT_TRUE(makeClip(clip,
+            { QStringLiteral("testsrc=size=320x240:rate=10") + duration,
+                QStringLiteral("sine=frequency=440:sample_rate=44100") + duration },
+            { QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                QStringLiteral("-shortest") }));
+        return clip;
+    }
+    // The open crop editor's controller, if one shows.
+    QObject* cropEditor() const
+    {
+        QQuickItem* host = item("cropEditorHost");
+        auto* view = host ? host->property("item").value<QQuickItem*>() : nullptr;
+        return view ? view->property("controller").value<QObject*>() : nullptr;
+    }
     // The grid of the shown media page.
     MediaGridController* grid() const
     {
@@ -235,12 +254,7 @@ TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
     ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
     ASSERT_TRUE(pageShows(MediaScreen::listing));
 
-    const QString clip = home.path() + QStringLiteral("/Pictures/walk.mp4");
-    ASSERT_TRUE(makeClip(clip,
-        { QStringLiteral("testsrc=size=320x240:rate=10:duration=2"),
-            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2") },
-        { QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-            QStringLiteral("-shortest") }));
+    const QString clip = userClip(QStringLiteral("walk.mp4"), 2);
     // The editor's player is one of the test's own: what it plays reaches no test.
     QPointer<FakeMediaPlayback> player;
     ScopedPlaybackFactory players([&] {
@@ -254,9 +268,7 @@ TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
     // The editor's filmstrip fills with frames.
     QObject* editor = nullptr;
     ASSERT_TRUE(runUntil([&] {
-        QQuickItem* host = item("cropEditorHost");
-        auto* view = host ? host->property("item").value<QQuickItem*>() : nullptr;
-        editor = view ? view->property("controller").value<QObject*>() : nullptr;
+        editor = cropEditor();
         return editor && !editor->property("thumbnails").value<QList<QUrl>>().isEmpty();
     }));
     shot(QStringLiteral("2-08-video-crop-editor"));
@@ -483,21 +495,10 @@ TEST_F(QuitDuringImportRoad, QuitDuringABatchImportAsksFirstThenHandsTheStorageB
 TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolume)
 {
     openOnDualModeDevice("videos");
-    const QString clip = home.path() + QStringLiteral("/Pictures/walk.mp4");
-    ASSERT_TRUE(makeClip(clip,
-        { QStringLiteral("testsrc=size=320x240:rate=10:duration=10"),
-            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=10") },
-        { QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-            QStringLiteral("-shortest") }));
+    const QString clip = userClip(QStringLiteral("walk.mp4"), 10);
     ScopedPlaybackFactory players([] { return std::make_unique<FakeMediaPlayback>(); });
     pickFromFiles(QUrl::fromLocalFile(clip));
-    QObject* editor = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        QQuickItem* host = item("cropEditorHost");
-        auto* view = host ? host->property("item").value<QQuickItem*>() : nullptr;
-        editor = view ? view->property("controller").value<QObject*>() : nullptr;
-        return editor != nullptr;
-    }));
+    ASSERT_TRUE(runUntil([&] { return cropEditor() != nullptr; }));
 
     // Confirm starts the conversion; the user quits as it begins.
     bool quitting = false;
