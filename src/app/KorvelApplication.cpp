@@ -134,7 +134,9 @@ int KorvelApplication::endPendingRequests()
 
 int KorvelApplication::pendingRequests() const
 {
-    return m_network ? int(m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).size()) : 0;
+    const int replies = m_network ? int(m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).size()) : 0;
+    // Firmware, language-pack and recovery downloads run on the downloader's own thread.
+    return replies + (m_downloader ? m_downloader->transfersUnderWay() : 0);
 }
 
 QCoro::Task<bool> KorvelApplication::enforceSingleInstance()

@@ -124,7 +124,7 @@ public:
     // how many were under way.
     int endPendingRequests();
     // The requests whose waiting coroutines have not yet ended (a request's reply goes only once
-    // its waiter is done).
+    // its waiter is done), the file downloads' transfers among them.
     int pendingRequests() const;
 
     // The tray's label: the application's template image at 18 × 18, else the theme's display

@@ -169,7 +169,10 @@ QCoro::Task<AttemptResult> FileDownloader::attempt(QNetworkRequest request, cons
     });
     thread->post([input](QNetworkAccessManager& network) { DownloadAttempt::start(network, input); });
 
+    const std::shared_ptr<int> transfers = m_transfers;
+    ++*transfers;
     AttemptResult result = co_await ticket;
+    --*transfers;
     token.removeCallback(cancelId);
     watchdog.stop();
     co_return result;

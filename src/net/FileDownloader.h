@@ -72,6 +72,10 @@ public:
     QCoro::Task<std::expected<void, DownloadError>> download(QNetworkRequest request, QString destination,
         Progress progress = {}, CancelToken token = {}, RejectedAnswer onRejected = {});
 
+    // Attempts whose transfer is under way on the download thread, not counting the waits between
+    // them.
+    int transfersUnderWay() const { return *m_transfers; }
+
     // The request of the transfer: request itself when its address is where the file is, else a
     // plain GET of the final address. A probe that fails, is refused a hop or is cancelled gives
     // request.
@@ -91,6 +95,8 @@ private:
     NetworkReachability& m_reachability;
     Limits m_limits;
     std::unique_ptr<DownloadThread> m_thread;
+    // Shared with the attempts, which may end after the downloader.
+    std::shared_ptr<int> m_transfers = std::make_shared<int>(0);
 };
 
 } // namespace korvel

@@ -1,9 +1,12 @@
 #include "MediaRoadFixture.h"
 
+#include "app/window/MenuBarContent.h"
 #include "firmware/page/FirmwareDashboardModel.h"
 #include "maker-server/FirmwareCatalogue.h"
 
+#include <QAction>
 #include <QDirIterator>
+#include <QSignalSpy>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -44,6 +47,64 @@ protected:
         return out;
     }
 
+    // The files under the volume, relative to it.
+    QStringList volumeFiles() const
+    {
+        QStringList out;
+        QDirIterator it(volumePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next().mid(volumePath().size() + 1);
+        out.sort();
+        return out;
+    }
+
+    // The text of the named item inside the named layer.
+    QString textIn(const char* layer, const char* name) const
+    {
+        QQuickItem* found = findItem(item(layer), QString::fromLatin1(name));
+        return found ? found->property("text").toString() : QString();
+    }
+
+    // A photo the user imported before, on the volume before Korvel starts.
+    void photoOnTheVolume(const QString& name)
+    {
+        ASSERT_TRUE(QDir().mkpath(volumePath() + QStringLiteral("/photo")));
+        QFile photo(volumePath() + QStringLiteral("/photo/") + name);
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write("an earlier photo");
+    }
+
+    // The recovery data the server hands out: media folders inside one wrapper folder, with the
+    // packer's "__MACOSX" folder beside it.
+    qint64 recoveryData(const QString& version)
+    {
+        return server->catalogue().addMetadata(version,
+            { { QStringLiteral("factory/photo/welcome.jpg"), QByteArray("welcome") },
+                { QStringLiteral("factory/video/intro.mp4"), QByteArray("intro") },
+                { QStringLiteral("factory/Ani_bg/waves.bin"), QByteArray("waves") },
+                { QStringLiteral("__MACOSX/factory/._welcome.jpg"), QByteArray("x") } });
+    }
+
+    // Opens the Device page, asks for a recovery and confirms it.
+    void recoverFromTheDevicePage()
+    {
+        ASSERT_TRUE(openPage("firmware"));
+        FirmwareDashboardModel* fw = firmwarePage();
+        ASSERT_NE(fw, nullptr);
+        ASSERT_TRUE(runUntil([&] { return shows("recoveryRow"); }));
+        ASSERT_TRUE(click("recoveryRow"));
+        ASSERT_TRUE(runUntil([&] { return shows("recoveryConfirmLayer"); }));
+        shot(QStringLiteral("5-06-recovery-confirm"));
+        ASSERT_TRUE(clickIn("recoveryConfirmLayer", "confirmButton"));
+        ASSERT_TRUE(runLong([&] { return fw->isOperationInProgress() || !fw->recoveryResultKind().isEmpty(); }));
+    }
+
+    // Turns until the update has sent Cmd03, the first storage command of the device's update.
+    bool runUntilTheUpdateReachesTheDevice()
+    {
+        return runLong([&] { return device().receivedCommands().contains(HIDCmd::code::firmwareUpdate); });
+    }
+
     // Opens the Device page and starts the update the page offers.
     void updateFromTheDevicePage()
     {
@@ -56,23 +117,6 @@ protected:
         ASSERT_TRUE(click("updateNowButton"));
         ASSERT_TRUE(runLong([&] { return fw->isOperationInProgress() || !fw->updateDialog().isEmpty(); }))
             << fw->updateDialogMessage().toStdString();
-    }
-
-    bool clickIn(const char* layer, const char* name)
-    {
-        QQuickItem* target = nullptr;
-        if (!runUntil(
-                [&] {
-                    target = findItem(item(layer), QString::fromLatin1(name));
-                    return target && target->isVisible() && shows(layer);
-                },
-                20000))
-            return false;
-        settleRealTime(300);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-        step();
-        return true;
     }
 };
 
@@ -117,10 +161,7 @@ TEST_F(FirmwareRoad, TheDualModeDeviceIsUpdatedWithItsLanguagePack)
 // The older device on a first-generation firmware (version 1 language packs): the raw Cmd03 shows its volume,
 // update.bin and the version 1 language pack are copied with Lang/.done last, the volume is ejected, the device comes
 // back on its old version and asks for a tap on its screen; the tap flashes it and it comes back on 1.5.0.
-//
-// Held back: once in six runs (sanitized, under load) the download failed before reaching the
-// server ("Couldn't download the firmware..."); the cause is not found yet.
-TEST_F(FirmwareRoad, DISABLED_TheOlderDeviceIsUpdatedWithItsLanguagePackAfterTheTap)
+TEST_F(FirmwareRoad, TheOlderDeviceIsUpdatedWithItsLanguagePackAfterTheTap)
 {
     auto& catalogue = server->catalogue();
     const qint64 id = catalogue.addFirmware(QStringLiteral("1.5.0"), 128 * 1024);
@@ -150,4 +191,178 @@ TEST_F(FirmwareRoad, DISABLED_TheOlderDeviceIsUpdatedWithItsLanguagePackAfterThe
     ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("1.5.0"); }));
     EXPECT_EQ(device().firmwareVersion(), QStringLiteral("1.5.0"));
     shot(QStringLiteral("5-05-older-device-updated"));
+}
+
+// Recovery of the dual-mode device from the Device page: the server is asked first, the language
+// pack of the running firmware and the recovery data come down, Cmd04 puts the device into
+// recovery, the volume is erased and refilled, Cmd0B ends the recovery, and the page says so.
+TEST_F(FirmwareRoad, TheDualModeDeviceIsRecoveredFromTheDevicePage)
+{
+    server->catalogue().addLanguagePackV2(QStringLiteral("3.0.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    const qint64 data = recoveryData(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(photoOnTheVolume(QStringLiteral("mine.jpg")));
+    start(QStringLiteral("3.0.0"));
+    ASSERT_TRUE(app->hidManager().dualModeSession());
+    device().clearReceivedFrames();
+
+    ASSERT_NO_FATAL_FAILURE(recoverFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+    EXPECT_EQ(fw->recoveryResultKind(), QStringLiteral("success")) << fw->recoveryResultMessage().toStdString();
+    EXPECT_TRUE(fw->isDualModeRecovery());
+    ASSERT_TRUE(runUntil([&] { return shows("recoveryResultLayer"); }));
+    EXPECT_EQ(
+        textIn("recoveryResultLayer", "message"), QStringLiteral("Format complete. Device storage has been reset."));
+    shot(QStringLiteral("5-07-dual-mode-recovered"));
+
+    // The server: reachable, then the pack and the recovery data.
+    const QStringList asked = requests();
+    EXPECT_TRUE(asked.contains(QStringLiteral("GET /api/metadata/latest/"))) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("GET /api/metadata/%1/download/").arg(data)))
+        << asked.join(u'\n').toStdString();
+    // The device: Cmd04 first, Cmd0B at the end.
+    const auto commands = device().receivedCommands();
+    ASSERT_TRUE(commands.contains(HIDCmd::code::recovery));
+    ASSERT_TRUE(commands.contains(HIDCmd::code::recoveryEnd));
+    EXPECT_GT(commands.indexOf(HIDCmd::code::recoveryEnd), commands.indexOf(HIDCmd::code::recovery));
+    // The volume: erased (the earlier photo is gone) and refilled from the data's wrapper folder,
+    // with the pack in Lang and nothing of the packer's.
+    const QStringList files = volumeFiles();
+    EXPECT_FALSE(files.contains(QStringLiteral("photo/mine.jpg"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("photo/welcome.jpg"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("video/intro.mp4"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("Ani_bg/waves.bin"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("Lang/strings/en.json"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.filter(QStringLiteral("MACOSX")).isEmpty()) << files.join(u' ').toStdString();
+    EXPECT_FALSE(device().storageGrantedToHost());
+
+    // The notice's OK ends it; the page is the Device page again.
+    ASSERT_TRUE(clickIn("recoveryResultLayer", "confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return fw->recoveryResultKind().isEmpty() && !shows("recoveryResultLayer"); }));
+}
+
+// Recovery of the older device: Cmd04 without a reply, the volume shows, is erased and refilled,
+// Lang/.done is written and the volume ejected; the page then asks for a tap on the device's
+// screen, and the tap brings the device back over HID and the dialog goes.
+TEST_F(FirmwareRoad, TheOlderDeviceIsRecoveredAndComesBackAfterTheTap)
+{
+    server->catalogue().addLanguagePack(QStringLiteral("1.4.0"),
+        { { QStringLiteral("en"), QByteArray("hello") }, { QStringLiteral("de"), QByteArray("hallo") } });
+    const qint64 data = recoveryData(QStringLiteral("1.4.0"));
+    ASSERT_NO_FATAL_FAILURE(photoOnTheVolume(QStringLiteral("mine.jpg")));
+    start(QStringLiteral("1.4.0"));
+    ASSERT_FALSE(app->hidManager().dualModeSession());
+    device().clearReceivedFrames();
+
+    ASSERT_NO_FATAL_FAILURE(recoverFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+    EXPECT_EQ(fw->recoveryResultKind(), QStringLiteral("success")) << fw->recoveryResultMessage().toStdString();
+    EXPECT_FALSE(fw->isDualModeRecovery());
+    ASSERT_TRUE(runUntil([&] { return shows("recoveryResultLayer"); }));
+    EXPECT_EQ(textIn("recoveryResultLayer", "message"),
+        QStringLiteral("Format complete. Device storage has been reset. Press the device screen to exit."));
+    shot(QStringLiteral("5-08-older-device-recovered-tap-the-screen"));
+
+    EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/metadata/%1/download/").arg(data)))
+        << requests().join(u'\n').toStdString();
+    EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::recovery));
+    EXPECT_FALSE(device().receivedCommands().contains(HIDCmd::code::recoveryEnd));
+    const QStringList files = volumeFiles();
+    EXPECT_FALSE(files.contains(QStringLiteral("photo/mine.jpg"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("photo/welcome.jpg"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("Lang/.done"))) << files.join(u' ').toStdString();
+    EXPECT_GE(files.filter(QStringLiteral("Lang/")).size(), 3) << files.join(u' ').toStdString();
+    EXPECT_TRUE(device().isVolumeEjected());
+    EXPECT_TRUE(device().inRecoveryMode());
+
+    // The tap: back over HID, and the dialog goes.
+    ASSERT_TRUE(device().tapAfterRecovery());
+    ASSERT_TRUE(runLong([&] { return app->hidManager().isConnected() && app->hidManager().postPairingDone(); }));
+    EXPECT_FALSE(device().inRecoveryMode());
+    ASSERT_TRUE(runUntil([&] { return fw->recoveryResultKind().isEmpty() && !shows("recoveryResultLayer"); }));
+    shot(QStringLiteral("5-09-older-device-back-after-recovery"));
+}
+
+// Quit from the tray while the dual-mode device is being updated: refused with the in-progress
+// alert, nothing else changes, and the update runs to its end; a quit afterwards goes ahead.
+TEST_F(FirmwareRoad, QuitDuringTheDualModeUpdateIsRefusedAndTheUpdateFinishes)
+{
+    auto& catalogue = server->catalogue();
+    catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runUntilTheUpdateReachesTheDevice());
+
+    QSignalSpy terminate(&app->launchDelegate(), &AppLaunchDelegate::terminate);
+    QSignalSpy refused(&app->launchDelegate(), &AppLaunchDelegate::quitCancelled);
+    MenuBarContent* tray = app->shell()->menuBar();
+    ASSERT_NE(tray, nullptr);
+    tray->quitAction()->trigger();
+    ASSERT_TRUE(runUntil([&] { return refused.count() == 1 && shows("alertLayer"); }));
+    EXPECT_TRUE(app->alerts().message().endsWith(QStringLiteral("Please wait until it finishes.")))
+        << app->alerts().message().toStdString();
+    EXPECT_EQ(app->alerts().buttons(), QStringList { QStringLiteral("OK") });
+    EXPECT_TRUE(fw->isOperationInProgress());
+    shot(QStringLiteral("7-04-quit-refused-during-the-update"));
+    ASSERT_TRUE(clickIn("alertLayer", "alertButton0"));
+    ASSERT_TRUE(runUntil([&] { return !app->alerts().isPresented(); }));
+
+    // The update goes on to its end.
+    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+    EXPECT_EQ(fw->updateDialog(), QStringLiteral("dualModeSuccess")) << fw->updateDialogMessage().toStdString();
+    ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("3.1.0"); }));
+    EXPECT_EQ(device().firmwareVersion(), QStringLiteral("3.1.0"));
+    EXPECT_EQ(terminate.count(), 0);
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("answered: cancel")));
+
+    // Once it has ended, Quit goes ahead.
+    tray->quitAction()->trigger();
+    ASSERT_TRUE(runLong([&] { return terminate.count() == 1; }));
+}
+
+// The computer announces sleep while the dual-mode device is being updated. The update owns the
+// storage, so the coordinator has nothing to hand back: the sleep is let through at once without
+// a storage command of its own, and after the wake the update runs to its end.
+TEST_F(FirmwareRoad, SleepDuringTheDualModeUpdateIsLetThroughAndTheUpdateFinishes)
+{
+    auto& catalogue = server->catalogue();
+    catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    start(QStringLiteral("3.0.0"));
+    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runUntilTheUpdateReachesTheDevice());
+    // The update keeps the computer from idling into sleep while it runs.
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 1);
+
+    power.sleep();
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 0; }));
+    EXPECT_TRUE(fw->isOperationInProgress());
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[StorageAccess] ready to sleep")));
+    shot(QStringLiteral("7-05-sleep-during-the-update"));
+
+    power.wake();
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 1; }));
+    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+    EXPECT_EQ(fw->updateDialog(), QStringLiteral("dualModeSuccess")) << fw->updateDialogMessage().toStdString();
+    ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("3.1.0"); }));
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 0);
+    // Between Cmd03 and Cmd0C only the update spoke about the storage.
+    const auto commands = device().receivedCommands();
+    const qsizetype from = commands.indexOf(HIDCmd::code::firmwareUpdate);
+    const qsizetype to = commands.indexOf(HIDCmd::code::reloadFirmware);
+    ASSERT_GT(to, from);
+    for (qsizetype i = from; i < to; ++i)
+        EXPECT_NE(commands[i], HIDCmd::code::storageLeave) << i;
 }

@@ -56,6 +56,15 @@ protected:
         return runUntil([&] { return browser() && browser()->screen() == screen; }, 30000);
     }
 
+    // Opens a media page ("photos", "videos", "background") on the dual-mode device, up to its
+    // listing with the storage granted to the computer.
+    void openMediaPage(const char* name)
+    {
+        ASSERT_TRUE(openPage(name));
+        ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
+        ASSERT_TRUE(pageShows(MediaScreen::listing));
+    }
+
     // A photo of the user's, 800 × 600, in the Pictures folder.
     QUrl userPhoto(const QString& name)
     {

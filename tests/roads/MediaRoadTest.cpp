@@ -54,24 +54,6 @@ protected:
     {
         return page() ? page()->property("grid").value<MediaGridController*>() : nullptr;
     }
-    // Clicks the named item inside the named layer, once it shows.
-    bool clickIn(const char* layer, const char* name)
-    {
-        QQuickItem* target = nullptr;
-        const bool found = runUntil(
-            [&] {
-                target = findItem(item(layer), QString::fromLatin1(name));
-                return target && target->isVisible() && shows(layer);
-            },
-            20000);
-        if (!found)
-            return false;
-        settleRealTime(300);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-        step();
-        return true;
-    }
 };
 
 } // namespace
@@ -158,9 +140,7 @@ TEST_F(MediaRoad, APhotoOnAnOlderDeviceInStorageModeThenStorageModeEnds)
 TEST_F(MediaRoad, UnplugAndPlugInOnAMediaPage)
 {
     start(QStringLiteral("3.0.0"));
-    ASSERT_TRUE(openPage("photos"));
-    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
-    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
     // The first grant's own write is done before the cable goes: the simulated volume outlives an
     // unplug, where a real one would take a late write nowhere.
     const QString marker = device().volumePath() + QStringLiteral("/.metadata_never_index");
@@ -178,9 +158,7 @@ TEST_F(MediaRoad, UnplugAndPlugInOnAMediaPage)
     ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
     EXPECT_EQ(device().receivedCommands().value(0), HIDCmd::code::pairing);
     // The dashboard went back to World Time when it hid the window; Photos acquires anew.
-    ASSERT_TRUE(openPage("photos"));
-    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
-    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
     shot(QStringLiteral("7-02-plugged-in-again"));
 }
 
@@ -189,9 +167,7 @@ TEST_F(MediaRoad, UnplugAndPlugInOnAMediaPage)
 TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
 {
     start(QStringLiteral("3.0.0"));
-    ASSERT_TRUE(openPage("photos"));
-    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
-    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
 
     const QList<QUrl> dropped { userPhoto(QStringLiteral("beach.jpg")), userPhoto(QStringLiteral("dunes.jpg")),
         userPhoto(QStringLiteral("pier.jpg")) };
@@ -250,9 +226,7 @@ TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
 TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
 {
     start(QStringLiteral("3.0.0"));
-    ASSERT_TRUE(openPage("videos"));
-    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
-    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("videos"));
 
     const QString clip = userClip(QStringLiteral("walk.mp4"), 2);
     // The editor's player is one of the test's own: what it plays reaches no test.
@@ -296,9 +270,7 @@ TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
 TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
 {
     start(QStringLiteral("3.0.0"));
-    ASSERT_TRUE(openPage("photos"));
-    ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
-    ASSERT_TRUE(pageShows(MediaScreen::listing));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
     ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
 
     bool slept = false;

@@ -49,13 +49,13 @@ protected:
         for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
                  "XDG_PICTURES_DIR", "KORVEL_CONFIG" })
             m_saved.emplace_back(name, qgetenv(name));
-        for (const char* sub : { "config", "data", "cache", "run", "Pictures" })
+        for (const char* sub : { "config", "data", "run", "Pictures" })
             QDir(home.path()).mkdir(QLatin1StringView(sub));
         QFile::setPermissions(
             home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(sharedCache()));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path() + QStringLiteral("/run")));
         qputenv("KORVEL_CONFIG", QFile::encodeName(home.path() + QStringLiteral("/korvel.conf")));
         writeConfig();
@@ -78,9 +78,15 @@ protected:
                                   << change.path.toStdString();
             }
         }
-        // What Korvel said, for a road that went wrong.
+        // What Korvel said, for a road that went wrong; the hourly world-time sends of a long wait
+        // are left out.
         if (HasFailure()) {
-            const QStringList lines = capture.lines();
+            QStringList lines;
+            for (const QString& line : capture.lines()) {
+                if (!line.contains(QStringLiteral("Cmd06")) && !line.contains(QStringLiteral("world time"))
+                    && !line.contains(QStringLiteral("sendWorldTime")))
+                    lines << line;
+            }
             for (const QString& line : lines.mid(std::max<qsizetype>(0, lines.size() - 60)))
                 std::cerr << "  | " << line.toStdString() << '\n';
         }
@@ -247,6 +253,24 @@ protected:
         step();
         return true;
     }
+    // Clicks the named item inside the named layer (a dialog, a confirmation), once the layer shows.
+    bool clickIn(const char* layer, const char* name)
+    {
+        QQuickItem* target = nullptr;
+        const bool found = runUntil(
+            [&] {
+                target = findItem(item(layer), QString::fromLatin1(name));
+                return target && target->isVisible() && shows(layer);
+            },
+            20000);
+        if (!found)
+            return false;
+        settleRealTime(300);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        step();
+        return true;
+    }
     // Types text into the named field, as the keyboard would.
     bool type(const char* name, const QString& text)
     {
@@ -349,6 +373,15 @@ protected:
     std::unique_ptr<KorvelApplication> app;
 
 private:
+    // The application's private work folder (downloads, dropped files) is made once per process,
+    // under the cache folder of the first application that asks for it; the roads of one process
+    // therefore share one cache folder, which outlives them all.
+    static QString sharedCache()
+    {
+        static const QTemporaryDir cache;
+        return cache.path();
+    }
+
     std::vector<std::pair<const char*, QByteArray>> m_saved;
 };
 
