@@ -134,9 +134,18 @@ int KorvelApplication::endPendingRequests()
 
 int KorvelApplication::pendingRequests() const
 {
-    const int replies = m_network ? int(m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).size()) : 0;
+    return m_network ? int(m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).size()) : 0;
+}
+
+int KorvelApplication::requestsUnderWay() const
+{
+    int running = 0;
+    if (m_network) {
+        for (const QNetworkReply* reply : m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+            running += reply->isRunning() ? 1 : 0;
+    }
     // Firmware, language-pack and recovery downloads run on the downloader's own thread.
-    return replies + (m_downloader ? m_downloader->transfersUnderWay() : 0);
+    return running + (m_downloader ? m_downloader->transfersUnderWay() : 0);
 }
 
 QCoro::Task<bool> KorvelApplication::enforceSingleInstance()

@@ -124,8 +124,10 @@ public:
     // how many were under way.
     int endPendingRequests();
     // The requests whose waiting coroutines have not yet ended (a request's reply goes only once
-    // its waiter is done), the file downloads' transfers among them.
+    // its waiter is done).
     int pendingRequests() const;
+    // The requests still waiting for their answer, the file downloads' transfers among them.
+    int requestsUnderWay() const;
 
     // The tray's label: the application's template image at 18 × 18, else the theme's display
     // icon, else an empty icon.

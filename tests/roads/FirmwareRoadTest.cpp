@@ -21,15 +21,11 @@ protected:
     FirmwareDashboardModel* firmwarePage() { return pageModel<FirmwareDashboardModel>(); }
 
     // Turns in bigger steps of device time: the device's flash and the reconnect wait take minutes.
-    // While a request to the server is under way no device time passes, so that a slow machine
-    // never turns an answer into a time-out.
     bool runLong(const std::function<bool()>& pred, int realMs = 120000)
     {
         return waitUntil(
             [&] {
-                // Replies of ended requests go as an event loop would let them.
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                step(app->pendingRequests() == 0 ? 200ms : 0ms);
+                step(200ms);
                 return pred();
             },
             realMs);

@@ -190,12 +190,14 @@ protected:
     SimulatedDevice& device() const { return *app->deviceBackends().simulatedDevice(); }
     QQuickWindow* window() const { return app->shell()->window(); }
 
-    // One turn: events, then `by` of device time when no background work runs.
+    // One turn: events, then `by` of device time when no background work runs and no request to
+    // the server is under way (the network is real: a slow machine must not turn an answer, or a
+    // download's pause between two parts, into a time-out).
     void step(Nanos by = 10ms)
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         VirtualClock::drainEvents();
-        if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+        if (QThreadPool::globalInstance()->activeThreadCount() == 0 && (!app || app->requestsUnderWay() == 0))
             clock.advance(by);
     }
     // Turns until pred holds; false after realMs of real time.
