@@ -142,9 +142,18 @@ TEST_F(MediaRoad, UnplugAndPlugInOnAMediaPage)
     start(QStringLiteral("3.0.0"));
     ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
     // The first grant's own write is done before the cable goes: the simulated volume outlives an
-    // unplug, where a real one would take a late write nowhere.
-    const QString marker = device().volumePath() + QStringLiteral("/.metadata_never_index");
-    ASSERT_TRUE(runUntil([&] { return QFile::exists(marker); }));
+    // unplug, where a real one would take a late write nowhere. The file shows as soon as it is
+    // created; its write is done when the oracle has seen it closed.
+    const QString marker = QStringLiteral(".metadata_never_index");
+    VolumeWriteOracle* oracle = app->volumeOracle();
+    ASSERT_NE(oracle, nullptr);
+    ASSERT_TRUE(runUntil([&] {
+        oracle->poll();
+        const QList<VolumeWriteOracle::Change> changes = oracle->changes();
+        return std::ranges::any_of(changes, [&](const VolumeWriteOracle::Change& change) {
+            return change.path == marker && change.event == QLatin1String("write");
+        });
+    }));
 
     device().unplug();
     ASSERT_TRUE(runUntil([&] { return !app->hidManager().isConnected(); }));
