@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <expected>
 #include <functional>
@@ -37,8 +36,6 @@ class VolumeEjector;
 // required but the location service.
 class DashboardEnvironment : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Handed in by the main window.")
     Q_MOC_INCLUDE("account/AuthManager.h")
     Q_MOC_INCLUDE("device/hid/HIDDeviceManager.h")
     Q_MOC_INCLUDE("device/storage/StorageAccessCoordinator.h")

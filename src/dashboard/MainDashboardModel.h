@@ -12,7 +12,6 @@
 #include <QQmlParserStatus>
 #include <QRectF>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -39,7 +38,6 @@ class WorldTimeManager;
 class MainDashboardModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    QML_ELEMENT
     Q_PROPERTY(
         korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
 

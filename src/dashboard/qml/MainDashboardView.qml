@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
+import Korvel.DashboardTypes
 import Korvel.Account
 import Korvel.Feedback
 import Korvel.Media

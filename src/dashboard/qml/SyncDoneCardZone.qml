@@ -1,5 +1,6 @@
 import QtQuick
 import Korvel.Dashboard
+import Korvel.DashboardTypes
 import Korvel.Ui
 
 // The sync-done card's place at the foot of the sidebar. A transparent copy of the card keeps the

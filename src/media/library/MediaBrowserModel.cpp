@@ -148,17 +148,7 @@ void MediaBrowserModel::setEnvironment(DashboardEnvironment* environment)
 
 DashboardEnvironment* MediaBrowserModel::environment() const
 {
-    return static_cast<DashboardEnvironment*>(m_environment.data());
-}
-
-QObject* MediaBrowserModel::environmentObject() const
-{
     return m_environment;
-}
-
-void MediaBrowserModel::setEnvironmentObject(QObject* environment)
-{
-    setEnvironment(qobject_cast<DashboardEnvironment*>(environment));
 }
 
 void MediaBrowserModel::setStorageAccess(StorageAccessCoordinator* storage)
@@ -630,17 +620,16 @@ void MediaBrowserModel::showSyncBanner(int count)
     m_syncBanner->show(count, dualMode, mediaAdded, std::move(done));
 }
 
-QObject* MediaBrowserModel::dashboardObject() const
+MainDashboardModel* MediaBrowserModel::dashboard() const
 {
     return m_dashboard;
 }
 
-void MediaBrowserModel::setDashboardObject(QObject* dashboard)
+void MediaBrowserModel::setDashboard(MainDashboardModel* dashboard)
 {
-    auto* model = qobject_cast<MainDashboardModel*>(dashboard);
-    if (model == m_dashboard)
+    if (dashboard == m_dashboard)
         return;
-    m_dashboard = model;
+    m_dashboard = dashboard;
     Q_EMIT devicesChanged();
 }
 

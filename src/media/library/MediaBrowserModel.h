@@ -45,6 +45,8 @@ class UrlOpener;
 class MediaBrowserModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("dashboard/DashboardEnvironment.h")
+    Q_MOC_INCLUDE("dashboard/MainDashboardModel.h")
     Q_PROPERTY(korvel::sidebar::SidebarItem item READ item WRITE setItem NOTIFY itemChanged)
     Q_PROPERTY(korvel::USBDeviceManager* usbManager READ usbManager WRITE setUsbManager NOTIFY devicesChanged)
     Q_PROPERTY(
@@ -108,7 +110,7 @@ class MediaBrowserModel : public QObject {
     Q_PROPERTY(QString batchProgressText READ batchProgressText NOTIFY batchProgressChanged)
     // What the page takes from the dashboard beyond the two device objects: the run's private
     // work folder, which holds the copies of dropped data.
-    Q_PROPERTY(QObject* environment READ environmentObject WRITE setEnvironmentObject NOTIFY devicesChanged)
+    Q_PROPERTY(korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY devicesChanged)
     // The photo library picker: what it offers on this page, how many items it takes, where it
     // opens.
     Q_PROPERTY(QStringList pickerNameFilters READ pickerNameFilters NOTIFY itemChanged)
@@ -118,7 +120,7 @@ class MediaBrowserModel : public QObject {
     Q_PROPERTY(korvel::SyncBanner* syncBanner READ syncBanner CONSTANT)
     Q_PROPERTY(korvel::MediaPreviewOverlay* preview READ preview CONSTANT)
     // The dashboard the banner's fly-out reports to, also once the page has gone.
-    Q_PROPERTY(QObject* dashboard READ dashboardObject WRITE setDashboardObject NOTIFY devicesChanged)
+    Q_PROPERTY(korvel::MainDashboardModel* dashboard READ dashboard WRITE setDashboard NOTIFY devicesChanged)
 
 public:
     explicit MediaBrowserModel(QObject* parent = nullptr);
@@ -142,8 +144,6 @@ public:
     DashboardEnvironment* environment() const;
     // Takes the work folder from the dashboard's environment.
     void setEnvironment(DashboardEnvironment* environment);
-    QObject* environmentObject() const;
-    void setEnvironmentObject(QObject* environment);
     // How a video's first frame is read (tests); FFmpeg unless set.
     void setVideoSourceOpener(VideoFrameSourceOpener open) { m_videoOpener = std::move(open); }
     // Called on the GUI thread as each batch item starts, with its position from 1 (tests: a
@@ -151,8 +151,8 @@ public:
     void setBatchItemHook(std::function<void(int position)> hook) { m_batchItemHook = std::move(hook); }
     // Called on the GUI thread as each capacity check starts, with the number of items (tests).
     void setStorageCheckHook(std::function<void(int adding)> hook) { m_storageCheckHook = std::move(hook); }
-    QObject* dashboardObject() const;
-    void setDashboardObject(QObject* dashboard);
+    MainDashboardModel* dashboard() const;
+    void setDashboard(MainDashboardModel* dashboard);
     // Where two or more picked photos go, awaited until it has ended: the page's own batch import
     // unless replaced (tests).
     using PickerBatch = std::function<QCoro::Task<>(PhotoLibraryItems items, QString destFolder)>;
@@ -406,7 +406,7 @@ private:
     ImportHistoryStore* m_history = nullptr;
     CropStateStore* m_cropStates = nullptr;
     PrivateWorkFolder* m_workFolder = nullptr;
-    QPointer<QObject> m_environment; // a DashboardEnvironment
+    QPointer<DashboardEnvironment> m_environment;
     VideoFrameSourceOpener m_videoOpener;
     std::function<void(int)> m_batchItemHook;
     std::function<void(int)> m_storageCheckHook;

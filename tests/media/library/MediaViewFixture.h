@@ -20,6 +20,7 @@ public:
         ASSERT_TRUE(harness->show(R"(
 import QtQuick
 import Korvel.Dashboard
+import Korvel.DashboardTypes
 import Korvel.Ui
 Item {
     id: root

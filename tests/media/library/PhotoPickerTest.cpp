@@ -283,7 +283,7 @@ TEST_F(SyncBannerOnThePage, TheDashboardHearsOfTheBannerAlsoOnceThePageHasGone)
         ASSERT_TRUE(dir.isValid());
         QDir(volumePath).removeRecursively();
         readyPage(SidebarItem::photos, QString::fromLatin1(firmware));
-        page->setDashboardObject(model.get());
+        page->setDashboard(model.get());
         model->syncAnimationDone();
         ASSERT_TRUE(model->showSyncDoneCard());
         page->showSyncBanner(1);

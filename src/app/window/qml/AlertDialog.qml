@@ -10,7 +10,7 @@ Item {
 
     required property string message
     required property string informativeText
-    required property var buttons
+    required property list<string> buttons
 
     signal answer(int index)
 

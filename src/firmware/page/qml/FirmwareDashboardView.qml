@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Korvel.DashboardTypes
 import Korvel.Ui
 import Korvel.Firmware
 
@@ -7,8 +8,8 @@ import Korvel.Firmware
 Rectangle {
     id: view
 
-    required property QtObject environment
-    required property QtObject dashboard
+    required property DashboardEnvironment environment
+    required property MainDashboardModel dashboard
     readonly property alias model: pageModel
 
     color: AppPalette.functionalColorBgBody

@@ -10,8 +10,8 @@ import Korvel.Ui
 Rectangle {
     id: view
     required property url url
-    required property var allFiles
-    property var editableNames: []
+    required property list<url> allFiles
+    property list<string> editableNames: []
     // Whether the page offers Edit at all.
     property bool editEnabled: false
     signal closed()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korvel.Media
 import Korvel.Ui
 
 // Covers the page while a background or a video is made: a dimmed layer with a spinner and what
@@ -9,7 +10,7 @@ Item {
 
     property string message
     // The page's model: while a batch import runs, its card replaces the message.
-    property QtObject browser: null
+    property MediaBrowserModel browser: null
     readonly property bool showsBatch: browser !== null && browser.hasBatchProgress
 
     Rectangle {

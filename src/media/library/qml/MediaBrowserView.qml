@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Korvel.DashboardTypes
 import Korvel.Device
 import Korvel.Edit
 import Korvel.Media
@@ -20,9 +21,9 @@ Item {
     required property DeviceSyncManager syncManager
     required property StorageAccessCoordinator storageAccess
     // The dashboard's environment: the run's private work folder for dropped data.
-    property QtObject environment: null
+    required property DashboardEnvironment environment
     // The dashboard, told when the banner reaches its sidebar card even once the page has gone.
-    property QtObject dashboard: null
+    required property MainDashboardModel dashboard
     readonly property MediaBrowserModel browser: browserModel
     // The grid's requests to re-edit a file and to preview it come from here.
     readonly property MediaGridController grid: gridView.controller

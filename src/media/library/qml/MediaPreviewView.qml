@@ -11,8 +11,8 @@ Item {
     id: view
 
     required property url initialURL
-    required property var allFiles
-    property var editableNames: []
+    required property list<url> allFiles
+    property list<string> editableNames: []
     readonly property alias model: preview
 
     signal closed()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.Dashboard
 import Korvel.WorldTime
 
 // The featured card of the first city and a row per city. Pressing a row and moving drags it:
