@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     if (!result) {
-        std::fprintf(stderr, "korvel-convert: %s\n", qPrintable(describe(result.error())));
+        std::fprintf(stderr, "korvel-convert: %s\n", qPrintable(result.error().description()));
         return 1;
     }
     std::printf("wall %.3f s\npeak RSS %.1f MB\n", seconds, usage.ru_maxrss / 1024.0);

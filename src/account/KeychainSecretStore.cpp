@@ -26,9 +26,9 @@ SecretStoreError errorOf(const QKeychain::Job& job)
     switch (job.error()) {
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        return { SecretStoreError::Code::refused, job.errorString() };
+        return SecretStoreError::refused(job.errorString());
     default:
-        return { SecretStoreError::Code::unavailable, job.errorString() };
+        return SecretStoreError::unavailable(job.errorString());
     }
 }
 

@@ -16,6 +16,9 @@ struct SecretStoreError {
     Code code = Code::unavailable;
     QString message;
 
+    static SecretStoreError unavailable(QString message) { return { Code::unavailable, std::move(message) }; }
+    static SecretStoreError refused(QString message) { return { Code::refused, std::move(message) }; }
+
     QString description() const { return message; }
     friend bool operator==(const SecretStoreError&, const SecretStoreError&) = default;
 };

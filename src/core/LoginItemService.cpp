@@ -2,14 +2,14 @@
 
 namespace korvel {
 
-QString describe(LoginItemError error)
+QString LoginItemError::description() const
 {
-    switch (error) {
-    case LoginItemError::executableUnknown:
+    switch (code) {
+    case Code::executableUnknown:
         return QStringLiteral("The program's location is unknown.");
-    case LoginItemError::writeFailed:
+    case Code::writeFailed:
         return QStringLiteral("The autostart entry could not be written.");
-    case LoginItemError::removeFailed:
+    case Code::removeFailed:
         return QStringLiteral("The autostart entry could not be removed.");
     }
     return {};

@@ -10,13 +10,21 @@ namespace korvel {
 // the login-item rules are written against.
 enum class LoginItemStatus { notRegistered = 0, enabled = 1, requiresApproval = 2, notFound = 3 };
 
-enum class LoginItemError {
-    executableUnknown, // the program's own path could not be found or cannot be written into an entry
-    writeFailed, // the autostart entry could not be written
-    removeFailed, // the autostart entry could not be removed
-};
+struct LoginItemError {
+    enum class Code {
+        executableUnknown, // the program's own path could not be found or cannot be written into an entry
+        writeFailed, // the autostart entry could not be written
+        removeFailed, // the autostart entry could not be removed
+    };
+    Code code = Code::writeFailed;
 
-QString describe(LoginItemError error);
+    static LoginItemError executableUnknown() { return { Code::executableUnknown }; }
+    static LoginItemError writeFailed() { return { Code::writeFailed }; }
+    static LoginItemError removeFailed() { return { Code::removeFailed }; }
+
+    QString description() const;
+    friend bool operator==(const LoginItemError&, const LoginItemError&) = default;
+};
 
 // Registers and unregisters the application as a login item of the user's session.
 class LoginItemService {

@@ -36,10 +36,7 @@ public:
     }
 
 private:
-    static SecretStoreError refusal()
-    {
-        return { SecretStoreError::Code::refused, QStringLiteral("The keyring is locked.") };
-    }
+    static SecretStoreError refusal() { return SecretStoreError::refused(QStringLiteral("The keyring is locked.")); }
 };
 
 } // namespace korvel::test

@@ -17,14 +17,14 @@ LoginItemManager::LoginItemManager(LoginItemService& service, QSettings& setting
         const QString key = QLatin1StringView(configuredKey);
         if (!settings.value(key, false).toBool()) {
             if (auto registered = m_service.registerApp(); !registered)
-                log::tagged("LoginItem", QStringLiteral("register failed: %1").arg(describe(registered.error())));
+                log::tagged("LoginItem", QStringLiteral("register failed: %1").arg(registered.error().description()));
             const LoginItemStatus status = m_service.status();
             if (status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval) {
                 settings.setValue(key, true);
                 settings.sync();
             }
         } else if (auto followed = m_service.followRunningProgram(); !followed) {
-            log::tagged("LoginItem", QStringLiteral("update failed: %1").arg(describe(followed.error())));
+            log::tagged("LoginItem", QStringLiteral("update failed: %1").arg(followed.error().description()));
         }
     }
     m_isEnabled = m_service.status() == LoginItemStatus::enabled;

@@ -11,14 +11,14 @@ namespace korvel {
 
 QString HIDDeviceManager::HomeTypeError::description() const
 {
-    switch (kind) {
-    case Kind::rejected:
+    switch (code) {
+    case Code::rejected:
         return QStringLiteral("rejected(status: %1)").arg(status);
-    case Kind::notConnected:
+    case Code::notConnected:
         return QStringLiteral("notConnected");
-    case Kind::sendFailed:
+    case Code::sendFailed:
         return QStringLiteral("sendFailed");
-    case Kind::timeout:
+    case Code::timeout:
         break;
     }
     return QStringLiteral("timeout");
@@ -508,7 +508,7 @@ QCoro::Task<> HIDDeviceManager::sendWorldTime(QList<HIDCmd::CityTimeGroup> group
     }
     auto packets = HIDCmd::makeWorldTimePackets(groups);
     if (!packets) {
-        logHID(QStringLiteral("sendWorldTime: skipped — %1").arg(HIDCmd::description(packets.error())));
+        logHID(QStringLiteral("sendWorldTime: skipped — %1").arg(packets.error().description()));
         co_return;
     }
     logHID(QStringLiteral("sendWorldTime: sending %1 packet(s)").arg(packets->size()));

@@ -52,14 +52,14 @@ public:
 
     // Why a home-type switch did not succeed. The theme page shows one message for all of them.
     struct HomeTypeError {
-        enum class Kind { rejected, notConnected, sendFailed, timeout };
-        Kind kind = Kind::sendFailed;
+        enum class Code { rejected, notConnected, sendFailed, timeout };
+        Code code = Code::sendFailed;
         std::uint8_t status = 0;
 
-        static HomeTypeError rejected(std::uint8_t status) { return { Kind::rejected, status }; }
-        static HomeTypeError notConnected() { return { Kind::notConnected, 0 }; }
-        static HomeTypeError sendFailed() { return { Kind::sendFailed, 0 }; }
-        static HomeTypeError timeout() { return { Kind::timeout, 0 }; }
+        static HomeTypeError rejected(std::uint8_t status) { return { Code::rejected, status }; }
+        static HomeTypeError notConnected() { return { Code::notConnected, 0 }; }
+        static HomeTypeError sendFailed() { return { Code::sendFailed, 0 }; }
+        static HomeTypeError timeout() { return { Code::timeout, 0 }; }
         // "rejected(status: 2)", "notConnected", "sendFailed" or "timeout", for diagnostics.
         QString description() const;
         friend bool operator==(const HomeTypeError&, const HomeTypeError&) = default;

@@ -10,31 +10,31 @@ namespace korvel {
 // coordinator and the firmware page only show or log description(); the payload of timeout and
 // rejected is kept for callers that branch on it.
 struct StorageCommandError {
-    enum class Kind { Timeout, Rejected, NotConnected, Busy, SendFailed };
+    enum class Code { timeout, rejected, notConnected, busy, sendFailed };
 
-    Kind kind = Kind::SendFailed;
+    Code code = Code::sendFailed;
     int seconds = 0; // Timeout: the time-out that ran out
     std::uint8_t status = 0; // Rejected: the status byte of the reply
 
-    static StorageCommandError timeout(int seconds) { return { Kind::Timeout, seconds, 0 }; }
-    static StorageCommandError rejected(std::uint8_t status) { return { Kind::Rejected, 0, status }; }
-    static StorageCommandError notConnected() { return { Kind::NotConnected, 0, 0 }; }
-    static StorageCommandError busy() { return { Kind::Busy, 0, 0 }; }
-    static StorageCommandError sendFailed() { return { Kind::SendFailed, 0, 0 }; }
+    static StorageCommandError timeout(int seconds) { return { Code::timeout, seconds, 0 }; }
+    static StorageCommandError rejected(std::uint8_t status) { return { Code::rejected, 0, status }; }
+    static StorageCommandError notConnected() { return { Code::notConnected, 0, 0 }; }
+    static StorageCommandError busy() { return { Code::busy, 0, 0 }; }
+    static StorageCommandError sendFailed() { return { Code::sendFailed, 0, 0 }; }
 
     QString description() const
     {
-        switch (kind) {
-        case Kind::Timeout:
+        switch (code) {
+        case Code::timeout:
             return QStringLiteral("no reply within %1 s").arg(seconds);
-        case Kind::Rejected:
+        case Code::rejected:
             return QStringLiteral("device answered status 0x")
                 + QString::number(status, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-        case Kind::NotConnected:
+        case Code::notConnected:
             return QStringLiteral("device not connected");
-        case Kind::Busy:
+        case Code::busy:
             return QStringLiteral("another storage command is in flight");
-        case Kind::SendFailed:
+        case Code::sendFailed:
             return QStringLiteral("HID send failed");
         }
         return {};

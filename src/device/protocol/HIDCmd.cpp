@@ -89,10 +89,10 @@ QString hex(const QByteArray& bytes)
     return hex(asBytes(bytes));
 }
 
-QString description(WorldTimeError error)
+QString WorldTimeError::description() const
 {
-    switch (error) {
-    case WorldTimeError::tooManyGroups:
+    switch (code) {
+    case Code::tooManyGroups:
         return QStringLiteral("a world-time list holds at most %1 cities").arg(MaxWorldTimeGroups);
     }
     return {};
@@ -122,7 +122,7 @@ std::expected<QList<Frame>, WorldTimeError> makeWorldTimePackets(const QList<Cit
 {
     // Refused rather than cut short: a device shown only part of the list would look complete.
     if (groups.size() > MaxWorldTimeGroups)
-        return std::unexpected(WorldTimeError::tooManyGroups);
+        return std::unexpected(WorldTimeError::tooManyGroups());
     QList<Frame> packets;
     packets.reserve(groups.size());
     for (int i = 0; i < groups.size(); ++i)

@@ -111,10 +111,17 @@ struct CityTimeGroup {
 // The packet number is a single byte, so a list can hold at most this many groups.
 inline constexpr int MaxWorldTimeGroups = 255;
 
-enum class WorldTimeError {
-    tooManyGroups,
+struct WorldTimeError {
+    enum class Code {
+        tooManyGroups, // more than MaxWorldTimeGroups
+    };
+    Code code = Code::tooManyGroups;
+
+    static WorldTimeError tooManyGroups() { return { Code::tooManyGroups }; }
+
+    QString description() const;
+    friend bool operator==(const WorldTimeError&, const WorldTimeError&) = default;
 };
-QString description(WorldTimeError error);
 
 // The Cmd06 packet for groups[index]; groups only tells whether it is the last one. index must
 // be below MaxWorldTimeGroups (makeWorldTimePackets refuses longer lists).

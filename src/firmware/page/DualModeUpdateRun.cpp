@@ -263,7 +263,7 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     }
     if (reloaded) {
         log(QStringLiteral("Cmd0C acknowledged"));
-    } else if (reloaded.error().kind == StorageCommandError::Kind::NotConnected) {
+    } else if (reloaded.error().code == StorageCommandError::Code::notConnected) {
         log(QStringLiteral("HID dropped before the Cmd0C reply — taking it as the FW rebooting to flash"));
     } else {
         log(QStringLiteral("Cmd0C failed: ") + reloaded.error().description());

@@ -633,7 +633,7 @@ QCoro::Task<std::pair<bool, bool>> FirmwareDashboardModel::sendRecoveryEnd()
         co_return std::pair { true, false };
     }
     logRecoveryRun(QStringLiteral("Cmd0B failed: ") + answered.error().description());
-    co_return std::pair { false, answered.error().kind == StorageCommandError::Kind::Timeout };
+    co_return std::pair { false, answered.error().code == StorageCommandError::Code::timeout };
 }
 
 QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(

@@ -280,7 +280,7 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
 {
     const auto top = listFolder(source);
     if (!top)
-        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::listFailed, 0, top.error() });
+        return std::unexpected(RecoveryCopyError::listFailed(top.error()));
     logRecoveryCopy(QStringLiteral("zip top-level items (%1): %2").arg(top->size()).arg(bracketed(*top)));
 
     QString root = source;
@@ -295,7 +295,7 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
     }
     const auto items = root == source ? top : listFolder(root);
     if (!items)
-        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::listFailed, 0, items.error() });
+        return std::unexpected(RecoveryCopyError::listFailed(items.error()));
     logRecoveryCopy(QStringLiteral("items to copy to device (%1) from %2: %3")
                         .arg(items->size())
                         .arg(log::outside(root.section(QLatin1Char('/'), -1)), bracketed(*items)));
@@ -310,12 +310,12 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
     }
     for (const Item& item : *items) {
         if (merge.stopRequested())
-            return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::cancelled });
+            return std::unexpected(RecoveryCopyError::cancelled());
         const QString destination = recoveryChildPath(volumeRoot, item.name);
         merge.topLevel = true;
         if (item.kind == EntryKind::folder) {
             if (!merge.mergeFolder(item, destination))
-                return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::cancelled });
+                return std::unexpected(RecoveryCopyError::cancelled());
             logRecoveryCopy(QStringLiteral("mirrored %1 → %2").arg(log::outside(item.name), log::outside(destination)));
         } else {
             merge.copyFile(item, destination);
@@ -329,7 +329,7 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
         logRecoveryCopy(QStringLiteral("items that failed to copy (%1 files): [%2]")
                             .arg(merge.failedCount)
                             .arg(names.join(QStringLiteral(", "))));
-        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::filesFailed, merge.failedCount });
+        return std::unexpected(RecoveryCopyError::filesFailed(merge.failedCount));
     }
 
     QStringList found;
@@ -341,7 +341,7 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
     if (found.isEmpty()) {
         logRecoveryCopy(
             QStringLiteral("none of %1 found at device root after copy — aborting").arg(quotedList(expectedFolders())));
-        return std::unexpected(RecoveryCopyError { RecoveryCopyError::Code::notAtRoot });
+        return std::unexpected(RecoveryCopyError::notAtRoot());
     }
     return merge.total;
 }

@@ -21,6 +21,11 @@ struct RecoveryCopyError {
     int count = 0;
     int errorNumber = 0;
 
+    static RecoveryCopyError notAtRoot() { return { Code::notAtRoot, 0, 0 }; }
+    static RecoveryCopyError filesFailed(int count) { return { Code::filesFailed, count, 0 }; }
+    static RecoveryCopyError cancelled() { return { Code::cancelled, 0, 0 }; }
+    static RecoveryCopyError listFailed(int errorNumber) { return { Code::listFailed, 0, errorNumber }; }
+
     // 1 or 2 for the "Recovery" errors, 0 otherwise.
     int recoveryCode() const;
     // The text the user sees (looked up in the string tables).

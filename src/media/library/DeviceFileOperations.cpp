@@ -23,9 +23,9 @@ QString gridText(const char* source)
     return QCoreApplication::translate("MediaGridView", source);
 }
 
-RenameFailure unsafe(const char* text)
+RenameError unsafe(const char* text)
 {
-    return { RenameFailure::Code::unsafeText, gridText(text) };
+    return RenameError::unsafeText(gridText(text));
 }
 
 bool isForbidden(QChar c)
@@ -80,14 +80,14 @@ int renameNoReplace(const QString& from, const QString& to)
 
 } // namespace
 
-QString RenameFailure::description() const
+QString RenameError::description() const
 {
     if (code == Code::storageClosed)
         return WriteGate::Closed {}.description();
     return message;
 }
 
-std::expected<std::optional<QString>, RenameFailure> renamedName(const QString& fileName, const QString& text)
+std::expected<std::optional<QString>, RenameError> renamedName(const QString& fileName, const QString& text)
 {
     const QString trimmed = trimmedOfSpacesAndTabs(text);
     if (trimmed.isEmpty())
@@ -106,17 +106,17 @@ std::expected<std::optional<QString>, RenameFailure> renamedName(const QString& 
     return name;
 }
 
-std::expected<QString, RenameFailure> rename(WriteGate& gate, const QString& path, const QString& newName)
+std::expected<QString, RenameError> rename(WriteGate& gate, const QString& path, const QString& newName)
 {
     const QString destination = QFileInfo(path).path() + QLatin1Char('/') + newName;
     const auto moved = gate.performWrite([&] { return renameNoReplace(path, destination); });
     if (!moved)
-        return std::unexpected(RenameFailure { RenameFailure::Code::storageClosed, {} });
+        return std::unexpected(RenameError::storageClosed());
     if (*moved != 0) {
         log::tagged("Import",
             QStringLiteral("could not rename %1: %2")
                 .arg(log::outside(QFileInfo(path).fileName()), systemText(*moved)));
-        return std::unexpected(RenameFailure { RenameFailure::Code::moveFailed, systemText(*moved) });
+        return std::unexpected(RenameError::moveFailed(systemText(*moved)));
     }
     return destination;
 }

@@ -16,7 +16,7 @@ namespace korvel {
 namespace DeviceFileOperations {
 
 // Why a rename was not done.
-struct RenameFailure {
+struct RenameError {
     enum class Code {
         unsafeText, // the text is not a name a device file may have; `message` says why
         storageClosed, // the write gate refused
@@ -24,7 +24,13 @@ struct RenameFailure {
     };
     Code code = Code::moveFailed;
     QString message;
+
+    static RenameError unsafeText(QString message) { return { Code::unsafeText, std::move(message) }; }
+    static RenameError storageClosed() { return { Code::storageClosed, {} }; }
+    static RenameError moveFailed(QString message) { return { Code::moveFailed, std::move(message) }; }
+
     QString description() const;
+    friend bool operator==(const RenameError&, const RenameError&) = default;
 };
 
 // The new full name for `fileName` when the user typed `text`: the text trimmed of spaces and
@@ -32,10 +38,10 @@ struct RenameFailure {
 // empty (the file keeps its name). A refusal when the result is no safe name for a device file:
 // path separators, NUL, control or <>:"|?* characters, "." or "..", a trailing dot or blank, or
 // more than 255 UTF-16 units.
-std::expected<std::optional<QString>, RenameFailure> renamedName(const QString& fileName, const QString& text);
+std::expected<std::optional<QString>, RenameError> renamedName(const QString& fileName, const QString& text);
 
 // Moves `path` to `newName` in the same folder, never over an existing file. Returns the new path.
-std::expected<QString, RenameFailure> rename(WriteGate& gate, const QString& path, const QString& newName);
+std::expected<QString, RenameError> rename(WriteGate& gate, const QString& path, const QString& newName);
 
 struct DeleteOutcome {
     QStringList removed; // paths

@@ -863,9 +863,9 @@ QCoro::Task<> MediaBrowserModel::writeBackground(QPointer<MediaBrowserModel> sel
             const AviContent content { chunks, backgroundFrameRate, devicePictureSide, devicePictureSide };
             auto result = writeAVI(content, destination, placement, *gate);
             if (!result) {
-                if (std::holds_alternative<WriteGate::Closed>(result.error()))
+                if (result.error().isGateClosed())
                     return std::unexpected(MediaOutputError::storageClosed());
-                return std::unexpected(MediaOutputError::writeFailed(describe(result.error())));
+                return std::unexpected(MediaOutputError::writeFailed(result.error().description()));
             }
             return *result;
         };
@@ -902,10 +902,10 @@ QCoro::Task<> MediaBrowserModel::writeVideo(
         auto converted = co_await std::move(conversion);
         if (converted)
             written = converted->toLocalFile();
-        else if (std::holds_alternative<WriteGate::Closed>(converted.error()))
+        else if (converted.error().isGateClosed())
             written = std::unexpected(MediaOutputError::storageClosed());
         else
-            written = std::unexpected(MediaOutputError::writeFailed(describe(converted.error())));
+            written = std::unexpected(MediaOutputError::writeFailed(converted.error().description()));
     }
     if (!self)
         co_return;

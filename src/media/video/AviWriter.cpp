@@ -28,11 +28,6 @@ QString FileWriteError::description() const
         .arg(QFileInfo(path).fileName(), QString::fromStdString(std::generic_category().message(errorNumber)));
 }
 
-QString describe(const AviWriteError& error)
-{
-    return std::visit([](const auto& e) { return e.description(); }, error);
-}
-
 namespace {
 
 constexpr std::uint64_t maxU32 = 0xFFFFFFFFu;

@@ -26,18 +26,51 @@ struct AVIAudio {
 // Inputs that do not fit the file's header fields (or an fps of 0); refused before any write.
 struct AviLayoutError {
     QString field;
+
     QString description() const;
+    friend bool operator==(const AviLayoutError&, const AviLayoutError&) = default;
 };
 
 // A failure of the file system while writing the file.
 struct FileWriteError {
     int errorNumber = 0;
     QString path;
+
     QString description() const;
+    friend bool operator==(const FileWriteError&, const FileWriteError&) = default;
 };
 
-using AviWriteError = std::variant<AviLayoutError, WriteGate::Closed, FileWriteError>;
-QString describe(const AviWriteError& error);
+// What writing an AVI file fails with: inputs the format cannot hold, the write gate's refusal,
+// or the file system.
+class AviWriteError {
+public:
+    AviWriteError(AviLayoutError error)
+        : m_error(std::move(error))
+    {
+    }
+    AviWriteError(WriteGate::Closed error)
+        : m_error(error)
+    {
+    }
+    AviWriteError(FileWriteError error)
+        : m_error(std::move(error))
+    {
+    }
+
+    const AviLayoutError* layout() const { return std::get_if<AviLayoutError>(&m_error); }
+    bool isGateClosed() const { return std::holds_alternative<WriteGate::Closed>(m_error); }
+    const FileWriteError* file() const { return std::get_if<FileWriteError>(&m_error); }
+
+    QString description() const
+    {
+        return std::visit([](const auto& e) { return e.description(); }, m_error);
+    }
+
+    friend bool operator==(const AviWriteError&, const AviWriteError&) = default;
+
+private:
+    std::variant<AviLayoutError, WriteGate::Closed, FileWriteError> m_error;
+};
 
 // The frames or sound chunks of a file: the sizes are known before the file is laid out, the
 // bytes are fetched in order while it is written, so they may live on disk instead of in memory.

@@ -22,6 +22,7 @@ struct FfmpegError {
 
     static FfmpegError fromCode(int code);
     QString description() const { return message; }
+    friend bool operator==(const FfmpegError&, const FfmpegError&) = default;
 };
 
 struct FormatContextCloser {

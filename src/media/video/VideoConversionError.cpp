@@ -6,20 +6,24 @@ namespace korvel {
 
 QString VideoConversionError::description() const
 {
-    switch (kind) {
-    case Kind::failed:
+    switch (code) {
+    case Code::failed:
         return message;
-    case Kind::noVideoTrack:
+    case Code::noVideoTrack:
         return QCoreApplication::translate("VideoConversionError", "The selected file has no video track.");
-    case Kind::setupFailed:
+    case Code::setupFailed:
         return QCoreApplication::translate("VideoConversionError", "Could not initialise the video converter.");
     }
     return message;
 }
 
-QString describe(const ConvertError& error)
+ConvertError::ConvertError(const AviWriteError& error)
+    : m_error(WriteGate::Closed {})
 {
-    return std::visit([](const auto& e) { return e.description(); }, error);
+    if (const auto* layout = error.layout())
+        m_error = *layout;
+    else if (const auto* file = error.file())
+        m_error = *file;
 }
 
 } // namespace korvel

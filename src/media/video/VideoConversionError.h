@@ -12,26 +12,64 @@ namespace korvel {
 
 // The converter's own failures.
 struct VideoConversionError {
-    enum class Kind {
+    enum class Code {
         failed, // with a message
         noVideoTrack,
         setupFailed,
     };
-    Kind kind = Kind::failed;
+    Code code = Code::failed;
     QString message;
 
-    static VideoConversionError failed(QString message) { return { Kind::failed, std::move(message) }; }
-    static VideoConversionError noVideoTrack() { return { Kind::noVideoTrack, {} }; }
-    static VideoConversionError setupFailed() { return { Kind::setupFailed, {} }; }
+    static VideoConversionError failed(QString message) { return { Code::failed, std::move(message) }; }
+    static VideoConversionError noVideoTrack() { return { Code::noVideoTrack, {} }; }
+    static VideoConversionError setupFailed() { return { Code::setupFailed, {} }; }
 
     QString description() const;
-    bool operator==(const VideoConversionError&) const = default;
+    friend bool operator==(const VideoConversionError&, const VideoConversionError&) = default;
 };
 
 // Whatever ends a conversion: the converter's own failures, the reader's, the write gate's
 // refusal, a write that failed, or a video that does not fit the file format.
-using ConvertError = std::variant<VideoConversionError, FfmpegError, WriteGate::Closed, FileWriteError, AviLayoutError>;
+class ConvertError {
+public:
+    ConvertError(VideoConversionError error)
+        : m_error(std::move(error))
+    {
+    }
+    ConvertError(FfmpegError error)
+        : m_error(std::move(error))
+    {
+    }
+    ConvertError(WriteGate::Closed error)
+        : m_error(error)
+    {
+    }
+    ConvertError(FileWriteError error)
+        : m_error(std::move(error))
+    {
+    }
+    ConvertError(AviLayoutError error)
+        : m_error(std::move(error))
+    {
+    }
+    // The writer's failures are the conversion's.
+    ConvertError(const AviWriteError& error);
 
-QString describe(const ConvertError& error);
+    const VideoConversionError* conversion() const { return std::get_if<VideoConversionError>(&m_error); }
+    const FfmpegError* ffmpeg() const { return std::get_if<FfmpegError>(&m_error); }
+    bool isGateClosed() const { return std::holds_alternative<WriteGate::Closed>(m_error); }
+    const FileWriteError* file() const { return std::get_if<FileWriteError>(&m_error); }
+    const AviLayoutError* layout() const { return std::get_if<AviLayoutError>(&m_error); }
+
+    QString description() const
+    {
+        return std::visit([](const auto& e) { return e.description(); }, m_error);
+    }
+
+    friend bool operator==(const ConvertError&, const ConvertError&) = default;
+
+private:
+    std::variant<VideoConversionError, FfmpegError, WriteGate::Closed, FileWriteError, AviLayoutError> m_error;
+};
 
 } // namespace korvel

@@ -551,7 +551,7 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
         audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr };
     auto written = writeAVI(content, output, placement, gate);
     if (!written)
-        return std::unexpected(std::visit([](auto e) -> ConvertError { return e; }, written.error()));
+        return std::unexpected(ConvertError(written.error()));
     return *written;
 }
 

@@ -56,19 +56,19 @@ QString XdgAutostartLoginItem::entryText(const QString& executable)
 std::expected<void, LoginItemError> XdgAutostartLoginItem::registerApp()
 {
     if (m_executable.isEmpty() || !QFileInfo(m_executable).isAbsolute())
-        return std::unexpected(LoginItemError::executableUnknown);
+        return std::unexpected(LoginItemError::executableUnknown());
     const QString text = entryText(m_executable);
     if (text.isEmpty())
-        return std::unexpected(LoginItemError::executableUnknown);
+        return std::unexpected(LoginItemError::executableUnknown());
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return std::unexpected(LoginItemError::writeFailed);
+        return std::unexpected(LoginItemError::writeFailed());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(LoginItemError::writeFailed);
+        return std::unexpected(LoginItemError::writeFailed());
     file.write(text.toUtf8());
     if (!file.commit())
-        return std::unexpected(LoginItemError::writeFailed);
+        return std::unexpected(LoginItemError::writeFailed());
     return {};
 }
 
@@ -78,7 +78,7 @@ std::expected<void, LoginItemError> XdgAutostartLoginItem::unregisterApp()
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return {};
     if (!QFile::remove(path))
-        return std::unexpected(LoginItemError::removeFailed);
+        return std::unexpected(LoginItemError::removeFailed());
     return {};
 }
 
@@ -89,12 +89,12 @@ std::expected<void, LoginItemError> XdgAutostartLoginItem::followRunningProgram(
     // A program that is no longer on disk (its folder was deleted while it ran) cannot be
     // started at the next login either; the entry is left for the next copy that can.
     if (!QFileInfo(m_executable).isFile() || entryText(m_executable).isEmpty())
-        return std::unexpected(LoginItemError::executableUnknown);
+        return std::unexpected(LoginItemError::executableUnknown());
 
     const QString path = entryPath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(LoginItemError::writeFailed);
+        return std::unexpected(LoginItemError::writeFailed());
     QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
 
@@ -126,10 +126,10 @@ std::expected<void, LoginItemError> XdgAutostartLoginItem::followRunningProgram(
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return std::unexpected(LoginItemError::writeFailed);
+        return std::unexpected(LoginItemError::writeFailed());
     out.write(lines.join('\n'));
     if (!out.commit())
-        return std::unexpected(LoginItemError::writeFailed);
+        return std::unexpected(LoginItemError::writeFailed());
     return {};
 }
 

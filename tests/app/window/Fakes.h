@@ -136,7 +136,7 @@ public:
     {
         ++registerCalls;
         if (failRegister)
-            return std::unexpected(LoginItemError::writeFailed);
+            return std::unexpected(LoginItemError::writeFailed());
         currentStatus = statusAfterRegister;
         return {};
     }
@@ -144,7 +144,7 @@ public:
     {
         ++unregisterCalls;
         if (failUnregister)
-            return std::unexpected(LoginItemError::removeFailed);
+            return std::unexpected(LoginItemError::removeFailed());
         currentStatus = LoginItemStatus::notRegistered;
         return {};
     }

@@ -263,11 +263,11 @@ TEST(XdgAutostartLoginItem, TheProgramPathCannotChangeWhatTheEntryRuns)
     XdgAutostartLoginItem item(QStringLiteral("/x/korvel\nHidden=true"));
     const auto withBreak = item.registerApp();
     ASSERT_FALSE(withBreak.has_value());
-    EXPECT_EQ(withBreak.error(), LoginItemError::executableUnknown);
+    EXPECT_EQ(withBreak.error(), LoginItemError::executableUnknown());
     EXPECT_FALSE(QFile::exists(home.entry()));
     const auto relative = XdgAutostartLoginItem(QStringLiteral("korvel")).registerApp();
     ASSERT_FALSE(relative.has_value());
-    EXPECT_EQ(relative.error(), LoginItemError::executableUnknown);
+    EXPECT_EQ(relative.error(), LoginItemError::executableUnknown());
 }
 
 TEST(XdgAutostartLoginItem, AnEntryThatIsOnFollowsTheProgramThatRuns)

@@ -2,7 +2,7 @@
 
 using namespace korvel;
 using namespace korvel::test;
-using Kind = StorageCommandError::Kind;
+using Code = StorageCommandError::Code;
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST_F(HidLink, StorageCommandOutcomes)
             EXPECT_EQ(run.value().error().description(), QString::fromLatin1(c.description));
         }
         EXPECT_EQ(capture.contains(QStringLiteral("[HID] Cmd09 storage enter: no reply within 10 s")),
-            c.error && c.error->kind == Kind::Timeout);
+            c.error && c.error->code == Code::timeout);
     }
 }
 

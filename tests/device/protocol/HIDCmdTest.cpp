@@ -232,8 +232,8 @@ TEST(HIDCmdWorldTime, MoreThan255GroupsAreRefused)
     const QList<CityTimeGroup> groups(256, city());
     const auto packets = HIDCmd::makeWorldTimePackets(groups);
     ASSERT_FALSE(packets.has_value());
-    EXPECT_EQ(packets.error(), HIDCmd::WorldTimeError::tooManyGroups);
-    EXPECT_EQ(HIDCmd::description(packets.error()), QStringLiteral("a world-time list holds at most 255 cities"));
+    EXPECT_EQ(packets.error(), HIDCmd::WorldTimeError::tooManyGroups());
+    EXPECT_EQ(packets.error().description(), QStringLiteral("a world-time list holds at most 255 cities"));
 }
 
 TEST(HIDCmdReplies, ParseIgnoresShortAndUnmarkedReports)

@@ -142,8 +142,8 @@ TEST_F(RecoveryDataTest, LayoutsOfTheArchive)
 
 TEST_F(RecoveryDataTest, TheRecoveryErrorsTexts)
 {
-    const RecoveryCopyError notAtRoot { RecoveryCopyError::Code::notAtRoot };
-    const RecoveryCopyError failed { RecoveryCopyError::Code::filesFailed, 1 };
+    const RecoveryCopyError notAtRoot = RecoveryCopyError::notAtRoot();
+    const RecoveryCopyError failed = RecoveryCopyError::filesFailed(1);
     EXPECT_EQ(notAtRoot.recoveryCode(), 1);
     EXPECT_EQ(notAtRoot.description(),
         QStringLiteral("Recovery data did not land at the device root as expected. Please try again."));

@@ -92,7 +92,7 @@ TEST(CropToConverter, ConvertedFramesShowTheRegionTheEditorShowed)
         ASSERT_EQ(shown.size(), first->size());
 
         const auto converted = convertVideo(clip, dir.path(), QStringLiteral("out"), rect, 0, 1, gate);
-        ASSERT_TRUE(converted) << qPrintable(describe(converted.error()));
+        ASSERT_TRUE(converted) << qPrintable(converted.error().description());
         auto output = FfmpegFrameGrabber::open(*converted);
         ASSERT_TRUE(output);
         const auto frame = (*output)->frameAt(0, 0.25, {}, {});

@@ -150,7 +150,7 @@ TEST(PictureSizes, ConverterAndGrabberShowEveryQuadrantInPlace)
         EXPECT_TRUE(showsQuadrants(*thumb, c.upright)) << "thumbnail";
 
         const auto converted = convertVideo(clip, dir.path(), QStringLiteral("out"), std::nullopt, 0, 1, gate);
-        ASSERT_TRUE(converted) << qPrintable(describe(converted.error()));
+        ASSERT_TRUE(converted) << qPrintable(converted.error().description());
         const auto jpegs = test::aviChunks(test::readAll(*converted), "00dc");
         ASSERT_EQ(jpegs.size(), 3);
         for (const auto& jpeg : jpegs) {

@@ -238,8 +238,8 @@ TEST(AviWriter, RefusesValuesThatDoNotFitBeforeWriting)
     for (const auto& c : cases) {
         auto r = writeAVI(c.content, dest, folder.gate);
         ASSERT_FALSE(r) << c.what;
-        EXPECT_TRUE(std::holds_alternative<AviLayoutError>(r.error())) << c.what;
-        EXPECT_FALSE(describe(r.error()).isEmpty());
+        EXPECT_TRUE(r.error().layout() != nullptr) << c.what;
+        EXPECT_FALSE(r.error().description().isEmpty());
         EXPECT_TRUE(folder.entries().isEmpty()) << c.what;
     }
     EXPECT_EQ(folder.gate.inFlight(), 0);
@@ -276,7 +276,7 @@ TEST(AviWriter, FailedOrRefusedWriteKeepsTheOlderFile)
     const FailingChunks failing;
     auto r = writeAVI(AviContent { failing, 30, 360, 360 }, dest, folder.gate);
     ASSERT_FALSE(r);
-    EXPECT_TRUE(std::holds_alternative<FileWriteError>(r.error()));
+    EXPECT_TRUE(r.error().file() != nullptr);
     EXPECT_EQ(test::readAll(dest), "older file");
     EXPECT_EQ(folder.entries(), QStringList { "clip.avi" });
     EXPECT_EQ(folder.gate.inFlight(), 0);
@@ -287,7 +287,7 @@ TEST(AviWriter, FailedOrRefusedWriteKeepsTheOlderFile)
     capture.clear();
     r = writeAVI({ jpegOf(10) }, 30, 360, 360, std::nullopt, dest, folder.gate);
     ASSERT_FALSE(r);
-    EXPECT_TRUE(std::holds_alternative<DeviceWriteGate::Closed>(r.error()));
+    EXPECT_TRUE(r.error().isGateClosed());
     EXPECT_EQ(capture.count("[StorageAccess] write refused — storage handed back to the device"), 1);
     EXPECT_EQ(test::readAll(dest), "older file");
     EXPECT_EQ(folder.entries(), QStringList { "clip.avi" });
@@ -296,7 +296,8 @@ TEST(AviWriter, FailedOrRefusedWriteKeepsTheOlderFile)
     folder.gate.setClosed(false);
     r = writeAVI({ jpegOf(10) }, 30, 360, 360, std::nullopt, folder.path("missing/clip.avi"), folder.gate);
     ASSERT_FALSE(r);
-    EXPECT_EQ(std::get<FileWriteError>(r.error()).errorNumber, ENOENT);
+    ASSERT_TRUE(r.error().file());
+    EXPECT_EQ(r.error().file()->errorNumber, ENOENT);
 
     // Open again: the new file replaces the older one.
     ASSERT_TRUE(writeAVI({ jpegOf(10) }, 30, 360, 360, std::nullopt, dest, folder.gate));

@@ -162,7 +162,7 @@ TEST_F(VideoConverterTest, WholeClipWithStereoSoundAt2997Fps)
             "sine=frequency=440:sample_rate=44100:duration=1,aformat=channel_layouts=stereo" },
         { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest" }));
     const auto out = run(src);
-    ASSERT_TRUE(out) << describe(out.error()).toStdString();
+    ASSERT_TRUE(out) << out.error().description().toStdString();
     EXPECT_EQ(*out, QDir(device()).filePath("clip.avi"));
     EXPECT_EQ(deviceFiles(), QStringList { "clip.avi" });
     // One output frame per source picture; 29.97 becomes 30.
@@ -181,7 +181,7 @@ TEST_F(VideoConverterTest, TrimKeepsPicturesAndSoundOfTheRange)
             "sine=frequency=440:sample_rate=44100:duration=2,aformat=channel_layouts=stereo" },
         { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac" }));
     const auto out = run(src, std::nullopt, 0.25, 0.75);
-    ASSERT_TRUE(out) << describe(out.error()).toStdString();
+    ASSERT_TRUE(out) << out.error().description().toStdString();
     // 0.5 s to 1.5 s: 30 pictures and 44100 samples, 1470 per picture.
     expectPlayable(*out, 30, 30, 2);
     const auto sound = test::aviChunks(test::readAll(*out), "01wb");
@@ -198,7 +198,7 @@ TEST_F(VideoConverterTest, UnknownDurationConvertsEverythingDespiteFractions)
         { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "pcm_s16le" }));
     ASSERT_EQ(FfmpegInput::open(src)->durationSeconds(), 0);
     const auto out = run(src, std::nullopt, 0.25, 0.5);
-    ASSERT_TRUE(out) << describe(out.error()).toStdString();
+    ASSERT_TRUE(out) << out.error().description().toStdString();
     // Pictures and sound alike: all of them.
     expectPlayable(*out, 30, 30, 1);
     qsizetype sound = 0;
@@ -216,7 +216,7 @@ TEST_F(VideoConverterTest, CentreSquareOfAWidePicture)
           "drawbox=x=120:y=0:w=240:h=480:c=0x00FF00:t=fill,drawbox=x=360:y=0:w=240:h=480:c=0x0000FF:t=fill" },
         { "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p" }));
     const auto out = run(src);
-    ASSERT_TRUE(out) << describe(out.error()).toStdString();
+    ASSERT_TRUE(out) << out.error().description().toStdString();
     expectPlayable(*out, 3, 30, std::nullopt);
     const QImage frame = firstFrame(*out);
     ASSERT_EQ(frame.size(), QSize(360, 360));
@@ -259,7 +259,7 @@ TEST_F(VideoConverterTest, CropRectangleScalesAndCutsByItsWidth)
         const QString src = path(QString::fromLatin1(layout.file));
         ASSERT_TRUE(test::makeClip(src, { picture }, layout.codec));
         const auto out = run(src, QRectF(200, 100, 300, 300));
-        ASSERT_TRUE(out) << describe(out.error()).toStdString();
+        ASSERT_TRUE(out) << out.error().description().toStdString();
         if (&layout == layouts)
             expectPlayable(*out, 1, 25, std::nullopt);
         const QImage f = firstFrame(*out);
@@ -291,7 +291,7 @@ TEST_F(VideoConverterTest, TrackTransformTurnsPicturesUpright)
         const QString src = path(QStringLiteral("%1.mp4").arg(QLatin1StringView(c.name)));
         ASSERT_TRUE(test::remuxWithTransform(plain, src, c.transform));
         const auto out = run(src);
-        ASSERT_TRUE(out) << describe(out.error()).toStdString();
+        ASSERT_TRUE(out) << out.error().description().toStdString();
         expectPlayable(*out, 3, 30, std::nullopt);
         const QImage f = firstFrame(*out);
         if (c.top.r || c.top.b) {
@@ -339,10 +339,9 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
         f.write("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + good.toUtf8() + "\n#EXT-X-ENDLIST\n");
     }
 
-    const auto isReaderError = [](const ConvertError& e) { return std::holds_alternative<FfmpegError>(e); };
+    const auto isReaderError = [](const ConvertError& e) { return e.ffmpeg() != nullptr; };
     const auto isNoVideo = [](const ConvertError& e) {
-        return std::holds_alternative<VideoConversionError>(e)
-            && std::get<VideoConversionError>(e) == VideoConversionError::noVideoTrack();
+        return e.conversion() && *e.conversion() == VideoConversionError::noVideoTrack();
     };
     struct Case {
         QString source;
@@ -358,8 +357,9 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
     for (const auto& c : cases) {
         const auto out = run(c.source);
         ASSERT_FALSE(out) << c.source.toStdString();
-        EXPECT_TRUE(c.expected(out.error())) << c.source.toStdString() << ": " << describe(out.error()).toStdString();
-        EXPECT_FALSE(describe(out.error()).isEmpty());
+        EXPECT_TRUE(c.expected(out.error()))
+            << c.source.toStdString() << ": " << out.error().description().toStdString();
+        EXPECT_FALSE(out.error().description().isEmpty());
         EXPECT_EQ(test::readAll(older), "older file");
         EXPECT_EQ(deviceFiles(), QStringList { "clip.avi" });
     }
@@ -369,7 +369,7 @@ TEST_F(VideoConverterTest, FailuresWriteNothingAndKeepTheOlderFile)
     gate.setClosed(true);
     const auto refused = run(good);
     ASSERT_FALSE(refused);
-    EXPECT_TRUE(std::holds_alternative<DeviceWriteGate::Closed>(refused.error()));
+    EXPECT_TRUE(refused.error().isGateClosed());
     EXPECT_EQ(capture.count("[StorageAccess] write refused — storage handed back to the device"), 1);
     EXPECT_EQ(test::readAll(older), "older file");
     EXPECT_EQ(deviceFiles(), QStringList { "clip.avi" });
@@ -388,7 +388,7 @@ TEST_F(VideoConverterTest, ConvertRunsOffTheGuiThreadAndAnswersThere)
         QUrl::fromLocalFile(src), QUrl::fromLocalFile(device()), QStringLiteral("bg"), std::nullopt, 0, 1, gate));
     EXPECT_FALSE(task.done()); // the work is on a worker thread
     ASSERT_TRUE(test::waitUntil([&] { return task.done(); }));
-    ASSERT_TRUE(task.value()) << describe(task.value().error()).toStdString();
+    ASSERT_TRUE(task.value()) << task.value().error().description().toStdString();
     EXPECT_EQ(task.value()->toLocalFile(), QDir(device()).filePath("bg.avi"));
     expectPlayable(task.value()->toLocalFile(), 10, 10, std::nullopt);
 }
@@ -438,12 +438,10 @@ TEST_F(VideoConverterTest, FractionsOutOfRangeAndSourcesTooLongForTheFile)
     const QString tenHours = claiming("ten-hours.mkv", 10, false);
     const QString tenHoursWithSound = claiming("ten-hours-sound.mkv", 10, true);
 
-    const auto tooLarge = [](const ConvertError& e) {
-        return std::holds_alternative<AviLayoutError>(e) && std::get<AviLayoutError>(e).field == "file size";
-    };
+    const auto tooLarge = [](const ConvertError& e) { return e.layout() && e.layout()->field == "file size"; };
     const auto noFrames = [](const ConvertError& e) {
-        return std::holds_alternative<VideoConversionError>(e)
-            && std::get<VideoConversionError>(e)
+        return e.conversion()
+            && *e.conversion()
             == VideoConversionError::failed(QStringLiteral("No frames could be extracted from the video."));
     };
     struct Case {
@@ -468,14 +466,14 @@ TEST_F(VideoConverterTest, FractionsOutOfRangeAndSourcesTooLongForTheFile)
         QFile::remove(QDir(device()).filePath("clip.avi"));
         const auto out = run(c.source, std::nullopt, c.start, c.end);
         if (c.frames) {
-            ASSERT_TRUE(out) << describe(out.error()).toStdString();
+            ASSERT_TRUE(out) << out.error().description().toStdString();
             EXPECT_EQ(test::aviChunks(test::readAll(*out), "00dc").size(), c.frames);
             continue;
         }
         ASSERT_FALSE(out);
-        EXPECT_TRUE(c.error(out.error())) << describe(out.error()).toStdString();
+        EXPECT_TRUE(c.error(out.error())) << out.error().description().toStdString();
         EXPECT_EQ(deviceFiles(), QStringList());
     }
-    EXPECT_EQ(describe(ConvertError(AviLayoutError { "file size" })),
+    EXPECT_EQ(ConvertError(AviLayoutError { "file size" }).description(),
         "The video cannot be stored as an AVI file (file size out of range).");
 }
