@@ -151,7 +151,7 @@ int KorvelApplication::requestsUnderWay() const
 QCoro::Task<bool> KorvelApplication::enforceSingleInstance()
 {
     const auto outcome = co_await m_singleInstance->enforce(m_options.waitForPid, m_options.launchedAtLogin);
-    co_return outcome == SingleInstance::Outcome::Continue;
+    co_return outcome == SingleInstance::Outcome::proceed;
 }
 
 bool KorvelApplication::finishLaunching()

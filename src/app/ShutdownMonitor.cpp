@@ -43,7 +43,7 @@ void ShutdownMonitor::takeDelay()
     // Refused: a shutdown simply does not wait, as if Korvel had no storage to hand back.
     if (m_delay == 0)
         m_delay = m_inhibitor.inhibit(
-            SleepInhibitor::Kind::ShutdownDelay, QStringLiteral("Handing the device storage back before shutdown"));
+            SleepInhibitor::Kind::shutdownDelay, QStringLiteral("Handing the device storage back before shutdown"));
 }
 
 } // namespace korvel

@@ -98,14 +98,14 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
 {
     QPointer<SingleInstance> self(this);
     if (m_env.switchedOff)
-        co_return Outcome::Continue;
+        co_return Outcome::proceed;
 
     co_await waitForPreviousInstance(waitForPid);
     if (!self)
-        co_return Outcome::Continue;
+        co_return Outcome::proceed;
 
     if (!chooseDirectory())
-        co_return Outcome::Continue;
+        co_return Outcome::proceed;
 
     // The look-up and the start of listening happen under one lock, so that two copies started
     // together cannot both find nothing and both run.
@@ -113,14 +113,14 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
     if (!self || lockFd < 0) {
         if (lockFd >= 0)
             ::close(lockFd);
-        co_return Outcome::Continue;
+        co_return Outcome::proceed;
     }
     const auto running = findRunningCopy();
     if (!running)
         listen();
     ::close(lockFd);
     if (!running)
-        co_return Outcome::Continue;
+        co_return Outcome::proceed;
 
     if (!startedAtLogin) {
         // Fire and forget: the running copy shows its window when it reads this.
@@ -131,7 +131,7 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
 
     const bool exited = co_await waitForExit(running->pid, 3s);
     if (!self)
-        co_return Outcome::Continue;
+        co_return Outcome::proceed;
     if (exited) {
         logLine(QStringLiteral("running copy (pid %1) exited — continuing launch").arg(running->pid));
         // This copy takes over the socket the old one left, under the lock as above. No further
@@ -140,7 +140,7 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
         if (!self || takeOverFd < 0) {
             if (takeOverFd >= 0)
                 ::close(takeOverFd);
-            co_return Outcome::Continue;
+            co_return Outcome::proceed;
         }
         if (const auto other = findRunningCopy()) {
             ::close(other->fd);
@@ -151,7 +151,7 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
             listen();
         }
         ::close(takeOverFd);
-        co_return Outcome::Continue;
+        co_return Outcome::proceed;
     }
     QString path = m_env.executableOf ? m_env.executableOf(running->pid) : QString();
     if (path.isEmpty())
@@ -161,7 +161,7 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
                 .arg(log::outside(path),
                     startedAtLogin ? QStringLiteral("login launch, quitting quietly")
                                    : QStringLiteral("showed its window, quitting")));
-    co_return Outcome::Quit;
+    co_return Outcome::quit;
 }
 
 QCoro::Task<int> SingleInstance::lockFolder()

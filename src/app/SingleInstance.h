@@ -43,12 +43,12 @@ public:
         static Environment system();
     };
 
-    enum class Outcome { Continue, Quit };
+    enum class Outcome { proceed, quit };
 
     explicit SingleInstance(Environment environment, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Returns Continue when this copy may go on starting (it then listens for later copies), Quit
+    // Returns proceed when this copy may go on starting (it then listens for later copies), quit
     // when another copy runs and this one must end with exit status 0.
     QCoro::Task<Outcome> enforce(std::optional<qint32> waitForPid, bool startedAtLogin);
 

@@ -24,7 +24,7 @@ class FirmwareUpdateManager : public QObject {
     Q_PROPERTY(bool isUpdateAvailable READ isUpdateAvailable NOTIFY stateChanged)
 
 public:
-    enum class State { Idle, Available };
+    enum class State { idle, available };
     Q_ENUM(State)
 
     // The latest firmware for a device on the given version (FirmwareAPIClient::latestFirmware).
@@ -35,9 +35,9 @@ public:
 
     explicit FirmwareUpdateManager(Lookup lookup, QObject* parent = nullptr);
 
-    State state() const { return m_available ? State::Available : State::Idle; }
+    State state() const { return m_available ? State::available : State::idle; }
     bool isUpdateAvailable() const { return m_available.has_value(); }
-    // The firmware on offer while the state is Available.
+    // The firmware on offer while the state is available.
     const std::optional<FirmwareInfo>& availableFirmware() const { return m_available; }
     // Forgets the update on offer (the firmware page, after installing it).
     void setIdle();

@@ -81,7 +81,7 @@ void AppUpdateManager::setState(State state, QString version, QString notes, dou
 
 bool AppUpdateManager::isBusy() const
 {
-    return m_activeDownload || m_installing || m_state == State::Downloading || m_state == State::Installing;
+    return m_activeDownload || m_installing || m_state == State::downloading || m_state == State::installing;
 }
 
 QString AppUpdateManager::stalledText()
@@ -142,7 +142,7 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::checkForUpdates()
 
     if (answer->status == 404) {
         if (!isBusy())
-            setState(State::Idle);
+            setState(State::idle);
         applyRequiredVersion(std::nullopt);
         co_return CheckResult {};
     }
@@ -160,9 +160,9 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::checkForUpdates()
     if (isBusy())
         co_return CheckResult {};
     if (isVersionNewer(release->version, currentAppVersion()))
-        setState(State::Available, release->version, release->releaseNotes.value_or(QString()));
+        setState(State::available, release->version, release->releaseNotes.value_or(QString()));
     else
-        setState(State::Idle);
+        setState(State::idle);
     co_return CheckResult {};
 }
 
@@ -212,8 +212,8 @@ void AppUpdateManager::cancelDownload()
     if (m_activeDownload)
         m_activeDownload->cancel();
     m_activeDownload.reset();
-    if (m_state == State::Downloading)
-        setState(State::Idle);
+    if (m_state == State::downloading)
+        setState(State::idle);
 }
 
 QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
@@ -223,7 +223,7 @@ QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
         co_return;
     const auto path = m_workFolder.filePath(archiveName);
     if (!path) {
-        setState(State::Failed, {}, {}, 0, path.error().description());
+        setState(State::failed, {}, {}, 0, path.error().description());
         co_return;
     }
     QFile::remove(*path);
@@ -238,7 +238,7 @@ QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
             QCoreApplication::instance(),
             [self, id, fraction] {
                 if (self && self->m_downloadId == id && self->m_activeDownload)
-                    self->setState(State::Downloading, {}, {}, fraction);
+                    self->setState(State::downloading, {}, {}, fraction);
             },
             Qt::QueuedConnection);
     };
@@ -253,20 +253,20 @@ QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
         const UpdateDownloadError& error = result.error();
         log::tagged("AppUpdate", QStringLiteral("download ended: %1").arg(error.description()));
         if (error.code == UpdateDownloadError::Code::cancelled)
-            setState(State::Idle);
+            setState(State::idle);
         else if (error.code == UpdateDownloadError::Code::timedOut)
-            setState(State::Failed, {}, {}, 0, stalledText());
+            setState(State::failed, {}, {}, 0, stalledText());
         else
-            setState(State::Failed, {}, {}, 0, error.description());
+            setState(State::failed, {}, {}, 0, error.description());
         co_return;
     }
 
     log::tagged("AppUpdate", QStringLiteral("download complete"));
     m_installing = true;
-    setState(State::Installing);
+    setState(State::installing);
     if (!m_installer) {
         m_installing = false;
-        setState(State::Failed, {}, {}, 0, tr("This version of Korvel cannot install updates."));
+        setState(State::failed, {}, {}, 0, tr("This version of Korvel cannot install updates."));
         co_return;
     }
     auto installing = m_installer->install(*path);
@@ -278,7 +278,7 @@ QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
     if (!installed) {
         m_installing = false;
         log::tagged("AppUpdate", QStringLiteral("installation failed: %1").arg(installed.error().description()));
-        setState(State::Failed, {}, {}, 0, installed.error().description());
+        setState(State::failed, {}, {}, 0, installed.error().description());
     }
 }
 

@@ -28,8 +28,8 @@ class AppUpdateManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool isUpdateAvailable READ isUpdateAvailable NOTIFY stateChanged)
-    // The payloads of the state: the version on offer and its notes (Available), the fraction
-    // downloaded (Downloading), the text of the failure (Failed); empty or 0 in other states.
+    // The payloads of the state: the version on offer and its notes (available), the fraction
+    // downloaded (downloading), the text of the failure (failed); empty or 0 in other states.
     Q_PROPERTY(QString availableVersion READ availableVersion NOTIFY stateChanged)
     Q_PROPERTY(QString releaseNotes READ releaseNotes NOTIFY stateChanged)
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY stateChanged)
@@ -41,7 +41,7 @@ class AppUpdateManager : public QObject {
     Q_PROPERTY(bool isHandlingUpgradeRequired READ isHandlingUpgradeRequired NOTIFY isHandlingUpgradeRequiredChanged)
 
 public:
-    enum class State { Idle, Available, Downloading, Installing, Failed };
+    enum class State { idle, available, downloading, installing, failed };
     Q_ENUM(State)
 
     using CheckResult = std::expected<void, UpdateCheckError>;
@@ -55,11 +55,11 @@ public:
     ~AppUpdateManager() override;
 
     State state() const { return m_state; }
-    bool isUpdateAvailable() const { return m_state == State::Available; }
-    QString availableVersion() const { return m_state == State::Available ? m_version : QString(); }
-    QString releaseNotes() const { return m_state == State::Available ? m_notes : QString(); }
-    double downloadProgress() const { return m_state == State::Downloading ? m_progress : 0.0; }
-    QString failureText() const { return m_state == State::Failed ? m_failure : QString(); }
+    bool isUpdateAvailable() const { return m_state == State::available; }
+    QString availableVersion() const { return m_state == State::available ? m_version : QString(); }
+    QString releaseNotes() const { return m_state == State::available ? m_notes : QString(); }
+    double downloadProgress() const { return m_state == State::downloading ? m_progress : 0.0; }
+    QString failureText() const { return m_state == State::failed ? m_failure : QString(); }
 
     QString requiredVersion() const { return m_requiredVersion.value_or(QString()); }
     bool isDeviceOperationInProgress() const { return m_deviceOperationInProgress; }
@@ -80,7 +80,7 @@ public:
     // Starts downloading the current release, then installs it; returns at once. Does nothing
     // while a download or an installation is already under way.
     Q_INVOKABLE void downloadAndInstall();
-    // Stops the running download; the state goes back to Idle when it was Downloading.
+    // Stops the running download; the state goes back to idle when it was downloading.
     Q_INVOKABLE void cancelDownload();
 
     // Sets the forced version to `version` when it is newer than the running application and
@@ -110,7 +110,7 @@ private:
     PrivateWorkFolder& m_workFolder;
     UpdateInstaller* m_installer = nullptr;
 
-    State m_state = State::Idle;
+    State m_state = State::idle;
     QString m_version;
     QString m_notes;
     double m_progress = 0;

@@ -56,7 +56,7 @@ protected:
     {
         auto run = test::start(copy.enforce(waitForPid, atLogin));
         EXPECT_TRUE(clock.advanceUntil([&] { return run.done(); }, 60s));
-        return run.done() ? run.value() : SingleInstance::Outcome::Continue;
+        return run.done() ? run.value() : SingleInstance::Outcome::proceed;
     }
 
     QTemporaryDir runtime;
@@ -114,7 +114,7 @@ TEST_F(SingleInstanceTest, WaitForPidTable)
 TEST_F(SingleInstanceTest, SecondCopyShowsTheFirstsWindowAndQuits)
 {
     SingleInstance first(env(getpid()));
-    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::proceed);
     ASSERT_TRUE(first.isListening());
     QFileInfo dir(runtime.path() + QStringLiteral("/korvel"));
     EXPECT_EQ(dir.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteOther), 0);
@@ -128,7 +128,7 @@ TEST_F(SingleInstanceTest, SecondCopyShowsTheFirstsWindowAndQuits)
     EXPECT_FALSE(run.done());
     clock.advance(200ms);
     ASSERT_TRUE(run.done());
-    EXPECT_EQ(run.value(), SingleInstance::Outcome::Quit);
+    EXPECT_EQ(run.value(), SingleInstance::Outcome::quit);
     EXPECT_FALSE(second.isListening());
     EXPECT_TRUE(capture.contains(
         QStringLiteral("[SingleInstance] already running (pid %1, /opt/korvel/korvel) — showed its window, quitting")
@@ -138,11 +138,11 @@ TEST_F(SingleInstanceTest, SecondCopyShowsTheFirstsWindowAndQuits)
 TEST_F(SingleInstanceTest, CopyStartedAtLoginQuitsQuietly)
 {
     SingleInstance first(env(getpid()));
-    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::proceed);
     QSignalSpy shown(&first, &SingleInstance::showMainWindowRequested);
 
     SingleInstance second(env(777));
-    EXPECT_EQ(enforce(second, std::nullopt, true), SingleInstance::Outcome::Quit);
+    EXPECT_EQ(enforce(second, std::nullopt, true), SingleInstance::Outcome::quit);
     test::waitUntil([] { return false; }, 100); // give a stray message time to arrive
     EXPECT_EQ(shown.count(), 0);
     EXPECT_TRUE(capture.contains(
@@ -153,7 +153,7 @@ TEST_F(SingleInstanceTest, CopyStartedAtLoginQuitsQuietly)
 TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
 {
     auto first = std::make_unique<SingleInstance>(env(getpid()));
-    ASSERT_EQ(enforce(*first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_EQ(enforce(*first, std::nullopt, false), SingleInstance::Outcome::proceed);
 
     SingleInstance second(env(777));
     auto run = test::start(second.enforce(std::nullopt, true));
@@ -161,7 +161,7 @@ TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
     first.reset(); // it was quitting
     runningCopyAlive = false;
     ASSERT_TRUE(clock.advanceUntil([&] { return run.done(); }, 3s));
-    EXPECT_EQ(run.value(), SingleInstance::Outcome::Continue);
+    EXPECT_EQ(run.value(), SingleInstance::Outcome::proceed);
     EXPECT_TRUE(second.isListening());
     EXPECT_TRUE(capture.contains(
         QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
@@ -172,7 +172,7 @@ TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
 TEST_F(SingleInstanceTest, CheckEndsWhenTheRunningCopyHasExited)
 {
     auto first = std::make_unique<SingleInstance>(env(getpid()));
-    ASSERT_EQ(enforce(*first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_EQ(enforce(*first, std::nullopt, false), SingleInstance::Outcome::proceed);
 
     // Every copy of this test shares one real process id: the first one's end shows as a single
     // "gone" answer to the second one's wait.
@@ -188,13 +188,13 @@ TEST_F(SingleInstanceTest, CheckEndsWhenTheRunningCopyHasExited)
     clock.advance(1s);
     first.reset();
     SingleInstance third(env(700)); // started while the second one waits, finds nobody
-    ASSERT_EQ(enforce(third, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_EQ(enforce(third, std::nullopt, false), SingleInstance::Outcome::proceed);
     ASSERT_TRUE(third.isListening());
     QSignalSpy shown(&third, &SingleInstance::showMainWindowRequested);
 
     firstEnds = true;
     ASSERT_TRUE(clock.advanceUntil([&] { return run.done(); }, 1s));
-    EXPECT_EQ(run.value(), SingleInstance::Outcome::Continue);
+    EXPECT_EQ(run.value(), SingleInstance::Outcome::proceed);
     EXPECT_TRUE(capture.contains(
         QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
     EXPECT_FALSE(capture.containsPart(QStringLiteral("already running")));
@@ -223,7 +223,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfAKilledCopyDoesNotBlockTheStart)
     ASSERT_TRUE(QFile::exists(QFile::decodeName(path)));
 
     SingleInstance copy(env(getpid()));
-    EXPECT_EQ(enforce(copy, std::nullopt, false), SingleInstance::Outcome::Continue);
+    EXPECT_EQ(enforce(copy, std::nullopt, false), SingleInstance::Outcome::proceed);
     EXPECT_TRUE(copy.isListening());
     EXPECT_EQ(clock.now(), 0s);
 }
@@ -231,7 +231,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfAKilledCopyDoesNotBlockTheStart)
 TEST_F(SingleInstanceTest, ReceiverAcceptsOnlyItsOwnProcessId)
 {
     SingleInstance first(env(getpid()));
-    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::proceed);
     QSignalSpy shown(&first, &SingleInstance::showMainWindowRequested);
 
     const QByteArray messages[] = {
@@ -257,13 +257,13 @@ TEST_F(SingleInstanceTest, ReceiverAcceptsOnlyItsOwnProcessId)
 TEST_F(SingleInstanceTest, TestRunnerVariablesSwitchTheCheckOff)
 {
     SingleInstance first(env(getpid()));
-    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+    ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::proceed);
 
     auto e = env(777);
     e.switchedOff = true;
     processes.endsAt = { { 600, Nanos::max() } };
     SingleInstance second(e);
-    EXPECT_EQ(enforce(second, 600, false), SingleInstance::Outcome::Continue);
+    EXPECT_EQ(enforce(second, 600, false), SingleInstance::Outcome::proceed);
     EXPECT_EQ(clock.now(), 0s); // neither the relaunch wait nor the 3 s wait
     EXPECT_FALSE(second.isListening());
     EXPECT_TRUE(processes.checked.empty());
@@ -315,7 +315,7 @@ TEST_F(SingleInstanceTest, UnusableRuntimeFolderFallsBackToAPrivateFolderOfTheUs
             ASSERT_TRUE(QFile::link(elsewhere.path(), e.fallbackDirectory));
         }
         SingleInstance first(e);
-        ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::Continue);
+        ASSERT_EQ(enforce(first, std::nullopt, false), SingleInstance::Outcome::proceed);
         EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing is made through a squatter's link";
         if (c.fallbackSquatted) {
             EXPECT_FALSE(first.isListening());
@@ -336,7 +336,7 @@ TEST_F(SingleInstanceTest, UnusableRuntimeFolderFallsBackToAPrivateFolderOfTheUs
         second.socketDirectory = e.socketDirectory;
         second.fallbackDirectory = e.fallbackDirectory;
         SingleInstance copy(second);
-        EXPECT_EQ(enforce(copy, std::nullopt, true), SingleInstance::Outcome::Quit);
+        EXPECT_EQ(enforce(copy, std::nullopt, true), SingleInstance::Outcome::quit);
     }
 }
 

@@ -64,12 +64,12 @@ TEST_F(FirmwareUpdateManagerTest, ACheckPublishesNewerCompatibleFirmwareOnly)
     };
     using State = FirmwareUpdateManager::State;
     const Case cases[] = {
-        { "3.0.0", "3.1.0", State::Available },
-        { "3.1.0", "3.1.0", State::Idle },
-        { "2.1", "1.9.9", State::Idle },
-        { "0.9", "1.0", State::Idle },
-        { "1.2\n", "1.1", State::Idle },
-        { "1.4", "1.5", State::Available },
+        { "3.0.0", "3.1.0", State::available },
+        { "3.1.0", "3.1.0", State::idle },
+        { "2.1", "1.9.9", State::idle },
+        { "0.9", "1.0", State::idle },
+        { "1.2\n", "1.1", State::idle },
+        { "1.4", "1.5", State::available },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " → " + c.server);
@@ -78,9 +78,9 @@ TEST_F(FirmwareUpdateManagerTest, ACheckPublishesNewerCompatibleFirmwareOnly)
         QSignalSpy changes(&manager, &FirmwareUpdateManager::stateChanged);
         ASSERT_TRUE(check(QString::fromLatin1(c.device)).has_value());
         EXPECT_EQ(manager.state(), c.state);
-        EXPECT_EQ(manager.isUpdateAvailable(), c.state == State::Available);
-        EXPECT_EQ(changes.size(), c.state == State::Available ? 1 : 0);
-        if (c.state == State::Available) {
+        EXPECT_EQ(manager.isUpdateAvailable(), c.state == State::available);
+        EXPECT_EQ(changes.size(), c.state == State::available ? 1 : 0);
+        if (c.state == State::available) {
             EXPECT_EQ(manager.availableFirmware()->version, QString::fromLatin1(c.server));
         }
     }

@@ -157,6 +157,6 @@ TEST_F(FirstStartRoad, ClosingEndsTheFirmwareLookupStillUnderWay)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return app->pendingRequests() == 0;
     }));
-    EXPECT_EQ(app->firmwareUpdateManager().state(), FirmwareUpdateManager::State::Idle);
+    EXPECT_EQ(app->firmwareUpdateManager().state(), FirmwareUpdateManager::State::idle);
     server->knobs().release("/api/firmware/latest/");
 }

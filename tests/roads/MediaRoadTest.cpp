@@ -280,7 +280,7 @@ TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
 {
     start(QStringLiteral("3.0.0"));
     ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
-    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
+    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 1);
 
     bool slept = false;
     browser()->setBatchItemHook([&](int n) {
@@ -295,7 +295,7 @@ TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
     ASSERT_TRUE(runUntil([&] { return slept; }));
     // The storage goes back to the device, and only then may the computer sleep.
     ASSERT_TRUE(runUntil([&] { return !device().storageGrantedToHost(); }));
-    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 0; }));
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay) == 0; }));
     EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::storageLeave));
     ASSERT_TRUE(runUntil([&] { return !browser()->isBatchRunning(); }));
     // Whatever reached the volume is whole.
@@ -309,7 +309,7 @@ TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
     power.wake();
     ASSERT_TRUE(runUntil([&] { return device().storageGrantedToHost(); }));
     EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::storageEnter));
-    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay) == 1; }));
     ASSERT_TRUE(pageShows(MediaScreen::listing));
     ASSERT_TRUE(runUntil([&] { return browser()->fileNames().size() == written.size(); }));
 }

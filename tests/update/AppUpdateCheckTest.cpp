@@ -76,31 +76,31 @@ TEST_F(AppUpdateCheck, AnswersSetTheStateAndTheForcedVersion)
     const QString v15 = QStringLiteral("1.5");
     const QString v13 = QStringLiteral("1.3");
     const Case cases[] = {
-        { "404", offering(std::nullopt), State::Idle, {}, {}, {}, {}, {} },
+        { "404", offering(std::nullopt), State::idle, {}, {}, {}, {}, {} },
         { "force without a minimum", offering(Offer { QStringLiteral("2.0"), notes, true, std::nullopt }),
-            State::Available, QStringLiteral("2.0"), notes, QStringLiteral("2.0"), {}, {} },
+            State::available, QStringLiteral("2.0"), notes, QStringLiteral("2.0"), {}, {} },
         { "a minimum equal to the running version",
-            offering(Offer { QStringLiteral("1.6"), notes, true, QStringLiteral("1.0.0") }), State::Available,
+            offering(Offer { QStringLiteral("1.6"), notes, true, QStringLiteral("1.0.0") }), State::available,
             QStringLiteral("1.6"), notes, {}, {}, {} },
-        { "force false with a version stored", offering(Offer { v15, notes, false, v13 }), State::Available, v15, notes,
+        { "force false with a version stored", offering(Offer { v15, notes, false, v13 }), State::available, v15, notes,
             {}, {}, {} },
-        { "null notes", offering(Offer { QStringLiteral("1.7"), std::nullopt, false, std::nullopt }), State::Available,
+        { "null notes", offering(Offer { QStringLiteral("1.7"), std::nullopt, false, std::nullopt }), State::available,
             QStringLiteral("1.7"), QString(), {}, {}, {} },
         { "a version that is not newer", offering(Offer { QStringLiteral("1.0"), notes, true, std::nullopt }),
-            State::Idle, {}, {}, {}, {}, {} },
-        { "500 with a detail", scripted(500, R"({"detail":"Down for maintenance."})"), State::Available, v15, notes,
+            State::idle, {}, {}, {}, {}, {} },
+        { "500 with a detail", scripted(500, R"({"detail":"Down for maintenance."})"), State::available, v15, notes,
             v13, 8, QStringLiteral("Down for maintenance.") },
-        { "500 with a member that is no string", scripted(500, R"({"detail":"Down.","retry":5})"), State::Available,
+        { "500 with a member that is no string", scripted(500, R"({"detail":"Down.","retry":5})"), State::available,
             v15, notes, v13, 8, QStringLiteral("Could not check for updates (500).") },
         { "500 with an HTML body", scripted(500, "<html><body>Bad gateway</body></html>", "text/html"),
-            State::Available, v15, notes, v13, 8, QStringLiteral("Could not check for updates (500).") },
-        { "426", scripted(426, R"({"detail":"Please update Korvel."})"), State::Available, v15, notes, v13, 8,
+            State::available, v15, notes, v13, 8, QStringLiteral("Could not check for updates (500).") },
+        { "426", scripted(426, R"({"detail":"Please update Korvel."})"), State::available, v15, notes, v13, 8,
             QStringLiteral("Please update Korvel.") },
-        { "force_update as a string", scripted(200, R"({"version":"2.0","force_update":"yes"})"), State::Available, v15,
+        { "force_update as a string", scripted(200, R"({"version":"2.0","force_update":"yes"})"), State::available, v15,
             notes, v13, 0, QStringLiteral("force_update: not a boolean") },
-        { "version as a number", scripted(200, R"({"version":2})"), State::Available, v15, notes, v13, 0,
+        { "version as a number", scripted(200, R"({"version":2})"), State::available, v15, notes, v13, 0,
             QStringLiteral("version: not a string") },
-        { "notes as a list", scripted(200, R"({"version":"2.0","release_notes":["a"]})"), State::Available, v15, notes,
+        { "notes as a list", scripted(200, R"({"version":"2.0","release_notes":["a"]})"), State::available, v15, notes,
             v13, 0, QStringLiteral("release_notes: not a string") },
     };
     for (const Case& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(AppUpdateCheck, AnswersSetTheStateAndTheForcedVersion)
         offer(Offer { v15, notes, true, v13 });
         make();
         ASSERT_TRUE(check());
-        ASSERT_EQ(manager->state(), State::Available);
+        ASSERT_EQ(manager->state(), State::available);
         ASSERT_EQ(storedRequired(), v13);
 
         QSignalSpy upgradeRequired(&AppNotifications::instance(), &AppNotifications::appUpgradeRequired);
@@ -162,7 +162,7 @@ TEST_F(AppUpdateCheck, WithoutAnAddressOrAServerNothingChanges)
     EXPECT_EQ(result.error().appUpdate()->number(), 6);
     EXPECT_EQ(result.error().description(), QStringLiteral("Could not check for updates: invalid update URL."));
     EXPECT_EQ(manager->requiredVersion(), QStringLiteral("1.5")) << "loaded from the settings, untouched";
-    EXPECT_EQ(manager->state(), State::Idle);
+    EXPECT_EQ(manager->state(), State::idle);
     EXPECT_EQ(manager->lastCheckAttempt(), std::optional<Nanos>(clock.now())) << "the attempt counts";
 }
 
@@ -192,7 +192,7 @@ TEST_F(AppUpdateCheck, PeriodicChecksAskAtMostOnceAMinuteFailuresIncluded)
     script(500, "{}");
     test::finish(manager->checkIfNeeded());
     EXPECT_EQ(checks(), 2u);
-    EXPECT_EQ(manager->state(), State::Available) << "the failed check changed nothing";
+    EXPECT_EQ(manager->state(), State::available) << "the failed check changed nothing";
     clock.advance(30s);
     test::finish(manager->checkIfNeeded());
     EXPECT_EQ(checks(), 2u) << "the failed attempt counts too";
@@ -217,13 +217,13 @@ TEST_F(AppUpdateCheck, NoCheckWhileDownloadingOrInstalling)
 
     installer.hold = true;
     production->knobs().release(test::downloadPath);
-    ASSERT_TRUE(until([&] { return manager->state() == State::Installing; }));
+    ASSERT_TRUE(until([&] { return manager->state() == State::installing; }));
     test::finish(manager->checkIfNeeded());
     EXPECT_EQ(checks(), 0u);
     EXPECT_EQ(installer.archiveBytes, *production->appRelease().archive());
     installer.hold = false;
     clock.advance(1h);
-    ASSERT_TRUE(until([&] { return manager->state() == State::Failed; }));
+    ASSERT_TRUE(until([&] { return manager->state() == State::failed; }));
 }
 
 TEST_F(AppUpdateCheck, ABurstOfUpgradeRequiredRunsOneCheckAtATime)
@@ -266,7 +266,7 @@ TEST_F(AppUpdateCheck, SwitchingTheEnvironmentLoadsItsForcedVersionAndChecksOnce
 
     QSignalSpy required(manager.get(), &AppUpdateManager::requiredVersionChanged);
     setServerEnvironment(true);
-    ASSERT_TRUE(until([&] { return checks(staging) == 1 && manager->state() == State::Available; }));
+    ASSERT_TRUE(until([&] { return checks(staging) == 1 && manager->state() == State::available; }));
     EXPECT_EQ(required.size(), 1) << "loaded before the check, which confirmed it";
     EXPECT_EQ(manager->requiredVersion(), QStringLiteral("1.4"));
     EXPECT_EQ(checks(production), 0u);

@@ -53,7 +53,7 @@ struct UpdateDownload : test::UpdateFixture {
         std::vector<Nanos> waits;
         const bool ended = until([&] {
             const auto due = clock.nextDue();
-            if (!manager->activeCancelToken() && manager->state() != State::Downloading)
+            if (!manager->activeCancelToken() && manager->state() != State::downloading)
                 return true;
             if (due && *due - clock.now() <= waitLimit) {
                 waits.push_back(*due - clock.now());
@@ -252,7 +252,7 @@ TEST_F(UpdateDownload, AfterFourFailedAttemptsTheStateShowsTheLastError)
         make();
         manager->downloadAndInstall();
         const auto waits = runManager(c.waitLimit);
-        EXPECT_EQ(manager->state(), State::Failed);
+        EXPECT_EQ(manager->state(), State::failed);
         EXPECT_EQ(manager->failureText(), c.failure);
         EXPECT_FALSE(manager->activeCancelToken().has_value());
         EXPECT_TRUE(installer.archives.isEmpty());
@@ -277,7 +277,7 @@ TEST_F(UpdateDownload, ACompleteArchiveGoesToTheInstaller)
     EXPECT_TRUE(installer.archives[0].endsWith(QStringLiteral("/qrt4410_app_update.zip")));
     EXPECT_TRUE(workFolder->holds(installer.archives[0]));
     EXPECT_TRUE(installer.archiveBytes == archive);
-    EXPECT_EQ(manager->state(), State::Failed) << "the fake installer fails";
+    EXPECT_EQ(manager->state(), State::failed) << "the fake installer fails";
     EXPECT_EQ(manager->failureText(), QStringLiteral("Failed to extract update zip"));
     EXPECT_GE(states.size(), 3) << "downloading, installing, failed";
 }
@@ -298,7 +298,7 @@ TEST_F(UpdateDownload, CancelEndsInIdleAndStopsEveryTransfer)
 
         if (when == When::transfer) {
             manager->downloadAndInstall();
-            ASSERT_TRUE(until([&] { return manager->state() == State::Downloading; }));
+            ASSERT_TRUE(until([&] { return manager->state() == State::downloading; }));
         } else if (when == When::pause) {
             production->appRelease().setRangeAnswer({ maker::RangeAnswer::Kind::whole, 4 });
             manager->downloadAndInstall();
@@ -321,8 +321,8 @@ TEST_F(UpdateDownload, CancelEndsInIdleAndStopsEveryTransfer)
         clock.advance(10s); // the pause ends; the next attempt's transfers are stopped as they start
         EXPECT_TRUE(
             until([&] { return capture.containsPart(QStringLiteral("download ended: The download was cancelled.")); }));
-        EXPECT_EQ(manager->state(), State::Idle);
-        EXPECT_TRUE(after.isEmpty() || after == QList<State> { State::Idle }) << "no late report brought it back";
+        EXPECT_EQ(manager->state(), State::idle);
+        EXPECT_TRUE(after.isEmpty() || after == QList<State> { State::idle }) << "no late report brought it back";
 
         // Every body that went out after the cancel stopped early.
         EXPECT_TRUE(until([&] {
@@ -346,7 +346,7 @@ TEST_F(UpdateDownload, ASecondStartWhileOneRunsIsIgnored)
     production->appRelease().setThrottle(512 * 1024);
     make();
     manager->downloadAndInstall();
-    ASSERT_TRUE(until([&] { return manager->state() == State::Downloading; }));
+    ASSERT_TRUE(until([&] { return manager->state() == State::downloading; }));
     capture.clear();
     manager->downloadAndInstall();
     EXPECT_TRUE(capture.contains(QStringLiteral("[AppUpdate] download already under way; ignored")));

@@ -67,11 +67,11 @@ TEST(UpdateEndToEnd, Child)
     AppUpdateManager manager(connection, downloader, work, &installer);
 
     ASSERT_TRUE(finish(manager.checkForUpdates()).has_value());
-    ASSERT_EQ(manager.state(), AppUpdateManager::State::Available);
+    ASSERT_EQ(manager.state(), AppUpdateManager::State::available);
     manager.downloadAndInstall();
-    ASSERT_TRUE(waitUntil([&] { return relaunched || manager.state() == AppUpdateManager::State::Failed; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return relaunched || manager.state() == AppUpdateManager::State::failed; }, 60000));
     EXPECT_TRUE(relaunched) << qPrintable(manager.failureText());
-    EXPECT_EQ(manager.state(), AppUpdateManager::State::Installing);
+    EXPECT_EQ(manager.state(), AppUpdateManager::State::installing);
 }
 
 TEST(UpdateEndToEnd, TheNewCopyTakesOverOnceTheOldOneHasEnded)

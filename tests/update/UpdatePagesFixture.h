@@ -66,34 +66,34 @@ struct UpdatePages : UpdateFixture {
     void reach(AppUpdateManager::State state)
     {
         switch (state) {
-        case AppUpdateManager::State::Idle:
+        case AppUpdateManager::State::idle:
             production->appRelease().offer(std::nullopt);
             finish(manager->checkForUpdates());
             break;
-        case AppUpdateManager::State::Available:
+        case AppUpdateManager::State::available:
             offer(QStringLiteral("1.1.0"), QStringLiteral("Faster sync."));
             finish(manager->checkForUpdates());
             break;
-        case AppUpdateManager::State::Downloading:
-            reach(AppUpdateManager::State::Available);
+        case AppUpdateManager::State::downloading:
+            reach(AppUpdateManager::State::available);
             production->appRelease().setArchive(maker::AppRelease::demoArchive(1 << 20));
             production->appRelease().setThrottle(64 * 1024);
             manager->downloadAndInstall();
-            ASSERT_TRUE(until([&] { return manager->state() == AppUpdateManager::State::Downloading; }));
+            ASSERT_TRUE(until([&] { return manager->state() == AppUpdateManager::State::downloading; }));
             break;
-        case AppUpdateManager::State::Installing:
-            reach(AppUpdateManager::State::Available);
+        case AppUpdateManager::State::installing:
+            reach(AppUpdateManager::State::available);
             production->appRelease().setArchive(maker::AppRelease::demoArchive(64 * 1024));
             installer.hold = true;
             manager->downloadAndInstall();
-            ASSERT_TRUE(until([&] { return manager->state() == AppUpdateManager::State::Installing; }));
+            ASSERT_TRUE(until([&] { return manager->state() == AppUpdateManager::State::installing; }));
             break;
-        case AppUpdateManager::State::Failed:
-            reach(AppUpdateManager::State::Available);
+        case AppUpdateManager::State::failed:
+            reach(AppUpdateManager::State::available);
             production->appRelease().setArchive(maker::AppRelease::demoArchive(64 * 1024));
             installer.outcome = AppUpdateError::signerMismatch();
             manager->downloadAndInstall();
-            ASSERT_TRUE(until([&] { return manager->state() == AppUpdateManager::State::Failed; }));
+            ASSERT_TRUE(until([&] { return manager->state() == AppUpdateManager::State::failed; }));
             break;
         }
         ASSERT_EQ(manager->state(), state);

@@ -63,11 +63,11 @@ TEST_F(UpdatePages, TheCardControlFollowsTheState)
         Action action;
         bool linkRow;
     } cases[] = {
-        { State::Idle, Control::checkForUpdate, Action::updateNow, true },
-        { State::Available, Control::updateNow, Action::updateNow, true },
-        { State::Downloading, Control::downloading, Action::downloading, true },
-        { State::Installing, Control::restarting, Action::restarting, false },
-        { State::Failed, Control::retry, Action::retry, true },
+        { State::idle, Control::checkForUpdate, Action::updateNow, true },
+        { State::available, Control::updateNow, Action::updateNow, true },
+        { State::downloading, Control::downloading, Action::downloading, true },
+        { State::installing, Control::restarting, Action::restarting, false },
+        { State::failed, Control::retry, Action::retry, true },
     };
     AboutModel about;
     about.setServices(services.get());
@@ -83,18 +83,18 @@ TEST_F(UpdatePages, TheCardControlFollowsTheState)
         screen.setServices(services.get());
         aboutChanges.clear();
         reach(c.state);
-        EXPECT_EQ(aboutChanges.isEmpty(), c.state == State::Idle);
+        EXPECT_EQ(aboutChanges.isEmpty(), c.state == State::idle);
         EXPECT_EQ(about.control(), c.control);
         EXPECT_EQ(screen.action(), c.action);
         EXPECT_EQ(screen.showsLinkRow(), c.linkRow);
-        EXPECT_EQ(about.progressText().isEmpty(), c.state != State::Downloading);
-        EXPECT_EQ(screen.progressText().isEmpty(), c.state != State::Downloading);
-        if (c.state == State::Downloading) {
+        EXPECT_EQ(about.progressText().isEmpty(), c.state != State::downloading);
+        EXPECT_EQ(screen.progressText().isEmpty(), c.state != State::downloading);
+        if (c.state == State::downloading) {
             EXPECT_TRUE(about.progressText().startsWith(QStringLiteral("Downloading… ")))
                 << qPrintable(about.progressText());
             EXPECT_TRUE(about.progressText().endsWith(u'%'));
         }
-        if (c.state == State::Failed) {
+        if (c.state == State::failed) {
             EXPECT_EQ(about.failureText(),
                 QStringLiteral("The update is not signed by the same developer as this application."));
             EXPECT_EQ(screen.failureText(), about.failureText());
@@ -103,7 +103,7 @@ TEST_F(UpdatePages, TheCardControlFollowsTheState)
         installer.hold = false;
         clock.advance(std::chrono::hours(1));
         production->appRelease().setThrottle(0);
-        until([&] { return manager->state() != State::Installing; });
+        until([&] { return manager->state() != State::installing; });
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(UpdatePages, UpdateInTheDialogClosesItAndStartsOneDownload)
     about.downloadAndInstall(); // a second press while the first runs
 
     EXPECT_EQ(about.updateCheckResult(), AboutModel::CheckResult::none);
-    ASSERT_TRUE(until([&] { return manager->state() == State::Installing; }));
+    ASSERT_TRUE(until([&] { return manager->state() == State::installing; }));
     EXPECT_EQ(requestsTo(production, test::downloadPath, "HEAD"), 1u);
     EXPECT_EQ(installer.archives.size(), 1);
 }
@@ -269,7 +269,7 @@ TEST_F(UpdatePages, TheNotesShowOnlyWhileAnUpdateWithNotesIsAvailable)
 
     production->appRelease().setArchive(maker::AppRelease::demoArchive(64 * 1024));
     manager->downloadAndInstall();
-    ASSERT_TRUE(until([&] { return manager->state() == State::Failed; }));
+    ASSERT_TRUE(until([&] { return manager->state() == State::failed; }));
     EXPECT_FALSE(screen.showsReleaseNotes()) << "gone after a failed attempt";
 }
 

@@ -61,21 +61,21 @@ struct UpdateViews : test::UpdatePages {
 
 TEST_F(UpdateViews, TheAboutPageShowsEachState)
 {
-    for (const State state : { State::Idle, State::Available, State::Downloading, State::Installing, State::Failed }) {
+    for (const State state : { State::idle, State::available, State::downloading, State::installing, State::failed }) {
         SCOPED_TRACE(int(state));
         reach(state);
         AboutModel* about = showAbout();
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(text(QStringLiteral("version")), QStringLiteral("V1.0.0"));
         EXPECT_EQ(test::findItem(harness->root.get(), QStringLiteral("checkForUpdateButton"))->isVisible(),
-            state == State::Idle);
+            state == State::idle);
         settle(QStringLiteral("about-") + QString::fromLatin1(QMetaEnum::fromType<State>().valueToKey(int(state))));
         harness.reset();
         manager->cancelDownload();
         installer.hold = false;
         clock.advance(std::chrono::hours(1));
         production->appRelease().setThrottle(0);
-        until([&] { return manager->state() != State::Installing; });
+        until([&] { return manager->state() != State::installing; });
         make();
         services = std::make_unique<UpdatePageServices>(UpdatePageServices::Objects {
             .updates = manager.get(), .auth = &account.manager, .server = connection.get() });
@@ -169,7 +169,7 @@ TEST_F(UpdateViews, TheForcedScreenShowsEachStateAndCutsLongFailures)
         "and try again, or download the installer and run it yourself from your downloads folder, which "
         "keeps your settings and your signed-in session as they are now, on this computer and every other."));
     ASSERT_TRUE(harness->clickItem(QStringLiteral("updateNowButton")));
-    ASSERT_TRUE(until([&] { return manager->state() == State::Failed; }));
+    ASSERT_TRUE(until([&] { return manager->state() == State::failed; }));
     QQuickItem* failure = test::findItem(harness->root.get(), QStringLiteral("failureText"));
     ASSERT_NE(failure, nullptr);
     QTest::qWait(50);

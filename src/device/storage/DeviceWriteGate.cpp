@@ -41,7 +41,7 @@ void DeviceWriteGate::setImporting(bool importing)
         return;
 
     const SleepInhibitor::Id id = m_inhibitor.inhibit(
-        SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
+        SleepInhibitor::Kind::idleBlock, QStringLiteral("Korvel is importing media to the device"));
     if (id == 0)
         return;
     {

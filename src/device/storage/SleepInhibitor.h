@@ -13,9 +13,9 @@ namespace korvel {
 class SleepInhibitor {
 public:
     enum class Kind {
-        IdleBlock, // no idle sleep while held
-        SleepDelay, // a requested sleep waits until this is released (or the system's limit)
-        ShutdownDelay, // a requested shutdown or reboot waits likewise
+        idleBlock, // no idle sleep while held
+        sleepDelay, // a requested sleep waits until this is released (or the system's limit)
+        shutdownDelay, // a requested shutdown or reboot waits likewise
     };
     using Id = std::uint32_t;
 

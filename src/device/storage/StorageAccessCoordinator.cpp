@@ -453,7 +453,7 @@ QCoro::Task<> StorageAccessCoordinator::beginFirmwareOperation()
     Q_EMIT isFirmwareOperationActiveChanged();
     logAccess(QStringLiteral("firmware operation started — state=") + stateName(m_state));
     m_firmwareOperationSleepAssertion
-        = m_inhibitor.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is running a device recovery"));
+        = m_inhibitor.inhibit(SleepInhibitor::Kind::idleBlock, QStringLiteral("Korvel is running a device recovery"));
 
     // The worker ends after its current step; give it up to 5 s to get there.
     const Nanos limit = Clock::instance().now() + firmwareWorkerWait;
@@ -570,7 +570,7 @@ void StorageAccessCoordinator::takeSleepDelay()
     // The system waits for this lock before it sleeps; giving it back allows the sleep.
     if (m_sleepDelay == 0)
         m_sleepDelay = m_inhibitor.inhibit(
-            SleepInhibitor::Kind::SleepDelay, QStringLiteral("Korvel hands the device storage back before sleep"));
+            SleepInhibitor::Kind::sleepDelay, QStringLiteral("Korvel hands the device storage back before sleep"));
 }
 
 QCoro::Task<> StorageAccessCoordinator::handleWillSleep()

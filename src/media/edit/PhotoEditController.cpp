@@ -422,13 +422,13 @@ void PhotoEditController::playbackTick()
         return;
     const double before = m_trim.videoProgress;
     const auto tick = m_trim.playbackTick(m_player->currentTime());
-    if (tick == TrimModel::Tick::Ignored)
+    if (tick == TrimModel::Tick::ignored)
         return;
     if (m_trim.videoProgress != before) {
         Q_EMIT trimChanged();
         restartFrameTask();
     }
-    if (tick == TrimModel::Tick::Stop)
+    if (tick == TrimModel::Tick::stop)
         stopPlayback();
 }
 

@@ -29,10 +29,10 @@ FilmstripDrag TrimModel::chooseGrip(double x, double width, double trimStart, do
 {
     const double tol = width >= 1 ? std::min(gripCatchPoints / width, gripCatchFraction) : gripCatchFraction;
     if (std::abs(x - trimStart) < tol)
-        return FilmstripDrag::Left;
+        return FilmstripDrag::left;
     if (std::abs(x - trimEnd) < tol)
-        return FilmstripDrag::Right;
-    return FilmstripDrag::Scrub;
+        return FilmstripDrag::right;
+    return FilmstripDrag::scrub;
 }
 
 bool TrimModel::handleFilmstripDrag(double locationX, double width)
@@ -40,19 +40,19 @@ bool TrimModel::handleFilmstripDrag(double locationX, double width)
     if (!std::isfinite(locationX) || !std::isfinite(width) || width <= 0)
         return false;
     const double x = std::max(0.0, std::min(locationX / width, 1.0));
-    if (filmstripDrag == FilmstripDrag::None)
+    if (filmstripDrag == FilmstripDrag::none)
         filmstripDrag = chooseGrip(x, width, trimStart, trimEnd);
     switch (filmstripDrag) {
-    case FilmstripDrag::Left:
+    case FilmstripDrag::left:
         trimStart = std::max(0.0, std::min(x, trimEnd - minimumGap));
         videoProgress = std::max(trimStart, std::min(videoProgress, trimEnd));
         break;
-    case FilmstripDrag::Right:
+    case FilmstripDrag::right:
         trimEnd = std::max(trimStart + minimumGap, std::min(x, 1.0));
         videoProgress = std::max(trimStart, std::min(videoProgress, trimEnd));
         break;
-    case FilmstripDrag::Scrub:
-    case FilmstripDrag::None:
+    case FilmstripDrag::scrub:
+    case FilmstripDrag::none:
         videoProgress = std::max(trimStart, std::min(x, trimEnd));
         break;
     }
@@ -69,9 +69,9 @@ void TrimModel::setProgressFromSlider(double value)
 TrimModel::Tick TrimModel::playbackTick(double currentTime)
 {
     if (!hasDuration() || !std::isfinite(currentTime))
-        return Tick::Ignored;
+        return Tick::ignored;
     videoProgress = std::max(trimStart, std::min(currentTime / videoDuration, trimEnd));
-    return currentTime >= trimEnd * videoDuration - stopLead ? Tick::Stop : Tick::Continue;
+    return currentTime >= trimEnd * videoDuration - stopLead ? Tick::stop : Tick::keepPlaying;
 }
 
 std::vector<double> TrimModel::thumbnailTimes(double duration)

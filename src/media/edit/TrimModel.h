@@ -8,7 +8,7 @@
 namespace korvel {
 
 // What the current filmstrip drag moves; chosen at its first event and kept until it ends.
-enum class FilmstripDrag { None, Left, Right, Scrub };
+enum class FilmstripDrag { none, left, right, scrub };
 
 // The trim range and playhead of the video editor, as fractions of the video's duration.
 class TrimModel {
@@ -25,7 +25,7 @@ public:
     double videoProgress = 0;
     double trimStart = 0;
     double trimEnd = 1;
-    FilmstripDrag filmstripDrag = FilmstripDrag::None;
+    FilmstripDrag filmstripDrag = FilmstripDrag::none;
 
     // A duration that is not a number counts as no duration: no frames and no playback.
     bool hasDuration() const;
@@ -38,14 +38,14 @@ public:
     // One event of the filmstrip drag at locationX in a filmstrip of the given width; returns
     // false when the event was ignored (no width).
     bool handleFilmstripDrag(double locationX, double width);
-    void endFilmstripDrag() { filmstripDrag = FilmstripDrag::None; }
+    void endFilmstripDrag() { filmstripDrag = FilmstripDrag::none; }
 
     // The time slider may put the playhead anywhere in the video, also outside the kept range.
     void setProgressFromSlider(double value);
 
     // Where playback starts: always the trim start, never the playhead.
     double playbackStartSeconds() const { return trimStart * videoDuration; }
-    enum class Tick { Ignored, Continue, Stop };
+    enum class Tick { ignored, keepPlaying, stop };
     // One playback tick with the player's current time.
     Tick playbackTick(double currentTime);
 

@@ -22,11 +22,11 @@ struct LockRequest {
 LockRequest lockRequest(SleepInhibitor::Kind kind)
 {
     switch (kind) {
-    case SleepInhibitor::Kind::IdleBlock:
+    case SleepInhibitor::Kind::idleBlock:
         return { QStringLiteral("idle"), QStringLiteral("block") };
-    case SleepInhibitor::Kind::SleepDelay:
+    case SleepInhibitor::Kind::sleepDelay:
         return { QStringLiteral("sleep"), QStringLiteral("delay") };
-    case SleepInhibitor::Kind::ShutdownDelay:
+    case SleepInhibitor::Kind::shutdownDelay:
         return { QStringLiteral("shutdown"), QStringLiteral("delay") };
     }
     return {};

@@ -63,15 +63,15 @@ AboutModel::Control AboutModel::control() const
     if (!m_services)
         return Control::checkForUpdate;
     switch (m_services->updates().state()) {
-    case AppUpdateManager::State::Idle:
+    case AppUpdateManager::State::idle:
         return Control::checkForUpdate;
-    case AppUpdateManager::State::Available:
+    case AppUpdateManager::State::available:
         return Control::updateNow;
-    case AppUpdateManager::State::Downloading:
+    case AppUpdateManager::State::downloading:
         return Control::downloading;
-    case AppUpdateManager::State::Installing:
+    case AppUpdateManager::State::installing:
         return Control::restarting;
-    case AppUpdateManager::State::Failed:
+    case AppUpdateManager::State::failed:
         return Control::retry;
     }
     return Control::checkForUpdate;
@@ -110,7 +110,7 @@ QCoro::Task<> AboutModel::runCheck()
         co_return;
     if (!checked)
         setResult(CheckResult::checkFailed, checked.error().description());
-    else if (services && services->updates().state() == AppUpdateManager::State::Available)
+    else if (services && services->updates().state() == AppUpdateManager::State::available)
         setResult(CheckResult::available);
     else
         setResult(CheckResult::upToDate);

@@ -65,14 +65,14 @@ ForceUpdateModel::Action ForceUpdateModel::action() const
     if (!m_services)
         return Action::updateNow;
     switch (m_services->updates().state()) {
-    case AppUpdateManager::State::Idle:
-    case AppUpdateManager::State::Available:
+    case AppUpdateManager::State::idle:
+    case AppUpdateManager::State::available:
         return Action::updateNow;
-    case AppUpdateManager::State::Downloading:
+    case AppUpdateManager::State::downloading:
         return Action::downloading;
-    case AppUpdateManager::State::Installing:
+    case AppUpdateManager::State::installing:
         return Action::restarting;
-    case AppUpdateManager::State::Failed:
+    case AppUpdateManager::State::failed:
         return Action::retry;
     }
     return Action::updateNow;

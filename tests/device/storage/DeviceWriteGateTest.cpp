@@ -126,7 +126,7 @@ TEST_F(GateFixture, ImportHoldsOneIdleInhibitor)
     gate.setImporting(true);
     gate.setImporting(true);
     ASSERT_EQ(inhibitor.taken().size(), 1u);
-    EXPECT_EQ(inhibitor.taken()[0].kind, SleepInhibitor::Kind::IdleBlock);
+    EXPECT_EQ(inhibitor.taken()[0].kind, SleepInhibitor::Kind::idleBlock);
     EXPECT_EQ(inhibitor.taken()[0].why, QStringLiteral("Korvel is importing media to the device"));
     EXPECT_TRUE(gate.importing());
 

@@ -544,7 +544,7 @@ TEST_F(CoordinatorTest, FirmwareOperationEndTable)
         ASSERT_TRUE(begin.done());
         EXPECT_TRUE(sac.isFirmwareOperationActive());
         EXPECT_TRUE(capture.contains(L("[StorageAccess] firmware operation started — state=inactive")));
-        EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 1);
+        EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::idleBlock), 1);
         EXPECT_EQ(inhibitor.taken().back().why, QStringLiteral("Korvel is running a device recovery"));
         link.newSession();
         sac.setOnMediaPage(c.onMediaPage);
@@ -553,7 +553,7 @@ TEST_F(CoordinatorTest, FirmwareOperationEndTable)
 
         sac.endFirmwareOperation(c.storageReleased, c.cmd0BUnanswered);
         EXPECT_TRUE(capture.contains(c.line)) << c.line.toStdString();
-        EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 0);
+        EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::idleBlock), 0);
         clock.advance(1s);
         EXPECT_EQ(sac.state(), c.after) << c.line.toStdString();
         EXPECT_EQ(link.lock.enterTimes.size(), c.cmd09) << c.line.toStdString();
@@ -703,15 +703,15 @@ TEST_F(CoordinatorTest, QuitGivesUpAfterItsDeadline)
 TEST_F(CoordinatorTest, SleepHandsBackBeforeAllowingItAndWakeAcquiresAgain)
 {
     startGranted();
-    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
+    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 1);
     hid.lock.leaveScript = { { {}, 0ms, true } };
     power.sleep();
     clock.advance(1s);
     EXPECT_TRUE(capture.contains(L("[StorageAccess] system will sleep — state=granted")));
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1) << "sleep waits for Cmd0A";
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 1) << "sleep waits for Cmd0A";
     hid.lock.answer({});
     clock.advance(200ms);
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 0);
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 0);
     EXPECT_EQ(coordinator->state(), State::released);
     EXPECT_EQ(events().last(), L("[StorageAccess] ready to sleep — state=released"));
 
@@ -720,7 +720,7 @@ TEST_F(CoordinatorTest, SleepHandsBackBeforeAllowingItAndWakeAcquiresAgain)
     EXPECT_EQ(hid.lock.enterTimes.size(), 1u);
     power.wake();
     EXPECT_TRUE(capture.contains(L("[StorageAccess] system woke — state=released")));
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 1);
     clock.advance(10ms);
     EXPECT_EQ(hid.lock.enterTimes.size(), 2u);
     EXPECT_EQ(coordinator->state(), State::granted);
@@ -731,7 +731,7 @@ TEST_F(CoordinatorTest, SleepWithoutASessionOrPastItsDeadline)
     coordinator->attach(hid, usb);
     power.sleep();
     clock.settle();
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 0) << "allowed at once";
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 0) << "allowed at once";
     EXPECT_TRUE(capture.contains(L("[StorageAccess] ready to sleep — state=inactive")));
     power.wake();
 
@@ -743,9 +743,9 @@ TEST_F(CoordinatorTest, SleepWithoutASessionOrPastItsDeadline)
     flusher.duration = 60s;
     power.sleep();
     clock.advance(24900ms);
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 1);
     clock.advance(200ms);
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 0);
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 0);
     EXPECT_TRUE(capture.contains(L("[StorageAccess] gave up waiting (deadline)")));
 }
 

@@ -45,7 +45,7 @@ TEST(TrimModel, DurationThatIsNotAPositiveNumberCountsAsNone)
         TrimModel t;
         t.applyLoadedDuration(d, std::nullopt, std::nullopt);
         EXPECT_FALSE(t.hasDuration()) << d;
-        EXPECT_EQ(t.playbackTick(1), TrimModel::Tick::Ignored);
+        EXPECT_EQ(t.playbackTick(1), TrimModel::Tick::ignored);
     }
 }
 
@@ -59,14 +59,14 @@ TEST(TrimModel, TheFirstDragEventChoosesTheGrip)
         FilmstripDrag want;
     };
     const Case cases[] = {
-        { "10 pt from the start grip", 0.2 * 300 + 10, 300, 0.2, 0.9, FilmstripDrag::Left },
-        { "10 pt from the end grip", 0.9 * 300 - 10, 300, 0.2, 0.9, FilmstripDrag::Right },
-        { "20 pt from both grips", 0.5 * 300 + 20, 300, 0.5, 0.5 + 40.0 / 300, FilmstripDrag::Scrub },
-        { "between grips 0.01 apart", 0.505 * 300, 300, 0.5, 0.51, FilmstripDrag::Left },
-        { "narrow strip uses 8 %", 0.27 * 100, 100, 0.2, 0.9, FilmstripDrag::Left },
-        { "wide strip catches within 16 pt", 0.2 * 1000 + 15, 1000, 0.2, 0.9, FilmstripDrag::Left },
-        { "wide strip misses at 17 pt", 0.2 * 1000 + 17, 1000, 0.2, 0.9, FilmstripDrag::Scrub },
-        { "left of the strip", -50, 300, 0, 1, FilmstripDrag::Left },
+        { "10 pt from the start grip", 0.2 * 300 + 10, 300, 0.2, 0.9, FilmstripDrag::left },
+        { "10 pt from the end grip", 0.9 * 300 - 10, 300, 0.2, 0.9, FilmstripDrag::right },
+        { "20 pt from both grips", 0.5 * 300 + 20, 300, 0.5, 0.5 + 40.0 / 300, FilmstripDrag::scrub },
+        { "between grips 0.01 apart", 0.505 * 300, 300, 0.5, 0.51, FilmstripDrag::left },
+        { "narrow strip uses 8 %", 0.27 * 100, 100, 0.2, 0.9, FilmstripDrag::left },
+        { "wide strip catches within 16 pt", 0.2 * 1000 + 15, 1000, 0.2, 0.9, FilmstripDrag::left },
+        { "wide strip misses at 17 pt", 0.2 * 1000 + 17, 1000, 0.2, 0.9, FilmstripDrag::scrub },
+        { "left of the strip", -50, 300, 0, 1, FilmstripDrag::left },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +110,7 @@ TEST(TrimModel, GripsKeepTheirMinimumGapAndCarryThePlayhead)
             EXPECT_NEAR(t.videoProgress, s.progress, 1e-12);
         }
         t.endFilmstripDrag();
-        EXPECT_EQ(t.filmstripDrag, FilmstripDrag::None);
+        EXPECT_EQ(t.filmstripDrag, FilmstripDrag::none);
     }
 }
 
@@ -134,7 +134,7 @@ TEST(TrimModel, DragEventsWithoutAWidthAreIgnored)
     t.applyLoadedDuration(10, std::nullopt, std::nullopt);
     for (auto [x, w] : { std::pair { 10.0, 0.0 }, { 10.0, -5.0 }, { nan, 300.0 }, { 10.0, nan } }) {
         EXPECT_FALSE(t.handleFilmstripDrag(x, w));
-        EXPECT_EQ(t.filmstripDrag, FilmstripDrag::None);
+        EXPECT_EQ(t.filmstripDrag, FilmstripDrag::none);
     }
 }
 
@@ -149,12 +149,12 @@ TEST(TrimModel, PlaybackTicksFollowTheRangeAndStopJustBeforeItsEnd)
         double progress;
     };
     const Tick ticks[] = {
-        { 1.0, TrimModel::Tick::Continue, 0.2 }, // a seek not yet carried out
-        { 3.0, TrimModel::Tick::Continue, 0.3 },
-        { 5.94, TrimModel::Tick::Continue, 0.594 },
-        { nan, TrimModel::Tick::Ignored, 0.594 },
-        { 5.96, TrimModel::Tick::Stop, 0.596 },
-        { 6.3, TrimModel::Tick::Stop, 0.6 },
+        { 1.0, TrimModel::Tick::keepPlaying, 0.2 }, // a seek not yet carried out
+        { 3.0, TrimModel::Tick::keepPlaying, 0.3 },
+        { 5.94, TrimModel::Tick::keepPlaying, 0.594 },
+        { nan, TrimModel::Tick::ignored, 0.594 },
+        { 5.96, TrimModel::Tick::stop, 0.596 },
+        { 6.3, TrimModel::Tick::stop, 0.6 },
     };
     for (const auto& k : ticks) {
         SCOPED_TRACE(k.time);

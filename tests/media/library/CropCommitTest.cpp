@@ -73,7 +73,7 @@ public:
     void expectBalanced()
     {
         expectIdle();
-        EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 0);
+        EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::idleBlock), 0);
     }
 };
 

@@ -34,9 +34,9 @@ TEST_F(LogindClientTest, InhibitorLocksAreHeldUntilReleased)
 {
     LogindClient client(bus.connect(QStringLiteral("korvel")));
     const auto idle
-        = client.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("Korvel is importing media to the device"));
-    const auto delay = client.inhibit(SleepInhibitor::Kind::SleepDelay, QStringLiteral("hand-back"));
-    const auto shutdown = client.inhibit(SleepInhibitor::Kind::ShutdownDelay, QStringLiteral("quit first"));
+        = client.inhibit(SleepInhibitor::Kind::idleBlock, QStringLiteral("Korvel is importing media to the device"));
+    const auto delay = client.inhibit(SleepInhibitor::Kind::sleepDelay, QStringLiteral("hand-back"));
+    const auto shutdown = client.inhibit(SleepInhibitor::Kind::shutdownDelay, QStringLiteral("quit first"));
     ASSERT_NE(idle, 0u);
     ASSERT_NE(delay, 0u);
     ASSERT_NE(shutdown, 0u);
@@ -94,8 +94,8 @@ TEST(LogindClientWithoutBus, SaysSoOnceAndHoldsNothing)
     log::Silence quiet;
     log::Capture capture;
     LogindClient client(QDBusConnection(QStringLiteral("korvel-no-bus")));
-    EXPECT_EQ(client.inhibit(SleepInhibitor::Kind::IdleBlock, QStringLiteral("a")), 0u);
-    EXPECT_EQ(client.inhibit(SleepInhibitor::Kind::SleepDelay, QStringLiteral("b")), 0u);
+    EXPECT_EQ(client.inhibit(SleepInhibitor::Kind::idleBlock, QStringLiteral("a")), 0u);
+    EXPECT_EQ(client.inhibit(SleepInhibitor::Kind::sleepDelay, QStringLiteral("b")), 0u);
     client.release(0);
     EXPECT_EQ(
         capture.lines(), QStringList { QString::fromUtf8("[Power] no system bus — sleep inhibitors unavailable") });
