@@ -334,26 +334,26 @@ TEST_F(FirmwareRoad, SleepDuringTheDualModeUpdateIsLetThroughAndTheUpdateFinishe
     catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
         { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
     start(QStringLiteral("3.0.0"));
-    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay), 1);
+    ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 1);
     ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
     FirmwareDashboardModel* fw = firmwarePage();
     ASSERT_NE(fw, nullptr);
     ASSERT_TRUE(runUntilTheUpdateReachesTheDevice());
     // The update keeps the computer from idling into sleep while it runs.
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 1);
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::idleBlock), 1);
 
     power.sleep();
-    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 0; }));
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay) == 0; }));
     EXPECT_TRUE(fw->isOperationInProgress());
     EXPECT_TRUE(capture.containsPart(QStringLiteral("[StorageAccess] ready to sleep")));
     shot(QStringLiteral("7-05-sleep-during-the-update"));
 
     power.wake();
-    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::SleepDelay) == 1; }));
+    ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay) == 1; }));
     ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
     EXPECT_EQ(fw->updateDialog(), QStringLiteral("dualModeSuccess")) << fw->updateDialogMessage().toStdString();
     ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("3.1.0"); }));
-    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::IdleBlock), 0);
+    EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::idleBlock), 0);
     // Between Cmd03 and Cmd0C only the update spoke about the storage.
     const auto commands = device().receivedCommands();
     const qsizetype from = commands.indexOf(HIDCmd::code::firmwareUpdate);
