@@ -21,7 +21,7 @@ class USBDeviceManager;
 
 // Reports the device and the computer to the maker's server when a report is due: after the
 // application's version changed, when the last report is more than 29 days old, and whenever the
-// dashboard says the cities or the firmware changed. Reports run in the background; their outcome
+// session says the cities or the firmware changed. Reports run in the background; their outcome
 // goes to the diagnostics only. Lives on the GUI thread.
 class DeviceSyncManager : public QObject {
     Q_OBJECT

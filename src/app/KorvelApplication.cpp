@@ -14,6 +14,7 @@
 #include "app/ShutdownMonitor.h"
 #include "app/SystemServices.h"
 #include "app/TerminationSignals.h"
+#include "app/session/SessionKeeper.h"
 #include "app/window/AppAlerts.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
@@ -91,6 +92,9 @@ KorvelApplication::~KorvelApplication()
     // through the backends: they go before those.
     delete m_shell;
     m_shell = nullptr;
+    // The signed-in user's objects speak to the device through the managers.
+    delete m_sessions;
+    m_sessions = nullptr;
     delete m_hidStorageLink;
     delete m_usbStorageLink;
     delete m_hid;
@@ -241,12 +245,8 @@ bool KorvelApplication::finishLaunching()
             .updateManager = &updateManager(),
             .firmwareUpdateManager = &firmwareUpdateManager(),
             .storageAccess = &storageCoordinator(),
-            .location = new QtPositioningLocationBackend(this),
             .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
             .accountServices = &accountServices(),
-            .sessionTokens = &sessionTokens(),
-            .deviceUploader = m_deviceUploader.get(),
-            .feedbackClient = m_feedbackClient.get(),
             .updatePages = m_updatePages,
             .firmwareClient = &firmwareAPIClient(),
             .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
@@ -257,7 +257,21 @@ bool KorvelApplication::finishLaunching()
             .volumeEjector = deviceBackends().volumeEjector().get(),
         },
         this);
+    // The signed-in user's objects: made now for the session the previous run stored, then at each
+    // sign-in, and gone at sign-out.
+    m_sessions = new SessionKeeper(authManager(),
+        Session::Services {
+            .hid = &hidManager(),
+            .usb = &usbManager(),
+            .storage = &storageCoordinator(),
+            .location = new QtPositioningLocationBackend(this),
+            .tokens = &sessionTokens(),
+            .deviceUploader = m_deviceUploader.get(),
+            .feedbackClient = m_feedbackClient.get(),
+        },
+        this);
     env.dashboard = m_dashboard;
+    env.sessions = m_sessions;
     env.accountServices = &accountServices();
 
     m_shell = new MainWindowShell(std::move(env), this);
@@ -445,6 +459,11 @@ StorageAccessCoordinator& KorvelApplication::storageCoordinator()
         m_coordinatorPrepared = true;
     }
     return coordinator;
+}
+
+Session* KorvelApplication::session() const
+{
+    return m_sessions ? m_sessions->session() : nullptr;
 }
 
 QString KorvelApplication::installedExecutable() const

@@ -31,6 +31,8 @@ class DeviceInfoUploader;
 class FeedbackAPIClient;
 class KeychainSecretStore;
 class ServerConnection;
+class Session;
+class SessionKeeper;
 class SessionTokenStore;
 class DashboardEnvironment;
 class DesktopUrlOpener;
@@ -108,6 +110,9 @@ public:
     // The judge of the simulated device's volume (--simulated-device only; else none).
     VolumeWriteOracle* volumeOracle() const { return m_volumeOracle.get(); }
     MainWindowShell* shell() const { return m_shell; }
+    // The signed-in user's session, made by finishLaunching for a stored session and at each
+    // sign-in; none while signed out.
+    Session* session() const;
 
     // The installed program that an update of Korvel replaces: the running one unless told
     // otherwise before the update manager is first used (tests install over a copy of their own).
@@ -154,6 +159,7 @@ private:
     QString m_installedExecutable;
     MainWindowShell* m_shell = nullptr;
     DashboardEnvironment* m_dashboard = nullptr;
+    SessionKeeper* m_sessions = nullptr;
     UpdatePageServices* m_updatePages = nullptr;
     HIDDeviceStorageLink* m_hidStorageLink = nullptr;
     USBDeviceStorageLink* m_usbStorageLink = nullptr;

@@ -17,14 +17,10 @@ namespace korvel {
 
 class AppUpdateManager;
 class AuthManager;
-class DeviceInfoUploader;
-class FeedbackAPIClient;
 class FirmwareAPIClient;
 class PrivateWorkFolder;
-class SessionTokenStore;
 class FirmwareUpdateManager;
 class HIDDeviceManager;
-class LocationBackend;
 class MainWindowHandle;
 class StorageAccessCoordinator;
 class UpdatePageServices;
@@ -32,8 +28,8 @@ class USBDeviceManager;
 class VolumeEjector;
 
 // The application-wide objects the dashboard works with, handed in by the main window's content.
-// They live for the whole run; the dashboard comes and goes with each sign-in. Every object is
-// required but the location service.
+// They live for the whole run; the dashboard comes and goes with each sign-in, and the signed-in
+// user's own objects come with the application's session.
 class DashboardEnvironment : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("account/AuthManager.h")
@@ -65,14 +61,8 @@ public:
         FirmwareUpdateManager* firmwareUpdateManager = nullptr;
         StorageAccessCoordinator* storageAccess = nullptr;
         MainWindowHandle* mainWindow = nullptr; // MainWindowHandle::application() when not given
-        LocationBackend* location = nullptr; // none: the computer's location is never known
         QUrl appIcon;
         AccountServices* accountServices = nullptr;
-        // The maker server's device-report and feedback services and the session token; without
-        // them nothing is sent.
-        SessionTokenStore* sessionTokens = nullptr;
-        DeviceInfoUploader* deviceUploader = nullptr;
-        FeedbackAPIClient* feedbackClient = nullptr;
         UpdatePageServices* updatePages = nullptr; // none in tests that do not show the About page
         FirmwareAPIClient* firmwareClient = nullptr; // the firmware update's downloads
         FirmwareHeaderKey firmwareHeaderKey; // the firmware update's validation
@@ -94,16 +84,12 @@ public:
     FirmwareUpdateManager& firmwareUpdates() const { return *m_objects.firmwareUpdateManager; }
     StorageAccessCoordinator& storageAccess() const { return *m_objects.storageAccess; }
     MainWindowHandle& mainWindow() const { return *m_objects.mainWindow; }
-    LocationBackend* location() const { return m_objects.location; }
     FirmwareAPIClient* firmwareClient() const { return m_objects.firmwareClient; }
     const FirmwareHeaderKey& firmwareHeaderKey() const { return m_objects.firmwareHeaderKey; }
     PrivateWorkFolder* workFolder() const { return m_objects.workFolder; }
     const Objects& objects() const { return m_objects; }
     QUrl appIcon() const { return m_objects.appIcon; }
     AccountServices* accountServices() const { return m_objects.accountServices; }
-    SessionTokenStore* sessionTokens() const { return m_objects.sessionTokens; }
-    DeviceInfoUploader* deviceUploader() const { return m_objects.deviceUploader; }
-    FeedbackAPIClient* feedbackClient() const { return m_objects.feedbackClient; }
     UpdatePageServices* updatePages() const { return m_objects.updatePages; }
 
 private:

@@ -1,11 +1,6 @@
 #include "dashboard/MainDashboardModel.h"
 
 #include "account/AuthManager.h"
-#include "account/DeviceSyncManager.h"
-#include "account/FeedbackAPIClient.h"
-#include "account/FeedbackDraft.h"
-#include "core/AppConfig.h"
-#include "core/AppLanguage.h"
 #include "core/Log.h"
 #include "core/Sleep.h"
 #include "dashboard/DashboardEnvironment.h"
@@ -19,10 +14,6 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
-#include "worldtime/CityDatabase.h"
-#include "worldtime/DeviceTimeSender.h"
-#include "worldtime/PhotonMapSearch.h"
-#include "worldtime/WorldTimeManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,32 +33,11 @@ void logNav(const QString& text)
 {
     log::tagged("Nav", text);
 }
-QCoro::Task<std::optional<QString>> computerCityOf(QPointer<WorldTimeManager> world)
-{
-    if (!world)
-        co_return std::nullopt;
-    co_return co_await world->computerCity(MainDashboardModel::computerCityTimeout);
-}
-
-PhotonMapSearch::Config mapSearchConfig()
-{
-    const AppConfig config = AppConfig::load();
-    return { config.mapSearchBaseAddress, config.mapSearchLanguages };
-}
-
 } // namespace
 
 MainDashboardModel::MainDashboardModel(QObject* parent)
     : QObject(parent)
     , m_rows(new SidebarRowsModel(this))
-    , m_syncManager(new DeviceSyncManager(this))
-    , m_feedbackDraft(new FeedbackDraft(this))
-    , m_mapSearch(new PhotonMapSearch(mapSearchConfig(), CityDatabase::shared(), this))
-    , m_worldTimeManager(
-          new WorldTimeManager(WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; },
-                                   .mapSearch = m_mapSearch },
-              this))
-    , m_timeSender(new DeviceTimeSender(this))
 {
     connect(m_firmwareOperation, &FirmwareOperation::runningChanged, this, [this](bool running) {
         Q_EMIT busyChanged();
@@ -96,7 +66,6 @@ void MainDashboardModel::setEnvironment(DashboardEnvironment* environment)
     if (m_env || !environment)
         return;
     m_env = environment;
-    m_worldTimeManager->setLocationBackend(environment->location());
     Q_EMIT environmentChanged();
 }
 
@@ -112,11 +81,6 @@ void MainDashboardModel::start()
         return;
     m_started = true;
     m_themeOffered = SidebarRules::isThemeOffered(m_env->hid().firmwareVersion());
-    m_syncManager->tokens = m_env->sessionTokens();
-    m_syncManager->uploader = m_env->deviceUploader();
-    if (FeedbackAPIClient* client = m_env->feedbackClient())
-        m_feedbackDraft->sender
-            = [client](FeedbackAPIClient::Submission submission) { return client->submit(std::move(submission)); };
     observeEnvironment();
     refreshRows();
     // Bindings may have read these before the environment arrived.
@@ -133,14 +97,11 @@ void MainDashboardModel::observeEnvironment()
     connect(&hid, &HIDDeviceManager::firmwareVersionChanged, this, [this] { hidFirmwareVersionChanged(); });
     connect(&usb, &USBDeviceManager::isConnectedChanged, this,
         [this] { volumeConnectionChanged(m_env->usb().isConnected()); });
-    connect(&usb, &USBDeviceManager::firmwareVersionChanged, this,
-        [this] { post([this] { m_syncManager->scheduleSync(); }); });
     connect(&usb, &USBDeviceManager::volumeAvailableChanged, this, &MainDashboardModel::storageChanged);
     connect(&usb, &USBDeviceManager::volumeTotalChanged, this, &MainDashboardModel::storageChanged);
     connect(&m_env->auth(), &AuthManager::currentUserChanged, this, &MainDashboardModel::userNameChanged);
     connect(&m_env->updates(), &AppUpdateManager::stateChanged, this, &MainDashboardModel::refreshRows);
     connect(&m_env->firmwareUpdates(), &FirmwareUpdateManager::stateChanged, this, &MainDashboardModel::refreshRows);
-    connect(m_worldTimeManager, &WorldTimeManager::citiesChanged, this, &MainDashboardModel::citiesChanged);
 }
 
 // --- lifecycle
@@ -153,17 +114,6 @@ void MainDashboardModel::appear()
     auto& usb = m_env->usb();
     logDashboard(QStringLiteral("onAppear — hid.isConnected=%1, usb.isConnected=%2")
                      .arg(log::boolText(hid.isConnected()), log::boolText(usb.isConnected())));
-    m_syncManager->hidManager = &hid;
-    m_syncManager->usbManager = &usb;
-    m_syncManager->syncIfAppVersionChanged();
-    m_syncManager->syncIfOverdue();
-    m_syncManager->cities = m_worldTimeManager->cities();
-    m_syncManager->computerCityProvider = [world = QPointer(m_worldTimeManager)] { return computerCityOf(world); };
-    m_timeSender->hid = &hid;
-    m_timeSender->worldTime = m_worldTimeManager;
-    m_timeSender->storage = &m_env->storageAccess();
-    if (hid.isConnected())
-        m_timeSender->deviceConnected();
     if (usb.isConnected() && !hid.isConnected())
         setSelected(SidebarItem::photos);
     if (hid.isConnected())
@@ -193,11 +143,6 @@ void MainDashboardModel::setSelected(SidebarItem item)
 
 void MainDashboardModel::hidConnectionChanged(bool connected)
 {
-    if (connected)
-        m_timeSender->deviceConnected();
-    else
-        m_timeSender->deviceDisconnected();
-
     const auto window = m_env->mainWindow().state();
     logDashboard(QStringLiteral("hidManager.isConnected → %1; mainWindow.isVisible=%2, isMiniaturized=%3")
                      .arg(log::boolText(connected), log::boolText(window.visible), log::boolText(window.minimized)));
@@ -235,7 +180,6 @@ void MainDashboardModel::volumeConnectionChanged(bool connected)
 void MainDashboardModel::hidFirmwareVersionChanged()
 {
     const auto version = m_env->hid().firmwareVersion();
-    post([this] { m_syncManager->scheduleSync(); });
     launchUpdateChecks(m_env->updates(), m_env->firmwareUpdates(), version);
     const bool offered = SidebarRules::isThemeOffered(version);
     if (offered != m_themeOffered) {
@@ -249,13 +193,6 @@ void MainDashboardModel::themeOfferedChanged(bool offered)
 {
     if (!offered && m_selected == SidebarItem::theme)
         setSelected(SidebarItem::worldTime);
-}
-
-void MainDashboardModel::citiesChanged()
-{
-    m_timeSender->citiesDidChange();
-    m_syncManager->cities = m_worldTimeManager->cities();
-    m_syncManager->scheduleSync();
 }
 
 void MainDashboardModel::startDisconnectCheck()

@@ -20,18 +20,13 @@
 
 namespace korvel {
 
-class DeviceSyncManager;
-class DeviceTimeSender;
-class FeedbackDraft;
-class PhotonMapSearch;
 class UrlOpener;
-class WorldTimeManager;
 
 // The state and the decisions of the signed-in dashboard: the selected page, the dialogs and
 // sheets that are up, the bookkeeping of the two device links, the sidebar's rows and footer,
-// and the reactions to the device coming and going. It creates the state objects of the pages
-// that outlive page switches (device sync, world time, time sender, feedback draft) and releases
-// them with itself, so every sign-in starts afresh.
+// and the reactions to the device coming and going. The state objects of the pages that outlive
+// page switches (device sync, world time, feedback draft) belong to the signed-in user's session,
+// which the application makes at sign-in; the view hands them to the pages.
 //
 // In the window it is created by MainDashboardView with the environment set, and told when the
 // view appears and disappears; tests construct it with the environment directly.
@@ -70,22 +65,12 @@ class MainDashboardModel : public QObject, public QQmlParserStatus {
 
     Q_PROPERTY(QVariantList systemLibraryTipSteps READ systemLibraryTipSteps CONSTANT)
 
-    Q_MOC_INCLUDE("account/DeviceSyncManager.h")
-    Q_MOC_INCLUDE("account/FeedbackDraft.h")
-    Q_MOC_INCLUDE("worldtime/DeviceTimeSender.h")
-    Q_MOC_INCLUDE("worldtime/WorldTimeManager.h")
-    Q_PROPERTY(korvel::DeviceSyncManager* syncManager READ syncManagerPointer CONSTANT)
-    Q_PROPERTY(korvel::FeedbackDraft* feedbackDraft READ feedbackDraftPointer CONSTANT)
-    Q_PROPERTY(korvel::WorldTimeManager* worldTimeManager READ worldTimeManagerPointer CONSTANT)
-    Q_PROPERTY(korvel::DeviceTimeSender* timeSender READ timeSenderPointer CONSTANT)
-
 public:
     // The page the detail area shows.
     enum class PageKind { WorldTime, Media, Theme, Firmware, Feedback, About };
     Q_ENUM(PageKind)
 
     static constexpr std::chrono::seconds disconnectGrace { 2 };
-    static constexpr std::chrono::seconds computerCityTimeout { 10 };
 
     // For QML: the environment is set before the component completes.
     explicit MainDashboardModel(QObject* parent = nullptr);
@@ -139,17 +124,8 @@ public:
     bool isRowEnabled(SidebarItem item) const { return SidebarRules::isRowEnabled(item, conditions()); }
     SidebarRules::Conditions conditions() const;
 
-    // --- state objects, created with the dashboard
-    DeviceSyncManager& syncManager() const { return *m_syncManager; }
-    FeedbackDraft& feedbackDraft() const { return *m_feedbackDraft; }
-    WorldTimeManager& worldTimeManager() const { return *m_worldTimeManager; }
-    DeviceTimeSender& timeSender() const { return *m_timeSender; }
     // The flag behind isFirmwareOperationInProgress, which the Device page writes and reads.
     FirmwareOperation& firmwareOperation() const { return *m_firmwareOperation; }
-    DeviceSyncManager* syncManagerPointer() const { return m_syncManager; }
-    FeedbackDraft* feedbackDraftPointer() const { return m_feedbackDraft; }
-    WorldTimeManager* worldTimeManagerPointer() const { return m_worldTimeManager; }
-    DeviceTimeSender* timeSenderPointer() const { return m_timeSender; }
 
     // --- lifecycle
     // The view came into view / left it.
@@ -214,7 +190,6 @@ private:
     void volumeConnectionChanged(bool connected);
     void hidFirmwareVersionChanged();
     void themeOfferedChanged(bool offered);
-    void citiesChanged();
     void startDisconnectCheck();
     void cancelDisconnectCheck();
     static QCoro::Task<> disconnectCheck(QPointer<MainDashboardModel> self, CancelToken token);
@@ -244,11 +219,6 @@ private:
     bool m_themeOffered = false;
 
     SidebarRowsModel* m_rows = nullptr;
-    DeviceSyncManager* m_syncManager = nullptr;
-    FeedbackDraft* m_feedbackDraft = nullptr;
-    PhotonMapSearch* m_mapSearch = nullptr;
-    WorldTimeManager* m_worldTimeManager = nullptr;
-    DeviceTimeSender* m_timeSender = nullptr;
 };
 
 } // namespace korvel

@@ -43,7 +43,7 @@ public:
     explicit DeviceTimeSender(QObject* parent = nullptr);
     ~DeviceTimeSender() override;
 
-    // Set by the dashboard; all held weakly. Without a coordinator the storage counts as settled.
+    // Set by the signed-in user's session; all held weakly. Without a coordinator the storage counts as settled.
     QPointer<HIDDeviceManager> hid;
     QPointer<WorldTimeManager> worldTime;
     QPointer<StorageAccessCoordinator> storage;

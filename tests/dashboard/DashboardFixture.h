@@ -27,6 +27,7 @@
 #include "support/RecordingDeviceUploader.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
+#include "support/TestSession.h"
 #include "update/AppUpdateManager.h"
 #include "worldtime/DeviceTimeSender.h"
 #include "worldtime/WorldTimeManager.h"
@@ -64,7 +65,8 @@ public:
 // The dashboard over the simulated device, as `korvel --simulated-device` runs it: the real HID
 // link and volume tracker on a virtual clock, a storage coordinator with test doubles for sleep,
 // power and flushing, the stand-in application update manager, the firmware update manager over a
-// recording lookup, and a fake main window.
+// recording lookup, a fake main window, and the signed-in user's session, begun before the
+// dashboard as at a sign-in.
 //
 // The volume tracker scans on the thread pool every 2 s of clock time; advance() lets each scan
 // that falls due finish before time moves on, so a volume change lands exactly at its scan.
@@ -93,18 +95,32 @@ protected:
         storage->setWindowVisible(true);
         // The dashboard is shown to a signed-in user.
         account.signIn(AuthUser {});
-        env = std::make_unique<DashboardEnvironment>(
-            DashboardEnvironment::Objects { &auth, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(),
-                &window, nullptr, {}, &account.services, &account.tokens, &deviceReports, nullptr });
+        env = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
+            &auth, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {}, &account.services });
         // Pairing and the post-pairing sequence take a few hundred milliseconds.
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             advance(100ms);
         ASSERT_TRUE(hid->postPairingDone());
     }
 
+    // What the session works with: the device objects, the account's token and the recorded
+    // device reports.
+    Session::Services sessionServices()
+    {
+        return { hid.get(), usb.get(), storage.get(), nullptr, &account.tokens, &deviceReports, nullptr };
+    }
+
+    // The signed-in user's session starts, once.
+    void beginSession()
+    {
+        if (!session)
+            session = startSession(sessionServices());
+    }
+
     // The dashboard comes into view.
     void showDashboard()
     {
+        beginSession();
         model = std::make_unique<MainDashboardModel>(env.get());
         model->appear();
         clock.settle();
@@ -151,6 +167,7 @@ protected:
     void TearDown() override
     {
         model.reset();
+        session.reset();
         env.reset();
         storage.reset();
         usbLink.reset();
@@ -201,6 +218,7 @@ protected:
     std::unique_ptr<HIDDeviceStorageLink> hidLink;
     std::unique_ptr<USBDeviceStorageLink> usbLink;
     std::unique_ptr<DashboardEnvironment> env;
+    std::unique_ptr<Session> session;
     std::unique_ptr<MainDashboardModel> model;
 };
 

@@ -26,30 +26,14 @@ protected:
 
 } // namespace
 
-TEST_F(DashboardLifecycle, AppearingWithTheHidLinkWiresTheServicesAndMarksTheLinkReady)
+TEST_F(DashboardLifecycle, AppearingWithTheHidLinkMarksTheLinkReady)
 {
     plugInDevice(QStringLiteral("3.0.0"));
+    beginSession();
     model = std::make_unique<MainDashboardModel>(env.get());
-    auto& sync = model->syncManager();
-    auto& sender = model->timeSender();
-    EXPECT_EQ(sync.hidManager, nullptr) << "state objects start unattached";
-    EXPECT_EQ(sender.hid, nullptr);
-
     model->appear();
     EXPECT_TRUE(
         capture.contains(QStringLiteral("[MainDashboardView] onAppear — hid.isConnected=true, usb.isConnected=true")));
-    EXPECT_EQ(sync.hidManager, hid.get());
-    EXPECT_EQ(sync.usbManager, usb.get());
-    ASSERT_TRUE(sync.computerCityProvider);
-    auto city = start(sync.computerCityProvider());
-    clock.settle();
-    ASSERT_TRUE(city.done());
-    EXPECT_EQ(city.value(), std::nullopt);
-    EXPECT_EQ(sender.hid, hid.get());
-    EXPECT_EQ(sender.worldTime, &model->worldTimeManager());
-    EXPECT_EQ(sender.storage, storage.get());
-    EXPECT_EQ(sender.connectedAt(), clock.now()) << "told of the connection";
-    EXPECT_TRUE(sender.isBurstPending());
     EXPECT_TRUE(model->isHIDReady());
     EXPECT_EQ(model->selected(), Item::worldTime);
     EXPECT_FALSE(model->showLogoutConfirm() || model->showAccountDialog() || model->showForgotPassword()
@@ -65,7 +49,7 @@ TEST_F(DashboardLifecycle, AppearingWithOnlyTheVolumeOpensPhotos)
         capture.contains(QStringLiteral("[MainDashboardView] onAppear — hid.isConnected=false, usb.isConnected=true")));
     EXPECT_EQ(model->selected(), Item::photos);
     EXPECT_FALSE(model->isHIDReady());
-    EXPECT_EQ(model->timeSender().connectedAt(), std::nullopt);
+    EXPECT_EQ(session->timeSender().connectedAt(), std::nullopt);
 }
 
 TEST_F(DashboardLifecycle, UnplugHidesTheWindowTwoSecondsAfterTheLastLinkWent)
@@ -119,7 +103,7 @@ TEST_F(DashboardLifecycle, TheHidLinkComingBackWithinTwoSecondsChangesNothing)
     EXPECT_EQ(window.orderOutCalls, 0);
     // The sender was told of both: the first connection's burst never ran, the second one's did.
     EXPECT_EQ(capture.count(QStringLiteral("[WorldTime] Cmd06 send 5/5, 1 cities")), 1);
-    EXPECT_FALSE(model->timeSender().isBurstPending());
+    EXPECT_FALSE(session->timeSender().isBurstPending());
 }
 
 TEST_F(DashboardLifecycle, AnOlderDeviceUnpluggedHidesExactlyTwoSecondsLater)
@@ -289,28 +273,6 @@ TEST_F(DashboardLifecycle, APageChangeClosesTheCropEditor)
     EXPECT_EQ(model->selected(), Item::worldTime);
     EXPECT_FALSE(model->isMediaEditing());
     EXPECT_FALSE(model->isBusy());
-}
-
-TEST_F(DashboardLifecycle, ChangedCitiesReachTheTimeSenderAndTheSync)
-{
-    plugInDevice(QStringLiteral("3.0.0"));
-    showDashboard();
-    advance(5s); // the burst of the connection has gone out
-    device->clearReceivedFrames();
-    ASSERT_TRUE(waitUntil([&] { return !deviceReports.reports.isEmpty(); }));
-    const auto reportsBefore = deviceReports.reports.size();
-    auto& world = model->worldTimeManager();
-    ASSERT_TRUE(world.addCity(WorldCity { QUuid::createUuid(), std::nullopt, QStringLiteral("Paris"),
-        QStringLiteral("Paris"), 48.85, 2.35, QStringLiteral("Europe/Paris"), false, false }));
-    EXPECT_EQ(model->syncManager().cities, world.cities());
-    capture.clear();
-    advance(1s);
-    ASSERT_TRUE(waitUntil([&] { return deviceReports.reports.size() == reportsBefore + 1; }));
-    EXPECT_EQ(deviceReports.reports.back().value(QStringLiteral("world_time_cities")).toArray().size(),
-        world.cities().size());
-    EXPECT_EQ(capture.lines().filter(QStringLiteral("[WorldTime] Cmd06")),
-        QStringList { QStringLiteral("[WorldTime] Cmd06 send 1/1, 2 cities") });
-    EXPECT_EQ(device->receivedFrames(0x06).size(), 2);
 }
 
 TEST_F(DashboardLifecycle, TheHidLinkComingUpClosesTheWarningAndTheSyncCard)

@@ -27,9 +27,10 @@ protected:
 
     void showView()
     {
+        beginSession();
         harness = std::make_unique<QuickHarness>(QSize(1200, 720));
-        ASSERT_TRUE(harness->show("import Korvel.Dashboard\nMainDashboardView {}\n",
-            { { QStringLiteral("environment"), QVariant::fromValue(env.get()) } }))
+        ASSERT_TRUE(harness->show(
+            "import Korvel.Dashboard\nMainDashboardView {}\n", dashboardViewProperties(env.get(), *session)))
             << harness->qml.warnings.join(u'\n').toStdString();
         view = qobject_cast<MainDashboardModel*>(harness->root->property("model").value<QObject*>());
         ASSERT_NE(view, nullptr);

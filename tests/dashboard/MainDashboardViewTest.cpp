@@ -16,9 +16,10 @@ class MainDashboardViewTest : public DashboardFixture {
 protected:
     void showView(QSize size = { 1200, 700 })
     {
+        beginSession();
         harness = std::make_unique<QuickHarness>(size);
-        ASSERT_TRUE(harness->show("import Korvel.Dashboard\nMainDashboardView {}\n",
-            { { QStringLiteral("environment"), QVariant::fromValue(env.get()) } }))
+        ASSERT_TRUE(harness->show(
+            "import Korvel.Dashboard\nMainDashboardView {}\n", dashboardViewProperties(env.get(), *session)))
             << harness->qml.warnings.join(u'\n').toStdString();
         view = qobject_cast<MainDashboardModel*>(harness->root->property("model").value<QObject*>());
         ASSERT_NE(view, nullptr);

@@ -2,6 +2,7 @@
 
 #include "account/AuthManager.h"
 #include "account/screens/LoginController.h"
+#include "app/session/Session.h"
 #include "app/window/MenuBarContent.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
@@ -71,6 +72,8 @@ TEST_F(FirstStartRoad, SignUpSignOutSignInWithThePairedDeviceWindowAndTray)
     ASSERT_TRUE(showsView(QStringLiteral("MainDashboardView"))) << baseView().toStdString();
     EXPECT_TRUE(sawRequest(QStringLiteral("POST /api/accounts/register/"))) << requests().join(u'\n').toStdString();
     EXPECT_TRUE(app->authManager().isAuthenticated());
+    ASSERT_NE(app->session(), nullptr) << "signing up starts the user's session";
+    QPointer<Session> firstSession = app->session();
     ASSERT_TRUE(runUntil([&] { return shows("userName"); }));
     EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("nora"));
     // The dashboard sends the device the computer's time at once.
@@ -82,6 +85,8 @@ TEST_F(FirstStartRoad, SignUpSignOutSignInWithThePairedDeviceWindowAndTray)
     shot(QStringLiteral("1-03-signed-out"));
     ASSERT_TRUE(showsView(QStringLiteral("LoginView")));
     EXPECT_FALSE(app->authManager().isAuthenticated());
+    EXPECT_EQ(app->session(), nullptr);
+    EXPECT_TRUE(firstSession.isNull()) << "signing out ends the session";
     ASSERT_NE(login(), nullptr);
     EXPECT_TRUE(login()->isSignUpMode());
 
@@ -90,6 +95,7 @@ TEST_F(FirstStartRoad, SignUpSignOutSignInWithThePairedDeviceWindowAndTray)
     submit(QStringLiteral("nora@example.com"), QStringLiteral("first-secret-1"), false);
     ASSERT_TRUE(showsView(QStringLiteral("MainDashboardView"))) << baseView().toStdString();
     EXPECT_TRUE(sawRequest(QStringLiteral("POST /api/accounts/login/"))) << requests().join(u'\n').toStdString();
+    EXPECT_NE(app->session(), nullptr) << "signing in starts a new session";
     // A wrong password first would have been refused by the server: the session is the server's.
     for (const auto& r : server->requestLog().requests()) {
         if (r.path.starts_with("/api/")) {

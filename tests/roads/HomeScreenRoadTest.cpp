@@ -1,6 +1,7 @@
 #include "RoadFixture.h"
 
 #include "account/AuthManager.h"
+#include "app/session/Session.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
 #include "worldtime/WorldTimeManager.h"
@@ -25,12 +26,7 @@ protected:
         ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
     }
 
-    WorldTimeManager* cities() const
-    {
-        return dashboard()
-            ? qobject_cast<WorldTimeManager*>(dashboard()->property("worldTimeManager").value<QObject*>())
-            : nullptr;
-    }
+    WorldTimeManager* cities() const { return app->session() ? &app->session()->worldTimeManager() : nullptr; }
     QStringList names() const
     {
         QStringList out;

@@ -1,6 +1,7 @@
 #include "app/window/ContentViewModel.h"
 
 #include "account/AuthManager.h"
+#include "app/session/SessionKeeper.h"
 #include "ui/AppErrorPresenter.h"
 #include "update/AppUpdateManager.h"
 
@@ -37,7 +38,31 @@ ContentViewModel::ContentViewModel(
 
 bool ContentViewModel::isAuthenticated() const
 {
-    return m_auth.isAuthenticated();
+    return m_sessions ? m_sessions->session() != nullptr : m_auth.isAuthenticated();
+}
+
+Session* ContentViewModel::session() const
+{
+    return m_sessions ? m_sessions->session() : nullptr;
+}
+
+void ContentViewModel::setSessions(SessionKeeper* sessions)
+{
+    if (m_sessions || !sessions)
+        return;
+    m_sessions = sessions;
+    disconnect(&m_auth, &AuthManager::isAuthenticatedChanged, this, &ContentViewModel::isAuthenticatedChanged);
+    connect(m_sessions, &SessionKeeper::sessionChanged, this, [this] {
+        // A new session is there before the dashboard that shows its objects; an ended one is still
+        // there while the dashboard goes, whose bindings then no longer run.
+        if (session()) {
+            Q_EMIT sessionChanged();
+            Q_EMIT isAuthenticatedChanged();
+        } else {
+            Q_EMIT isAuthenticatedChanged();
+            Q_EMIT sessionChanged();
+        }
+    });
 }
 
 bool ContentViewModel::isPairingFailed() const

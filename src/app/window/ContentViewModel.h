@@ -16,6 +16,8 @@ namespace korvel {
 class AppErrorPresenter;
 class AppUpdateManager;
 class AuthManager;
+class Session;
+class SessionKeeper;
 
 // What the root view shows: the dashboard or the sign-in screen, and above them, from bottom to
 // top, the pairing-failed dialog, the error dialog and the forced-update screen. The view draws
@@ -35,6 +37,10 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(korvel::DashboardEnvironment* dashboardEnvironment READ dashboardEnvironment CONSTANT)
     // What the sign-in screen works with (null in views shown without it).
     Q_PROPERTY(korvel::AccountServices* accountServices READ accountServices CONSTANT)
+    // The signed-in user's session, whose objects the dashboard hands its pages (null while signed
+    // out, and in views shown without sessions).
+    Q_MOC_INCLUDE("app/session/Session.h")
+    Q_PROPERTY(korvel::Session* session READ session NOTIFY sessionChanged)
 
 public:
     // hid is the HID link; updates is the application's update manager, whose required version
@@ -43,7 +49,8 @@ public:
     ContentViewModel(AuthManager& auth, HidLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors,
         QObject* parent = nullptr);
 
-    // The dashboard while a session is stored, else the sign-in screen.
+    // The dashboard while a session is stored (with sessions: while one is up), else the sign-in
+    // screen.
     bool isAuthenticated() const;
     bool showsPairingFailed() const;
     bool showsError() const;
@@ -59,6 +66,10 @@ public:
     AccountServices* accountServices() const { return m_accountServices; }
     // Set once, before the view is created.
     void setAccountServices(AccountServices* services) { m_accountServices = services; }
+    Session* session() const;
+    // Set once, before the view is created. The dashboard then follows the session instead of the
+    // sign-in: it is made once a session's objects exist and lets go of them before they end.
+    void setSessions(SessionKeeper* sessions);
 
     // "Close" of the pairing-failed dialog.
     Q_INVOKABLE void closePairingFailed();
@@ -71,6 +82,7 @@ public:
 Q_SIGNALS:
     void isAuthenticatedChanged();
     void layersChanged();
+    void sessionChanged();
 
 private:
     bool isPairingFailed() const;
@@ -83,6 +95,7 @@ private:
     bool m_isPairingFailedDismissed = false;
     DashboardEnvironment* m_dashboardEnvironment = nullptr;
     AccountServices* m_accountServices = nullptr;
+    SessionKeeper* m_sessions = nullptr;
 };
 
 } // namespace korvel

@@ -52,6 +52,7 @@ bool MainWindowShell::load()
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_model = new ContentViewModel(*m_env.auth, m_env.hidManager, m_env.updateManager, *m_env.errors, this);
     m_model->setDashboardEnvironment(m_env.dashboard);
+    m_model->setSessions(m_env.sessions);
     m_model->setAccountServices(m_env.accountServices);
 
     if (!createWindow())

@@ -26,6 +26,7 @@ class FirmwareUpdateManager;
 class LoginItemManager;
 class MenuBarContent;
 class QuickWindowHost;
+class SessionKeeper;
 class SimulatedDevice;
 class TrayHostWatch;
 
@@ -63,6 +64,9 @@ public:
         AppErrorPresenter* errors = nullptr; // AppErrorPresenter::shared() when not given
         // What the signed-in dashboard works with; without it the dashboard stays empty.
         DashboardEnvironment* dashboard = nullptr;
+        // The signed-in user's sessions, whose objects the dashboard's pages are handed; without
+        // them the dashboard follows the sign-in and its pages get none.
+        SessionKeeper* sessions = nullptr;
         // What the sign-in screen works with; without it the screen sends nothing.
         AccountServices* accountServices = nullptr;
     };

@@ -17,6 +17,10 @@ Item {
     id: view
 
     required property DashboardEnvironment environment
+    // The signed-in user's objects, from the application's session, for the pages.
+    required property WorldTimeManager worldTimeManager
+    required property DeviceSyncManager syncManager
+    required property FeedbackDraft feedbackDraft
     readonly property MainDashboardModel model: dashboardModel
 
     implicitWidth: 1200
@@ -102,7 +106,7 @@ Item {
             Component {
                 id: worldTimePage
                 WorldTimeView {
-                    worldTimeManager: dashboardModel.worldTimeManager
+                    worldTimeManager: view.worldTimeManager
                     hidManager: view.environment.hidManager
                 }
             }
@@ -117,7 +121,7 @@ Item {
                     syncDoneCardAnchorFrame: dashboardModel.syncDoneCardAnchorFrame
                     dashboard: dashboardModel
                     usbManager: view.environment.usbManager
-                    syncManager: dashboardModel.syncManager
+                    syncManager: view.syncManager
                     storageAccess: view.environment.storageAccess
                     environment: view.environment
                     onMediaAdded: dashboardModel.mediaAdded()
@@ -144,7 +148,7 @@ Item {
             Component {
                 id: feedbackPage
                 FeedbackDashboardView {
-                    draft: dashboardModel.feedbackDraft
+                    draft: view.feedbackDraft
                     hidManager: view.environment.hidManager
                 }
             }

@@ -5,6 +5,7 @@
 #include "account/GoogleAuthManager.h"
 #include "account/screens/AccountServices.h"
 #include "account/screens/LoginController.h"
+#include "app/session/SessionKeeper.h"
 #include "app/window/ContentViewModel.h"
 #include "support/LocalMakerServer.h"
 #include "support/MemorySecretStore.h"
@@ -18,8 +19,8 @@ using namespace korvel::test;
 namespace {
 
 // A new user in the real root view over the simulated device, against the local maker server: the
-// sign-up screen at start, the dashboard after signing up, the sign-up screen again after signing
-// out.
+// sign-up screen at start, the dashboard with the new session's objects after signing up, the
+// sign-up screen again after signing out, with the session ended.
 struct SignInEndToEnd : DashboardFixture {
     LocalMakerServer server;
     QNetworkAccessManager network;
@@ -34,6 +35,7 @@ struct SignInEndToEnd : DashboardFixture {
     AccountServices services { session, client, google, apple };
     AppErrorPresenter errors;
     std::unique_ptr<DashboardEnvironment> signedInEnv;
+    std::unique_ptr<SessionKeeper> sessions;
     std::unique_ptr<ContentViewModel> root;
     QuickHarness h { QSize(1200, 720) };
 
@@ -41,6 +43,7 @@ struct SignInEndToEnd : DashboardFixture {
     {
         h.root.reset();
         root.reset();
+        sessions.reset();
         signedInEnv.reset();
         DashboardFixture::TearDown();
     }
@@ -65,9 +68,12 @@ TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
 {
     plugInDevice(QStringLiteral("3.0.0"));
     signedInEnv = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
-        &session, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {}, {}, &services });
+        &session, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {}, &services });
+    sessions = std::make_unique<SessionKeeper>(
+        session, Session::Services { hid.get(), usb.get(), storage.get(), nullptr, &tokens });
     root = std::make_unique<ContentViewModel>(session, hid.get(), &updates, errors);
     root->setDashboardEnvironment(signedInEnv.get());
+    root->setSessions(sessions.get());
     root->setAccountServices(&services);
     ASSERT_TRUE(h.show(
         "import Korvel.Window\nContentView {}\n", { { QStringLiteral("model"), QVariant::fromValue(root.get()) } }))
@@ -84,6 +90,13 @@ TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
     ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("MainDashboardView")); }))
         << baseType().toStdString();
     EXPECT_TRUE(session.isAuthenticated());
+    ASSERT_NE(sessions->session(), nullptr);
+    EXPECT_EQ(root->session(), sessions->session());
+    QPointer<WorldTimeManager> cities = &sessions->session()->worldTimeManager();
+    auto* page = item("page")->property("item").value<QQuickItem*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("worldTimeManager").value<WorldTimeManager*>(), cities.data())
+        << "the World Time page works with the session's cities";
     ASSERT_TRUE(waitUntil([&] { return item("userName") != nullptr; }));
     EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("nora"));
 
@@ -100,6 +113,8 @@ TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
     ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("LoginView")); }))
         << baseType().toStdString();
     EXPECT_FALSE(session.isAuthenticated());
+    EXPECT_EQ(sessions->session(), nullptr);
+    EXPECT_TRUE(cities.isNull()) << "the session's objects end with it";
     ASSERT_TRUE(login());
     EXPECT_TRUE(login()->isSignUpMode());
     EXPECT_TRUE(login()->email().isEmpty());

@@ -21,13 +21,26 @@ public:
 import QtQuick
 import Korvel.Dashboard
 import Korvel.DashboardTypes
+import Korvel.Feedback
+import Korvel.Media
 import Korvel.Ui
+import Korvel.WorldTime
 Item {
     id: root
     required property DashboardEnvironment environment
+    required property WorldTimeManager worldTimeManager
+    required property DeviceSyncManager syncManager
+    required property FeedbackDraft feedbackDraft
     required property AppErrorPresenter presenter
     readonly property MainDashboardModel model: dashboard.model
-    MainDashboardView { id: dashboard; anchors.fill: parent; environment: root.environment }
+    MainDashboardView {
+        id: dashboard
+        anchors.fill: parent
+        environment: root.environment
+        worldTimeManager: root.worldTimeManager
+        syncManager: root.syncManager
+        feedbackDraft: root.feedbackDraft
+    }
     WarningGradient { id: warning }
     OverlayLayer {
         anchors.fill: parent
@@ -44,11 +57,16 @@ Item {
     }
 }
 )",
-            { { QStringLiteral("environment"), QVariant::fromValue(env.get()) },
-                { QStringLiteral("presenter"), QVariant::fromValue(&AppErrorPresenter::shared()) } }))
+            withPresenter(dashboardViewProperties(env.get(), *session))))
             << harness->qml.warnings.join(u'\n').toStdString();
         view = qobject_cast<MainDashboardModel*>(harness->root->property("model").value<QObject*>());
         ASSERT_NE(view, nullptr);
+    }
+
+    static QVariantMap withPresenter(QVariantMap properties)
+    {
+        properties.insert(QStringLiteral("presenter"), QVariant::fromValue(&AppErrorPresenter::shared()));
+        return properties;
     }
 
     QQuickItem* mediaPage() const

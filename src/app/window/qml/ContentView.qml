@@ -30,6 +30,9 @@ Item {
         id: dashboard
         MainDashboardView {
             environment: root.model.dashboardEnvironment
+            worldTimeManager: root.model.session ? root.model.session.worldTimeManager : null
+            syncManager: root.model.session ? root.model.session.syncManager : null
+            feedbackDraft: root.model.session ? root.model.session.feedbackDraft : null
         }
     }
 
