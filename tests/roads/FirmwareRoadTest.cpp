@@ -95,6 +95,24 @@ protected:
         ASSERT_TRUE(runLong([&] { return fw->isOperationInProgress() || !fw->recoveryResultKind().isEmpty(); }));
     }
 
+    // Starts the device on firmware with a photo of the user's on its volume, recovers it from the
+    // Device page and waits for the page's success notice; fw is the page's model.
+    void recoverUntilTheNotice(const QString& firmware, bool dualMode, FirmwareDashboardModel*& fw)
+    {
+        ASSERT_NO_FATAL_FAILURE(photoOnTheVolume(QStringLiteral("mine.jpg")));
+        start(firmware);
+        ASSERT_EQ(app->hidManager().dualModeSession(), dualMode);
+        device().clearReceivedFrames();
+
+        ASSERT_NO_FATAL_FAILURE(recoverFromTheDevicePage());
+        fw = firmwarePage();
+        ASSERT_NE(fw, nullptr);
+        ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+        EXPECT_EQ(fw->recoveryResultKind(), QStringLiteral("success")) << fw->recoveryResultMessage().toStdString();
+        EXPECT_EQ(fw->isDualModeRecovery(), dualMode);
+        ASSERT_TRUE(runUntil([&] { return shows("recoveryResultLayer"); }));
+    }
+
     // Turns until the update has sent Cmd03, the first storage command of the device's update.
     bool runUntilTheUpdateReachesTheDevice()
     {
@@ -197,18 +215,8 @@ TEST_F(FirmwareRoad, TheDualModeDeviceIsRecoveredFromTheDevicePage)
     server->catalogue().addLanguagePackV2(QStringLiteral("3.0.0"), QStringLiteral("2.4"),
         { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
     const qint64 data = recoveryData(QStringLiteral("3.0.0"));
-    ASSERT_NO_FATAL_FAILURE(photoOnTheVolume(QStringLiteral("mine.jpg")));
-    start(QStringLiteral("3.0.0"));
-    ASSERT_TRUE(app->hidManager().dualModeSession());
-    device().clearReceivedFrames();
-
-    ASSERT_NO_FATAL_FAILURE(recoverFromTheDevicePage());
-    FirmwareDashboardModel* fw = firmwarePage();
-    ASSERT_NE(fw, nullptr);
-    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
-    EXPECT_EQ(fw->recoveryResultKind(), QStringLiteral("success")) << fw->recoveryResultMessage().toStdString();
-    EXPECT_TRUE(fw->isDualModeRecovery());
-    ASSERT_TRUE(runUntil([&] { return shows("recoveryResultLayer"); }));
+    FirmwareDashboardModel* fw = nullptr;
+    ASSERT_NO_FATAL_FAILURE(recoverUntilTheNotice(QStringLiteral("3.0.0"), true, fw));
     EXPECT_EQ(
         textIn("recoveryResultLayer", "message"), QStringLiteral("Format complete. Device storage has been reset."));
     shot(QStringLiteral("5-07-dual-mode-recovered"));
@@ -247,18 +255,8 @@ TEST_F(FirmwareRoad, TheOlderDeviceIsRecoveredAndComesBackAfterTheTap)
     server->catalogue().addLanguagePack(QStringLiteral("1.4.0"),
         { { QStringLiteral("en"), QByteArray("hello") }, { QStringLiteral("de"), QByteArray("hallo") } });
     const qint64 data = recoveryData(QStringLiteral("1.4.0"));
-    ASSERT_NO_FATAL_FAILURE(photoOnTheVolume(QStringLiteral("mine.jpg")));
-    start(QStringLiteral("1.4.0"));
-    ASSERT_FALSE(app->hidManager().dualModeSession());
-    device().clearReceivedFrames();
-
-    ASSERT_NO_FATAL_FAILURE(recoverFromTheDevicePage());
-    FirmwareDashboardModel* fw = firmwarePage();
-    ASSERT_NE(fw, nullptr);
-    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
-    EXPECT_EQ(fw->recoveryResultKind(), QStringLiteral("success")) << fw->recoveryResultMessage().toStdString();
-    EXPECT_FALSE(fw->isDualModeRecovery());
-    ASSERT_TRUE(runUntil([&] { return shows("recoveryResultLayer"); }));
+    FirmwareDashboardModel* fw = nullptr;
+    ASSERT_NO_FATAL_FAILURE(recoverUntilTheNotice(QStringLiteral("1.4.0"), false, fw));
     EXPECT_EQ(textIn("recoveryResultLayer", "message"),
         QStringLiteral("Format complete. Device storage has been reset. Press the device screen to exit."));
     shot(QStringLiteral("5-08-older-device-recovered-tap-the-screen"));
