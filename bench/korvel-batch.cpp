@@ -10,8 +10,8 @@
 #include "core/Log.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedHIDTransport.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/DeviceWriteGate.h"
@@ -123,10 +123,10 @@ int main(int argc, char** argv)
     const QString volume = work.filePath(QStringLiteral("simulated-device"));
     SimulatedDevice device(volume);
     device.setFirmwareVersion(QStringLiteral("3.0.0"));
-    SimulatedHidTransport transport(&device);
+    SimulatedHIDTransport transport(&device);
     HIDDeviceManager hid(&transport);
     USBDeviceManager usb(
-        std::make_shared<SimulatedUsbScanBackend>(&device), std::make_shared<SimulatedVolumeEraser>(&device));
+        std::make_shared<SimulatedUSBScanBackend>(&device), std::make_shared<SimulatedVolumeEraser>(&device));
     test::FakeSleepInhibitor inhibitor;
     DeviceWriteGate gate(inhibitor);
     test::FakePowerMonitor power;

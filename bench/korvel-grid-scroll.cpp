@@ -16,8 +16,8 @@
 #include "device/gate/WriteGate.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedHIDTransport.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/HIDDeviceStorageLink.h"
@@ -29,7 +29,7 @@
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/MediaBrowserModel.h"
 #include "media/library/ThumbnailService.h"
-#include "media/video/AviWriter.h"
+#include "media/video/AVIWriter.h"
 
 #include "BenchSupport.h"
 
@@ -243,10 +243,10 @@ int main(int argc, char** argv)
         std::printf("filled the volume: %d photos, %d videos in %.1f s\n", photos, videos, t.elapsed() / 1000.0);
     }
 
-    SimulatedHidTransport transport(&device);
+    SimulatedHIDTransport transport(&device);
     HIDDeviceManager hid(&transport);
     USBDeviceManager usb(
-        std::make_shared<SimulatedUsbScanBackend>(&device), std::make_shared<SimulatedVolumeEraser>(&device));
+        std::make_shared<SimulatedUSBScanBackend>(&device), std::make_shared<SimulatedVolumeEraser>(&device));
     NoInhibitor inhibitor;
     NoPower power;
     NoFlush flusher;

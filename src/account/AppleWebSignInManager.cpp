@@ -16,7 +16,7 @@ const QString stateName = QStringLiteral("state");
 
 } // namespace
 
-AppleWebSignInManager::AppleWebSignInManager(Config config, ServerConnection& server, UrlOpener& browser)
+AppleWebSignInManager::AppleWebSignInManager(Config config, ServerConnection& server, URLOpener& browser)
     : m_config(std::move(config))
     , m_server(server)
     , m_browser(browser)

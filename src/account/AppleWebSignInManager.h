@@ -13,7 +13,7 @@
 namespace korvel {
 
 class ServerConnection;
-class UrlOpener;
+class URLOpener;
 
 using AppleSignInFailure = BrowserSignInFailure<AppleWebSignInError>;
 
@@ -31,7 +31,7 @@ public:
     // Where the maker's server takes Apple's answer, under the base address of the moment.
     static constexpr const char* callbackPath = "/api/accounts/apple/callback/";
 
-    AppleWebSignInManager(Config config, ServerConnection& server, UrlOpener& browser);
+    AppleWebSignInManager(Config config, ServerConnection& server, URLOpener& browser);
 
     // Opens Apple's page in the browser and waits for the identity token (an empty one included).
     QCoro::Task<std::expected<QString, AppleSignInFailure>> signIn();
@@ -43,7 +43,7 @@ public:
 private:
     Config m_config;
     ServerConnection& m_server;
-    UrlOpener& m_browser;
+    URLOpener& m_browser;
     std::function<void()> m_activeCancelHandler;
 };
 

@@ -47,7 +47,7 @@ AuthAPIClient::Result<T> AuthAPIClient::post(
         co_return std::unexpected(
             RequestError(APIError::httpError(answer->status, message.value_or(requestFailedText(answer->status)))));
     }
-    const auto record = JsonRecord::parse(answer->body);
+    const auto record = JSONRecord::parse(answer->body);
     if (!record)
         co_return std::unexpected(RequestError(APIError::decodingError(record.error())));
     T result = T::read(*record);

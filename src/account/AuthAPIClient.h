@@ -24,7 +24,7 @@ public:
     // The answer of the password operations; its text is not passed on.
     struct MessageResponse {
         QString message;
-        static MessageResponse read(const JsonRecord& record) { return { record.string(QStringLiteral("message")) }; }
+        static MessageResponse read(const JSONRecord& record) { return { record.string(QStringLiteral("message")) }; }
     };
 
     template <typename T> using Result = QCoro::Task<std::expected<T, RequestError>>;

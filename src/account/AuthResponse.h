@@ -9,7 +9,7 @@ struct AuthResponse {
     QString token;
     AuthUser user;
 
-    static AuthResponse read(const JsonRecord& record)
+    static AuthResponse read(const JSONRecord& record)
     {
         return { record.string(QStringLiteral("token")), AuthUser::read(record.record(QStringLiteral("user"))) };
     }

@@ -4,7 +4,7 @@
 
 namespace korvel {
 
-AuthUser AuthUser::read(const JsonRecord& record)
+AuthUser AuthUser::read(const JSONRecord& record)
 {
     return AuthUser {
         .id = record.integer(QStringLiteral("id")),
@@ -30,7 +30,7 @@ QJsonObject AuthUser::toJson() const
 
 std::expected<AuthUser, QString> AuthUser::fromJsonBytes(const QByteArray& bytes)
 {
-    const auto record = JsonRecord::parse(bytes);
+    const auto record = JSONRecord::parse(bytes);
     if (!record)
         return std::unexpected(record.error());
     AuthUser user = read(*record);

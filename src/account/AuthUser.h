@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonRecord.h"
+#include "net/JSONRecord.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -32,7 +32,7 @@ public:
     QString createdAtText() const { return createdAt.value_or(QString()); }
 
     // Reads the members "id", "email", "phone", "address" (all required) and "created_at".
-    static AuthUser read(const JsonRecord& record);
+    static AuthUser read(const JSONRecord& record);
     // The same members, "created_at" only when present.
     QJsonObject toJson() const;
     // Stored form: the JSON object's bytes. Fails when the bytes are not such a record.

@@ -1,7 +1,7 @@
 #include "account/FeedbackAPIClient.h"
 
 #include "account/SessionTokenStore.h"
-#include "net/JsonRecord.h"
+#include "net/JSONRecord.h"
 #include "net/ServerConnection.h"
 
 #include <QJsonArray>
@@ -32,7 +32,7 @@ void appendOptionalPart(
 
 } // namespace
 
-FeedbackAPIClient::SubmitResult FeedbackAPIClient::SubmitResult::read(const JsonRecord& record)
+FeedbackAPIClient::SubmitResult FeedbackAPIClient::SubmitResult::read(const JSONRecord& record)
 {
     return { record.integer(QStringLiteral("id")), record.string(QStringLiteral("type")),
         record.string(QStringLiteral("content")), record.string(QStringLiteral("created_at")) };
@@ -149,7 +149,7 @@ QCoro::Task<std::expected<FeedbackAPIClient::SubmitResult, RequestError>> Feedba
         co_return std::unexpected(
             RequestError(APIError::httpError(answer->status, text.value_or(fallbackText(answer->status)))));
     }
-    const auto record = JsonRecord::parse(answer->body);
+    const auto record = JSONRecord::parse(answer->body);
     if (!record)
         co_return std::unexpected(RequestError(APIError::decodingError(record.error())));
     SubmitResult result = SubmitResult::read(*record);

@@ -15,7 +15,7 @@
 
 namespace korvel {
 
-class JsonRecord;
+class JSONRecord;
 class ServerConnection;
 class SessionTokenStore;
 
@@ -38,7 +38,7 @@ public:
         QString type;
         QString content;
         QString createdAt;
-        static SubmitResult read(const JsonRecord& record);
+        static SubmitResult read(const JSONRecord& record);
     };
 
     struct Submission {

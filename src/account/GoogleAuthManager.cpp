@@ -3,7 +3,7 @@
 #include "account/AuthorizationAddress.h"
 #include "account/LoopbackSignIn.h"
 #include "account/RandomHexState.h"
-#include "net/HttpTransfer.h"
+#include "net/HTTPTransfer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,7 +42,7 @@ QString refusalMessage(const QByteArray& body)
 
 } // namespace
 
-GoogleAuthManager::GoogleAuthManager(Config config, QNetworkAccessManager& network, UrlOpener& browser)
+GoogleAuthManager::GoogleAuthManager(Config config, QNetworkAccessManager& network, URLOpener& browser)
     : m_config(std::move(config))
     , m_network(network)
     , m_browser(browser)

@@ -17,7 +17,7 @@ class QNetworkAccessManager;
 
 namespace korvel {
 
-class UrlOpener;
+class URLOpener;
 
 using GoogleSignInFailure = BrowserSignInFailure<GoogleAuthError>;
 
@@ -37,7 +37,7 @@ public:
 
     static constexpr Nanos tokenExchangeTimeout = std::chrono::seconds(60);
 
-    GoogleAuthManager(Config config, QNetworkAccessManager& network, UrlOpener& browser);
+    GoogleAuthManager(Config config, QNetworkAccessManager& network, URLOpener& browser);
 
     // Opens Google's page in the browser, waits for the code, exchanges it and returns Google's
     // identity token.
@@ -67,7 +67,7 @@ private:
 
     Config m_config;
     QNetworkAccessManager& m_network;
-    UrlOpener& m_browser;
+    URLOpener& m_browser;
     std::function<void()> m_activeCancelHandler;
 };
 

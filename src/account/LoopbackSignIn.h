@@ -4,7 +4,7 @@
 #include "core/Clock.h"
 #include "core/ReplySlot.h"
 #include "net/LoopbackListener.h"
-#include "net/UrlOpener.h"
+#include "net/URLOpener.h"
 
 #include <QUrl>
 
@@ -49,7 +49,7 @@ public:
 
     // `activeCancelHandler` is set to a closure that ends this sign-in with the provider's
     // userCancelled; it stays set after the end, when calling it does nothing.
-    static QCoro::Task<Result> run(Rules rules, UrlOpener& browser, std::function<void()>& activeCancelHandler)
+    static QCoro::Task<Result> run(Rules rules, URLOpener& browser, std::function<void()>& activeCancelHandler)
     {
         auto attempt = std::make_shared<Attempt>();
         const std::weak_ptr<Attempt> weak = attempt;

@@ -9,7 +9,7 @@ struct RegisterResponse {
     QString message;
     AuthUser user;
 
-    static RegisterResponse read(const JsonRecord& record)
+    static RegisterResponse read(const JSONRecord& record)
     {
         return { record.string(QStringLiteral("message")), AuthUser::read(record.record(QStringLiteral("user"))) };
     }

@@ -1,15 +1,15 @@
 #include "app/DeviceBackends.h"
 
-#include "device/hid/HidTransport.h"
+#include "device/hid/HIDTransport.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "device/sim/SimulatedMountProbe.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeBlocks.h"
 #include "device/sim/SimulatedVolumeEjector.h"
 #include "device/sim/SimulatedVolumeEraser.h"
-#include "platform/linux/LinuxHidTransport.h"
-#include "platform/linux/LinuxUsbScanBackend.h"
+#include "platform/linux/LinuxHIDTransport.h"
+#include "platform/linux/LinuxUSBScanBackend.h"
 #include "platform/linux/LinuxVolumeBlocks.h"
 #include "platform/linux/MountinfoTable.h"
 #include "platform/linux/UdisksVolumeEjector.h"
@@ -35,8 +35,8 @@ std::unique_ptr<DeviceBackends> DeviceBackends::simulated(
     b->m_device = std::make_unique<SimulatedDevice>(volumePath);
     b->m_device->setFirmwareVersion(firmwareVersion);
     b->m_device->setCapacity(capacity);
-    b->m_hid = std::make_unique<SimulatedHidTransport>(b->m_device.get());
-    b->m_usbScan = std::make_shared<SimulatedUsbScanBackend>(b->m_device.get());
+    b->m_hid = std::make_unique<SimulatedHIDTransport>(b->m_device.get());
+    b->m_usbScan = std::make_shared<SimulatedUSBScanBackend>(b->m_device.get());
     auto eraser = std::make_shared<SimulatedVolumeEraser>(b->m_device.get());
     // An erase takes a few seconds on the device too; the recovery's card creeps meanwhile.
     eraser->setEraseTime(std::chrono::seconds(4));
@@ -50,8 +50,8 @@ std::unique_ptr<DeviceBackends> DeviceBackends::simulated(
 std::unique_ptr<DeviceBackends> DeviceBackends::system()
 {
     std::unique_ptr<DeviceBackends> b(new DeviceBackends);
-    b->m_hid = std::make_unique<LinuxHidTransport>();
-    b->m_usbScan = std::make_shared<LinuxUsbScanBackend>();
+    b->m_hid = std::make_unique<LinuxHIDTransport>();
+    b->m_usbScan = std::make_shared<LinuxUSBScanBackend>();
     b->m_eraser = std::make_shared<UdisksVolumeEraser>();
     b->m_ejector = std::make_shared<UdisksVolumeEjector>();
     b->m_mountProbe = &MountinfoTable::mountedDeviceAt;

@@ -10,9 +10,9 @@
 
 namespace korvel {
 
-class HidTransport;
+class HIDTransport;
 class SimulatedDevice;
-class UsbScanBackend;
+class USBScanBackend;
 class VolumeEjector;
 class VolumeEraser;
 
@@ -28,8 +28,8 @@ public:
     static std::unique_ptr<DeviceBackends> system();
     ~DeviceBackends();
 
-    HidTransport& hidTransport() { return *m_hid; }
-    std::shared_ptr<UsbScanBackend> usbScanBackend() const { return m_usbScan; }
+    HIDTransport& hidTransport() { return *m_hid; }
+    std::shared_ptr<USBScanBackend> usbScanBackend() const { return m_usbScan; }
     std::shared_ptr<VolumeEraser> volumeEraser() const { return m_eraser; }
     std::shared_ptr<VolumeEjector> volumeEjector() const { return m_ejector; }
     // The device number of what is mounted at exactly a path, and a volume's free blocks.
@@ -42,8 +42,8 @@ private:
     DeviceBackends() = default;
 
     std::unique_ptr<SimulatedDevice> m_device;
-    std::unique_ptr<HidTransport> m_hid;
-    std::shared_ptr<UsbScanBackend> m_usbScan;
+    std::unique_ptr<HIDTransport> m_hid;
+    std::shared_ptr<USBScanBackend> m_usbScan;
     std::shared_ptr<VolumeEraser> m_eraser;
     std::shared_ptr<VolumeEjector> m_ejector;
     std::function<std::optional<quint64>(const QString&)> m_mountProbe;

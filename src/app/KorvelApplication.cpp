@@ -21,7 +21,7 @@
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopUrlOpener.h"
+#include "dashboard/DesktopURLOpener.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/VolumeWriteOracle.h"
@@ -40,7 +40,7 @@
 #include "platform/linux/LogindClient.h"
 #include "platform/linux/QtPositioningLocationBackend.h"
 #include "platform/linux/SyncfsVolumeFlusher.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/linux/XDGAutostartLoginItem.h"
 #include "update/AppUpdateInstaller.h"
 #include "update/AppUpdateManager.h"
 #include "update/ReleaseSignature.h"
@@ -392,10 +392,10 @@ HIDDeviceManager& KorvelApplication::hidManager()
     return *m_hid;
 }
 
-UrlOpener& KorvelApplication::browser()
+URLOpener& KorvelApplication::browser()
 {
     if (!m_browser)
-        m_browser = std::make_unique<DesktopUrlOpener>();
+        m_browser = std::make_unique<DesktopURLOpener>();
     return *m_browser;
 }
 
@@ -443,7 +443,7 @@ FirmwareUpdateManager& KorvelApplication::firmwareUpdateManager()
 LoginItemManager& KorvelApplication::loginItem()
 {
     if (!m_loginItem) {
-        m_loginItemService = std::make_unique<XdgAutostartLoginItem>(AppLaunchDelegate::runningExecutable());
+        m_loginItemService = std::make_unique<XDGAutostartLoginItem>(AppLaunchDelegate::runningExecutable());
         // A demo on the simulated device leaves the user's login alone.
         m_loginItem = new LoginItemManager(*m_loginItemService, m_settings,
             m_options.simulatedDevice ? LoginItemManager::Changes::refused : LoginItemManager::Changes::allowed, this);

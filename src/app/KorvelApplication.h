@@ -23,7 +23,7 @@ class AppleWebSignInManager;
 class AppUpdateManager;
 class AppUpdateInstaller;
 class UpdateDownloader;
-class UrlOpener;
+class URLOpener;
 class UpdatePageServices;
 class AuthAPIClient;
 class AuthManager;
@@ -35,7 +35,7 @@ class Session;
 class SessionKeeper;
 class SessionTokenStore;
 class DashboardEnvironment;
-class DesktopUrlOpener;
+class DesktopURLOpener;
 class DeviceBackends;
 class FileDownloader;
 class FirmwareAPIClient;
@@ -47,7 +47,7 @@ class HIDDeviceStorageLink;
 class LoginItemManager;
 class MainWindowShell;
 class USBDeviceStorageLink;
-class XdgAutostartLoginItem;
+class XDGAutostartLoginItem;
 class ShutdownMonitor;
 class StorageAccessCoordinator;
 class TerminationSignals;
@@ -89,7 +89,7 @@ public:
     HIDDeviceManager& hidManager();
     AppUpdateManager& updateManager();
     // The desktop's web browser.
-    UrlOpener& browser();
+    URLOpener& browser();
     FirmwareAPIClient& firmwareAPIClient();
     FirmwareUpdateManager& firmwareUpdateManager();
     LoginItemManager& loginItem();
@@ -170,7 +170,7 @@ private:
     std::unique_ptr<KeychainSecretStore> m_keychain;
     std::unique_ptr<SessionTokenStore> m_tokens;
     std::unique_ptr<AuthAPIClient> m_authClient;
-    std::unique_ptr<DesktopUrlOpener> m_browser;
+    std::unique_ptr<DesktopURLOpener> m_browser;
     std::unique_ptr<GoogleAuthManager> m_googleAuth;
     std::unique_ptr<AppleWebSignInManager> m_appleSignIn;
     std::unique_ptr<NetworkReachability> m_reachability;
@@ -192,7 +192,7 @@ private:
     AppUpdateManager* m_update = nullptr;
     FirmwareUpdateManager* m_firmwareUpdate = nullptr;
     QSettings m_settings;
-    std::unique_ptr<XdgAutostartLoginItem> m_loginItemService;
+    std::unique_ptr<XDGAutostartLoginItem> m_loginItemService;
     LoginItemManager* m_loginItem = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/Sleep.h"
 #include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopUrlOpener.h"
+#include "dashboard/DesktopURLOpener.h"
 #include "dashboard/MainWindowHandle.h"
 #include "dashboard/SidebarRowsModel.h"
 #include "dashboard/StorageGauge.h"
@@ -421,7 +421,7 @@ QUrl MainDashboardModel::picturesFolder()
 
 void MainDashboardModel::openPhotosFolder()
 {
-    UrlOpener* opener = m_urlOpener ? m_urlOpener : &DesktopUrlOpener::shared();
+    URLOpener* opener = m_urlOpener ? m_urlOpener : &DesktopURLOpener::shared();
     opener->open(picturesFolder());
 }
 

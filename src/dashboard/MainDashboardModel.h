@@ -20,7 +20,7 @@
 
 namespace korvel {
 
-class UrlOpener;
+class URLOpener;
 
 // The state and the decisions of the signed-in dashboard: the selected page, the dialogs and
 // sheets that are up, the bookkeeping of the two device links, the sidebar's rows and footer,
@@ -157,7 +157,7 @@ public:
     // The help sheet's "Open Photos": the Pictures folder in the file manager; the sheet stays.
     Q_INVOKABLE void openPhotosFolder();
     // The desktop's opener unless replaced (tests).
-    void setUrlOpener(UrlOpener* opener) { m_urlOpener = opener; }
+    void setUrlOpener(URLOpener* opener) { m_urlOpener = opener; }
     // The user's Pictures folder, else the home folder.
     static QUrl picturesFolder();
 
@@ -212,7 +212,7 @@ private:
     bool m_showStorageModeWarning = false;
     FirmwareOperation* m_firmwareOperation = new FirmwareOperation(this);
     bool m_showSystemLibraryTip = false;
-    UrlOpener* m_urlOpener = nullptr;
+    URLOpener* m_urlOpener = nullptr;
     bool m_isHIDReady = false;
     QRectF m_syncDoneCardAnchorFrame;
     std::optional<SidebarItem> m_hovered;

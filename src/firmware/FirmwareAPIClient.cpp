@@ -5,7 +5,7 @@
 #include "core/PrivateWorkFolder.h"
 #include "net/AppNotifications.h"
 #include "net/FileDownloader.h"
-#include "net/JsonRecord.h"
+#include "net/JSONRecord.h"
 #include "net/RedirectPolicy.h"
 #include "net/ServerConnection.h"
 #include "net/ServerMessage.h"
@@ -30,7 +30,7 @@ QString bodyText(const QByteArray& body)
     return decoder.hasError() ? QStringLiteral("<non-utf8>") : text;
 }
 
-FirmwareInfo readFirmwareInfo(const JsonRecord& r)
+FirmwareInfo readFirmwareInfo(const JSONRecord& r)
 {
     return {
         .id = r.integer(QStringLiteral("id")),
@@ -41,7 +41,7 @@ FirmwareInfo readFirmwareInfo(const JsonRecord& r)
     };
 }
 
-LanguagePackInfo readLanguagePackInfo(const JsonRecord& r)
+LanguagePackInfo readLanguagePackInfo(const JSONRecord& r)
 {
     LanguagePackInfo info {
         .id = r.integer(QStringLiteral("id")),
@@ -49,7 +49,7 @@ LanguagePackInfo readLanguagePackInfo(const JsonRecord& r)
         .fwVersion = r.string(QStringLiteral("fw_version")),
         .files = {},
     };
-    for (const JsonRecord& file : r.records(QStringLiteral("files"))) {
+    for (const JSONRecord& file : r.records(QStringLiteral("files"))) {
         info.files.append({
             .id = file.integer(QStringLiteral("id")),
             .languageCode = file.string(QStringLiteral("language_code")),
@@ -60,7 +60,7 @@ LanguagePackInfo readLanguagePackInfo(const JsonRecord& r)
     return info;
 }
 
-LanguagePackV2Info readLanguagePackV2Info(const JsonRecord& r)
+LanguagePackV2Info readLanguagePackV2Info(const JSONRecord& r)
 {
     return {
         .id = r.integer(QStringLiteral("id")),
@@ -71,7 +71,7 @@ LanguagePackV2Info readLanguagePackV2Info(const JsonRecord& r)
     };
 }
 
-MetadataInfo readMetadataInfo(const JsonRecord& r)
+MetadataInfo readMetadataInfo(const JSONRecord& r)
 {
     return {
         .id = r.integer(QStringLiteral("id")),
@@ -136,7 +136,7 @@ QCoro::Task<bool> FirmwareAPIClient::isServerReachable()
 
 template <typename T>
 FirmwareAPIClient::Result<T> FirmwareAPIClient::lookup(
-    Operation operation, std::expected<QUrl, APIError> url, T (*read)(const JsonRecord&))
+    Operation operation, std::expected<QUrl, APIError> url, T (*read)(const JSONRecord&))
 {
     if (!url)
         co_return std::unexpected(RequestError(url.error()));
@@ -182,7 +182,7 @@ FirmwareAPIClient::Result<T> FirmwareAPIClient::lookup(
         co_return std::unexpected(RequestError(APIError::httpError(answer->status, text)));
     }
 
-    const auto record = JsonRecord::parse(answer->body);
+    const auto record = JSONRecord::parse(answer->body);
     std::optional<T> value;
     QString failure;
     if (record) {

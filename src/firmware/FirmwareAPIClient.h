@@ -76,7 +76,7 @@ private:
     enum class Operation { latestFirmware, languagePack, languagePackV2, latestMetadata };
 
     template <typename T>
-    Result<T> lookup(Operation operation, std::expected<QUrl, APIError> url, T (*read)(const class JsonRecord&));
+    Result<T> lookup(Operation operation, std::expected<QUrl, APIError> url, T (*read)(const class JSONRecord&));
     Download downloadFile(QString path, QString fileName, Progress progress, CancelToken token);
     std::expected<QUrl, APIError> addressWithQuery(
         const QString& path, const QList<std::pair<QString, QString>>& items) const;

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "net/APIError.h"
-#include "net/HttpTransfer.h"
+#include "net/HTTPTransfer.h"
 #include "net/RequestError.h"
 
 #include <QByteArray>
@@ -39,7 +39,7 @@ struct ServerAddresses {
 };
 
 // The whole answer of the server to one request.
-using ServerAnswer = HttpAnswer;
+using ServerAnswer = HTTPAnswer;
 
 // How ServerConnection::send waits and what it tells.
 struct SendOptions {

@@ -1,12 +1,12 @@
 #include "update/ReleaseInfo.h"
 
-#include "net/JsonRecord.h"
+#include "net/JSONRecord.h"
 
 namespace korvel {
 
 std::expected<ReleaseInfo, QString> ReleaseInfo::decode(const QByteArray& body)
 {
-    const auto record = JsonRecord::parse(body);
+    const auto record = JSONRecord::parse(body);
     if (!record)
         return std::unexpected(record.error());
     ReleaseInfo info {

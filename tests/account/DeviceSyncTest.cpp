@@ -9,8 +9,8 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedHIDTransport.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/usb/USBDeviceManager.h"
 #include "net/AppNotifications.h"
@@ -70,9 +70,9 @@ public:
     {
         device = std::make_unique<SimulatedDevice>(dir.filePath(QStringLiteral("volume")));
         device->setCapacity(8'000'000'000);
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             step(100ms);
@@ -139,7 +139,7 @@ public:
     DeviceSyncManager sync;
 
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<USBDeviceManager> usb;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/RawHttp.h"
+#include "support/RawHTTP.h"
 
-#include "maker-server/ServerHtml.h"
-#include "net/UrlOpener.h"
+#include "maker-server/ServerHTML.h"
+#include "net/URLOpener.h"
 
 #include <QList>
 #include <QMutex>
@@ -23,7 +23,7 @@ namespace korvel::test {
 // submits the page's form with Continue (and an e-mail address) or Cancel, posts any form that a
 // page submits by itself, and follows redirects, up to the application's loopback listener. It does
 // so on a thread of its own, since the listener answers on the test's GUI thread.
-class FakeBrowser : public UrlOpener {
+class FakeBrowser : public URLOpener {
 public:
     enum class Choice { none, continueAs, cancel };
 

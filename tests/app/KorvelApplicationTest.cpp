@@ -15,7 +15,7 @@
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "platform/linux/SyncfsVolumeFlusher.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/linux/XDGAutostartLoginItem.h"
 #include "support/Coro.h"
 #include "update/AppUpdateManager.h"
 
@@ -128,7 +128,7 @@ TEST(KorvelApplication, ADemoOnTheSimulatedDeviceNeverRegistersTheLoginItem)
             QFile f(entry);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_TRUE(f.readAll().contains(
-                "\nExec=" + XdgAutostartLoginItem::execValue(AppLaunchDelegate::runningExecutable()).toUtf8() + '\n'));
+                "\nExec=" + XDGAutostartLoginItem::execValue(AppLaunchDelegate::runningExecutable()).toUtf8() + '\n'));
         }
         QSettings().remove(QLatin1StringView(LoginItemManager::configuredKey));
     }

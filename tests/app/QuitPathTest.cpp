@@ -65,7 +65,7 @@ protected:
     FakePowerMonitor power;
     FakeFlusher flusher;
     StorageAccessCoordinator coordinator { StorageAccessCoordinator::Services { gate, inhibitor, power, flusher } };
-    FakeHidLink hid;
+    FakeHIDLink hid;
     FakeVolumeLink usb;
     AppAlerts alerts;
     int windowBroughtForward = 0;

@@ -10,8 +10,8 @@
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedHIDTransport.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/DeviceWriteGate.h"
@@ -77,9 +77,9 @@ protected:
     {
         device = std::make_unique<SimulatedDevice>(volumePath);
         device->setFirmwareVersion(firmware);
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
         usbCreatedAt = clock.now();
         scans = std::make_unique<QSignalSpy>(usb.get(), &USBDeviceManager::stateRefreshed);
@@ -209,7 +209,7 @@ protected:
     FakeMainWindow window;
 
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<USBDeviceManager> usb;
     Nanos usbCreatedAt { 0 };

@@ -169,7 +169,7 @@ TEST_F(DashboardLifecycle, EndingStorageModeWithoutTheHidLinkHidesTheWindow)
     advancePastNextScan();
     ASSERT_TRUE(usb->isConnected());
 
-    device->setOpenFailure(HidTransport::ErrorExclusiveAccess);
+    device->setOpenFailure(HIDTransport::ErrorExclusiveAccess);
     device->endStorageMode();
     advance(untilNextScan());
     ASSERT_FALSE(usb->isConnected());

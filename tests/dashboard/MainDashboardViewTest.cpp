@@ -2,7 +2,7 @@
 #include "support/QuickHarness.h"
 
 #include "device/protocol/HIDCmd.h"
-#include "net/UrlOpener.h"
+#include "net/URLOpener.h"
 
 #include <QQuickItem>
 using namespace korvel;
@@ -225,7 +225,7 @@ TEST_F(MainDashboardViewTest, RowsFollowTheDeviceWhileShown)
 
 namespace {
 
-class RecordingOpener final : public UrlOpener {
+class RecordingOpener final : public URLOpener {
 public:
     void open(const QUrl& url) override { opened.append(url); }
     QList<QUrl> opened;

@@ -1,5 +1,5 @@
 #include "net/ServerMessage.h"
-#include "net/JsonRecord.h"
+#include "net/JSONRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(ServerMessage, TheAccountServicesErrorText)
     EXPECT_EQ(requestFailedText(502), QStringLiteral("Request failed (502)."));
 }
 
-TEST(JsonRecord, RequiredMembersAreStrictAndIntegersExact)
+TEST(JSONRecord, RequiredMembersAreStrictAndIntegersExact)
 {
     struct Case {
         const char* json;
@@ -59,7 +59,7 @@ TEST(JsonRecord, RequiredMembersAreStrictAndIntegersExact)
         { R"({})", false, 0 },
     };
     for (const auto& c : cases) {
-        auto record = JsonRecord::parse(QByteArray(c.json));
+        auto record = JSONRecord::parse(QByteArray(c.json));
         ASSERT_TRUE(record.has_value()) << c.json;
         const qint64 value = record->integer(QStringLiteral("n"));
         EXPECT_EQ(record->ok(), c.ok) << c.json;
@@ -68,7 +68,7 @@ TEST(JsonRecord, RequiredMembersAreStrictAndIntegersExact)
         }
     }
 
-    auto record = JsonRecord::parse(R"({"s":"x","e":"","z":null,"k":3,"o":{"s":null}})");
+    auto record = JSONRecord::parse(R"({"s":"x","e":"","z":null,"k":3,"o":{"s":null}})");
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->string(QStringLiteral("e")), QString());
     EXPECT_EQ(record->optionalString(QStringLiteral("z")), std::nullopt);
@@ -81,6 +81,6 @@ TEST(JsonRecord, RequiredMembersAreStrictAndIntegersExact)
     record->optionalString(QStringLiteral("k"));
     EXPECT_EQ(record->failure(), QStringLiteral("o.s: null")) << "the first failure is kept";
 
-    EXPECT_FALSE(JsonRecord::parse("[]").has_value());
-    EXPECT_FALSE(JsonRecord::parse("{").has_value());
+    EXPECT_FALSE(JSONRecord::parse("[]").has_value());
+    EXPECT_FALSE(JSONRecord::parse("{").has_value());
 }

@@ -78,7 +78,7 @@ TEST_F(HomeScreenRoad, WorldTimeCitiesAreAddedOrderedRemovedAndReachTheDevice)
     // Each packet carries the city's local time: Tokyo is UTC+9 all year.
     const auto frames = device().receivedFrames();
     const auto tokyo = std::find_if(frames.rbegin(), frames.rend(),
-        [](const ReceivedHidFrame& f) { return f.worldTime && f.worldTime->group.location == u"Tokyo"; });
+        [](const ReceivedHIDFrame& f) { return f.worldTime && f.worldTime->group.location == u"Tokyo"; });
     ASSERT_NE(tokyo, frames.rend());
     EXPECT_EQ(tokyo->worldTime->group.utcOffsetHours, 9);
     const QDateTime tokyoNow = clock.wallNow().toUTC().addSecs(9 * 3600);

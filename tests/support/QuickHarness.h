@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/QmlLoad.h"
+#include "support/QMLLoad.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -80,7 +80,7 @@ public:
     void clickAt(QPoint point) { QTest::mouseClick(&window, Qt::LeftButton, {}, point); }
     void key(Qt::Key key) { QTest::keyClick(&window, key); }
 
-    QmlLoad qml;
+    QMLLoad qml;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
 };

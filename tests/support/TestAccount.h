@@ -9,7 +9,7 @@
 #include "account/SessionTokenStore.h"
 #include "account/screens/AccountServices.h"
 #include "net/ServerConnection.h"
-#include "net/UrlOpener.h"
+#include "net/URLOpener.h"
 
 #include <QNetworkAccessManager>
 
@@ -21,7 +21,7 @@ namespace korvel::test {
 // server has no address (any request fails before it is sent), and the browser opens nothing. It
 // starts signed out, as a first run does. Link korvel_account_screens.
 struct TestAccount {
-    struct NoBrowser : UrlOpener {
+    struct NoBrowser : URLOpener {
         void open(const QUrl&) override { }
     };
 

@@ -8,7 +8,7 @@
 #include "UpdatePageServices.h"
 #include "account/FeedbackAPIClient.h"
 #include "account/SessionTokenStore.h"
-#include "net/UrlOpener.h"
+#include "net/URLOpener.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@
 
 namespace korvel::test {
 
-struct RecordingBrowser final : UrlOpener {
+struct RecordingBrowser final : URLOpener {
     QList<QUrl> opened;
     void open(const QUrl& url) override { opened << url; }
 };

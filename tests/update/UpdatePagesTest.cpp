@@ -5,7 +5,7 @@
 #include "account/FeedbackDraft.h"
 #include "core/AppLanguage.h"
 #include "net/ServerEnvironment.h"
-#include "net/UrlOpener.h"
+#include "net/URLOpener.h"
 
 #include <QSignalSpy>
 

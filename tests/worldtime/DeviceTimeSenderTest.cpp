@@ -4,7 +4,7 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/FakeSleepInhibitor.h"
 #include "device/storage/QtPrinters.h"
@@ -54,7 +54,7 @@ QByteArray frame(int number, int hours, int minutes, const QByteArray& location,
     return f;
 }
 
-QByteArray raw(const ReceivedHidFrame& f)
+QByteArray raw(const ReceivedHIDFrame& f)
 {
     return QByteArray(reinterpret_cast<const char*>(f.raw.data()), 32);
 }
@@ -114,7 +114,7 @@ protected:
     void connectDevice()
     {
         device = std::make_unique<SimulatedDevice>(QString());
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         ASSERT_TRUE(clock.advanceUntil([&] { return hid->postPairingDone(); }, 5s));
         device->clearReceivedFrames();
@@ -144,12 +144,12 @@ protected:
     }
 
     QStringList worldTimeLines() const { return capture.lines().filter(QStringLiteral("[WorldTime]")); }
-    QList<ReceivedHidFrame> packets() const { return device->receivedFrames(0x06); }
+    QList<ReceivedHIDFrame> packets() const { return device->receivedFrames(0x06); }
     // When each send's first packet arrived, counted from the connection.
     QList<Nanos> sendTimes() const
     {
         QList<Nanos> times;
-        for (const ReceivedHidFrame& f : packets()) {
+        for (const ReceivedHIDFrame& f : packets()) {
             if (f.raw[3] == 1)
                 times.append(f.at - connectedAt);
         }
@@ -168,7 +168,7 @@ protected:
     CityDatabase db { file.path() };
     FakeSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
-    FakeHidLink storageHid;
+    FakeHIDLink storageHid;
     FakeVolumeLink storageVolume;
     FakeFlusher flusher;
     FakePowerMonitor power;
@@ -176,7 +176,7 @@ protected:
         StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
 
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<WorldTimeManager> manager;
     std::unique_ptr<DeviceTimeSender> sender;

@@ -1,8 +1,8 @@
 #include "maker-server/AppReleaseRoutes.h"
 
 #include "maker-server/MakerServer.h"
-#include "maker-server/ServerHtml.h"
-#include "maker-server/ServerJson.h"
+#include "maker-server/ServerHTML.h"
+#include "maker-server/ServerJSON.h"
 
 #include <httplib.h>
 

@@ -1,7 +1,7 @@
 #include "maker-server/AppleSignInRoutes.h"
 
 #include "maker-server/MakerServer.h"
-#include "maker-server/ServerHtml.h"
+#include "maker-server/ServerHTML.h"
 
 #include <httplib.h>
 

@@ -1,7 +1,7 @@
 #include "maker-server/DeviceRoutes.h"
 
 #include "maker-server/MakerServer.h"
-#include "maker-server/ServerJson.h"
+#include "maker-server/ServerJSON.h"
 #include "maker-server/SignedInAccount.h"
 
 #include <QJsonArray>

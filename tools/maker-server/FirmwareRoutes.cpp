@@ -2,7 +2,7 @@
 
 #include "maker-server/FirmwareCatalogue.h"
 #include "maker-server/MakerServer.h"
-#include "maker-server/ServerJson.h"
+#include "maker-server/ServerJSON.h"
 
 #include <httplib.h>
 

@@ -2,8 +2,8 @@
 
 #include "maker-server/Credentials.h"
 #include "maker-server/MakerServer.h"
-#include "maker-server/ServerHtml.h"
-#include "maker-server/ServerJson.h"
+#include "maker-server/ServerHTML.h"
+#include "maker-server/ServerJSON.h"
 
 #include <QByteArray>
 

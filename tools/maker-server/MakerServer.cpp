@@ -8,7 +8,7 @@
 #include "maker-server/FeedbackRoutes.h"
 #include "maker-server/FirmwareRoutes.h"
 #include "maker-server/GoogleOAuthRoutes.h"
-#include "maker-server/ServerJson.h"
+#include "maker-server/ServerJSON.h"
 
 #include <httplib.h>
 

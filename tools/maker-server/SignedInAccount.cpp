@@ -1,7 +1,7 @@
 #include "maker-server/SignedInAccount.h"
 
 #include "maker-server/MakerServer.h"
-#include "maker-server/ServerJson.h"
+#include "maker-server/ServerJSON.h"
 
 #include <httplib.h>
 

@@ -8,7 +8,7 @@
 namespace korvel {
 
 ContentViewModel::ContentViewModel(
-    AuthManager& auth, HidLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors, QObject* parent)
+    AuthManager& auth, HIDLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors, QObject* parent)
     : QObject(parent)
     , m_auth(auth)
     , m_hid(hid)
@@ -26,7 +26,7 @@ ContentViewModel::ContentViewModel(
     // A notification that repeats the state is no change.
     if (m_hid) {
         m_pairingState = m_hid->pairingState();
-        connect(m_hid, &HidLinkState::pairingStateChanged, this, [this] {
+        connect(m_hid, &HIDLinkState::pairingStateChanged, this, [this] {
             if (m_hid->pairingState() == m_pairingState)
                 return;
             m_pairingState = m_hid->pairingState();
@@ -67,7 +67,7 @@ void ContentViewModel::setSessions(SessionKeeper* sessions)
 
 bool ContentViewModel::isPairingFailed() const
 {
-    return m_hid && m_hid->pairingState() == HidLinkState::PairingState::failed;
+    return m_hid && m_hid->pairingState() == HIDLinkState::PairingState::failed;
 }
 
 bool ContentViewModel::showsPairingFailed() const

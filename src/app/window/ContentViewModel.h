@@ -2,7 +2,7 @@
 
 #include "account/screens/AccountServices.h"
 #include "dashboard/DashboardEnvironment.h"
-#include "device/hid/HidLinkState.h"
+#include "device/hid/HIDLinkState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +46,7 @@ public:
     // hid is the HID link; updates is the application's update manager, whose required version
     // (empty while none is required) puts up the forced-update screen. None of the arguments is
     // owned.
-    ContentViewModel(AuthManager& auth, HidLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors,
+    ContentViewModel(AuthManager& auth, HIDLinkState* hid, AppUpdateManager* updates, AppErrorPresenter& errors,
         QObject* parent = nullptr);
 
     // The dashboard while a session is stored (with sessions: while one is up), else the sign-in
@@ -88,10 +88,10 @@ private:
     bool isPairingFailed() const;
 
     AuthManager& m_auth;
-    QPointer<HidLinkState> m_hid;
+    QPointer<HIDLinkState> m_hid;
     QPointer<AppUpdateManager> m_updates;
     AppErrorPresenter& m_errors;
-    HidLinkState::PairingState m_pairingState = HidLinkState::PairingState::idle;
+    HIDLinkState::PairingState m_pairingState = HIDLinkState::PairingState::idle;
     bool m_isPairingFailedDismissed = false;
     DashboardEnvironment* m_dashboardEnvironment = nullptr;
     AccountServices* m_accountServices = nullptr;

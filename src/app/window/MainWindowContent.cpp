@@ -13,7 +13,7 @@ void logWindow(const QString& text)
 } // namespace
 
 MainWindowContent::MainWindowContent(
-    WindowHost& host, HidLinkState* hid, VolumeLinkState* usb, bool launchedAtLogin, Hooks hooks, QObject* parent)
+    WindowHost& host, HIDLinkState* hid, VolumeLinkState* usb, bool launchedAtLogin, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_host(host)
     , m_hid(hid)
@@ -51,14 +51,14 @@ void MainWindowContent::start()
 
     // The reactions to the device links follow changes from here on, not the values found now.
     if (m_hid) {
-        connect(m_hid, &HidLinkState::isConnectedChanged, this, [this] {
+        connect(m_hid, &HIDLinkState::isConnectedChanged, this, [this] {
             const bool connected = m_hid->isConnected();
             logWindow(QStringLiteral("MainWindowContent: hidManager.isConnected → %1").arg(log::boolText(connected)));
             if (connected)
                 showMainWindow(QStringLiteral("hid-connected"));
         });
-        connect(m_hid, &HidLinkState::pairingStateChanged, this, [this] {
-            if (m_hid->pairingState() == HidLinkState::PairingState::failed)
+        connect(m_hid, &HIDLinkState::pairingStateChanged, this, [this] {
+            if (m_hid->pairingState() == HIDLinkState::PairingState::failed)
                 showMainWindow(QStringLiteral("pairing-failed"));
         });
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "device/hid/HidLinkState.h"
+#include "device/hid/HIDLinkState.h"
 #include "device/usb/VolumeLinkState.h"
 
 #include <QObject>
@@ -40,7 +40,7 @@ public:
     static constexpr std::chrono::seconds updateHeartbeatPeriod { 14400 };
 
     // hid and usb are the HID link and the volume tracker. None of the arguments is owned.
-    MainWindowContent(WindowHost& host, HidLinkState* hid, VolumeLinkState* usb, bool launchedAtLogin, Hooks hooks,
+    MainWindowContent(WindowHost& host, HIDLinkState* hid, VolumeLinkState* usb, bool launchedAtLogin, Hooks hooks,
         QObject* parent = nullptr);
     ~MainWindowContent() override;
 
@@ -63,7 +63,7 @@ private:
     std::optional<QString> firmwareVersion() const;
 
     WindowHost& m_host;
-    QPointer<HidLinkState> m_hid;
+    QPointer<HIDLinkState> m_hid;
     QPointer<VolumeLinkState> m_usb;
     bool m_launchedAtLogin = false;
     Hooks m_hooks;

@@ -43,7 +43,7 @@ public:
     struct Environment {
         AuthManager* auth = nullptr;
         VolumeLinkState* usbManager = nullptr; // USBDeviceManager
-        HidLinkState* hidManager = nullptr; // HIDDeviceManager
+        HIDLinkState* hidManager = nullptr; // HIDDeviceManager
         AppUpdateManager* updateManager = nullptr;
         FirmwareUpdateManager* firmwareUpdateManager = nullptr;
         LoginItemManager* loginItem = nullptr;

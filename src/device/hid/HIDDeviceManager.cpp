@@ -31,7 +31,7 @@ void logHID(const QString& text)
     log::tagged("HID", text);
 }
 
-QString codeText(HidTransport::Result code)
+QString codeText(HIDTransport::Result code)
 {
     return QString::number(code, 16);
 }
@@ -43,24 +43,24 @@ QString hexId(std::uint16_t id)
 
 } // namespace
 
-HIDDeviceManager::HIDDeviceManager(HidTransport* transport, QObject* parent)
-    : HidLinkState(parent)
+HIDDeviceManager::HIDDeviceManager(HIDTransport* transport, QObject* parent)
+    : HIDLinkState(parent)
     , m_transport(transport)
 {
     Q_ASSERT(m_transport);
     // The transport signals on the GUI thread; the work itself runs on a later turn of the event
     // loop, never inside the transport's own call (a write never sees a reply arrive inside it).
-    connect(m_transport, &HidTransport::deviceMatched, this, [this](const HidDeviceInfo& device) {
+    connect(m_transport, &HIDTransport::deviceMatched, this, [this](const HIDDeviceInfo& device) {
         logHID(QStringLiteral("▶ Device matching callback fired"));
         QMetaObject::invokeMethod(
             this, [this, device] { onConnect(device); }, Qt::QueuedConnection);
     });
-    connect(m_transport, &HidTransport::deviceRemoved, this, [this](const HidDeviceInfo&) {
+    connect(m_transport, &HIDTransport::deviceRemoved, this, [this](const HIDDeviceInfo&) {
         logHID(QStringLiteral("▶ Device removal callback fired"));
         QMetaObject::invokeMethod(
             this, [this] { onDisconnect(); }, Qt::QueuedConnection);
     });
-    connect(m_transport, &HidTransport::inputReport, this, [this](const QByteArray& report) {
+    connect(m_transport, &HIDTransport::inputReport, this, [this](const QByteArray& report) {
         QMetaObject::invokeMethod(
             this, [this, report] { handleInputReport(report); }, Qt::QueuedConnection);
     });
@@ -151,7 +151,7 @@ void HIDDeviceManager::setPostPairingDone(bool done)
     Q_EMIT postPairingDoneChanged();
 }
 
-void HIDDeviceManager::setDevice(std::optional<HidDeviceInfo> device)
+void HIDDeviceManager::setDevice(std::optional<HIDDeviceInfo> device)
 {
     const bool had = m_device.has_value();
     m_device = std::move(device);
@@ -163,8 +163,8 @@ void HIDDeviceManager::setDevice(std::optional<HidDeviceInfo> device)
 
 void HIDDeviceManager::start()
 {
-    const HidTransport::Result code = m_transport->start();
-    if (code != HidTransport::Success) {
+    const HIDTransport::Result code = m_transport->start();
+    if (code != HIDTransport::Success) {
         logHID(QStringLiteral("IOHIDManagerOpen: FAILED — 0x%1 (sandbox may be blocking IOHIDLibUserClient)")
                    .arg(codeText(code)));
         return;
@@ -173,12 +173,12 @@ void HIDDeviceManager::start()
                .arg(hexId(deviceIds::vendorId), hexId(deviceIds::hidProductId)));
 }
 
-void HIDDeviceManager::onConnect(const HidDeviceInfo& device)
+void HIDDeviceManager::onConnect(const HIDDeviceInfo& device)
 {
     logHID(QStringLiteral("onConnect — opening device"));
     setDevice(device);
-    const HidTransport::Result code = m_transport->open(device);
-    if (code != HidTransport::Success)
+    const HIDTransport::Result code = m_transport->open(device);
+    if (code != HIDTransport::Success)
         logHID(QStringLiteral("IOHIDDeviceOpen: FAILED — 0x%1").arg(codeText(code)));
     else
         logHID(QStringLiteral("IOHIDDeviceOpen: SUCCESS"));
@@ -346,28 +346,28 @@ void HIDDeviceManager::handleInputReport(const QByteArray& report)
 
 // --- Writing frames --------------------------------------------------------------------------
 
-HidTransport::Result HIDDeviceManager::switchToStorageMode()
+HIDTransport::Result HIDDeviceManager::switchToStorageMode()
 {
     return sendRaw(HIDCmd::Cmd02, QString(HIDCmd::label::disk));
 }
 
-HidTransport::Result HIDDeviceManager::sendRaw(std::span<const std::uint8_t> frame, const QString& label)
+HIDTransport::Result HIDDeviceManager::sendRaw(std::span<const std::uint8_t> frame, const QString& label)
 {
     if (!m_device) {
         logHID(QStringLiteral("sendRaw(%1): no device").arg(label));
-        return HidTransport::ErrorNoDevice;
+        return HIDTransport::ErrorNoDevice;
     }
     const HIDCmd::Frame report = HIDCmd::toReport(frame);
-    const HidTransport::Result code = m_transport->writeReport(report);
+    const HIDTransport::Result code = m_transport->writeReport(report);
     const QString hex = HIDCmd::hex(report);
-    if (code == HidTransport::Success)
+    if (code == HIDTransport::Success)
         logHID(QStringLiteral("TX OK  %1: %2").arg(label, hex));
     else
         logHID(QStringLiteral("TX ERR %1: 0x%2  %3").arg(label, codeText(code), hex));
     return code;
 }
 
-HidTransport::Result HIDDeviceManager::sendRaw(const QByteArray& frame, const QString& label)
+HIDTransport::Result HIDDeviceManager::sendRaw(const QByteArray& frame, const QString& label)
 {
     return sendRaw(
         std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size())),
@@ -385,7 +385,7 @@ QCoro::Task<bool> HIDDeviceManager::awaitReply(std::uint8_t code, HIDCmd::Frame 
 {
     resolvePairingReply(std::nullopt, false);
     auto ticket = m_pairingReply.arm(code);
-    if (sendRaw(report, label) != HidTransport::Success)
+    if (sendRaw(report, label) != HIDTransport::Success)
         resolvePairingReply(code, false);
     else
         pairingReplyTimeoutTask(QPointer<HIDDeviceManager>(this), m_pairingReplyTimeout.restart(), code, label);
@@ -417,7 +417,7 @@ QCoro::Task<HIDDeviceManager::HomeTypeResult> HIDDeviceManager::switchHomeType(i
     QPointer<HIDDeviceManager> self(this);
     auto ticket = m_homeTypeSwitch.arm();
     if (sendRaw(HIDCmd::makeSwitchHomeType(requestedType), HIDCmd::switchHomeTypeLabel(requestedType))
-        != HidTransport::Success)
+        != HIDTransport::Success)
         resolveHomeTypeSwitch(std::unexpected(HomeTypeError::sendFailed()));
     else
         homeTypeSwitchTimeoutTask(self, m_homeTypeSwitchTimeout.restart());
@@ -458,7 +458,7 @@ QCoro::Task<HIDDeviceManager::StorageResult> HIDDeviceManager::runStorageCommand
     if (m_storageCommand.isWaiting())
         co_return std::unexpected(StorageCommandError::busy());
     auto ticket = m_storageCommand.arm(code);
-    if (sendRaw(report, label) != HidTransport::Success) {
+    if (sendRaw(report, label) != HIDTransport::Success) {
         resolveStorageCommand(code, std::unexpected(StorageCommandError::sendFailed()));
     } else {
         m_lastStorageCommandSent = SentStorageCommand { code, label, Clock::instance().now() };

@@ -3,8 +3,8 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/ReplySlot.h"
-#include "device/hid/HidLinkState.h"
-#include "device/hid/HidTransport.h"
+#include "device/hid/HIDLinkState.h"
+#include "device/hid/HIDTransport.h"
 #include "device/hid/StorageCommandError.h"
 #include "device/hid/StorageLockDevice.h"
 #include "device/protocol/HIDCmd.h"
@@ -38,7 +38,7 @@ namespace korvel {
 // Optional values are published to QML as QVariant: firmwareVersion (string), serialNumber
 // (string) and homeType (int) are undefined while they have no value. C++ callers use the
 // std::optional getters.
-class HIDDeviceManager : public HidLinkState, public StorageLockDevice {
+class HIDDeviceManager : public HIDLinkState, public StorageLockDevice {
     Q_OBJECT
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
     Q_PROPERTY(QVariant serialNumber READ serialNumberValue NOTIFY serialNumberChanged)
@@ -73,7 +73,7 @@ public:
     static constexpr int pairingAttempts = 6;
     static constexpr Millis worldTimePacketGap { 50 };
 
-    explicit HIDDeviceManager(HidTransport* transport, QObject* parent = nullptr);
+    explicit HIDDeviceManager(HIDTransport* transport, QObject* parent = nullptr);
     ~HIDDeviceManager() override;
 
     PairingState pairingState() const override { return m_pairingState; }
@@ -99,12 +99,12 @@ public:
     void startPairing() override;
 
     // Writes one frame (padded or cut to 32 bytes) and returns the transport's code, 0 when written.
-    HidTransport::Result sendRaw(std::span<const std::uint8_t> frame, const QString& label);
-    HidTransport::Result sendRaw(const QByteArray& frame, const QString& label);
+    HIDTransport::Result sendRaw(std::span<const std::uint8_t> frame, const QString& label);
+    HIDTransport::Result sendRaw(const QByteArray& frame, const QString& label);
 
     // Asks an older device, which has no dual mode, to show its volume: it answers and then leaves
     // the bus as a HID device. Returns the transport's code, 0 when written.
-    HidTransport::Result switchToStorageMode();
+    HIDTransport::Result switchToStorageMode();
 
     // Writes the frame and waits up to 2 s for any reply carrying the same command byte. False on
     // time-out, a failed write, removal, or when a later call takes the slot.
@@ -150,7 +150,7 @@ private:
     };
 
     void start();
-    void onConnect(const HidDeviceInfo& device);
+    void onConnect(const HIDDeviceInfo& device);
     void onDisconnect();
     void handlePairingAck();
     void startPostPairingSequence();
@@ -176,7 +176,7 @@ private:
     void setSerialNumber(const std::optional<QString>& serial);
     void setHomeType(std::optional<int> type);
     void setPostPairingDone(bool done);
-    void setDevice(std::optional<HidDeviceInfo> device);
+    void setDevice(std::optional<HIDDeviceInfo> device);
 
     // Declared in the order of the link's state.
     PairingState m_pairingState = PairingState::idle;
@@ -198,8 +198,8 @@ private:
     TaskSlot m_postPairingTask;
     ReplySlot<bool> m_pairingReply;
     TaskSlot m_pairingReplyTimeout;
-    HidTransport* m_transport = nullptr;
-    std::optional<HidDeviceInfo> m_device;
+    HIDTransport* m_transport = nullptr;
+    std::optional<HIDDeviceInfo> m_device;
 };
 
 } // namespace korvel

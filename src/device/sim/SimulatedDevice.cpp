@@ -15,7 +15,7 @@ namespace korvel {
 
 namespace {
 
-QByteArray fieldWithoutPadding(const HidTransport::Report& report, std::size_t offset, std::size_t width)
+QByteArray fieldWithoutPadding(const HIDTransport::Report& report, std::size_t offset, std::size_t width)
 {
     QByteArray field(reinterpret_cast<const char*>(report.data()) + offset, static_cast<qsizetype>(width));
     while (!field.isEmpty() && field.back() == '\0')
@@ -23,7 +23,7 @@ QByteArray fieldWithoutPadding(const HidTransport::Report& report, std::size_t o
     return field;
 }
 
-ReceivedWorldTimePacket decodeWorldTime(const HidTransport::Report& r)
+ReceivedWorldTimePacket decodeWorldTime(const HIDTransport::Report& r)
 {
     ReceivedWorldTimePacket p;
     p.number = r[3];
@@ -82,9 +82,9 @@ SimulatedDevice::~SimulatedDevice()
     cancelPending();
 }
 
-HidDeviceInfo SimulatedDevice::hidInfo() const
+HIDDeviceInfo SimulatedDevice::hidInfo() const
 {
-    return HidDeviceInfo { HidPath, m_productName, m_serialNumber };
+    return HIDDeviceInfo { HIDPath, m_productName, m_serialNumber };
 }
 
 bool SimulatedDevice::isDualMode() const
@@ -92,7 +92,7 @@ bool SimulatedDevice::isDualMode() const
     return firmwareMajorVersion(m_firmwareVersion) >= 3;
 }
 
-SimulatedUsbState SimulatedDevice::usbState() const
+SimulatedUSBState SimulatedDevice::usbState() const
 {
     QMutexLocker lock(&m_usbMutex);
     return m_usb;
@@ -111,7 +111,7 @@ quint16 SimulatedDevice::bcdDevice() const
 
 void SimulatedDevice::publishUsbState()
 {
-    SimulatedUsbState next;
+    SimulatedUSBState next;
     // While it flashes new firmware the device is off the bus altogether.
     if (m_pluggedIn && !m_flashing) {
         next.present = true;
@@ -202,9 +202,9 @@ bool SimulatedDevice::takeDrop(std::uint8_t command)
     return false;
 }
 
-QList<ReceivedHidFrame> SimulatedDevice::receivedFrames(std::uint8_t command) const
+QList<ReceivedHIDFrame> SimulatedDevice::receivedFrames(std::uint8_t command) const
 {
-    QList<ReceivedHidFrame> out;
+    QList<ReceivedHIDFrame> out;
     for (const auto& f : m_received) {
         if (f.command == command)
             out.append(f);
@@ -247,9 +247,9 @@ void SimulatedDevice::injectReport(const QByteArray& report)
     });
 }
 
-void SimulatedDevice::receiveReport(const HidTransport::Report& report)
+void SimulatedDevice::receiveReport(const HIDTransport::Report& report)
 {
-    ReceivedHidFrame frame;
+    ReceivedHIDFrame frame;
     frame.raw = report;
     frame.command = report[2];
     frame.at = Clock::instance().now();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "device/hid/HidTransport.h"
+#include "device/hid/HIDTransport.h"
 #include "device/protocol/HIDCmd.h"
-#include "device/sim/SimulatedOtaKnobs.h"
+#include "device/sim/SimulatedOTAKnobs.h"
 #include "device/sim/SimulatedRecoveryKnobs.h"
 
 #include <QList>
@@ -21,7 +21,7 @@
 namespace korvel {
 
 // How the USB bus sees the simulated device.
-struct SimulatedUsbState {
+struct SimulatedUSBState {
     bool present = false;
     quint16 productId = 0;
     quint16 bcdDevice = 0;
@@ -30,7 +30,7 @@ struct SimulatedUsbState {
     qint64 capacity = 0; // the shown volume's size in bytes, as the device reports it
     std::optional<qint64> freeSpace; // the free space the volume reports; none: capacity less what it holds
 
-    friend bool operator==(const SimulatedUsbState&, const SimulatedUsbState&) = default;
+    friend bool operator==(const SimulatedUSBState&, const SimulatedUSBState&) = default;
 };
 
 // A world-time packet as the device reads it.
@@ -43,8 +43,8 @@ struct ReceivedWorldTimePacket {
 };
 
 // One report the device received.
-struct ReceivedHidFrame {
-    HidTransport::Report raw {};
+struct ReceivedHIDFrame {
+    HIDTransport::Report raw {};
     std::uint8_t command = 0;
     Nanos at { 0 }; // Clock::instance().now() when it arrived
     std::optional<ReceivedWorldTimePacket> worldTime;
@@ -67,7 +67,7 @@ public:
     static inline const QString DefaultFirmwareVersion = QStringLiteral("3.0.0");
     static inline const QString DefaultProductName = QStringLiteral("QRT4410");
     static inline const QString DefaultSerialNumber = QStringLiteral("SIM-0001");
-    static inline const QString HidPath = QStringLiteral("simulated:qrt4410");
+    static inline const QString HIDPath = QStringLiteral("simulated:qrt4410");
     // What the volume holds, as makers of storage count it, not what the folder's disk holds.
     static constexpr qint64 DefaultCapacity = 8'000'000'000;
 
@@ -77,7 +77,7 @@ public:
     ~SimulatedDevice() override;
 
     // --- identity and state
-    HidDeviceInfo hidInfo() const;
+    HIDDeviceInfo hidInfo() const;
     bool isPluggedIn() const { return m_pluggedIn; }
     // The HID interface is on the bus (plugged in and not an older device in storage mode).
     bool hidPresent() const { return m_pluggedIn && !m_storageMode && !m_hidAway && !m_flashing; }
@@ -90,7 +90,7 @@ public:
     // Between an accepted Cmd09 and the next accepted Cmd0A (or the device going away).
     bool storageGrantedToHost() const { return m_storageGranted; }
     // Safe to call from any thread (the USB scan runs on the thread pool).
-    SimulatedUsbState usbState() const;
+    SimulatedUSBState usbState() const;
 
     // --- recovery (SimulatedDeviceRecovery.cpp)
     SimulatedRecoveryKnobs& recoveryKnobs() { return m_recoveryKnobs; }
@@ -99,8 +99,8 @@ public:
     // The user taps the screen of an older device in recovery mode: it leaves it and comes back over
     // HID. False (and nothing happens) when the device is not in recovery mode.
     bool tapAfterRecovery();
-    // --- firmware update (SimulatedDeviceOta.cpp)
-    SimulatedOtaKnobs& otaKnobs() { return m_ota; }
+    // --- firmware update (SimulatedDeviceOTA.cpp)
+    SimulatedOTAKnobs& otaKnobs() { return m_ota; }
     // A dual-mode device between an accepted Cmd03 and the next Cmd0C or Cmd0D: the host may
     // write to its volume.
     bool otaWindowOpen() const { return m_otaWindow; }
@@ -143,11 +143,11 @@ public:
     // Leave the next `count` answers to the command out.
     void dropNextReplies(std::uint8_t command, int count) { m_dropNext[command] = count; }
     // Writes fail with this code (none: writes succeed).
-    void setWriteFailure(std::optional<HidTransport::Result> code) { m_writeFailure = code; }
-    std::optional<HidTransport::Result> writeFailure() const { return m_writeFailure; }
+    void setWriteFailure(std::optional<HIDTransport::Result> code) { m_writeFailure = code; }
+    std::optional<HIDTransport::Result> writeFailure() const { return m_writeFailure; }
     // Opening the HID interface fails with this code (none: it opens).
-    void setOpenFailure(std::optional<HidTransport::Result> code) { m_openFailure = code; }
-    std::optional<HidTransport::Result> openFailure() const { return m_openFailure; }
+    void setOpenFailure(std::optional<HIDTransport::Result> code) { m_openFailure = code; }
+    std::optional<HIDTransport::Result> openFailure() const { return m_openFailure; }
     // Sends arbitrary bytes as an input report, on the next turn of the clock.
     void injectReport(const QByteArray& report);
     void unplug();
@@ -162,20 +162,20 @@ public:
     void setVolumeReadable(bool readable);
 
     // --- what the device received
-    const QList<ReceivedHidFrame>& receivedFrames() const { return m_received; }
-    QList<ReceivedHidFrame> receivedFrames(std::uint8_t command) const;
+    const QList<ReceivedHIDFrame>& receivedFrames() const { return m_received; }
+    QList<ReceivedHIDFrame> receivedFrames(std::uint8_t command) const;
     QList<std::uint8_t> receivedCommands() const;
     void clearReceivedFrames() { m_received.clear(); }
 
     // --- transport side: a report the host wrote over the HID interface.
-    void receiveReport(const HidTransport::Report& report);
+    void receiveReport(const HIDTransport::Report& report);
 
 Q_SIGNALS:
-    void hidAttached(const korvel::HidDeviceInfo& device);
-    void hidDetached(const korvel::HidDeviceInfo& device);
+    void hidAttached(const korvel::HIDDeviceInfo& device);
+    void hidDetached(const korvel::HIDDeviceInfo& device);
     // A report from the device to the host.
     void reportSent(const QByteArray& report);
-    void frameReceived(const korvel::ReceivedHidFrame& frame);
+    void frameReceived(const korvel::ReceivedHIDFrame& frame);
     void usbStateChanged();
     void storageGrantedToHostChanged(bool granted);
     void homeTypeChanged(int type);
@@ -226,16 +226,16 @@ private:
     std::map<std::uint8_t, Nanos> m_latency;
     std::set<std::uint8_t> m_dropAlways;
     std::map<std::uint8_t, int> m_dropNext;
-    std::optional<HidTransport::Result> m_writeFailure;
-    std::optional<HidTransport::Result> m_openFailure;
+    std::optional<HIDTransport::Result> m_writeFailure;
+    std::optional<HIDTransport::Result> m_openFailure;
     Nanos m_defaultLatency = DefaultLatency;
     std::set<Clock::TimerId> m_pending;
-    QList<ReceivedHidFrame> m_received;
+    QList<ReceivedHIDFrame> m_received;
     QList<HIDCmd::CityTimeGroup> m_worldTimeList; // the packets of the list being received
 
     SimulatedRecoveryKnobs m_recoveryKnobs;
     bool m_recoveryMode = false;
-    SimulatedOtaKnobs m_ota;
+    SimulatedOTAKnobs m_ota;
     bool m_otaWindow = false;
     bool m_legacyOta = false;
     bool m_awaitingTap = false;
@@ -254,9 +254,9 @@ private:
     std::atomic<bool> m_lossPending { false };
 
     mutable QMutex m_usbMutex;
-    SimulatedUsbState m_usb;
+    SimulatedUSBState m_usb;
 };
 
 } // namespace korvel
 
-Q_DECLARE_METATYPE(korvel::ReceivedHidFrame)
+Q_DECLARE_METATYPE(korvel::ReceivedHIDFrame)

@@ -16,7 +16,7 @@ std::function<std::optional<VolumeBlocks>(const QString&)> simulatedVolumeBlocks
     return [device = QPointer<SimulatedDevice>(device)](const QString& path) -> std::optional<VolumeBlocks> {
         if (!device)
             return std::nullopt;
-        const SimulatedUsbState usb = device->usbState();
+        const SimulatedUSBState usb = device->usbState();
         if (!usb.present || usb.volumePath.isEmpty() || QDir::cleanPath(path) != usb.volumePath)
             return std::nullopt;
         qint64 free = 0;

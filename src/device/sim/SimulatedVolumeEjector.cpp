@@ -8,7 +8,7 @@ QCoro::Task<std::expected<void, EjectError>> SimulatedVolumeEjector::eject(QStri
 {
     if (!m_device)
         co_return std::unexpected(EjectError::of(EjectError::Code::noDevice));
-    const SimulatedUsbState usb = m_device->usbState();
+    const SimulatedUSBState usb = m_device->usbState();
     if (!usb.present || usb.volumePath.isEmpty())
         co_return std::unexpected(EjectError::of(EjectError::Code::noDevice));
     if (QDir::cleanPath(mountPoint) != usb.volumePath)

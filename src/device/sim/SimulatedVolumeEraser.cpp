@@ -35,7 +35,7 @@ QCoro::Task<std::expected<VolumeEraser::Target, FormatError>> SimulatedVolumeEra
 {
     if (!m_device)
         co_return std::unexpected(FormatError::of(FormatError::Code::noDevice));
-    const SimulatedUsbState usb = m_device->usbState();
+    const SimulatedUSBState usb = m_device->usbState();
     if (!usb.present || usb.volumePath.isEmpty() || QDir::cleanPath(mountPoint) != usb.volumePath)
         co_return std::unexpected(FormatError::of(FormatError::Code::notDeviceDisk));
     co_return Target { usb.volumePath, usb.volumePath };
@@ -65,7 +65,7 @@ QCoro::Task<std::optional<QString>> SimulatedVolumeEraser::mountedRoot(QString v
 {
     if (!m_device || m_current == Outcome::remountFailed || m_current == Outcome::volumeNeverBack)
         co_return std::nullopt;
-    const SimulatedUsbState usb = m_device->usbState();
+    const SimulatedUSBState usb = m_device->usbState();
     if (usb.present && usb.volumePath == volume)
         co_return volume;
     co_return std::nullopt;

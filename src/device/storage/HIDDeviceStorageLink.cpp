@@ -5,12 +5,12 @@
 namespace korvel {
 
 HIDDeviceStorageLink::HIDDeviceStorageLink(HIDDeviceManager& hid, QObject* parent)
-    : StorageHidLink(parent)
+    : StorageHIDLink(parent)
     , m_hid(hid)
 {
-    connect(&hid, &HIDDeviceManager::isConnectedChanged, this, &StorageHidLink::isConnectedChanged);
-    connect(&hid, &HIDDeviceManager::firmwareVersionChanged, this, &StorageHidLink::firmwareVersionChanged);
-    connect(&hid, &HIDDeviceManager::dualModeSessionChanged, this, &StorageHidLink::dualModeSessionChanged);
+    connect(&hid, &HIDDeviceManager::isConnectedChanged, this, &StorageHIDLink::isConnectedChanged);
+    connect(&hid, &HIDDeviceManager::firmwareVersionChanged, this, &StorageHIDLink::firmwareVersionChanged);
+    connect(&hid, &HIDDeviceManager::dualModeSessionChanged, this, &StorageHIDLink::dualModeSessionChanged);
 }
 
 bool HIDDeviceStorageLink::isConnected() const

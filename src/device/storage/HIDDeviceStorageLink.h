@@ -7,7 +7,7 @@ namespace korvel {
 class HIDDeviceManager;
 
 // HIDDeviceManager as the storage coordinator reads it.
-class HIDDeviceStorageLink final : public StorageHidLink {
+class HIDDeviceStorageLink final : public StorageHIDLink {
     Q_OBJECT
 public:
     explicit HIDDeviceStorageLink(HIDDeviceManager& hid, QObject* parent = nullptr);

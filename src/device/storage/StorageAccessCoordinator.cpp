@@ -88,7 +88,7 @@ StorageAccessCoordinator::~StorageAccessCoordinator()
         m_inhibitor.release(m_sleepDelay);
 }
 
-void StorageAccessCoordinator::attach(StorageHidLink& hid, StorageVolumeLink& usb)
+void StorageAccessCoordinator::attach(StorageHIDLink& hid, StorageVolumeLink& usb)
 {
     if (m_attached)
         return;
@@ -99,12 +99,12 @@ void StorageAccessCoordinator::attach(StorageHidLink& hid, StorageVolumeLink& us
     m_device = hid.storageLock();
     m_prepareRelease = [this] { return flushVolumeBeforeRelease(); };
 
-    m_cancellables << connect(&hid, &StorageHidLink::firmwareVersionChanged, this, [this] { applyDualModeRule(); });
+    m_cancellables << connect(&hid, &StorageHIDLink::firmwareVersionChanged, this, [this] { applyDualModeRule(); });
     applyDualModeRule();
     m_cancellables << connect(&usb, &StorageVolumeLink::isDualModeChanged, this, [this] { applyDualModeRule(); });
     applyDualModeRule();
-    m_cancellables << connect(&hid, &StorageHidLink::dualModeSessionChanged, this, [this] { startSession(); });
-    m_cancellables << connect(&hid, &StorageHidLink::isConnectedChanged, this, [this] {
+    m_cancellables << connect(&hid, &StorageHIDLink::dualModeSessionChanged, this, [this] { startSession(); });
+    m_cancellables << connect(&hid, &StorageHIDLink::isConnectedChanged, this, [this] {
         if (m_hid && !m_hid->isConnected())
             resetSession();
     });

@@ -19,7 +19,7 @@ class DeviceWriteGate;
 class HIDDeviceManager;
 class USBDeviceManager;
 class QuitAlerts;
-class StorageHidLink;
+class StorageHIDLink;
 class StorageLockDevice;
 class StorageVolumeLink;
 class SystemPowerMonitor;
@@ -82,7 +82,7 @@ public:
 
     // Wires the coordinator to the HID link and the volume tracker (called once by the main
     // window when it is first shown; later calls do nothing). The links must outlive it.
-    void attach(StorageHidLink& hid, StorageVolumeLink& usb);
+    void attach(StorageHIDLink& hid, StorageVolumeLink& usb);
     void attach(HIDDeviceManager& hid, USBDeviceManager& usb);
     // The dialogs of a quit request; without them a question counts as answered "Cancel".
     void setQuitAlerts(QuitAlerts* alerts) { m_alerts = alerts; }
@@ -173,7 +173,7 @@ private:
     SystemPowerMonitor& m_power;
     VolumeFlusher& m_flusher;
     QuitAlerts* m_alerts = nullptr;
-    QPointer<StorageHidLink> m_hid;
+    QPointer<StorageHIDLink> m_hid;
     QPointer<StorageVolumeLink> m_usb;
     std::function<QCoro::Task<QStringList>(QString)> m_sweepLeftovers;
     // Ends every wait when the coordinator goes away (only test instances ever do).

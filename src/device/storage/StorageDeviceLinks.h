@@ -11,7 +11,7 @@ class WriteGate;
 // What the storage coordinator reads of the HID link: its observable state and its storage
 // commands. An adapter over HIDDeviceManager in the application, a fake in tests. Notifications
 // come on the GUI thread.
-class StorageHidLink : public QObject {
+class StorageHIDLink : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

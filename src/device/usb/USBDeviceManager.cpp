@@ -19,7 +19,7 @@
 namespace korvel {
 
 USBDeviceManager::USBDeviceManager(
-    std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent)
+    std::shared_ptr<USBScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent)
     : VolumeLinkState(parent)
     , m_backend(std::move(backend))
     , m_eraser(std::move(eraser))
@@ -58,7 +58,7 @@ QCoro::Task<> USBDeviceManager::runScan(std::optional<QString> startMount, bool 
     auto backend = m_backend;
     // g++ 12 destroys a lambda written inside a co_await operand twice: name it first.
     auto scan
-        = [backend, startMount, readFirmware] { return UsbScanner(*backend).scanDevice(startMount, readFirmware); };
+        = [backend, startMount, readFirmware] { return USBScanner(*backend).scanDevice(startMount, readFirmware); };
     const ScanResult result = co_await runBlocking(std::move(scan));
     if (!self)
         co_return;

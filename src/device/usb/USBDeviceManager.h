@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "device/usb/FormatError.h"
-#include "device/usb/UsbScanBackend.h"
-#include "device/usb/UsbScanner.h"
+#include "device/usb/USBScanBackend.h"
+#include "device/usb/USBScanner.h"
 #include "device/usb/VolumeEraser.h"
 #include "device/usb/VolumeLinkState.h"
 
@@ -37,12 +37,12 @@ class USBDeviceManager : public VolumeLinkState {
     Q_PROPERTY(bool accessDenied READ accessDenied NOTIFY accessDeniedChanged)
 
 public:
-    using ScanResult = UsbScanResult;
+    using ScanResult = USBScanResult;
     static constexpr Millis pollInterval { 2000 };
 
     // Starts the first scan at once and polls for the manager's whole life.
     USBDeviceManager(
-        std::shared_ptr<UsbScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent = nullptr);
+        std::shared_ptr<USBScanBackend> backend, std::shared_ptr<VolumeEraser> eraser, QObject* parent = nullptr);
     ~USBDeviceManager() override;
 
     bool isConnected() const override { return m_isConnected; }
@@ -111,7 +111,7 @@ private:
     void setVolumeTotal(qint64 v);
     void setAccessDenied(bool v);
 
-    std::shared_ptr<UsbScanBackend> m_backend;
+    std::shared_ptr<USBScanBackend> m_backend;
     std::shared_ptr<VolumeEraser> m_eraser;
     Clock& m_clock;
 

@@ -18,7 +18,7 @@
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/page/DualModeUpdateRun.h"
 #include "firmware/page/FirmwareViewText.h"
-#include "firmware/page/LegacyOtaUpdateRun.h"
+#include "firmware/page/LegacyOTAUpdateRun.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -799,7 +799,7 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeUpdate(
 QCoro::Task<> FirmwareDashboardModel::runLegacyOtaUpdate(
     PreparedFirmwareUpdate update, std::shared_ptr<HIDDropMonitor> monitor, Log log)
 {
-    auto running = LegacyOtaUpdateRun::run(this, std::move(update), std::move(monitor), std::move(log));
+    auto running = LegacyOTAUpdateRun::run(this, std::move(update), std::move(monitor), std::move(log));
     co_await std::move(running);
 }
 

@@ -242,7 +242,7 @@ Q_SIGNALS:
 
 private:
     friend class DualModeUpdateRun;
-    friend class LegacyOtaUpdateRun;
+    friend class LegacyOTAUpdateRun;
     struct RunFiles;
 
     // What a run reads of the page when it starts; it keeps them for its whole length.

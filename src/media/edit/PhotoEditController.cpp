@@ -3,7 +3,7 @@
 #include "core/Blocking.h"
 #include "core/Log.h"
 #include "media/edit/EditImageProvider.h"
-#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/edit/FFmpegFrameGrabber.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -88,12 +88,12 @@ void PhotoEditController::setTitle(const QString& title)
     Q_EMIT titleChanged();
 }
 
-void PhotoEditController::setVideoUrl(const QUrl& url)
+void PhotoEditController::setVideoURL(const QUrl& url)
 {
-    if (m_videoUrl == url)
+    if (m_videoURL == url)
         return;
-    m_videoUrl = url;
-    Q_EMIT videoUrlChanged();
+    m_videoURL = url;
+    Q_EMIT videoURLChanged();
 }
 
 QVariant PhotoEditController::initialCropRect() const
@@ -264,9 +264,9 @@ void PhotoEditController::tearDown()
 QCoro::Task<> PhotoEditController::loadVideo(CancelToken token)
 {
     QPointer<PhotoEditController> self(this);
-    if (m_videoUrl.isEmpty())
+    if (m_videoURL.isEmpty())
         co_return;
-    const QString path = m_videoUrl.toLocalFile();
+    const QString path = m_videoURL.toLocalFile();
     // The work is made in a statement of its own: g++ 12 destroys a capturing temporary inside a
     // co_await expression twice.
     auto opening = runBlocking([opener = m_opener, path] { return openOn(opener, path); });
@@ -281,7 +281,7 @@ QCoro::Task<> PhotoEditController::loadVideo(CancelToken token)
     Q_EMIT trimChanged();
     m_imageGenerator = opened.source;
     m_player = MediaPlayback::create();
-    m_player->setSource(m_videoUrl);
+    m_player->setSource(m_videoURL);
     if (m_videoOutput)
         m_player->setVideoOutput(m_videoOutput);
     Q_EMIT videoStateChanged();

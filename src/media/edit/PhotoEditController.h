@@ -34,7 +34,7 @@ class PhotoEditController : public QObject, public QQmlParserStatus {
     // text shown for it in the interface language.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString titleText READ titleText NOTIFY titleChanged)
-    Q_PROPERTY(QUrl videoUrl READ videoUrl WRITE setVideoUrl NOTIFY videoUrlChanged)
+    Q_PROPERTY(QUrl videoURL READ videoURL WRITE setVideoURL NOTIFY videoURLChanged)
     // A QRectF, or undefined for none.
     Q_PROPERTY(QVariant initialCropRect READ initialCropRect WRITE setInitialCropRect NOTIFY initialChanged)
     Q_PROPERTY(QVariant initialTrimStart READ initialTrimStart WRITE setInitialTrimStart NOTIFY initialChanged)
@@ -45,7 +45,7 @@ class PhotoEditController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QRectF circleRect READ circleRect NOTIFY geometryChanged)
     Q_PROPERTY(int zoomAnimation READ zoomAnimation NOTIFY zoomAnimationChanged)
 
-    Q_PROPERTY(bool isVideo READ isVideo NOTIFY videoUrlChanged)
+    Q_PROPERTY(bool isVideo READ isVideo NOTIFY videoURLChanged)
     Q_PROPERTY(bool isLoadingFrame READ isLoadingFrame NOTIFY videoStateChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY videoStateChanged)
     Q_PROPERTY(bool showsPlayer READ showsPlayer NOTIFY videoStateChanged)
@@ -82,8 +82,8 @@ public:
     QString title() const { return m_title; }
     QString titleText() const;
     void setTitle(const QString& title);
-    QUrl videoUrl() const { return m_videoUrl; }
-    void setVideoUrl(const QUrl& url);
+    QUrl videoURL() const { return m_videoURL; }
+    void setVideoURL(const QUrl& url);
     QVariant initialCropRect() const;
     void setInitialCropRect(const QVariant& rect);
     QVariant initialTrimStart() const;
@@ -97,7 +97,7 @@ public:
     QRectF circleRect() const { return m_geometry.circleRect(); }
     int zoomAnimation() const { return m_zoomAnimation; }
 
-    bool isVideo() const { return !m_videoUrl.isEmpty(); }
+    bool isVideo() const { return !m_videoURL.isEmpty(); }
     bool isLoadingFrame() const { return m_isLoadingFrame; }
     bool isPlaying() const { return m_isPlaying; }
     bool showsPlayer() const { return m_isPlaying && m_player; }
@@ -147,7 +147,7 @@ public:
 Q_SIGNALS:
     void imageChanged();
     void titleChanged();
-    void videoUrlChanged();
+    void videoURLChanged();
     void initialChanged();
     void displayedImageChanged();
     void geometryChanged();
@@ -173,7 +173,7 @@ private:
 
     QImage m_image;
     QString m_title;
-    QUrl m_videoUrl;
+    QUrl m_videoURL;
     std::optional<QRectF> m_initialCropRect;
     std::optional<double> m_initialTrimStart;
     std::optional<double> m_initialTrimEnd;

@@ -1,8 +1,8 @@
 #include "media/image/PictureDecoder.h"
 
 #include "core/Blocking.h"
-#include "media/image/HeifPictureDecoder.h"
-#include "media/image/JpegPictureDecoder.h"
+#include "media/image/HEIFPictureDecoder.h"
+#include "media/image/JPEGPictureDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "device/gate/DeviceFileNames.h"
 #include "device/gate/WriteGate.h"
-#include "media/image/JpegPictureDecoder.h"
+#include "media/image/JPEGPictureDecoder.h"
 #include "media/image/PictureDecoder.h"
 #include "media/image/PictureRenderer.h"
 #include "media/library/DeviceFileWriter.h"

@@ -1,7 +1,7 @@
 #include "media/library/DeviceFileWriter.h"
 
 #include "device/gate/TemporarySibling.h"
-#include "media/video/AviWriter.h"
+#include "media/video/AVIWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

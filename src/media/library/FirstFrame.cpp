@@ -1,7 +1,7 @@
 #include "media/library/FirstFrame.h"
 
 #include "core/Blocking.h"
-#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/edit/FFmpegFrameGrabber.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopUrlOpener.h"
+#include "dashboard/DesktopURLOpener.h"
 #include "dashboard/MainDashboardModel.h"
 #include "device/gate/DeviceFileNames.h"
 #include "device/gate/FilePlacement.h"
@@ -12,7 +12,7 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/edit/CropStateStore.h"
-#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/edit/FFmpegFrameGrabber.h"
 #include "media/image/PictureDecoder.h"
 #include "media/image/PictureRenderer.h"
 #include "media/library/DeviceFileWriter.h"
@@ -21,7 +21,7 @@
 #include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaPageLimits.h"
 #include "media/library/StorageLimitCheck.h"
-#include "media/video/AviWriter.h"
+#include "media/video/AVIWriter.h"
 #include "media/video/VideoConverter.h"
 #include "ui/AppErrorPresenter.h"
 
@@ -60,7 +60,7 @@ const char* kindName(DroppedKind kind)
 MediaBrowserModel::MediaBrowserModel(QObject* parent)
     : QObject(parent)
     , m_presenter(&AppErrorPresenter::shared())
-    , m_opener(&DesktopUrlOpener::shared())
+    , m_opener(&DesktopURLOpener::shared())
     , m_syncBanner(new SyncBanner(this))
     , m_preview(new MediaPreviewOverlay(this))
     , m_published(derived())
@@ -552,7 +552,7 @@ QUrl MediaBrowserModel::importerFolder() const
     return QUrl::fromLocalFile(QDir::homePath());
 }
 
-QUrl MediaBrowserModel::cropVideoUrl() const
+QUrl MediaBrowserModel::cropVideoURL() const
 {
     if (!m_state.cropEdit)
         return {};
@@ -859,8 +859,8 @@ QCoro::Task<> MediaBrowserModel::writeBackground(QPointer<MediaBrowserModel> sel
         const FilePlacement placement = placementFor(job, destination);
         auto write = [frame = *jpeg, destination, placement, gate]() -> std::expected<QString, MediaOutputError> {
             const std::vector<QByteArray> frames(backgroundFrameCount, frame);
-            const AviMemoryChunks chunks(frames);
-            const AviContent content { chunks, backgroundFrameRate, devicePictureSide, devicePictureSide };
+            const AVIMemoryChunks chunks(frames);
+            const AVIContent content { chunks, backgroundFrameRate, devicePictureSide, devicePictureSide };
             auto result = writeAVI(content, destination, placement, *gate);
             if (!result) {
                 if (result.error().isGateClosed())

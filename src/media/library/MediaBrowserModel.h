@@ -36,7 +36,7 @@ class DeviceWriteGate;
 class ImportHistoryStore;
 class MainDashboardModel;
 class PrivateWorkFolder;
-class UrlOpener;
+class URLOpener;
 
 // The Photos, Videos and Background page: one instance serves the three while the user moves
 // among them. It chooses the state screen or the listing from the volume tracker and the storage
@@ -95,7 +95,7 @@ class MediaBrowserModel : public QObject {
     Q_PROPERTY(bool hasCropEdit READ hasCropEdit NOTIFY cropEditChanged)
     Q_PROPERTY(QImage cropImage READ cropImage NOTIFY cropEditChanged)
     Q_PROPERTY(QString cropTitle READ cropTitle NOTIFY cropEditChanged)
-    Q_PROPERTY(QUrl cropVideoUrl READ cropVideoUrl NOTIFY cropEditChanged)
+    Q_PROPERTY(QUrl cropVideoURL READ cropVideoURL NOTIFY cropEditChanged)
     Q_PROPERTY(QVariant cropInitialRect READ cropInitialRect NOTIFY cropEditChanged)
     Q_PROPERTY(QVariant cropInitialTrimStart READ cropInitialTrimStart NOTIFY cropEditChanged)
     Q_PROPERTY(QVariant cropInitialTrimEnd READ cropInitialTrimEnd NOTIFY cropEditChanged)
@@ -135,7 +135,7 @@ public:
     void setStorageAccess(StorageAccessCoordinator* storage);
     // The shared ones unless replaced (tests).
     void setErrorPresenter(AppErrorPresenter* presenter) { m_presenter = presenter; }
-    void setUrlOpener(UrlOpener* opener) { m_opener = opener; }
+    void setUrlOpener(URLOpener* opener) { m_opener = opener; }
     void setImportHistory(ImportHistoryStore* store) { m_history = store; }
     void setCropStates(CropStateStore* store) { m_cropStates = store; }
     // Where the application's own temporary copies live (dropped and picked items): only files
@@ -207,7 +207,7 @@ public:
     bool hasCropEdit() const { return m_state.cropEdit.has_value(); }
     QImage cropImage() const { return m_state.cropEdit ? m_state.cropEdit->image : QImage(); }
     QString cropTitle() const { return m_state.cropEdit ? m_state.cropEdit->title : QString(); }
-    QUrl cropVideoUrl() const;
+    QUrl cropVideoURL() const;
     QVariant cropInitialRect() const;
     QVariant cropInitialTrimStart() const;
     QVariant cropInitialTrimEnd() const;
@@ -402,7 +402,7 @@ private:
     QPointer<USBDeviceManager> m_usb;
     QPointer<StorageAccessCoordinator> m_storage;
     QPointer<AppErrorPresenter> m_presenter;
-    UrlOpener* m_opener = nullptr;
+    URLOpener* m_opener = nullptr;
     ImportHistoryStore* m_history = nullptr;
     CropStateStore* m_cropStates = nullptr;
     PrivateWorkFolder* m_workFolder = nullptr;

@@ -133,7 +133,7 @@ QVariant MediaGridController::data(const QModelIndex& index, int role) const
     case NameRole:
     case Qt::DisplayRole:
         return m_names[index.row()];
-    case UrlRole:
+    case URLRole:
         return QUrl::fromLocalFile(path);
     case SelectedRole:
         return m_browser && m_browser->state().selectedPaths.contains(path);
@@ -153,7 +153,7 @@ QHash<int, QByteArray> MediaGridController::roleNames() const
     return {
         { PathRole, "path" },
         { NameRole, "name" },
-        { UrlRole, "url" },
+        { URLRole, "url" },
         { SelectedRole, "isSelected" },
         { HighlightedRole, "isHighlighted" },
         { RenamingRole, "isRenaming" },

@@ -40,7 +40,7 @@ public:
     enum Role {
         PathRole = Qt::UserRole + 1,
         NameRole,
-        UrlRole,
+        URLRole,
         SelectedRole,
         HighlightedRole,
         RenamingRole,

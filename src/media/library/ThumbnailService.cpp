@@ -1,8 +1,8 @@
 #include "media/library/ThumbnailService.h"
 
-#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/edit/FFmpegFrameGrabber.h"
 #include "media/image/PictureDecoder.h"
-#include "media/library/AviFirstFrame.h"
+#include "media/library/AVIFirstFrame.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/video/AviWriter.h"
+#include "media/video/AVIWriter.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace korvel {
 // A nameless temporary file in the private folder (privateTempDir()) that collects byte chunks one
 // after another and hands them out again; it vanishes when closed, also when the process dies. Its
 // chunks serve directly as the frames or sound of an AVI file.
-class SpoolFile final : public AviChunkSource {
+class SpoolFile final : public AVIChunkSource {
 public:
     static std::expected<SpoolFile, FileWriteError> create();
 

@@ -17,7 +17,7 @@ QString VideoConversionError::description() const
     return message;
 }
 
-ConvertError::ConvertError(const AviWriteError& error)
+ConvertError::ConvertError(const AVIWriteError& error)
     : m_error(WriteGate::Closed {})
 {
     if (const auto* layout = error.layout())

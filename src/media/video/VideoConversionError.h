@@ -1,8 +1,8 @@
 #pragma once
 
 #include "device/gate/WriteGate.h"
-#include "media/video/AviWriter.h"
-#include "media/video/FfmpegInput.h"
+#include "media/video/AVIWriter.h"
+#include "media/video/FFmpegInput.h"
 
 #include <QString>
 
@@ -36,7 +36,7 @@ public:
         : m_error(std::move(error))
     {
     }
-    ConvertError(FfmpegError error)
+    ConvertError(FFmpegError error)
         : m_error(std::move(error))
     {
     }
@@ -48,18 +48,18 @@ public:
         : m_error(std::move(error))
     {
     }
-    ConvertError(AviLayoutError error)
+    ConvertError(AVILayoutError error)
         : m_error(std::move(error))
     {
     }
     // The writer's failures are the conversion's.
-    ConvertError(const AviWriteError& error);
+    ConvertError(const AVIWriteError& error);
 
     const VideoConversionError* conversion() const { return std::get_if<VideoConversionError>(&m_error); }
-    const FfmpegError* ffmpeg() const { return std::get_if<FfmpegError>(&m_error); }
+    const FFmpegError* ffmpeg() const { return std::get_if<FFmpegError>(&m_error); }
     bool isGateClosed() const { return std::holds_alternative<WriteGate::Closed>(m_error); }
     const FileWriteError* file() const { return std::get_if<FileWriteError>(&m_error); }
-    const AviLayoutError* layout() const { return std::get_if<AviLayoutError>(&m_error); }
+    const AVILayoutError* layout() const { return std::get_if<AVILayoutError>(&m_error); }
 
     QString description() const
     {
@@ -69,7 +69,7 @@ public:
     friend bool operator==(const ConvertError&, const ConvertError&) = default;
 
 private:
-    std::variant<VideoConversionError, FfmpegError, WriteGate::Closed, FileWriteError, AviLayoutError> m_error;
+    std::variant<VideoConversionError, FFmpegError, WriteGate::Closed, FileWriteError, AVILayoutError> m_error;
 };
 
 } // namespace korvel

@@ -1,7 +1,7 @@
 #include "media/video/VideoConverter.h"
 
 #include "core/Blocking.h"
-#include "media/video/FfmpegInput.h"
+#include "media/video/FFmpegInput.h"
 #include "media/video/FrameRenderContext.h"
 
 #include <QDir>
@@ -87,7 +87,7 @@ std::int64_t fromFileStart(const AVFormatContext* format, const AVStream* stream
 }
 
 // Moves to the key frame at or before `ticks` (1/600 s from the start of the file) of a stream.
-bool seekTo(FfmpegInput& input, int streamIndex, std::int64_t ticks)
+bool seekTo(FFmpegInput& input, int streamIndex, std::int64_t ticks)
 {
     AVFormatContext* format = input.format();
     const AVStream* stream = input.stream(streamIndex);
@@ -107,7 +107,7 @@ constexpr double leastPictureBytes = 2048 + 8 + 16;
 
 // Seconds of a stream as the file declares them, the file's duration when the stream declares
 // none.
-double declaredSeconds(const FfmpegInput& input, const AVStream* stream)
+double declaredSeconds(const FFmpegInput& input, const AVStream* stream)
 {
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.num > 0
         && stream->time_base.den > 0)
@@ -124,7 +124,7 @@ struct LeastOutput {
     double pictureBytes = 0;
     double soundBytes = 0;
 };
-LeastOutput leastOutput(const FfmpegInput& input, double startFraction, double endFraction)
+LeastOutput leastOutput(const FFmpegInput& input, double startFraction, double endFraction)
 {
     const double duration = input.durationSeconds();
     const auto trim = trimRange(duration, startFraction, endFraction);
@@ -154,9 +154,9 @@ LeastOutput leastOutput(const FfmpegInput& input, double startFraction, double e
     return least;
 }
 
-AviLayoutError tooLarge()
+AVILayoutError tooLarge()
 {
-    return AviLayoutError { QStringLiteral("file size") };
+    return AVILayoutError { QStringLiteral("file size") };
 }
 
 QThreadPool& renderPool()
@@ -272,7 +272,7 @@ private:
 // Decodes every picture of the kept range and hands it on. A picture is kept when the time it
 // is shown overlaps the range.
 std::expected<void, ConvertError> readPictures(
-    FfmpegInput& input, AVCodecContext* decoder, const std::optional<TrimRange>& trim, PictureCollector& collector)
+    FFmpegInput& input, AVCodecContext* decoder, const std::optional<TrimRange>& trim, PictureCollector& collector)
 {
     const int index = input.videoStreamIndex();
     AVFormatContext* format = input.format();
@@ -287,14 +287,14 @@ std::expected<void, ConvertError> readPictures(
     auto frame = makeFrame();
     auto packet = makePacket();
     if (!frame || !packet)
-        return std::unexpected(FfmpegError::fromCode(AVERROR(ENOMEM)));
+        return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));
     const auto receive = [&]() -> bool {
         for (;;) {
             const int r = avcodec_receive_frame(decoder, frame.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
                 return true;
             if (r < 0) {
-                failure = FfmpegError::fromCode(r);
+                failure = FFmpegError::fromCode(r);
                 return false;
             }
             std::int64_t pts = frame->best_effort_timestamp;
@@ -331,12 +331,12 @@ std::expected<void, ConvertError> readPictures(
         if (read == AVERROR_EOF)
             break;
         if (read < 0)
-            return std::unexpected(FfmpegError::fromCode(read));
+            return std::unexpected(FFmpegError::fromCode(read));
         if (packet->stream_index == index) {
             const int sent = avcodec_send_packet(decoder, packet.get());
             av_packet_unref(packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN))
-                return std::unexpected(FfmpegError::fromCode(sent));
+                return std::unexpected(FFmpegError::fromCode(sent));
             if (!receive())
                 return std::unexpected(*failure);
         } else {
@@ -360,23 +360,23 @@ struct SwrFreer {
 } // namespace
 
 std::optional<ExtractedAudio> extractAudioChunks(
-    FfmpegInput& asset, double seconds, double startFraction, double endFraction, std::int64_t frameCount, int fps)
+    FFmpegInput& asset, double seconds, double startFraction, double endFraction, std::int64_t frameCount, int fps)
 {
     if (frameCount < 1 || asset.audioStreamIndex() < 0)
         return std::nullopt;
     const auto trim = trimRange(seconds, startFraction, endFraction);
     const int index = asset.audioStreamIndex();
     // The same file is read again for its sound alone; one that cannot seek is opened afresh.
-    std::optional<FfmpegInput> reopened;
+    std::optional<FFmpegInput> reopened;
     if (!seekTo(asset, index, trim ? trim->start : 0)) {
-        auto fresh = FfmpegInput::open(asset.path());
+        auto fresh = FFmpegInput::open(asset.path());
         if (!fresh || fresh->audioStreamIndex() != index)
             return std::nullopt;
         reopened.emplace(std::move(*fresh));
         if (trim && trim->start > 0)
             seekTo(*reopened, index, trim->start);
     }
-    FfmpegInput* input = reopened ? &*reopened : &asset;
+    FFmpegInput* input = reopened ? &*reopened : &asset;
     AVFormatContext* format = input->format();
     for (unsigned i = 0; i < format->nb_streams; ++i)
         format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
@@ -498,7 +498,7 @@ std::optional<ExtractedAudio> extractAudioChunks(
     if (sizes.empty())
         return std::nullopt;
     spool->cutInto(sizes);
-    return ExtractedAudio { AviAudioFormat { channels, double(sampleRate), 16 }, std::move(*spool) };
+    return ExtractedAudio { AVIAudioFormat { channels, double(sampleRate), 16 }, std::move(*spool) };
 }
 
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
@@ -510,7 +510,7 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
     startFraction = clampedFraction(startFraction, 0);
     endFraction = clampedFraction(endFraction, 1);
 
-    auto input = FfmpegInput::open(source);
+    auto input = FFmpegInput::open(source);
     if (!input)
         return std::unexpected(input.error());
     if (input->videoStreamIndex() < 0)
@@ -547,7 +547,7 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
 
     auto audio = extractAudioChunks(*input, seconds, startFraction, endFraction, std::int64_t(frames->count()), fps);
 
-    const AviContent content { *frames, fps, FrameRenderContext::side, FrameRenderContext::side,
+    const AVIContent content { *frames, fps, FrameRenderContext::side, FrameRenderContext::side,
         audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr };
     auto written = writeAVI(content, output, placement, gate);
     if (!written)
@@ -559,7 +559,7 @@ QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, 
     std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate, FilePlacement placement)
 {
     if (!sourceURL.isLocalFile() || !to.isLocalFile())
-        co_return std::unexpected(FfmpegError::fromCode(AVERROR_PROTOCOL_NOT_FOUND));
+        co_return std::unexpected(FFmpegError::fromCode(AVERROR_PROTOCOL_NOT_FOUND));
     // Named locals, not temporaries inside the co_await expression: g++ 12 destroys such
     // temporaries twice.
     WriteGate* g = &gate;

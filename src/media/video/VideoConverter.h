@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/gate/WriteGate.h"
-#include "media/video/FfmpegInput.h"
+#include "media/video/FFmpegInput.h"
 #include "media/video/SpoolFile.h"
 #include "media/video/VideoConversionError.h"
 
@@ -55,10 +55,10 @@ std::vector<std::uint64_t> audioChunkSizes(
 // `frameCount` chunks; nothing when the file has no sound or it cannot be read. Reads `asset`
 // again from the start of the range, whatever was read from it before.
 struct ExtractedAudio {
-    AviAudioFormat format;
+    AVIAudioFormat format;
     SpoolFile chunks;
 };
 std::optional<ExtractedAudio> extractAudioChunks(
-    FfmpegInput& asset, double seconds, double startFraction, double endFraction, std::int64_t frameCount, int fps);
+    FFmpegInput& asset, double seconds, double startFraction, double endFraction, std::int64_t frameCount, int fps);
 
 } // namespace korvel

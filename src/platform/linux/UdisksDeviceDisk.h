@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/usb/FormatError.h"
-#include "platform/linux/LinuxUsbUdev.h"
+#include "platform/linux/LinuxUSBUdev.h"
 
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>

@@ -15,7 +15,7 @@ public:
     using Locator = UdisksDeviceDisk::Locator;
 
     explicit UdisksVolumeEjector(
-        QDBusConnection bus = QDBusConnection::systemBus(), Locator locator = &LinuxUsbUdev::blockDiskOfMount);
+        QDBusConnection bus = QDBusConnection::systemBus(), Locator locator = &LinuxUSBUdev::blockDiskOfMount);
 
     QCoro::Task<std::expected<void, EjectError>> eject(QString mountPoint) override;
 

@@ -17,7 +17,7 @@ public:
     static inline const QString Service = UdisksDeviceDisk::Service;
 
     explicit UdisksVolumeEraser(
-        QDBusConnection bus = QDBusConnection::systemBus(), Locator locator = &LinuxUsbUdev::blockDiskOfMount);
+        QDBusConnection bus = QDBusConnection::systemBus(), Locator locator = &LinuxUSBUdev::blockDiskOfMount);
 
 protected:
     QCoro::Task<std::expected<Target, FormatError>> diskOfVolume(QString mountPoint) override;

@@ -1,7 +1,7 @@
 #include "UpdatePageServices.h"
 
 #include "core/Log.h"
-#include "net/UrlOpener.h"
+#include "net/URLOpener.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

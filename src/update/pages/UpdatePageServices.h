@@ -16,7 +16,7 @@ class AppUpdateManager;
 class AuthManager;
 class FeedbackAPIClient;
 class ServerConnection;
-class UrlOpener;
+class URLOpener;
 
 // What the About page and the forced-update screen need of the rest of the application, handed in
 // once by the application and passed on to both.
@@ -32,7 +32,7 @@ public:
         AppUpdateManager* updates = nullptr;
         AuthManager* auth = nullptr;
         ServerConnection* server = nullptr; // the chosen environment's base address
-        UrlOpener* browser = nullptr;
+        URLOpener* browser = nullptr;
         // Sends what the forced-update screen's feedback sheet submits.
         FeedbackAPIClient* feedbackClient = nullptr;
         HIDDeviceManager* hidManager = nullptr;

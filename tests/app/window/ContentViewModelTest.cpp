@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
-using korvel::test::FakeHidLink;
-using PairingState = FakeHidLink::PairingState;
+using korvel::test::FakeHIDLink;
+using PairingState = FakeHIDLink::PairingState;
 
 namespace {
 struct ViewModelFixture {
@@ -20,7 +20,7 @@ struct ViewModelFixture {
     test::TestAccount account;
     AuthManager& auth = account.manager;
     test::IsolatedSettings settings;
-    FakeHidLink hid;
+    FakeHIDLink hid;
     test::OfflineUpdateManager offlineUpdates;
     AppUpdateManager& updates = offlineUpdates.manager;
     AppErrorPresenter errors;

@@ -2,7 +2,7 @@
 
 #include "app/window/WindowHost.h"
 #include "core/LoginItemService.h"
-#include "device/hid/HidLinkState.h"
+#include "device/hid/HIDLinkState.h"
 #include "device/usb/VolumeLinkState.h"
 
 #include <QObject>
@@ -14,7 +14,7 @@
 namespace korvel::test {
 
 // A HID link whose state the test sets.
-class FakeHidLink : public HidLinkState {
+class FakeHIDLink : public HIDLinkState {
     Q_OBJECT
 
 public:

@@ -2,7 +2,7 @@
 
 #include "app/window/LoginItemManager.h"
 #include "core/Log.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/linux/XDGAutostartLoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,12 +147,12 @@ TEST(LoginItemManager, TheToggleFallsBackToTheRealStateWhenAChangeFails)
     }
 }
 
-TEST(XdgAutostartLoginItem, FirstRunWritesTheEntryAndTheToggleRemovesItForGood)
+TEST(XDGAutostartLoginItem, FirstRunWritesTheEntryAndTheToggleRemovesItForGood)
 {
     log::Silence quiet;
     TemporaryConfigHome home;
     Prefs prefs;
-    XdgAutostartLoginItem item(QStringLiteral("/opt/Korvel Apps/korvel"));
+    XDGAutostartLoginItem item(QStringLiteral("/opt/Korvel Apps/korvel"));
     {
         LoginItemManager manager(item, prefs.settings);
         EXPECT_TRUE(manager.isEnabled());
@@ -172,7 +172,7 @@ TEST(XdgAutostartLoginItem, FirstRunWritesTheEntryAndTheToggleRemovesItForGood)
     EXPECT_FALSE(QFile::exists(home.entry()));
 }
 
-TEST(XdgAutostartLoginItem, AFailedFirstRunIsTriedAgainAtTheNextStart)
+TEST(XDGAutostartLoginItem, AFailedFirstRunIsTriedAgainAtTheNextStart)
 {
     log::Silence quiet;
     log::Capture capture;
@@ -182,7 +182,7 @@ TEST(XdgAutostartLoginItem, AFailedFirstRunIsTriedAgainAtTheNextStart)
     QFile blocker(home.dir.filePath(QStringLiteral("autostart")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    XdgAutostartLoginItem item(QStringLiteral("/usr/bin/korvel"));
+    XDGAutostartLoginItem item(QStringLiteral("/usr/bin/korvel"));
     {
         LoginItemManager manager(item, prefs.settings);
         EXPECT_FALSE(manager.isEnabled());
@@ -202,10 +202,10 @@ TEST(XdgAutostartLoginItem, AFailedFirstRunIsTriedAgainAtTheNextStart)
     EXPECT_TRUE(QFile::exists(home.entry()));
 }
 
-TEST(XdgAutostartLoginItem, AnEntryTheSessionSkipsIsNotRegistered)
+TEST(XDGAutostartLoginItem, AnEntryTheSessionSkipsIsNotRegistered)
 {
     TemporaryConfigHome home;
-    XdgAutostartLoginItem item(QStringLiteral("/usr/bin/korvel"));
+    XDGAutostartLoginItem item(QStringLiteral("/usr/bin/korvel"));
     EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
     ASSERT_TRUE(item.registerApp());
     EXPECT_EQ(item.status(), LoginItemStatus::enabled);
@@ -238,7 +238,7 @@ TEST(XdgAutostartLoginItem, AnEntryTheSessionSkipsIsNotRegistered)
     EXPECT_EQ(item.status(), LoginItemStatus::enabled);
 }
 
-TEST(XdgAutostartLoginItem, TheProgramPathCannotChangeWhatTheEntryRuns)
+TEST(XDGAutostartLoginItem, TheProgramPathCannotChangeWhatTheEntryRuns)
 {
     struct Case {
         QString path;
@@ -256,25 +256,25 @@ TEST(XdgAutostartLoginItem, TheProgramPathCannotChangeWhatTheEntryRuns)
         { QStringLiteral("/x/100%u/korvel"), QStringLiteral("\"/x/100%%u/korvel\" --launched-at-login") },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(XdgAutostartLoginItem::execValue(c.path), c.exec) << c.path.toStdString();
+        EXPECT_EQ(XDGAutostartLoginItem::execValue(c.path), c.exec) << c.path.toStdString();
 
     // A line break would start a line of its own in the entry.
     TemporaryConfigHome home;
-    XdgAutostartLoginItem item(QStringLiteral("/x/korvel\nHidden=true"));
+    XDGAutostartLoginItem item(QStringLiteral("/x/korvel\nHidden=true"));
     const auto withBreak = item.registerApp();
     ASSERT_FALSE(withBreak.has_value());
     EXPECT_EQ(withBreak.error(), LoginItemError::executableUnknown());
     EXPECT_FALSE(QFile::exists(home.entry()));
-    const auto relative = XdgAutostartLoginItem(QStringLiteral("korvel")).registerApp();
+    const auto relative = XDGAutostartLoginItem(QStringLiteral("korvel")).registerApp();
     ASSERT_FALSE(relative.has_value());
     EXPECT_EQ(relative.error(), LoginItemError::executableUnknown());
 }
 
-TEST(XdgAutostartLoginItem, AnEntryThatIsOnFollowsTheProgramThatRuns)
+TEST(XDGAutostartLoginItem, AnEntryThatIsOnFollowsTheProgramThatRuns)
 {
     // The test program stands in for Korvel: a file that is there.
     const QString running = QCoreApplication::applicationFilePath();
-    const QString runningExec = QStringLiteral("Exec=") + XdgAutostartLoginItem::execValue(running);
+    const QString runningExec = QStringLiteral("Exec=") + XDGAutostartLoginItem::execValue(running);
     const QString userLine = QStringLiteral("X-GNOME-Autostart-Delay=5");
     struct Case {
         const char* what;
@@ -311,7 +311,7 @@ TEST(XdgAutostartLoginItem, AnEntryThatIsOnFollowsTheProgramThatRuns)
             f.write(c.entry.toUtf8());
         }
         const ino_t writtenAs = inode(home.entry());
-        XdgAutostartLoginItem item(c.executable);
+        XDGAutostartLoginItem item(c.executable);
 
         LoginItemManager manager(item, prefs.settings);
 
@@ -334,12 +334,12 @@ TEST(XdgAutostartLoginItem, AnEntryThatIsOnFollowsTheProgramThatRuns)
     }
 }
 
-TEST(XdgAutostartLoginItem, ARefusingManagerOnlyShowsTheRealState)
+TEST(XDGAutostartLoginItem, ARefusingManagerOnlyShowsTheRealState)
 {
     log::Silence quiet;
     TemporaryConfigHome home;
     Prefs prefs;
-    XdgAutostartLoginItem item(QCoreApplication::applicationFilePath());
+    XDGAutostartLoginItem item(QCoreApplication::applicationFilePath());
     {
         // First run of a demo: nothing registered, and the first real run still registers.
         LoginItemManager demo(item, prefs.settings, LoginItemManager::Changes::refused);
@@ -351,7 +351,7 @@ TEST(XdgAutostartLoginItem, ARefusingManagerOnlyShowsTheRealState)
         EXPECT_FALSE(prefs.configured());
     }
     // An entry of the user's (pointing elsewhere) is shown as on and left exactly as it is.
-    ASSERT_TRUE(XdgAutostartLoginItem(QStringLiteral("/usr/bin/korvel")).registerApp());
+    ASSERT_TRUE(XDGAutostartLoginItem(QStringLiteral("/usr/bin/korvel")).registerApp());
     const QString before = readAll(home.entry());
     prefs.settings.setValue(QLatin1StringView(LoginItemManager::configuredKey), true);
     LoginItemManager demo(item, prefs.settings, LoginItemManager::Changes::refused);

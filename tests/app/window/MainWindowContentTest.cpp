@@ -8,7 +8,7 @@
 
 using namespace korvel;
 using namespace std::chrono_literals;
-using korvel::test::FakeHidLink;
+using korvel::test::FakeHIDLink;
 using korvel::test::FakeVolumeLink;
 using korvel::test::FakeWindowHost;
 
@@ -22,7 +22,7 @@ struct Fixture {
     log::Silence quiet;
     log::Capture capture;
     FakeWindowHost host;
-    FakeHidLink hid;
+    FakeHIDLink hid;
     FakeVolumeLink usb;
     int attachCalls = 0;
     QList<bool> windowFlags;
@@ -135,10 +135,10 @@ TEST(MainWindowContent, ReasonsToShowTheWindow)
     f.hid.setConnected(false);
     f.usb.setConnected(true);
     f.usb.setConnected(false);
-    f.hid.setPairingState(FakeHidLink::PairingState::pairing);
-    f.hid.setPairingState(FakeHidLink::PairingState::failed);
-    f.hid.setPairingState(FakeHidLink::PairingState::pairing);
-    f.hid.setPairingState(FakeHidLink::PairingState::failed);
+    f.hid.setPairingState(FakeHIDLink::PairingState::pairing);
+    f.hid.setPairingState(FakeHIDLink::PairingState::failed);
+    f.hid.setPairingState(FakeHIDLink::PairingState::pairing);
+    f.hid.setPairingState(FakeHIDLink::PairingState::failed);
     f.content->showMainWindow(QStringLiteral("second-instance"));
 
     EXPECT_EQ(f.shows(QStringLiteral("hid-connected")), 1);

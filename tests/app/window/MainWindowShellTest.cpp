@@ -29,7 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
-using korvel::test::FakeHidLink;
+using korvel::test::FakeHIDLink;
 using korvel::test::FakeLoginItemService;
 using korvel::test::FakeVolumeLink;
 
@@ -63,7 +63,7 @@ struct Shell {
     QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
     test::TestAccount account;
     AuthManager& auth = account.manager;
-    FakeHidLink hid;
+    FakeHIDLink hid;
     FakeVolumeLink usb;
     test::OfflineUpdateManager offlineUpdates;
     AppUpdateManager& updates = offlineUpdates.manager;

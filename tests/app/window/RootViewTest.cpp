@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
-using korvel::test::FakeHidLink;
+using korvel::test::FakeHIDLink;
 using korvel::test::QuickHarness;
 
 namespace {
@@ -24,7 +24,7 @@ struct RootView {
     test::TestAccount account;
     AuthManager& auth = account.manager;
     test::IsolatedSettings settings;
-    FakeHidLink hid;
+    FakeHIDLink hid;
     test::OfflineUpdateManager offlineUpdates;
     AppUpdateManager& updates = offlineUpdates.manager;
     AppErrorPresenter errors;
@@ -66,7 +66,7 @@ TEST(RootView, TheErrorLiesAbovePairingAndClosingItLeavesPairing)
 {
     RootView v;
     v.hid.setHasDevice(true);
-    v.hid.setPairingState(FakeHidLink::PairingState::failed);
+    v.hid.setPairingState(FakeHIDLink::PairingState::failed);
     v.errors.present(QStringLiteral("The device storage is full."));
     ASSERT_TRUE(v.show()) << v.h.qml.warnings.join(u'\n').toStdString();
     ASSERT_TRUE(v.settledShown("pairingFailedLayer"));
@@ -89,7 +89,7 @@ TEST(RootView, TheErrorLiesAbovePairingAndClosingItLeavesPairing)
 TEST(RootView, CloseKeepsThePairingDialogAwayWhileStillFailed)
 {
     RootView v;
-    v.hid.setPairingState(FakeHidLink::PairingState::failed);
+    v.hid.setPairingState(FakeHIDLink::PairingState::failed);
     ASSERT_TRUE(v.show());
     ASSERT_TRUE(v.settledShown("pairingFailedLayer"));
     ASSERT_TRUE(v.h.clickItem(QStringLiteral("closeButton")));

@@ -7,7 +7,7 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "support/IsolatedSettings.h"
 #include "support/OfflineUpdateManager.h"
 #include "support/TestAccount.h"
@@ -33,7 +33,7 @@ struct WindowOverSimulatedDevice {
     log::Capture capture;
     QTemporaryDir dir;
     SimulatedDevice device { dir.filePath(QStringLiteral("volume")) };
-    SimulatedHidTransport transport { &device };
+    SimulatedHIDTransport transport { &device };
     HIDDeviceManager hid { &transport };
     FakeVolumeLink usb;
     FakeWindowHost host;

@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
-using korvel::test::FakeHidLink;
+using korvel::test::FakeHIDLink;
 using korvel::test::FakeLoginItemService;
 using korvel::test::FakeVolumeLink;
 
@@ -83,7 +83,7 @@ protected:
     QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
     test::TestAccount account;
     AuthManager& auth = account.manager;
-    FakeHidLink hid;
+    FakeHIDLink hid;
     FakeVolumeLink usb;
     test::OfflineUpdateManager offlineUpdates;
     AppUpdateManager& updates = offlineUpdates.manager;
@@ -100,7 +100,7 @@ TEST_F(WindowScreenshots, EachDialog)
 {
     save(QStringLiteral("window"));
 
-    hid.setPairingState(FakeHidLink::PairingState::failed);
+    hid.setPairingState(FakeHIDLink::PairingState::failed);
     save(QStringLiteral("pairing-failed"));
 
     errors.present(QStringLiteral("The device storage is full. Delete some photos or videos and try again."));

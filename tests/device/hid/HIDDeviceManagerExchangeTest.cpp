@@ -1,4 +1,4 @@
-#include "HidLinkFixture.h"
+#include "HIDLinkFixture.h"
 
 using namespace korvel;
 using namespace korvel::test;
@@ -8,7 +8,7 @@ namespace {
 
 const HIDCmd::ShortFrame cmd09 = HIDCmd::Cmd09;
 
-TEST_F(HidLink, RawWritePadsOrCutsToOneReport)
+TEST_F(HIDLink, RawWritePadsOrCutsToOneReport)
 {
     plugIn();
     capture.clear();
@@ -25,36 +25,36 @@ TEST_F(HidLink, RawWritePadsOrCutsToOneReport)
     };
     for (const auto& c : cases) {
         transport.writes.clear();
-        EXPECT_EQ(hid->sendRaw(c.frame, QStringLiteral("probe")), HidTransport::Success);
+        EXPECT_EQ(hid->sendRaw(c.frame, QStringLiteral("probe")), HIDTransport::Success);
         ASSERT_EQ(transport.writes.size(), 1u);
         const auto& r = transport.writes[0].report;
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.data()), 32), c.report);
         EXPECT_TRUE(capture.contains(QStringLiteral("[HID] TX OK  probe: ") + HIDCmd::hex(c.report)));
     }
 
-    transport.writeResult = HidTransport::ErrorGeneric;
-    EXPECT_EQ(hid->sendRaw(HIDCmd::Cmd07, QStringLiteral("Cmd07 polling")), HidTransport::ErrorGeneric);
+    transport.writeResult = HIDTransport::ErrorGeneric;
+    EXPECT_EQ(hid->sendRaw(HIDCmd::Cmd07, QStringLiteral("Cmd07 polling")), HIDTransport::ErrorGeneric);
     EXPECT_TRUE(capture.contains(
         QStringLiteral("[HID] TX ERR Cmd07 polling: 0xe00002bc  5A 04 07 00") + QStringLiteral(" 00").repeated(28)));
 }
 
-TEST_F(HidLink, RawWriteWithoutDeviceLogsAndReportsNoDevice)
+TEST_F(HIDLink, RawWriteWithoutDeviceLogsAndReportsNoDevice)
 {
-    EXPECT_EQ(hid->sendRaw(HIDCmd::Cmd02, QStringLiteral("Cmd02 disk")), HidTransport::ErrorNoDevice);
+    EXPECT_EQ(hid->sendRaw(HIDCmd::Cmd02, QStringLiteral("Cmd02 disk")), HIDTransport::ErrorNoDevice);
     EXPECT_TRUE(capture.contains(QStringLiteral("[HID] sendRaw(Cmd02 disk): no device")));
     EXPECT_TRUE(transport.writes.empty());
 }
 
 // The older device's switch to its volume is one disk command, sent whatever the device answers.
-TEST_F(HidLink, StorageModeSwitchWritesTheDiskCommand)
+TEST_F(HIDLink, StorageModeSwitchWritesTheDiskCommand)
 {
-    EXPECT_EQ(hid->switchToStorageMode(), HidTransport::ErrorNoDevice);
+    EXPECT_EQ(hid->switchToStorageMode(), HIDTransport::ErrorNoDevice);
     EXPECT_TRUE(transport.writes.empty());
 
     plugIn();
     capture.clear();
     transport.writes.clear();
-    EXPECT_EQ(hid->switchToStorageMode(), HidTransport::Success);
+    EXPECT_EQ(hid->switchToStorageMode(), HIDTransport::Success);
     ASSERT_EQ(transport.writes.size(), 1u);
     const auto& r = transport.writes[0].report;
     const QByteArray disk(reinterpret_cast<const char*>(HIDCmd::Cmd02.data()), HIDCmd::Cmd02.size());
@@ -62,7 +62,7 @@ TEST_F(HidLink, StorageModeSwitchWritesTheDiskCommand)
     EXPECT_TRUE(capture.containsPart(QStringLiteral("[HID] TX OK  Cmd02 disk: ")));
 }
 
-TEST_F(HidLink, AwaitedReplyOfAnyStatusEndsTheWait)
+TEST_F(HIDLink, AwaitedReplyOfAnyStatusEndsTheWait)
 {
     pairReady();
     auto waiting = start(hid->sendAwaitingReply(0x07, HIDCmd::Cmd07, QStringLiteral("Cmd07 polling")));
@@ -73,7 +73,7 @@ TEST_F(HidLink, AwaitedReplyOfAnyStatusEndsTheWait)
     EXPECT_TRUE(waiting.value());
 }
 
-TEST_F(HidLink, AwaitedReplyTimesOutAfterTwoSeconds)
+TEST_F(HIDLink, AwaitedReplyTimesOutAfterTwoSeconds)
 {
     pairReady();
     auto waiting = start(hid->sendAwaitingReply(0x02, HIDCmd::Cmd02, QStringLiteral("Cmd02 disk")));
@@ -86,7 +86,7 @@ TEST_F(HidLink, AwaitedReplyTimesOutAfterTwoSeconds)
     deliver(replyReport(0x02, 0x01)); // late: nobody waits
 }
 
-TEST_F(HidLink, AwaitedReplyEndsAtOnceOnAFailedWriteOrALaterCall)
+TEST_F(HIDLink, AwaitedReplyEndsAtOnceOnAFailedWriteOrALaterCall)
 {
     pairReady();
     auto first = start(hid->sendAwaitingReply(0x07, HIDCmd::Cmd07, QStringLiteral("Cmd07 polling")));
@@ -99,7 +99,7 @@ TEST_F(HidLink, AwaitedReplyEndsAtOnceOnAFailedWriteOrALaterCall)
     ASSERT_TRUE(second.done());
     EXPECT_TRUE(second.value());
 
-    transport.writeResult = HidTransport::ErrorNoDevice;
+    transport.writeResult = HIDTransport::ErrorNoDevice;
     auto failed = start(hid->sendAwaitingReply(0x07, HIDCmd::Cmd07, QStringLiteral("Cmd07 polling")));
     clock.settle();
     ASSERT_TRUE(failed.done());
@@ -107,7 +107,7 @@ TEST_F(HidLink, AwaitedReplyEndsAtOnceOnAFailedWriteOrALaterCall)
     EXPECT_EQ(clock.pendingTimers(), 0u) << "no time-out is left running";
 }
 
-TEST_F(HidLink, StorageCommandOutcomes)
+TEST_F(HIDLink, StorageCommandOutcomes)
 {
     pairReady();
     struct Case {
@@ -152,7 +152,7 @@ TEST_F(HidLink, StorageCommandOutcomes)
     }
 }
 
-TEST_F(HidLink, SecondStorageCommandIsBusyAndTheFirstStillCompletes)
+TEST_F(HIDLink, SecondStorageCommandIsBusyAndTheFirstStillCompletes)
 {
     pairReady();
     auto first = start(hid->enterStorageMode());
@@ -170,7 +170,7 @@ TEST_F(HidLink, SecondStorageCommandIsBusyAndTheFirstStillCompletes)
     EXPECT_TRUE(first.value().has_value());
 }
 
-TEST_F(HidLink, LateStorageReplyIsLoggedAndIgnored)
+TEST_F(HIDLink, LateStorageReplyIsLoggedAndIgnored)
 {
     pairReady();
     auto run = start(hid->enterStorageMode());
@@ -195,7 +195,7 @@ TEST_F(HidLink, LateStorageReplyIsLoggedAndIgnored)
     EXPECT_TRUE(next.value().has_value());
 }
 
-TEST_F(HidLink, StorageCommandFailsAtOnceWhenDisconnectedOrRemoved)
+TEST_F(HIDLink, StorageCommandFailsAtOnceWhenDisconnectedOrRemoved)
 {
     // Not connected (matched, not paired).
     plugIn();
@@ -220,10 +220,10 @@ TEST_F(HidLink, StorageCommandFailsAtOnceWhenDisconnectedOrRemoved)
     EXPECT_FALSE(capture.containsPart(QStringLiteral("no reply within 10 s")));
 }
 
-TEST_F(HidLink, FailedStorageWriteIsSendFailedAndNotRememberedAsSent)
+TEST_F(HIDLink, FailedStorageWriteIsSendFailedAndNotRememberedAsSent)
 {
     pairReady();
-    transport.writeResult = HidTransport::ErrorGeneric;
+    transport.writeResult = HIDTransport::ErrorGeneric;
     auto run = start(hid->enterStorageMode());
     clock.settle();
     ASSERT_TRUE(run.done());
@@ -231,13 +231,13 @@ TEST_F(HidLink, FailedStorageWriteIsSendFailedAndNotRememberedAsSent)
     EXPECT_EQ(run.value().error().description(), QStringLiteral("HID send failed"));
     deliver(replyReport(0x09, 0x01));
     EXPECT_FALSE(capture.containsPart(QStringLiteral("late reply")));
-    transport.writeResult = HidTransport::Success;
+    transport.writeResult = HIDTransport::Success;
     auto again = start(hid->enterStorageMode());
     deliver(replyReport(0x09, 0x01));
     EXPECT_TRUE(again.done()) << "the slot was emptied by the failed write";
 }
 
-TEST_F(HidLink, StorageLockDeviceSendsCmd09AndCmd0A)
+TEST_F(HIDLink, StorageLockDeviceSendsCmd09AndCmd0A)
 {
     pairReady();
     struct Case {
@@ -257,7 +257,7 @@ TEST_F(HidLink, StorageLockDeviceSendsCmd09AndCmd0A)
     }
 }
 
-TEST_F(HidLink, HomeTypeSwitchOutcomes)
+TEST_F(HIDLink, HomeTypeSwitchOutcomes)
 {
     pairReady("2.0");
     deliver(homeTypeReply(1));
@@ -299,7 +299,7 @@ TEST_F(HidLink, HomeTypeSwitchOutcomes)
     }
 }
 
-TEST_F(HidLink, HomeTypeSwitchIsRefusedWhileAnotherWaitsOrWithoutConnection)
+TEST_F(HIDLink, HomeTypeSwitchIsRefusedWhileAnotherWaitsOrWithoutConnection)
 {
     auto disconnected = start(hid->switchHomeType(2));
     clock.settle();
@@ -318,7 +318,7 @@ TEST_F(HidLink, HomeTypeSwitchIsRefusedWhileAnotherWaitsOrWithoutConnection)
     EXPECT_EQ(first.value().error(), HIDDeviceManager::HomeTypeError::notConnected());
 
     pairReady();
-    transport.writeResult = HidTransport::ErrorGeneric;
+    transport.writeResult = HIDTransport::ErrorGeneric;
     auto failed = start(hid->switchHomeType(300));
     clock.settle();
     ASSERT_TRUE(failed.done());
@@ -334,7 +334,7 @@ QList<HIDCmd::CityTimeGroup> cities(int n)
     return out;
 }
 
-TEST_F(HidLink, WorldTimePacketsGoOutFiftyMillisecondsApart)
+TEST_F(HIDLink, WorldTimePacketsGoOutFiftyMillisecondsApart)
 {
     pairReady();
     auto run = start(hid->sendWorldTime(cities(6)));
@@ -349,7 +349,7 @@ TEST_F(HidLink, WorldTimePacketsGoOutFiftyMillisecondsApart)
     EXPECT_EQ(transport.writes.back().report[31], 0xA5);
 }
 
-TEST_F(HidLink, WorldTimeSendIsSkippedWithoutConnectionOrGroups)
+TEST_F(HIDLink, WorldTimeSendIsSkippedWithoutConnectionOrGroups)
 {
     struct Case {
         bool connected;
@@ -368,7 +368,7 @@ TEST_F(HidLink, WorldTimeSendIsSkippedWithoutConnectionOrGroups)
     }
 }
 
-TEST_F(HidLink, WorldTimeSendGoesOnAfterRemovalAndLogsTheMissingDevice)
+TEST_F(HIDLink, WorldTimeSendGoesOnAfterRemovalAndLogsTheMissingDevice)
 {
     pairReady();
     auto run = start(hid->sendWorldTime(cities(3)));

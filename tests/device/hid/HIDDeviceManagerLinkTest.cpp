@@ -1,4 +1,4 @@
-#include "HidLinkFixture.h"
+#include "HIDLinkFixture.h"
 
 #include <QSignalSpy>
 
@@ -8,21 +8,21 @@ using PairingState = HIDDeviceManager::PairingState;
 
 namespace {
 
-TEST(HidDiscovery, StartUpLogsTheTransportsResult)
+TEST(HIDDiscovery, StartUpLogsTheTransportsResult)
 {
     struct Case {
-        HidTransport::Result result;
+        HIDTransport::Result result;
         const char* line;
     };
     const Case cases[] = {
-        { HidTransport::Success, "[HID] IOHIDManagerOpen: SUCCESS — scanning VID=0x1b3f PID=0x880f" },
-        { HidTransport::ErrorNotPermitted,
+        { HIDTransport::Success, "[HID] IOHIDManagerOpen: SUCCESS — scanning VID=0x1b3f PID=0x880f" },
+        { HIDTransport::ErrorNotPermitted,
             "[HID] IOHIDManagerOpen: FAILED — 0xe00002e2 (sandbox may be blocking IOHIDLibUserClient)" },
     };
     for (const auto& c : cases) {
         log::Silence silence;
         log::Capture capture;
-        FakeHidTransport transport;
+        FakeHIDTransport transport;
         transport.startResult = c.result;
         HIDDeviceManager hid(&transport);
         EXPECT_TRUE(capture.contains(QString::fromUtf8(c.line))) << capture.lines().join(u'\n').toStdString();
@@ -31,24 +31,24 @@ TEST(HidDiscovery, StartUpLogsTheTransportsResult)
     }
 }
 
-TEST_F(HidLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
+TEST_F(HIDLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
 {
     struct Case {
         std::optional<QString> product;
         std::optional<QString> serial;
-        HidTransport::Result open;
+        HIDTransport::Result open;
         QString name;
         QStringList lines;
     };
     const Case cases[] = {
-        { QStringLiteral("Desk Clock"), QStringLiteral("A1"), HidTransport::Success, QStringLiteral("Desk Clock"),
+        { QStringLiteral("Desk Clock"), QStringLiteral("A1"), HIDTransport::Success, QStringLiteral("Desk Clock"),
             { QStringLiteral("[HID] IOHIDDeviceOpen: SUCCESS"),
                 QStringLiteral("[HID] Device name: Desk Clock, SN: A1") } },
-        { std::nullopt, std::nullopt, HidTransport::ErrorExclusiveAccess, QStringLiteral("QRT4410"),
+        { std::nullopt, std::nullopt, HIDTransport::ErrorExclusiveAccess, QStringLiteral("QRT4410"),
             { QStringLiteral("[HID] IOHIDDeviceOpen: FAILED — 0xe00002c5"),
                 QStringLiteral("[HID] Device name: QRT4410, SN: nil") } },
         // USB strings are the device's own text: a forged line stays inside the one it is in.
-        { QStringLiteral("QRT4410\n[HID] Pairing ack received"), QStringLiteral("A1\r\x1b[2K"), HidTransport::Success,
+        { QStringLiteral("QRT4410\n[HID] Pairing ack received"), QStringLiteral("A1\r\x1b[2K"), HIDTransport::Success,
             QStringLiteral("QRT4410\n[HID] Pairing ack received"),
             { QStringLiteral("[HID] Device name: QRT4410\\n[HID] Pairing ack received, SN: A1\\r\\x1B[2K") } },
     };
@@ -56,7 +56,7 @@ TEST_F(HidLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
         capture.clear();
         transport.writes.clear();
         transport.openResult = c.open;
-        const HidDeviceInfo info { QStringLiteral("/dev/hidraw1"), c.product, c.serial };
+        const HIDDeviceInfo info { QStringLiteral("/dev/hidraw1"), c.product, c.serial };
         transport.plugIn(info);
         EXPECT_TRUE(capture.contains(QStringLiteral("[HID] ▶ Device matching callback fired")));
         EXPECT_TRUE(transport.writes.empty()) << "the work runs on a later turn, not inside the callback";
@@ -77,7 +77,7 @@ TEST_F(HidLink, MatchedDeviceIsOpenedNamedAndPairedOnALaterTurn)
     }
 }
 
-TEST_F(HidLink, UnansweredPairingWritesSixAttemptsOneSecondApartThenFails)
+TEST_F(HIDLink, UnansweredPairingWritesSixAttemptsOneSecondApartThenFails)
 {
     plugIn();
     EXPECT_TRUE(capture.containsPart(QStringLiteral("TX OK  Cmd01 pairing (attempt 1/6): 5A 04 01 00 00")));
@@ -94,7 +94,7 @@ TEST_F(HidLink, UnansweredPairingWritesSixAttemptsOneSecondApartThenFails)
     EXPECT_EQ(transport.timesOf(0x01).size(), 6u) << "the loop does not restart by itself";
 }
 
-TEST_F(HidLink, RefusedAckIsRetriedAndAnAcceptedOnePairs)
+TEST_F(HIDLink, RefusedAckIsRetriedAndAnAcceptedOnePairs)
 {
     plugIn();
     clock.advance(1500ms);
@@ -122,7 +122,7 @@ TEST_F(HidLink, RefusedAckIsRetriedAndAnAcceptedOnePairs)
     EXPECT_EQ(hid->pairingState(), PairingState::paired);
 }
 
-TEST_F(HidLink, AckAfterFailureIsIgnoredAndARetryStartsAtAttemptOne)
+TEST_F(HIDLink, AckAfterFailureIsIgnoredAndARetryStartsAtAttemptOne)
 {
     plugIn();
     clock.advance(6s);
@@ -140,7 +140,7 @@ TEST_F(HidLink, AckAfterFailureIsIgnoredAndARetryStartsAtAttemptOne)
     EXPECT_EQ(hid->pairingState(), PairingState::paired);
 }
 
-TEST_F(HidLink, RestartWhilePairingCancelsTheRunningLoop)
+TEST_F(HIDLink, RestartWhilePairingCancelsTheRunningLoop)
 {
     plugIn();
     clock.advance(2500ms);
@@ -153,7 +153,7 @@ TEST_F(HidLink, RestartWhilePairingCancelsTheRunningLoop)
     EXPECT_EQ(hid->pairingState(), PairingState::failed);
 }
 
-TEST_F(HidLink, PairingWithoutADeviceWritesNothingAndFails)
+TEST_F(HIDLink, PairingWithoutADeviceWritesNothingAndFails)
 {
     hid->startPairing();
     clock.advance(6s);
@@ -163,7 +163,7 @@ TEST_F(HidLink, PairingWithoutADeviceWritesNothingAndFails)
     EXPECT_EQ(hid->pairingState(), PairingState::failed);
 }
 
-TEST_F(HidLink, PostPairingDependsOnTheReportedVersion)
+TEST_F(HIDLink, PostPairingDependsOnTheReportedVersion)
 {
     struct Case {
         QByteArray version;
@@ -179,7 +179,7 @@ TEST_F(HidLink, PostPairingDependsOnTheReportedVersion)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version.toStdString());
-        FakeHidTransport transport;
+        FakeHIDTransport transport;
         HIDDeviceManager hid(&transport);
         transport.answers[0x07] = homeTypeReply(2);
         transport.answers[0x02] = replyReport(0x02, 0x01);
@@ -209,7 +209,7 @@ TEST_F(HidLink, PostPairingDependsOnTheReportedVersion)
     }
 }
 
-TEST_F(HidLink, SilentDeviceCostsTwoSecondsPerPostPairingExchange)
+TEST_F(HIDLink, SilentDeviceCostsTwoSecondsPerPostPairingExchange)
 {
     pairWithoutVersion();
     deliver(versionReply("3.2.1"));
@@ -226,7 +226,7 @@ TEST_F(HidLink, SilentDeviceCostsTwoSecondsPerPostPairingExchange)
     EXPECT_EQ(hid->dualModeSession(), 1);
 }
 
-TEST_F(HidLink, UnsolicitedVersionReplyPollsTheHomeTypeOnlyFromVersionTwo)
+TEST_F(HIDLink, UnsolicitedVersionReplyPollsTheHomeTypeOnlyFromVersionTwo)
 {
     struct Case {
         QByteArray version;
@@ -244,7 +244,7 @@ TEST_F(HidLink, UnsolicitedVersionReplyPollsTheHomeTypeOnlyFromVersionTwo)
     }
 }
 
-TEST_F(HidLink, RemovalDuringAPostPairingWaitEndsItAtOnce)
+TEST_F(HIDLink, RemovalDuringAPostPairingWaitEndsItAtOnce)
 {
     for (const std::uint8_t waitingFor : { std::uint8_t(0x07), std::uint8_t(0x02) }) {
         SCOPED_TRACE(int(waitingFor));
@@ -271,7 +271,7 @@ TEST_F(HidLink, RemovalDuringAPostPairingWaitEndsItAtOnce)
     }
 }
 
-TEST_F(HidLink, RemovalResetsTheLinkButKeepsTheVersion)
+TEST_F(HIDLink, RemovalResetsTheLinkButKeepsTheVersion)
 {
     pairReady("3.0.0");
     deliver(homeTypeReply(3));
@@ -302,7 +302,7 @@ TEST_F(HidLink, RemovalResetsTheLinkButKeepsTheVersion)
     EXPECT_FALSE(hid->property("firmwareVersion").isValid());
 }
 
-TEST_F(HidLink, RemovalOfAnyMatchingDeviceResetsTheLink)
+TEST_F(HIDLink, RemovalOfAnyMatchingDeviceResetsTheLink)
 {
     plugIn(device("/dev/hidraw1"));
     plugIn(device("/dev/hidraw2"));
@@ -314,7 +314,7 @@ TEST_F(HidLink, RemovalOfAnyMatchingDeviceResetsTheLink)
     EXPECT_FALSE(hid->hasDevice());
 }
 
-TEST_F(HidLink, HomeTypeReplyIsTakenOnlyWhenValidAndNoSwitchWaits)
+TEST_F(HIDLink, HomeTypeReplyIsTakenOnlyWhenValidAndNoSwitchWaits)
 {
     pairReady("2.0");
     struct Case {
@@ -339,7 +339,7 @@ TEST_F(HidLink, HomeTypeReplyIsTakenOnlyWhenValidAndNoSwitchWaits)
     EXPECT_EQ(hid->homeType(), 1);
 }
 
-TEST_F(HidLink, VersionReplyNeedsStatusOneAndTwentyBytes)
+TEST_F(HIDLink, VersionReplyNeedsStatusOneAndTwentyBytes)
 {
     pairReady("3.0.0");
     const QByteArray cases[]
@@ -352,7 +352,7 @@ TEST_F(HidLink, VersionReplyNeedsStatusOneAndTwentyBytes)
     EXPECT_EQ(hid->firmwareVersion(), QStringLiteral("1.2"));
 }
 
-TEST_F(HidLink, DestroyingTheManagerReleasesEveryWaiter)
+TEST_F(HIDLink, DestroyingTheManagerReleasesEveryWaiter)
 {
     pairReady();
     auto storage = start(hid->enterStorageMode());

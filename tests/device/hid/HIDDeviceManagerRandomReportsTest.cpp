@@ -1,4 +1,4 @@
-#include "FakeHidTransport.h"
+#include "FakeHIDTransport.h"
 
 #include "core/Log.h"
 #include "core/VirtualClock.h"
@@ -109,12 +109,12 @@ void checkChange(const Snapshot& before, const Snapshot& after, const QByteArray
     }
 }
 
-class HidRandomReports : public ::testing::Test {
+class HIDRandomReports : public ::testing::Test {
 protected:
     log::Silence silence;
     VirtualClock clock;
     ScopedClock scoped { clock };
-    std::unique_ptr<FakeHidTransport> transport;
+    std::unique_ptr<FakeHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
 
     // Tasks cancelled by the destruction resume on the event loop; let them end before the next test.
@@ -129,7 +129,7 @@ protected:
     {
         hid.reset();
         clock.settle();
-        transport = std::make_unique<FakeHidTransport>();
+        transport = std::make_unique<FakeHIDTransport>();
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         clock.settle();
         drive();
@@ -177,19 +177,19 @@ protected:
 
 constexpr int reportsPerState = 100'000;
 
-TEST_F(HidRandomReports, Idle)
+TEST_F(HIDRandomReports, Idle)
 {
     fuzz(
         1, reportsPerState, [] {}, [this] { return hid->pairingState() == PairingState::idle; });
 }
 
-TEST_F(HidRandomReports, Pairing)
+TEST_F(HIDRandomReports, Pairing)
 {
     fuzz(
         2, reportsPerState, [this] { plugIn(); }, [this] { return hid->pairingState() == PairingState::pairing; });
 }
 
-TEST_F(HidRandomReports, Failed)
+TEST_F(HIDRandomReports, Failed)
 {
     fuzz(
         3, reportsPerState,
@@ -202,7 +202,7 @@ TEST_F(HidRandomReports, Failed)
 }
 
 // Paired covers its three phases: version awaited, post-pairing running, ready.
-TEST_F(HidRandomReports, Paired)
+TEST_F(HIDRandomReports, Paired)
 {
     const auto paired = [this] { return hid->pairingState() == PairingState::paired && hid->isConnected(); };
     fuzz(

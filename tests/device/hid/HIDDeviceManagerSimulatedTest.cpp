@@ -2,7 +2,7 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "support/Coro.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +16,14 @@ using korvel::test::start;
 namespace {
 
 // The manager against the in-process device, as `korvel --simulated-device` runs it.
-class HidWithSimulatedDevice : public ::testing::Test {
+class HIDWithSimulatedDevice : public ::testing::Test {
 protected:
     log::Silence silence;
     log::Capture capture;
     VirtualClock clock;
     ScopedClock scoped { clock };
     SimulatedDevice device { QString() };
-    SimulatedHidTransport transport { &device };
+    SimulatedHIDTransport transport { &device };
     std::unique_ptr<HIDDeviceManager> hid;
 
     // Tasks cancelled by the destruction resume on the event loop; let them end before the next test.
@@ -37,7 +37,7 @@ protected:
     bool ready() const { return hid->postPairingDone(); }
 };
 
-TEST_F(HidWithSimulatedDevice, PairsAtStartUpAndOpensADualModeSession)
+TEST_F(HIDWithSimulatedDevice, PairsAtStartUpAndOpensADualModeSession)
 {
     create();
     ASSERT_TRUE(clock.advanceUntil([this] { return ready(); }, 5s));
@@ -51,7 +51,7 @@ TEST_F(HidWithSimulatedDevice, PairsAtStartUpAndOpensADualModeSession)
     EXPECT_EQ(device.receivedCommands(), (QList<std::uint8_t> { 0x01, 0x05, 0x07, 0x02 }));
 }
 
-TEST_F(HidWithSimulatedDevice, OlderFirmwarePairsWithoutDualMode)
+TEST_F(HIDWithSimulatedDevice, OlderFirmwarePairsWithoutDualMode)
 {
     device.setFirmwareVersion(QStringLiteral("1.4"));
     create();
@@ -62,7 +62,7 @@ TEST_F(HidWithSimulatedDevice, OlderFirmwarePairsWithoutDualMode)
     EXPECT_EQ(device.receivedCommands(), (QList<std::uint8_t> { 0x01, 0x05 }));
 }
 
-TEST_F(HidWithSimulatedDevice, StorageHandOverAndReplugStartANewSession)
+TEST_F(HIDWithSimulatedDevice, StorageHandOverAndReplugStartANewSession)
 {
     create();
     ASSERT_TRUE(clock.advanceUntil([this] { return ready(); }, 5s));
@@ -89,7 +89,7 @@ TEST_F(HidWithSimulatedDevice, StorageHandOverAndReplugStartANewSession)
     EXPECT_EQ(hid->dualModeSession(), 2);
 }
 
-TEST_F(HidWithSimulatedDevice, HomeTypeSwitchAndWorldTimeReachTheDevice)
+TEST_F(HIDWithSimulatedDevice, HomeTypeSwitchAndWorldTimeReachTheDevice)
 {
     create();
     ASSERT_TRUE(clock.advanceUntil([this] { return ready(); }, 5s));

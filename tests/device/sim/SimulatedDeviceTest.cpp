@@ -2,7 +2,7 @@
 #include "core/Log.h"
 #include "core/VirtualClock.h"
 #include "device/protocol/HIDCmd.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -23,25 +23,25 @@ protected:
     SimulatedDeviceTest()
     {
         device = std::make_unique<SimulatedDevice>(volume.filePath(QStringLiteral("vol")));
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
-        QObject::connect(transport.get(), &HidTransport::deviceMatched,
-            [this](const HidDeviceInfo& info) { matched.push_back(info); });
-        QObject::connect(transport.get(), &HidTransport::deviceRemoved,
-            [this](const HidDeviceInfo& info) { removed.push_back(info); });
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
+        QObject::connect(transport.get(), &HIDTransport::deviceMatched,
+            [this](const HIDDeviceInfo& info) { matched.push_back(info); });
+        QObject::connect(transport.get(), &HIDTransport::deviceRemoved,
+            [this](const HIDDeviceInfo& info) { removed.push_back(info); });
         QObject::connect(
-            transport.get(), &HidTransport::inputReport, [this](const QByteArray& report) { input.push_back(report); });
+            transport.get(), &HIDTransport::inputReport, [this](const QByteArray& report) { input.push_back(report); });
     }
 
     // Starts discovery and opens the device it reports, as the HID link does.
     void connectLink()
     {
-        ASSERT_EQ(transport->start(), HidTransport::Success);
+        ASSERT_EQ(transport->start(), HIDTransport::Success);
         clock.settle();
         ASSERT_FALSE(matched.empty());
-        ASSERT_EQ(transport->open(matched.back()), HidTransport::Success);
+        ASSERT_EQ(transport->open(matched.back()), HIDTransport::Success);
     }
 
-    HidTransport::Result write(const HIDCmd::ShortFrame& frame)
+    HIDTransport::Result write(const HIDCmd::ShortFrame& frame)
     {
         return transport->writeReport(HIDCmd::toReport(frame));
     }
@@ -61,9 +61,9 @@ protected:
     ScopedClock scoped { clock };
     QTemporaryDir volume;
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
-    std::vector<HidDeviceInfo> matched;
-    std::vector<HidDeviceInfo> removed;
+    std::unique_ptr<SimulatedHIDTransport> transport;
+    std::vector<HIDDeviceInfo> matched;
+    std::vector<HIDDeviceInfo> removed;
     std::vector<QByteArray> input;
 };
 
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(SimulatedDeviceTest, DiscoveryReportsIdentityOnALaterTurnAndCreatesTheVolume)
 {
-    EXPECT_EQ(transport->start(), HidTransport::Success);
+    EXPECT_EQ(transport->start(), HIDTransport::Success);
     EXPECT_TRUE(matched.empty());
     clock.settle();
     ASSERT_EQ(matched.size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(SimulatedDeviceTest, AnswersEveryCommandAfterItsLatency)
         { HIDCmd::Cmd0B, 0x0B }, { HIDCmd::Cmd0C, 0x0C }, { HIDCmd::Cmd0D, 0x0D } };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.command));
-        ASSERT_EQ(write(c.frame), HidTransport::Success);
+        ASSERT_EQ(write(c.frame), HIDTransport::Success);
         clock.settle();
         EXPECT_TRUE(input.empty()) << "answered before its latency";
         clock.advance(SimulatedDevice::DefaultLatency);
@@ -115,13 +115,13 @@ TEST_F(SimulatedDeviceTest, AnswersEveryCommandAfterItsLatency)
         EXPECT_TRUE(reply->accepted());
     }
 
-    ASSERT_EQ(write(HIDCmd::Cmd05), HidTransport::Success);
+    ASSERT_EQ(write(HIDCmd::Cmd05), HIDTransport::Success);
     clock.advance(5ms);
     const auto version = takeReply();
     ASSERT_TRUE(version);
     EXPECT_EQ(HIDCmd::parseVersionReply(*version)->version, QStringLiteral("3.0.0"));
 
-    ASSERT_EQ(write(HIDCmd::Cmd07), HidTransport::Success);
+    ASSERT_EQ(write(HIDCmd::Cmd07), HIDTransport::Success);
     clock.advance(5ms);
     const auto home = takeReply();
     ASSERT_TRUE(home);
@@ -231,9 +231,9 @@ TEST_F(SimulatedDeviceTest, RecordsEveryFrameAndDecodesWorldTime)
     const auto packets = HIDCmd::makeWorldTimePackets(groups);
     ASSERT_TRUE(packets);
     for (const auto& p : *packets)
-        ASSERT_EQ(transport->writeReport(p), HidTransport::Success);
-    HidTransport::Report unknown = HIDCmd::toReport(QByteArray("\x5A\x04\x0E\x00", 4));
-    HidTransport::Report unmarked = HIDCmd::toReport(QByteArray("\x00\x04\x01\x00", 4));
+        ASSERT_EQ(transport->writeReport(p), HIDTransport::Success);
+    HIDTransport::Report unknown = HIDCmd::toReport(QByteArray("\x5A\x04\x0E\x00", 4));
+    HIDTransport::Report unmarked = HIDCmd::toReport(QByteArray("\x00\x04\x01\x00", 4));
     transport->writeReport(unknown);
     transport->writeReport(unmarked);
     clock.advance(1s);
@@ -282,24 +282,24 @@ TEST_F(SimulatedDeviceTest, InjectedReportsArriveOnALaterTurnWhileOpen)
 
 TEST_F(SimulatedDeviceTest, WriteAndOpenFailures)
 {
-    ASSERT_EQ(transport->start(), HidTransport::Success);
+    ASSERT_EQ(transport->start(), HIDTransport::Success);
     clock.settle();
-    EXPECT_EQ(write(HIDCmd::Cmd01), HidTransport::ErrorNotOpen);
+    EXPECT_EQ(write(HIDCmd::Cmd01), HIDTransport::ErrorNotOpen);
 
-    device->setOpenFailure(HidTransport::ErrorExclusiveAccess);
-    EXPECT_EQ(transport->open(matched.back()), HidTransport::ErrorExclusiveAccess);
+    device->setOpenFailure(HIDTransport::ErrorExclusiveAccess);
+    EXPECT_EQ(transport->open(matched.back()), HIDTransport::ErrorExclusiveAccess);
     device->setOpenFailure(std::nullopt);
-    EXPECT_EQ(transport->open(HidDeviceInfo { QStringLiteral("/dev/hidraw9"), {}, {} }), HidTransport::ErrorNoDevice);
-    ASSERT_EQ(transport->open(matched.back()), HidTransport::Success);
+    EXPECT_EQ(transport->open(HIDDeviceInfo { QStringLiteral("/dev/hidraw9"), {}, {} }), HIDTransport::ErrorNoDevice);
+    ASSERT_EQ(transport->open(matched.back()), HIDTransport::Success);
 
-    device->setWriteFailure(HidTransport::ErrorNotPermitted);
-    EXPECT_EQ(write(HIDCmd::Cmd01), HidTransport::ErrorNotPermitted);
+    device->setWriteFailure(HIDTransport::ErrorNotPermitted);
+    EXPECT_EQ(write(HIDCmd::Cmd01), HIDTransport::ErrorNotPermitted);
     clock.advance(1s);
     EXPECT_TRUE(device->receivedFrames().isEmpty());
     EXPECT_TRUE(input.empty());
 
     device->setWriteFailure(std::nullopt);
-    EXPECT_EQ(write(HIDCmd::Cmd01), HidTransport::Success);
+    EXPECT_EQ(write(HIDCmd::Cmd01), HIDTransport::Success);
 }
 
 TEST_F(SimulatedDeviceTest, UnplugEndsPendingRepliesAndPlugInMatchesAgain)
@@ -309,10 +309,10 @@ TEST_F(SimulatedDeviceTest, UnplugEndsPendingRepliesAndPlugInMatchesAgain)
     write(HIDCmd::Cmd05);
     device->unplug();
     ASSERT_EQ(removed.size(), 1u);
-    EXPECT_EQ(removed[0].path, SimulatedDevice::HidPath);
+    EXPECT_EQ(removed[0].path, SimulatedDevice::HIDPath);
     clock.advance(1s);
     EXPECT_TRUE(input.empty()) << "a reply outlived the device";
-    EXPECT_EQ(write(HIDCmd::Cmd05), HidTransport::ErrorNoDevice);
+    EXPECT_EQ(write(HIDCmd::Cmd05), HIDTransport::ErrorNoDevice);
     EXPECT_FALSE(device->usbState().present);
     EXPECT_EQ(usbChanged.count(), 1);
 
@@ -321,8 +321,8 @@ TEST_F(SimulatedDeviceTest, UnplugEndsPendingRepliesAndPlugInMatchesAgain)
 
     device->plugIn();
     ASSERT_EQ(matched.size(), 2u);
-    EXPECT_EQ(write(HIDCmd::Cmd05), HidTransport::ErrorNotOpen) << "removal closes the device";
-    ASSERT_EQ(transport->open(matched.back()), HidTransport::Success);
+    EXPECT_EQ(write(HIDCmd::Cmd05), HIDTransport::ErrorNotOpen) << "removal closes the device";
+    ASSERT_EQ(transport->open(matched.back()), HIDTransport::Success);
     write(HIDCmd::Cmd05);
     clock.advance(5ms);
     EXPECT_TRUE(takeReply());
@@ -346,7 +346,7 @@ TEST_F(SimulatedDeviceTest, UsbIdentityFollowsTheFirmwareGeneration)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version.toStdString());
         device->setFirmwareVersion(c.version);
-        const SimulatedUsbState usb = device->usbState();
+        const SimulatedUSBState usb = device->usbState();
         EXPECT_TRUE(usb.present);
         EXPECT_EQ(usb.productId, 0x880F);
         EXPECT_EQ(usb.bcdDevice, c.bcd);
@@ -368,15 +368,15 @@ TEST_F(SimulatedDeviceTest, OlderDeviceSwitchesToStorageModeOnCmd02UntilTheUserE
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_TRUE(device->inStorageMode());
     EXPECT_EQ(device->usbState(),
-        (SimulatedUsbState { true, 0x8301, 0x0210, device->volumePath(), true, SimulatedDevice::DefaultCapacity }));
+        (SimulatedUSBState { true, 0x8301, 0x0210, device->volumePath(), true, SimulatedDevice::DefaultCapacity }));
     EXPECT_EQ(usbChanged.count(), 1);
-    EXPECT_EQ(write(HIDCmd::Cmd01), HidTransport::ErrorNoDevice);
+    EXPECT_EQ(write(HIDCmd::Cmd01), HIDTransport::ErrorNoDevice);
 
     device->endStorageMode();
     ASSERT_EQ(matched.size(), 2u);
     EXPECT_FALSE(device->inStorageMode());
-    EXPECT_EQ(device->usbState(), (SimulatedUsbState { true, 0x880F, 0x0210, QString() }));
-    ASSERT_EQ(transport->open(matched.back()), HidTransport::Success);
+    EXPECT_EQ(device->usbState(), (SimulatedUSBState { true, 0x880F, 0x0210, QString() }));
+    ASSERT_EQ(transport->open(matched.back()), HIDTransport::Success);
 
     // Unplugged in storage mode, it comes back as a HID device.
     write(HIDCmd::Cmd02);
@@ -399,7 +399,7 @@ TEST_F(SimulatedDeviceTest, DualModeDeviceStaysOnHidAfterCmd02)
     EXPECT_TRUE(removed.empty());
     EXPECT_FALSE(device->inStorageMode());
     EXPECT_EQ(device->usbState(),
-        (SimulatedUsbState { true, 0x880F, 0x0300, device->volumePath(), true, SimulatedDevice::DefaultCapacity }));
+        (SimulatedUSBState { true, 0x880F, 0x0300, device->volumePath(), true, SimulatedDevice::DefaultCapacity }));
 
     // A refused Cmd02 leaves an older device on HID too.
     device->setFirmwareVersion(QStringLiteral("1.0"));
@@ -427,7 +427,7 @@ TEST_F(SimulatedDeviceTest, PrintsTheWorldTimeListWhenItsLastPacketArrives)
     auto send = [&](const QList<HIDCmd::CityTimeGroup>& groups) {
         const auto packets = HIDCmd::makeWorldTimePackets(groups);
         for (const auto& p : *packets)
-            ASSERT_EQ(transport->writeReport(p), HidTransport::Success);
+            ASSERT_EQ(transport->writeReport(p), HIDTransport::Success);
     };
     const HIDCmd::CityTimeGroup paris { 1, 0, QStringLiteral("Paris"), QStringLiteral("PRS"), 26, 1, 1, 13, 0 };
     const HIDCmd::CityTimeGroup tokyo { 9, 0, QStringLiteral("Tokyo"), QStringLiteral("TKY"), 26, 1, 1, 21, 0 };
@@ -437,7 +437,7 @@ TEST_F(SimulatedDeviceTest, PrintsTheWorldTimeListWhenItsLastPacketArrives)
     send({ paris, tokyo });
     send({ stJohns });
     // A list that starts again before its end mark shows only the new one.
-    ASSERT_EQ(transport->writeReport(HIDCmd::makeWorldTimePacket(0, paris, { paris, tokyo })), HidTransport::Success);
+    ASSERT_EQ(transport->writeReport(HIDCmd::makeWorldTimePacket(0, paris, { paris, tokyo })), HIDTransport::Success);
     send({ tokyo });
     EXPECT_EQ(capture.lines(),
         (QStringList { QStringLiteral("[Simulator] world time (2): Paris +1:00 PRS 26-01-01 13:00, Tokyo +9:00 TKY "

@@ -3,7 +3,7 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "support/Coro.h"
 
 #include <QTemporaryDir>
@@ -23,7 +23,7 @@ protected:
     {
         device = std::make_unique<SimulatedDevice>(volume.filePath(QStringLiteral("vol")));
         device->setFirmwareVersion(firmware);
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
     }
 
@@ -32,7 +32,7 @@ protected:
     ScopedClock scoped { clock };
     QTemporaryDir volume;
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
 };
 

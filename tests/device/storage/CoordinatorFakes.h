@@ -80,7 +80,7 @@ private:
     Clock::TimerId m_timer = 0;
 };
 
-class FakeHidLink final : public StorageHidLink {
+class FakeHIDLink final : public StorageHIDLink {
 public:
     FakeLockDevice lock;
 

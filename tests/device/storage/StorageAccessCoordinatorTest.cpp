@@ -33,7 +33,7 @@ struct CoordinatorTest : ::testing::Test {
     log::Capture capture;
     test::FakeSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
-    test::FakeHidLink hid;
+    test::FakeHIDLink hid;
     test::FakeVolumeLink usb;
     test::FakeFlusher flusher;
     test::FakePowerMonitor power;
@@ -369,7 +369,7 @@ TEST_F(CoordinatorTest, FailedCmd0AStillEndsReleased)
         { "reset", false, L("[StorageAccess] Cmd0A (reset) failed: no reply within 2 s") },
     };
     for (const auto& c : cases) {
-        test::FakeHidLink link;
+        test::FakeHIDLink link;
         link.lock.leaveScript = { { std::unexpected(StorageCommandError::timeout(2)), 2s } };
         StorageAccessCoordinator sac(StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
         sac.attach(link, usb);
@@ -485,7 +485,7 @@ TEST_F(CoordinatorTest, LeavingThePageWhileCmd09IsOutFinishesItFirst)
             L("[StorageAccess] Cmd0A acknowledged (reset)") },
     };
     for (const auto& c : cases) {
-        test::FakeHidLink link;
+        test::FakeHIDLink link;
         link.lock.enterScript = { { {}, 0ms, true } };
         StorageAccessCoordinator sac(StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
         sac.attach(link, usb);
@@ -534,7 +534,7 @@ TEST_F(CoordinatorTest, FirmwareOperationEndTable)
             State::granted, 1, 0 },
     };
     for (const auto& c : cases) {
-        test::FakeHidLink link;
+        test::FakeHIDLink link;
         StorageAccessCoordinator sac(StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
         sac.attach(link, usb);
         sac.setWindowVisible(true);

@@ -6,8 +6,8 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedHIDTransport.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/sim/VolumeWriteOracle.h"
 #include "device/storage/LeftoverSweep.h"
@@ -45,9 +45,9 @@ protected:
         device = std::make_unique<SimulatedDevice>(volumePath);
         oracle = std::make_unique<VolumeWriteOracle>(*device, std::make_unique<InotifyFolderTreeWatch>(volumePath));
         ASSERT_TRUE(oracle->isWatching());
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
         coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services { gate, inhibitor,
             power, flusher, [this](QString root) { return LeftoverSweep::runInBackground(std::move(root), gate); } });
@@ -127,7 +127,7 @@ protected:
     SyncfsVolumeFlusher flusher;
     std::unique_ptr<SimulatedDevice> device;
     std::unique_ptr<VolumeWriteOracle> oracle;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<USBDeviceManager> usb;
     std::unique_ptr<StorageAccessCoordinator> coordinator;

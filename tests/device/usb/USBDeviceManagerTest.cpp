@@ -1,5 +1,5 @@
 #include "device/usb/USBDeviceManager.h"
-#include "FakeUsbBackend.h"
+#include "FakeUSBBackend.h"
 #include "FakeVolumeEraser.h"
 #include "core/Log.h"
 #include "device/gate/WriteGate.h"
@@ -23,7 +23,7 @@
 using namespace korvel;
 using namespace std::chrono_literals;
 using korvel::test::dualPid;
-using korvel::test::FakeUsbBackend;
+using korvel::test::FakeUSBBackend;
 using korvel::test::FakeVolumeEraser;
 using korvel::test::storagePid;
 
@@ -35,7 +35,7 @@ MountedVolume deviceVolume(const QString& path)
 {
     return { path, QStringLiteral("sdb"), true, true };
 }
-UsbDeviceMatch device(quint16 pid)
+USBDeviceMatch device(quint16 pid)
 {
     return { pid, { QStringLiteral("sdb") } };
 }
@@ -79,7 +79,7 @@ protected:
     log::Capture capture;
     VirtualClock clock;
     ScopedClock scoped { clock };
-    std::shared_ptr<FakeUsbBackend> backend = std::make_shared<FakeUsbBackend>();
+    std::shared_ptr<FakeUSBBackend> backend = std::make_shared<FakeUSBBackend>();
     std::shared_ptr<FakeVolumeEraser> eraser = std::make_shared<FakeVolumeEraser>();
     std::unique_ptr<USBDeviceManager> manager;
     std::unique_ptr<QSignalSpy> refreshed;
@@ -452,10 +452,10 @@ TEST_F(USBDeviceManagerTest, ListFolderOfTheVolume)
 // thread's event loop must keep turning meanwhile.
 TEST(USBDeviceManagerResponsiveness, ScanningNeverBlocksTheGuiThread)
 {
-    class SlowBackend final : public UsbScanBackend {
+    class SlowBackend final : public USBScanBackend {
     public:
         std::atomic<int> finished { 0 };
-        std::optional<UsbDeviceMatch> findDevice() override
+        std::optional<USBDeviceMatch> findDevice() override
         {
             QThread::msleep(1000);
             ++finished;

@@ -16,9 +16,9 @@
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "device/sim/SimulatedMountProbe.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeBlocks.h"
 #include "device/sim/SimulatedVolumeEjector.h"
 #include "device/sim/SimulatedVolumeEraser.h"
@@ -124,9 +124,9 @@ public:
         prepareVolume();
         oracle = std::make_unique<VolumeWriteOracle>(*device, std::make_unique<InotifyFolderTreeWatch>(volumePath));
         ASSERT_TRUE(oracle->isWatching());
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
         coordinator = std::make_unique<StorageAccessCoordinator>(
             StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
@@ -134,7 +134,7 @@ public:
             oracle->poll();
             record(QStringLiteral("eject"));
         });
-        QObject::connect(device.get(), &SimulatedDevice::frameReceived, [this](const ReceivedHidFrame& frame) {
+        QObject::connect(device.get(), &SimulatedDevice::frameReceived, [this](const ReceivedHIDFrame& frame) {
             if (frame.command == HIDCmd::code::firmwareUpdate)
                 operationOpenAtCmd03 = coordinator->isFirmwareOperationActive();
         });
@@ -324,7 +324,7 @@ public:
     };
     std::unique_ptr<SimulatedDevice> device;
     std::unique_ptr<VolumeWriteOracle> oracle;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<USBDeviceManager> usb;
     std::unique_ptr<StorageAccessCoordinator> coordinator;

@@ -5,7 +5,7 @@
 using namespace korvel;
 using namespace std::chrono_literals;
 using Kind = FirmwareUpdateState::Kind;
-using Comeback = SimulatedOtaKnobs::Comeback;
+using Comeback = SimulatedOTAKnobs::Comeback;
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "device/sim/SimulatedMountProbe.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeBlocks.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/usb/USBDeviceManager.h"
@@ -96,9 +96,9 @@ protected:
         ASSERT_TRUE(temp.isValid());
         device = std::make_unique<SimulatedDevice>(temp.filePath(QStringLiteral("volume")));
         device->setFirmwareVersion(QStringLiteral("3.0.0"));
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()),
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             clock.advance(100ms);
@@ -206,7 +206,7 @@ protected:
     }
 
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<USBDeviceManager> usb;
     std::unique_ptr<FirmwareDashboardModel> page;

@@ -17,9 +17,9 @@
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "device/sim/SimulatedMountProbe.h"
-#include "device/sim/SimulatedUsbScanBackend.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
 #include "device/sim/SimulatedVolumeEjector.h"
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/storage/StorageAccessCoordinator.h"
@@ -87,10 +87,10 @@ protected:
         device = std::make_unique<SimulatedDevice>(temp.filePath(QStringLiteral("volume")));
         device->setFirmwareVersion(deviceVersion());
         device->recoveryKnobs().volumeAfter = 2s;
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         eraser = std::make_shared<SimulatedVolumeEraser>(device.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUsbScanBackend>(device.get()), eraser);
+        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()), eraser);
         ejector = std::make_unique<SimulatedVolumeEjector>(device.get());
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             clock.advance(100ms);
@@ -226,7 +226,7 @@ protected:
     test::FakeFlusher flusher;
     StorageAccessCoordinator coordinator { StorageAccessCoordinator::Services { gate, inhibitor, power, flusher } };
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::shared_ptr<SimulatedVolumeEraser> eraser;
     std::unique_ptr<USBDeviceManager> usb;

@@ -4,7 +4,7 @@
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/SleepInhibitor.h"
 #include "media/edit/EditImageProvider.h"
-#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/edit/FFmpegFrameGrabber.h"
 #include "media/edit/PhotoEditController.h"
 #include "media/video/VideoConversionError.h"
 #include "media/video/VideoConverter.h"
@@ -68,7 +68,7 @@ TEST(CropToConverter, ConvertedFramesShowTheRegionTheEditorShowed)
         const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
         ASSERT_TRUE(test::makeQuadrantClip(clip, 320, 180, 1, c.turn));
 
-        auto grabber = FfmpegFrameGrabber::open(clip);
+        auto grabber = FFmpegFrameGrabber::open(clip);
         ASSERT_TRUE(grabber);
         const auto first = (*grabber)->frameAt(0, 0.25, {}, {});
         ASSERT_TRUE(first);
@@ -76,7 +76,7 @@ TEST(CropToConverter, ConvertedFramesShowTheRegionTheEditorShowed)
         PhotoEditController editor;
         QSignalSpy confirmed(&editor, &PhotoEditController::confirmed);
         editor.setImage(*first);
-        editor.setVideoUrl(QUrl::fromLocalFile(clip));
+        editor.setVideoURL(QUrl::fromLocalFile(clip));
         editor.setViewSize(800, 600);
         editor.start();
         ASSERT_TRUE(test::waitUntil([&] { return editor.thumbnails().size() == 10 && !editor.isLoadingFrame(); }));
@@ -93,7 +93,7 @@ TEST(CropToConverter, ConvertedFramesShowTheRegionTheEditorShowed)
 
         const auto converted = convertVideo(clip, dir.path(), QStringLiteral("out"), rect, 0, 1, gate);
         ASSERT_TRUE(converted) << qPrintable(converted.error().description());
-        auto output = FfmpegFrameGrabber::open(*converted);
+        auto output = FFmpegFrameGrabber::open(*converted);
         ASSERT_TRUE(output);
         const auto frame = (*output)->frameAt(0, 0.25, {}, {});
         ASSERT_TRUE(frame);

@@ -1,5 +1,5 @@
 #include "EditClips.h"
-#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/edit/FFmpegFrameGrabber.h"
 #include "media/edit/PhotoEditController.h"
 #include "media/edit/VideoPlayerPreviewModel.h"
 #include "support/Coro.h"
@@ -91,12 +91,12 @@ TEST_F(EditScreenshots, VideoEditor)
     const QString clip = dir.filePath(QStringLiteral("portrait.mp4"));
     // Stored landscape, shown portrait, as a phone records it.
     ASSERT_TRUE(test::makeQuadrantClip(clip, 320, 180, 6, 90));
-    auto source = FfmpegFrameGrabber::open(clip);
+    auto source = FFmpegFrameGrabber::open(clip);
     ASSERT_TRUE(source);
     const auto first = (*source)->frameAt(0, 0.25, {}, {});
     ASSERT_TRUE(first);
     show("PhotoEditView.qml",
-        { { "image", *first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoUrl", QUrl::fromLocalFile(clip) },
+        { { "image", *first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoURL", QUrl::fromLocalFile(clip) },
             { "initialTrimStart", 0.2 }, { "initialTrimEnd", 0.85 } });
     auto* ctrl = view.rootObject()->property("controller").value<PhotoEditController*>();
     ASSERT_TRUE(test::waitUntil([&] { return ctrl->thumbnails().size() == 10 && !ctrl->isLoadingFrame(); }));

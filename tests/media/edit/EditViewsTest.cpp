@@ -4,7 +4,7 @@
 #include "media/edit/PhotoEditController.h"
 #include "media/edit/VideoPlayerPreviewModel.h"
 #include "support/Coro.h"
-#include "support/QmlLoad.h"
+#include "support/QMLLoad.h"
 
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ class EditViews : public ::testing::Test {
 protected:
     test::FakePlayers players;
     log::Silence quiet;
-    test::QmlLoad qml;
+    test::QMLLoad qml;
 
     void expectClean() { EXPECT_TRUE(qml.warnings.isEmpty()) << qPrintable(qml.warnings.join(QLatin1Char('\n'))); }
 };
@@ -50,7 +50,7 @@ TEST_F(EditViews, PhotoEditorLoadsForAVideo)
     QImage first(240, 320, QImage::Format_RGB32);
     first.fill(Qt::gray);
     auto root = qml.create(editView,
-        { { "image", first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoUrl", QUrl::fromLocalFile(clip) },
+        { { "image", first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoURL", QUrl::fromLocalFile(clip) },
             { "initialTrimStart", 0.2 }, { "initialTrimEnd", 0.9 }, { "width", 900 }, { "height", 700 } });
     ASSERT_TRUE(root);
     auto* ctrl = root->property("controller").value<PhotoEditController*>();

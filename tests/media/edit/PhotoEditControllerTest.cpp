@@ -101,7 +101,7 @@ protected:
         QImage first(640, 360, QImage::Format_RGB32);
         first.fill(Qt::blue);
         editor.setImage(first);
-        editor.setVideoUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/clip.mp4")));
+        editor.setVideoURL(QUrl::fromLocalFile(QStringLiteral("/tmp/clip.mp4")));
         if (start)
             editor.setInitialTrimStart(*start);
         if (end)
@@ -255,7 +255,7 @@ TEST_F(PhotoEdit, VideoThatCannotBeLoadedStaysIdleAndUntrimmed)
         return std::unexpected(QStringLiteral("Invalid data found when processing input"));
     });
     editor.setImage(QImage(640, 360, QImage::Format_RGB32));
-    editor.setVideoUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/broken.mp4")));
+    editor.setVideoURL(QUrl::fromLocalFile(QStringLiteral("/tmp/broken.mp4")));
     editor.setInitialTrimStart(0.3);
     editor.setViewSize(800, 600);
     editor.start();
@@ -296,7 +296,7 @@ TEST_F(PhotoEdit, PublishedPicturesAreWithdrawnWithTheEditor)
         local.setFrameSourceOpener(
             [this](const QString&) -> std::expected<std::shared_ptr<VideoFrameSource>, QString> { return frames; });
         local.setImage(QImage(64, 64, QImage::Format_RGB32));
-        local.setVideoUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/clip.mp4")));
+        local.setVideoURL(QUrl::fromLocalFile(QStringLiteral("/tmp/clip.mp4")));
         local.start();
         ASSERT_TRUE(test::waitUntil([&] { return local.thumbnails().size() == 10; }));
         EXPECT_EQ(EditImageProvider::publishedCount(), before + 11);

@@ -1,7 +1,7 @@
 #include "EditClips.h"
 #include "core/Log.h"
 #include "device/storage/DeviceWriteGate.h"
-#include "media/edit/FfmpegFrameGrabber.h"
+#include "media/edit/FFmpegFrameGrabber.h"
 #include "media/video/NoSleepInhibitor.h"
 #include "media/video/TestClips.h"
 #include "media/video/VideoConverter.h"
@@ -139,7 +139,7 @@ TEST(PictureSizes, ConverterAndGrabberShowEveryQuadrantInPlace)
         ASSERT_TRUE(makeSizedQuadrantClip(clip, c.size, c.chroma422, c.codec, c.turn));
         const QSize upright = c.turn % 180 ? c.size.transposed() : c.size;
 
-        auto source = FfmpegFrameGrabber::open(clip);
+        auto source = FFmpegFrameGrabber::open(clip);
         ASSERT_TRUE(source) << qPrintable(source.error());
         const auto shown = (*source)->frameAt(0, 0.25, {}, {});
         ASSERT_TRUE(shown);
@@ -159,7 +159,7 @@ TEST(PictureSizes, ConverterAndGrabberShowEveryQuadrantInPlace)
             EXPECT_TRUE(showsQuadrants(frame, c.upright)) << "converted frame";
         }
 
-        auto output = FfmpegFrameGrabber::open(*converted);
+        auto output = FFmpegFrameGrabber::open(*converted);
         ASSERT_TRUE(output) << qPrintable(output.error());
         for (double at : { 0.0, 0.25 }) {
             const auto frame = (*output)->frameAt(at, 0.05, {}, {});

@@ -1,6 +1,6 @@
 #include "media/image/PictureDecoder.h"
-#include "media/image/ExifOrientationReader.h"
-#include "media/image/JpegPictureDecoder.h"
+#include "media/image/EXIFOrientationReader.h"
+#include "media/image/JPEGPictureDecoder.h"
 #include "media/image/PictureRenderer.h"
 
 #include "PictureFixtures.h"

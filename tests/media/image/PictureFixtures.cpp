@@ -58,7 +58,7 @@ QImage storedFor(const QImage& upright, PictureOrientation orientation)
     return out;
 }
 
-QByteArray jpegOf(const QImage& image, JpegOptions options)
+QByteArray jpegOf(const QImage& image, JPEGOptions options)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     tjhandle tj = tjInitCompress();

@@ -19,12 +19,12 @@ QPoint quadrantCentre(QSize size, int quadrant);
 // What a camera stores so that the picture shows as `upright` once turned by `orientation`.
 QImage storedFor(const QImage& upright, PictureOrientation orientation);
 
-struct JpegOptions {
+struct JPEGOptions {
     int quality = 95;
     int subsampling = 2; // TJSAMP_420
     bool progressive = false;
 };
-QByteArray jpegOf(const QImage& image, JpegOptions options = {});
+QByteArray jpegOf(const QImage& image, JPEGOptions options = {});
 // A CMYK JPEG as Adobe's applications write it (every value inverted).
 QByteArray cmykJpegOf(const QImage& image);
 // The JPEG with an APP1 segment (payload given whole, "Exif\0\0" included) right after SOI.

@@ -178,7 +178,7 @@ TEST_F(CropCommit, APictureOnTheBackgroundPageBecomesAThreeSecondAviWithTheBusyO
     const QString source = userPicture(QStringLiteral("sunset.png"));
     ASSERT_NO_FATAL_FAILURE(open(source));
     EXPECT_EQ(page->cropTitle(), QStringLiteral("PHOTO EDIT"));
-    EXPECT_TRUE(page->cropVideoUrl().isEmpty());
+    EXPECT_TRUE(page->cropVideoURL().isEmpty());
 
     QList<bool> overlay;
     QList<bool> importing;
@@ -222,7 +222,7 @@ TEST_F(CropCommit, AVideoConvertsAndATemporarySourceMovesIntoTheHistory)
     ASSERT_NO_FATAL_FAILURE(open(source));
     EXPECT_EQ(page->cropTitle(), QStringLiteral("VIDEO EDIT"));
     EXPECT_EQ(page->cropImage().size(), QSize(320, 240));
-    EXPECT_EQ(page->cropVideoUrl(), QUrl::fromLocalFile(source));
+    EXPECT_EQ(page->cropVideoURL(), QUrl::fromLocalFile(source));
     commit(QRectF(40, 0, 240, 240), 0, 0.5);
     EXPECT_FALSE(page->hasImportError()) << page->importErrorText().toStdString();
 

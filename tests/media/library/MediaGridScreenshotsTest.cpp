@@ -3,7 +3,7 @@
 #include "device/gate/WriteGate.h"
 #include "media/image/PictureFixtures.h"
 #include "media/library/MediaGridController.h"
-#include "media/video/AviWriter.h"
+#include "media/video/AVIWriter.h"
 
 #include <QDir>
 #include <QPainter>

@@ -79,7 +79,9 @@ TEST_F(MediaIntakeView, TheBatchCardCountsAndCancelsOnce)
     QList<bool> cancelEnabled;
     bool messageHidden = true;
     browser()->setBatchItemHook([&](int n) {
-        QTest::qWait(50);
+        // The overlay fades in over the first frames of its animation; a loaded machine may not
+        // have drawn one yet.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item("busyOverlay")->isVisible(); }, 5000));
         texts.append(item("batchProgressText")->property("text").toString());
         cancelEnabled.append(item("batchCancelButton")->isEnabled());
         messageHidden = messageHidden && !item("busyMessage")->isVisible() && item("batchProgressCard")->isVisible()

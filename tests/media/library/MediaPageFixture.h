@@ -2,14 +2,14 @@
 
 #include "dashboard/DashboardFixture.h"
 #include "media/library/MediaBrowserModel.h"
-#include "net/UrlOpener.h"
+#include "net/URLOpener.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QFile>
 
 namespace korvel::test {
 
-class RecordingUrlOpener final : public UrlOpener {
+class RecordingURLOpener final : public URLOpener {
 public:
     void open(const QUrl& url) override { opened.append(url); }
     QList<QUrl> opened;
@@ -88,7 +88,7 @@ public:
     }
 
     AppErrorPresenter presenter;
-    RecordingUrlOpener opener;
+    RecordingURLOpener opener;
     std::unique_ptr<MediaBrowserModel> page;
     std::unique_ptr<QSignalSpy> busyReports;
 };

@@ -1,10 +1,10 @@
 #include "device/gate/WriteGate.h"
 #include "media/image/PictureFixtures.h"
-#include "media/library/AviFirstFrame.h"
+#include "media/library/AVIFirstFrame.h"
 #include "media/library/ThumbnailCache.h"
 #include "media/library/ThumbnailImageProvider.h"
 #include "media/library/ThumbnailService.h"
-#include "media/video/AviWriter.h"
+#include "media/video/AVIWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -196,7 +196,7 @@ TEST_F(VideoConverterTest, UnknownDurationConvertsEverythingDespiteFractions)
     ASSERT_TRUE(test::makeStreamedClip(src,
         { "testsrc2=size=160x120:rate=30:duration=1", "sine=frequency=440:sample_rate=44100:duration=1" },
         { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "pcm_s16le" }));
-    ASSERT_EQ(FfmpegInput::open(src)->durationSeconds(), 0);
+    ASSERT_EQ(FFmpegInput::open(src)->durationSeconds(), 0);
     const auto out = run(src, std::nullopt, 0.25, 0.5);
     ASSERT_TRUE(out) << out.error().description().toStdString();
     // Pictures and sound alike: all of them.
@@ -474,6 +474,6 @@ TEST_F(VideoConverterTest, FractionsOutOfRangeAndSourcesTooLongForTheFile)
         EXPECT_TRUE(c.error(out.error())) << out.error().description().toStdString();
         EXPECT_EQ(deviceFiles(), QStringList());
     }
-    EXPECT_EQ(ConvertError(AviLayoutError { "file size" }).description(),
+    EXPECT_EQ(ConvertError(AVILayoutError { "file size" }).description(),
         "The video cannot be stored as an AVI file (file size out of range).");
 }

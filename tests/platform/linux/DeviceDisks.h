@@ -1,18 +1,18 @@
 #pragma once
 
-#include "platform/linux/LinuxUsbUdev.h"
+#include "platform/linux/LinuxUSBUdev.h"
 
 #include <optional>
 
 namespace korvel::test {
 
 // A whole disk sdb with its mounted partition sdb1, below `usb` (or below no USB node).
-inline LinuxBlockDisk diskOn(std::optional<LinuxUsbNode> usb)
+inline LinuxBlockDisk diskOn(std::optional<LinuxUSBNode> usb)
 {
     return { QStringLiteral("sdb"), QStringLiteral("/dev/sdb"), QStringLiteral("/dev/sdb1"), true, std::move(usb) };
 }
 
-inline LinuxUsbNode usbNode(quint16 vendor, quint16 product)
+inline LinuxUSBNode usbNode(quint16 vendor, quint16 product)
 {
     return { QStringLiteral("/sys/devices/x"), vendor, product, 0x0300 };
 }

@@ -1,10 +1,10 @@
 #include "support/LocalMakerServer.h"
-#include "support/RawHttp.h"
+#include "support/RawHTTP.h"
 
 #include "maker-server/AppleSignInRoutes.h"
 #include "maker-server/GoogleOAuthRoutes.h"
 #include "maker-server/MakerServer.h"
-#include "maker-server/ServerHtml.h"
+#include "maker-server/ServerHTML.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -35,11 +35,11 @@ struct SignInStandInsTest : ::testing::Test {
     test::LocalMakerServer server;
 
     // Raw requests: the tests look at redirect targets exactly as sent.
-    std::optional<test::RawHttpAnswer> get(const std::string& path, const FormItems& query)
+    std::optional<test::RawHTTPAnswer> get(const std::string& path, const FormItems& query)
     {
         return test::rawHttp("127.0.0.1", server->port(), maker::withQuery(path, query));
     }
-    std::optional<test::RawHttpAnswer> post(const std::string& path, const FormItems& items)
+    std::optional<test::RawHTTPAnswer> post(const std::string& path, const FormItems& items)
     {
         return test::rawHttp("127.0.0.1", server->port(), path, form(items));
     }
@@ -52,7 +52,7 @@ struct SignInStandInsTest : ::testing::Test {
     }
 
     // The query items of a redirect's target.
-    static QUrlQuery targetQuery(const std::optional<test::RawHttpAnswer>& answer)
+    static QUrlQuery targetQuery(const std::optional<test::RawHTTPAnswer>& answer)
     {
         return QUrlQuery(QUrl(QString::fromStdString(answer->header("Location"))).query(QUrl::FullyEncoded));
     }

@@ -3,7 +3,7 @@
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "support/Coro.h"
 #include "support/QuickHarness.h"
 #include "worldtime/CityDatabase.h"
@@ -37,7 +37,7 @@ protected:
         device = std::make_unique<SimulatedDevice>(volume.path());
         device->setFirmwareVersion(QStringLiteral("3.0.0"));
         device->setHomeType(2);
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             clock.advance(100ms);
@@ -88,7 +88,7 @@ protected:
     QTemporaryDir settingsDir;
     CityDatabase db { QStringLiteral(KORVEL_CITY_DATABASE) };
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<WorldTimeManager> manager;
     std::unique_ptr<QuickHarness> harness;

@@ -4,7 +4,7 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ protected:
     {
         device = std::make_unique<SimulatedDevice>(volume.path());
         device->setFirmwareVersion(QStringLiteral("3.0.0"));
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             clock.advance(100ms);
@@ -38,7 +38,7 @@ protected:
     log::Capture capture;
     QTemporaryDir volume;
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
 };
 

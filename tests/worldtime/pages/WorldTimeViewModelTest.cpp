@@ -4,7 +4,7 @@
 #include "core/VirtualClock.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHidTransport.h"
+#include "device/sim/SimulatedHIDTransport.h"
 #include "support/QuickHarness.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/WorldTimeManager.h"
@@ -30,7 +30,7 @@ protected:
     {
         device = std::make_unique<SimulatedDevice>(volume.path());
         device->setFirmwareVersion(QStringLiteral("3.0.0"));
-        transport = std::make_unique<SimulatedHidTransport>(device.get());
+        transport = std::make_unique<SimulatedHIDTransport>(device.get());
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             clock.advance(100ms);
@@ -74,7 +74,7 @@ protected:
     QTemporaryDir settingsDir;
     CityDatabase db { QStringLiteral(KORVEL_CITY_DATABASE) };
     std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHidTransport> transport;
+    std::unique_ptr<SimulatedHIDTransport> transport;
     std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<WorldTimeManager> manager;
     bool online = true;

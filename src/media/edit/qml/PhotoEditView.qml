@@ -4,14 +4,14 @@ import QtMultimedia
 import Korvel.Edit
 import Korvel.Ui
 
-// The full-window crop editor for a picture or, with a videoUrl, a video: the picture under a
+// The full-window crop editor for a picture or, with a videoURL, a video: the picture under a
 // fixed circle, zoomed and moved by the user; for a video also the time row, the filmstrip and
 // playback. The result comes back through confirmed(); the caller removes the editor.
 Rectangle {
     id: view
     property var image
     property string title
-    property url videoUrl
+    property url videoURL
     property var initialCropRect
     property var initialTrimStart
     property var initialTrimEnd
@@ -27,7 +27,7 @@ Rectangle {
         id: ctrl
         image: view.image
         title: view.title
-        videoUrl: view.videoUrl
+        videoURL: view.videoURL
         initialCropRect: view.initialCropRect
         initialTrimStart: view.initialTrimStart
         initialTrimEnd: view.initialTrimEnd

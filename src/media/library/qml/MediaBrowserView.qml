@@ -266,7 +266,7 @@ Item {
         sourceComponent: PhotoEditView {
             image: browserModel.cropImage
             title: browserModel.cropTitle
-            videoUrl: browserModel.cropVideoUrl
+            videoURL: browserModel.cropVideoURL
             initialCropRect: browserModel.cropInitialRect
             initialTrimStart: browserModel.cropInitialTrimStart
             initialTrimEnd: browserModel.cropInitialTrimEnd

@@ -1,0 +1,176 @@
+#include "firmware/page/LegacyOTAUpdateRun.h"
+
+#include "core/Blocking.h"
+#include "core/Log.h"
+#include "core/Sleep.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/protocol/HIDCmd.h"
+#include "device/usb/USBDeviceManager.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "firmware/LanguagePackInstaller.h"
+#include "firmware/page/FirmwareDashboardModel.h"
+#include "firmware/page/FirmwareViewText.h"
+#include "firmware/page/PinnedVolume.h"
+#include "firmware/page/ReconnectWait.h"
+#include "firmware/page/UpdateFiles.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+
+namespace korvel {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = FirmwareUpdateState::Kind;
+
+constexpr int volumePolls = 25;
+
+} // namespace
+
+QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, PreparedFirmwareUpdate update,
+    std::shared_ptr<HIDDropMonitor> monitor, Log log)
+{
+    FirmwareDashboardModel* const p = page.data();
+    if (!p)
+        co_return;
+    const auto [hid, usb, manager, services] = p->runDevices();
+    const auto fail = [&] { p->showUpdateOutcome(FirmwareUpdateState::of(Kind::updateFailed)); };
+    const auto mountPath = [usb]() -> std::optional<QString> { return usb ? usb->mountPath() : std::nullopt; };
+
+    // 1. The device leaves HID on purpose from here on: a drop no longer stops the run.
+    if (p->m_hidDropMonitor == monitor)
+        p->m_hidDropMonitor.reset();
+    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Switching to OTA mode..."));
+
+    if (hid && hid->isConnected()) {
+        hid->clearFirmwareVersion();
+        log(QStringLiteral("sending OTA command"));
+        (void)hid->sendRaw(HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA"));
+        for (int polls = 0; !mountPath() && polls < volumePolls; ++polls) {
+            co_await sleepFor(ReconnectWait::pollInterval);
+            if (!page)
+                co_return;
+            p->setFirmwareUpdateProgress(std::min(p->m_firmwareUpdateProgress.value_or(0.7) + 0.005, 0.85));
+        }
+    } else {
+        log(QStringLiteral("HID not connected — skipping OTA command, expecting storage to be mounted already"));
+    }
+
+    // 2. The volume, pinned for the copy.
+    const auto root = mountPath();
+    const auto pinned = root ? PinnedVolume::take(*root, services.mountProbe) : std::nullopt;
+    if (!pinned) {
+        log(QStringLiteral("FAILED: device storage did not mount within 20s of the OTA command (usb.isConnected=%1)")
+                .arg(log::boolText(usb && usb->isConnected())));
+        fail();
+        co_return;
+    }
+    const PinnedVolume volume = *pinned;
+    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Copying files to device..."));
+    p->setFirmwareUpdateProgress(0.88);
+    log(QStringLiteral("storage mounted at ") + volume.root());
+
+    // 3. Marker removed, update.bin, Lang, flush, marker written: a volume holding Lang/.done holds
+    // a complete language pack.
+    LanguagePackInstaller::Environment installEnvironment;
+    installEnvironment.headerKey = services.headerKey;
+    installEnvironment.flushVolume = services.flushVolume;
+    const quint64 epoch = ++p->m_reportEpoch;
+    auto report = [page, epoch](int done, int total) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [page, epoch, done, total] {
+                if (!page || page->m_reportEpoch != epoch || !page->m_firmwareUpdateProgress)
+                    return;
+                page->setFirmwareUpdateProgress(0.88 + static_cast<double>(done) / std::max(total, 1) * 0.1);
+            },
+            Qt::QueuedConnection);
+    };
+    auto copy = [volume, update, installEnvironment, monitor, report]() -> std::expected<qint64, QString> {
+        if (!volume.isPresent())
+            return std::unexpected(UpdateCopyError::of(UpdateCopyError::Code::volumeGone).description());
+        LanguagePackInstaller::removeDoneMarker(volume.root());
+        // The legacy copy is never stopped by the HID link: the device is off HID on purpose.
+        const HIDDropMonitor neverTripped;
+        const LanguagePackInstaller installer(installEnvironment);
+        const auto copied = UpdateFiles::copyUpdatePayload(volume, update.firmwareFile, update.firmwareSha256,
+            update.languagePack, installer, UpdateFiles::countVisibleFiles(update.languagePack.directory), neverTripped,
+            [&](int done, int total) {
+                // update.bin is not a language file: the card follows the install's own steps.
+                if (done > 0)
+                    report(done - 1, total - 1);
+            });
+        if (!copied)
+            return std::unexpected(copied.error().description());
+        if (!volume.isPresent())
+            return std::unexpected(UpdateCopyError::of(UpdateCopyError::Code::volumeGone).description());
+        const auto marked = installer.flushAndMarkDone(volume.root());
+        if (!marked)
+            return std::unexpected(QString::fromStdString(marked.error().message()));
+        return *copied;
+    };
+    const auto copied = co_await runBlocking(std::move(copy));
+    if (!page)
+        co_return;
+    p->endProgressReports();
+    if (!copied) {
+        log(QStringLiteral("FAILED copying files to device: ") + copied.error());
+        fail();
+        co_return;
+    }
+    log(QStringLiteral("copied update.bin (%1 bytes) and the language pack, Lang/.done written").arg(*copied));
+
+    // 4. The eject tells the device the computer is done; its failure is only logged.
+    if (services.ejector) {
+        auto ejecting = LanguagePackInstaller::ejectVolume(*services.ejector, volume.root());
+        co_await std::move(ejecting);
+        if (!page)
+            co_return;
+    }
+
+    // 5. The device flashes and comes back over HID.
+    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Finishing update..."));
+    log(QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID"));
+    bool unmounted = false;
+    const auto noteUnmount = [&] {
+        if (unmounted || mountPath())
+            return;
+        log(QStringLiteral("storage unmounted (device is rebooting)"));
+        unmounted = true;
+    };
+    noteUnmount();
+    auto afterSleep = [&](int, bool timedOut) {
+        if (!timedOut)
+            noteUnmount();
+    };
+    auto waiting = ReconnectWait::run(hid, afterSleep);
+    const auto reported = co_await std::move(waiting);
+    if (!page)
+        co_return;
+    if (!reported) {
+        const auto stillMounted = mountPath();
+        log(QStringLiteral("FAILED: device did not reconnect over HID within 180s — hid.isConnected=%1, "
+                           "usb.mountPoint=%2, storage ever unmounted=%3")
+                .arg(log::boolText(hid && hid->isConnected()), stillMounted.value_or(QStringLiteral("nil")),
+                    log::boolText(unmounted)));
+        fail();
+        co_return;
+    }
+    QString line = QStringLiteral("device reconnected reporting ") + *reported;
+    if (*reported != update.info.version)
+        line += QStringLiteral(" — WARNING: expected ") + update.info.version;
+    log(line);
+    p->setFirmwareUpdateProgress(1.0);
+    co_await sleepFor(300ms);
+    if (!page)
+        co_return;
+    p->showUpdateOutcome(FirmwareUpdateState::of(Kind::updateSuccess));
+    if (manager)
+        manager->setIdle();
+}
+
+} // namespace korvel

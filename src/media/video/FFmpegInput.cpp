@@ -1,0 +1,156 @@
+#include "media/video/FFmpegInput.h"
+
+#include <QFileInfo>
+
+extern "C" {
+#include <libavutil/display.h>
+#include <libavutil/error.h>
+}
+
+namespace korvel {
+
+const char* const FFmpegInput::containerWhitelist = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,mpeg,flv,asf,ogg";
+
+FFmpegError FFmpegError::fromCode(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return { code, QString::fromUtf8(text) };
+}
+
+std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
+{
+    // The "file:" prefix keeps a name like "concat:a|b" or "http:x" a plain file name.
+    const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", containerWhitelist, 0);
+    const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        // avformat_open_input frees the context on failure.
+        if (opened == AVERROR(EINVAL))
+            return std::unexpected(FFmpegError { opened, QStringLiteral("The file is not a supported video file.") });
+        return std::unexpected(FFmpegError::fromCode(opened));
+    }
+    FFmpegInput input;
+    input.m_format.reset(raw);
+    input.m_path = path;
+    if (const int r = avformat_find_stream_info(raw, nullptr); r < 0)
+        return std::unexpected(FFmpegError::fromCode(r));
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        const AVStream* s = raw->streams[i];
+        const auto type = s->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && input.m_video < 0 && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            input.m_video = static_cast<int>(i);
+        else if (type == AVMEDIA_TYPE_AUDIO && input.m_audio < 0)
+            input.m_audio = static_cast<int>(i);
+    }
+    input.m_packet = makePacket();
+    if (!input.m_packet)
+        return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));
+    return input;
+}
+
+VideoTransform FFmpegInput::videoTransform() const
+{
+    const AVStream* s = stream(m_video);
+    if (!s)
+        return {};
+    size_t size = 0;
+    const auto* matrix
+        = reinterpret_cast<const std::int32_t*>(av_stream_get_side_data(s, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (!matrix || size < 9 * sizeof(std::int32_t))
+        return {};
+    return transformFromDisplayMatrix(matrix);
+}
+
+double FFmpegInput::nominalFrameRate() const
+{
+    const AVStream* s = stream(m_video);
+    if (!s)
+        return 0;
+    for (const AVRational r : { s->avg_frame_rate, s->r_frame_rate }) {
+        if (r.num > 0 && r.den > 0)
+            return av_q2d(r);
+    }
+    return 0;
+}
+
+double FFmpegInput::durationSeconds() const
+{
+    const auto d = m_format->duration;
+    if (d == AV_NOPTS_VALUE || d <= 0)
+        return 0;
+    return static_cast<double>(d) / AV_TIME_BASE;
+}
+
+std::expected<CodecContextPtr, FFmpegError> FFmpegInput::openDecoder(int streamIndex, int threads) const
+{
+    const AVStream* s = stream(streamIndex);
+    if (!s)
+        return std::unexpected(FFmpegError::fromCode(AVERROR_STREAM_NOT_FOUND));
+    const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
+    if (!codec)
+        return std::unexpected(FFmpegError::fromCode(AVERROR_DECODER_NOT_FOUND));
+    CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx)
+        return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));
+    if (const int r = avcodec_parameters_to_context(ctx.get(), s->codecpar); r < 0)
+        return std::unexpected(FFmpegError::fromCode(r));
+    ctx->pkt_timebase = s->time_base;
+    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        ctx->thread_count = std::max(threads, 0);
+        ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    } else {
+        ctx->thread_count = 1;
+    }
+    if (const int r = avcodec_open2(ctx.get(), codec, nullptr); r < 0)
+        return std::unexpected(FFmpegError::fromCode(r));
+    return ctx;
+}
+
+std::expected<bool, FFmpegError> FFmpegInput::decodeNext(AVCodecContext* decoder, int streamIndex, AVFrame* frame)
+{
+    for (;;) {
+        const int got = avcodec_receive_frame(decoder, frame);
+        if (got == 0)
+            return true;
+        if (got == AVERROR_EOF)
+            return false;
+        if (got != AVERROR(EAGAIN))
+            return std::unexpected(FFmpegError::fromCode(got));
+        if (m_draining)
+            return false;
+        const int read = av_read_frame(m_format.get(), m_packet.get());
+        if (read == AVERROR_EOF) {
+            m_draining = true;
+            avcodec_send_packet(decoder, nullptr);
+            continue;
+        }
+        if (read < 0)
+            return std::unexpected(FFmpegError::fromCode(read));
+        if (m_packet->stream_index == streamIndex) {
+            const int sent = avcodec_send_packet(decoder, m_packet.get());
+            av_packet_unref(m_packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                return std::unexpected(FFmpegError::fromCode(sent));
+        } else {
+            av_packet_unref(m_packet.get());
+        }
+    }
+}
+
+std::expected<void, FFmpegError> FFmpegInput::seek(AVCodecContext* decoder, int streamIndex, std::int64_t timestamp)
+{
+    if (const int r = av_seek_frame(m_format.get(), streamIndex, timestamp, AVSEEK_FLAG_BACKWARD); r < 0)
+        return std::unexpected(FFmpegError::fromCode(r));
+    avcodec_flush_buffers(decoder);
+    m_draining = false;
+    return {};
+}
+
+} // namespace korvel

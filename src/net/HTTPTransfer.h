@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "net/RequestError.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+
+#include <QCoro/QCoroTask>
+
+#include <expected>
+
+class QNetworkAccessManager;
+
+namespace korvel {
+
+// The whole answer to one HTTP request.
+struct HTTPAnswer {
+    int status = 0;
+    QByteArray body;
+};
+
+// What a transfer's time-out limits: the whole exchange, or each wait for the next sign of the
+// answer (its headers, each piece of its body).
+enum class TransferTimeout { whole, idle };
+
+// Sends the request once and waits for the whole answer, for at most `timeout` on the application
+// clock (then the transfer is aborted and a TransportError reports the time-out). An answer with an
+// HTTP status is returned whatever its status; no answer is a TransportError; an answer without a
+// status is invalidResponse. Runs on the GUI thread.
+QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccessManager& network,
+    QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout,
+    TransferTimeout kind = TransferTimeout::whole);
+
+} // namespace korvel

@@ -1,0 +1,77 @@
+#include "media/video/FFmpegInput.h"
+
+#include "TestClips.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvel;
+
+namespace {
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+} // namespace
+
+TEST(FFmpegInput, OpensClipAndReadsItsStreams)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.mp4");
+    ASSERT_TRUE(
+        test::makeClip(clip, { "testsrc=size=64x48:rate=30000/1001:duration=1", "sine=frequency=440:duration=1" },
+            { "-c:v", "mpeg4", "-c:a", "aac", "-shortest" }));
+    const QString rotated = dir.filePath("rotated.mp4");
+    ASSERT_TRUE(test::remuxWithTransform(clip, rotated, { 0, 1, -1, 0 }));
+
+    auto input = FFmpegInput::open(rotated);
+    ASSERT_TRUE(input) << input.error().description().toStdString();
+    EXPECT_GE(input->videoStreamIndex(), 0);
+    EXPECT_GE(input->audioStreamIndex(), 0);
+    EXPECT_NEAR(input->nominalFrameRate(), 29.97, 0.01);
+    EXPECT_NEAR(input->durationSeconds(), 1.0, 0.1);
+    EXPECT_EQ(input->videoTransform(), (VideoTransform { 0, 1, -1, 0 }));
+
+    auto decoder = input->openDecoder(input->videoStreamIndex());
+    ASSERT_TRUE(decoder);
+    auto frame = makeFrame();
+    int frames = 0;
+    for (;;) {
+        auto more = input->decodeNext(decoder->get(), input->videoStreamIndex(), frame.get());
+        ASSERT_TRUE(more);
+        if (!*more)
+            break;
+        EXPECT_EQ(frame->width, 64);
+        ++frames;
+        av_frame_unref(frame.get());
+    }
+    EXPECT_EQ(frames, 30);
+}
+
+TEST(FFmpegInput, RefusesWhatIsNotAPlainLocalVideoFile)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.ts");
+    ASSERT_TRUE(test::makeClip(clip, { "testsrc=size=64x48:rate=10:duration=1" }, { "-c:v", "mpeg2video" }));
+    const QString sound = dir.filePath("sound.wav");
+    ASSERT_TRUE(test::makeClip(sound, { "sine=duration=0.2" }, {}));
+    writeText(dir.filePath("notes.txt"), "just some text\n");
+    // Lists that would make the reader open other files on the file's behalf.
+    writeText(dir.filePath("list.m3u8"),
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + clip.toUtf8() + "\n#EXT-X-ENDLIST\n");
+    writeText(dir.filePath("list.ffconcat"), "ffconcat version 1.0\nfile '" + clip.toUtf8() + "'\n");
+    for (const char* name : { "notes.txt", "sound.wav", "list.m3u8", "list.ffconcat", "missing.mp4" }) {
+        auto input = FFmpegInput::open(dir.filePath(name));
+        EXPECT_FALSE(input) << name;
+        if (!input) {
+            EXPECT_FALSE(input.error().description().isEmpty());
+        }
+    }
+    // A name that looks like a protocol is still just a file in the folder.
+    ASSERT_TRUE(QFile::copy(clip, dir.filePath("concat:a|b")));
+    EXPECT_TRUE(FFmpegInput::open(dir.filePath("concat:a|b")));
+}
