@@ -48,11 +48,14 @@ const QStringList& LeftoverSweep::mediaFolders()
     return folders;
 }
 
-QStringList LeftoverSweep::run(const QString& root, DeviceWriteGate& gate)
+LeftoverSweep::Outcome LeftoverSweep::run(const QString& root, DeviceWriteGate& gate)
 {
-    QStringList removed;
+    Outcome outcome;
     // Only this sweep may be in the bracket: a write of Korvel under way may own one of the names.
-    const auto alone = [&gate] { return gate.inFlight() == 1; };
+    const auto alone = [&gate, &outcome] {
+        outcome.cutShort = gate.inFlight() != 1;
+        return !outcome.cutShort;
+    };
     gate.performWrite([&] {
         for (const QString& folderName : mediaFolders()) {
             if (!alone())
@@ -72,15 +75,15 @@ QStringList LeftoverSweep::run(const QString& root, DeviceWriteGate& gate)
                 if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
                     continue;
                 if (::unlinkat(folder, name.constData(), 0) == 0)
-                    removed << folderName + u'/' + QFile::decodeName(name);
+                    outcome.removed << folderName + u'/' + QFile::decodeName(name);
             }
             ::close(folder);
         }
     });
-    return removed;
+    return outcome;
 }
 
-QCoro::Task<QStringList> LeftoverSweep::runInBackground(QString root, DeviceWriteGate& gate)
+QCoro::Task<LeftoverSweep::Outcome> LeftoverSweep::runInBackground(QString root, DeviceWriteGate& gate)
 {
     // Not a coroutine itself: the work's closure owns the root for as long as the work runs.
     DeviceWriteGate* shared = &gate;

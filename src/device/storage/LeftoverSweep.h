@@ -17,12 +17,19 @@ public:
     // The folders Korvel writes media into.
     static const QStringList& mediaFolders();
 
-    // Sweeps the volume at root inside one write bracket of gate; blocking, any thread. Returns the
-    // names removed ("video/.clip.avi.1f2e.tmp"). Nothing is removed while the gate is closed, nor
-    // while another write of Korvel is under way (it may own one of those names).
-    static QStringList run(const QString& root, DeviceWriteGate& gate);
+    struct Outcome {
+        // The names removed ("video/.clip.avi.1f2e.tmp").
+        QStringList removed;
+        // Another write of Korvel was under way (it may own one of those names), so the sweep
+        // stood aside before it had looked at every folder: sweep again once that write has ended.
+        bool cutShort = false;
+    };
+
+    // Sweeps the volume at root inside one write bracket of gate; blocking, any thread. Nothing is
+    // removed while the gate is closed, nor while another write of Korvel is under way.
+    static Outcome run(const QString& root, DeviceWriteGate& gate);
     // run() on the thread pool; the gate must outlive it.
-    static QCoro::Task<QStringList> runInBackground(QString root, DeviceWriteGate& gate);
+    static QCoro::Task<Outcome> runInBackground(QString root, DeviceWriteGate& gate);
 };
 
 } // namespace korvel

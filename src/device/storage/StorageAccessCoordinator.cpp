@@ -311,14 +311,35 @@ QCoro::Task<> StorageAccessCoordinator::removeLeftovers()
     // What writes cut short by a crash, a kill or an unplugged device left on the volume goes now
     // that the volume is Korvel's again. The step waits for it, so the gate stays open meanwhile.
     QPointer<StorageAccessCoordinator> self(this);
+    const CancelToken life = m_life.token();
+    const qint64 token = m_sessionToken;
     const QString root = m_usb ? m_usb->mountPoint() : QString();
     if (!m_sweepLeftovers || root.isEmpty())
         co_return;
-    const QStringList removed = co_await m_sweepLeftovers(root);
-    if (!self)
-        co_return;
-    for (const QString& name : removed)
-        logAccess(QStringLiteral("removed leftover ") + log::outside(name));
+    for (;;) {
+        auto sweep = m_sweepLeftovers(root);
+        const LeftoverSweep::Outcome outcome = co_await std::move(sweep);
+        if (!self)
+            co_return;
+        for (const QString& name : outcome.removed)
+            logAccess(QStringLiteral("removed leftover ") + log::outside(name));
+        if (!outcome.cutShort)
+            co_return;
+        // Another write was under way: the volume tracker's marker file goes out with each grant,
+        // and an import may have begun. The sweep goes again once no write is under way, for as
+        // long as the volume stays granted and nothing else is asked of the worker.
+        do {
+            const bool slept = co_await sleepFor(m_pollInterval, life);
+            if (!slept || !self || !sweepStillWanted(token))
+                co_return;
+        } while (m_gate.inFlight() > 0);
+    }
+}
+
+bool StorageAccessCoordinator::sweepStillWanted(qint64 token) const
+{
+    return !tokenChanged(token) && m_state == State::granted && !m_isFirmwareOperationActive
+        && nextAction() == StorageAction::none;
 }
 
 QCoro::Task<> StorageAccessCoordinator::reset()

@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "device/storage/LeftoverSweep.h"
 #include "device/storage/SleepInhibitor.h"
 
 #include <QObject>
@@ -66,8 +67,9 @@ public:
         SystemPowerMonitor& power;
         VolumeFlusher& flusher;
         // Removes what interrupted writes left on the volume at the given root, through the gate,
-        // and names what it removed; run after each grant. None: nothing is swept.
-        std::function<QCoro::Task<QStringList>(QString root)> sweepLeftovers = {};
+        // and names what it removed; run after each grant, and again while it was cut short by
+        // another write. None: nothing is swept.
+        std::function<QCoro::Task<LeftoverSweep::Outcome>(QString root)> sweepLeftovers = {};
     };
 
     static constexpr Nanos defaultPollInterval = Millis(100);
@@ -138,6 +140,7 @@ private:
     QCoro::Task<> release();
     QCoro::Task<> flushVolumeBeforeRelease();
     QCoro::Task<> removeLeftovers();
+    bool sweepStillWanted(qint64 token) const;
     QCoro::Task<> waitForWorker();
     QCoro::Task<> releaseForQuit(bool abandonImports, Nanos timeout);
     QCoro::Task<> finishQuit(bool abandonImports);
@@ -175,7 +178,7 @@ private:
     QuitAlerts* m_alerts = nullptr;
     QPointer<StorageHIDLink> m_hid;
     QPointer<StorageVolumeLink> m_usb;
-    std::function<QCoro::Task<QStringList>(QString)> m_sweepLeftovers;
+    std::function<QCoro::Task<LeftoverSweep::Outcome>(QString)> m_sweepLeftovers;
     // Ends every wait when the coordinator goes away (only test instances ever do).
     CancellationSource m_life;
 };

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -132,6 +133,15 @@ class FakeVolumeLink final : public StorageVolumeLink {
 public:
     bool isDualMode() const override { return m_dualMode; }
     QString mountPoint() const override { return m_mountPoint; }
+
+    // Called with every change of the coordinator's write permission: the real tracker writes its
+    // marker file through the gate as soon as it may.
+    std::function<void(bool allowed)> onWriteAllowed;
+    void setStorageWriteAllowed(bool allowed) override
+    {
+        if (onWriteAllowed)
+            onWriteAllowed(allowed);
+    }
 
     void setDualMode(bool dualMode)
     {

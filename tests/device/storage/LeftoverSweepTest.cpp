@@ -96,18 +96,25 @@ TEST(LeftoverSweep, RemovesOnlyLeftoversOfTheMediaFolders)
     test::FakeSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };
 
-    // Closed gate, or another write under way: nothing is touched.
+    // Closed gate, or another write under way: nothing is touched. Only the write under way asks
+    // for another sweep; a closed gate waits for the next grant.
     gate.setClosed(true);
-    EXPECT_TRUE(LeftoverSweep::run(root, gate).isEmpty());
+    LeftoverSweep::Outcome outcome = LeftoverSweep::run(root, gate);
+    EXPECT_TRUE(outcome.removed.isEmpty());
+    EXPECT_FALSE(outcome.cutShort);
     gate.setClosed(false);
     {
         test::HeldWrite other(gate);
         ASSERT_TRUE(other.waitStartedOrRefused());
-        EXPECT_TRUE(LeftoverSweep::run(root, gate).isEmpty());
+        outcome = LeftoverSweep::run(root, gate);
+        EXPECT_TRUE(outcome.removed.isEmpty());
+        EXPECT_TRUE(outcome.cutShort);
     }
     EXPECT_EQ(everything(root), before);
 
-    QStringList removed = LeftoverSweep::run(root, gate);
+    outcome = LeftoverSweep::run(root, gate);
+    EXPECT_FALSE(outcome.cutShort);
+    QStringList removed = outcome.removed;
     removed.sort();
     QStringList expected = leftovers;
     expected.sort();

@@ -4,7 +4,12 @@
 #include "support/Coro.h"
 
 #include "core/VirtualClock.h"
+#include "device/storage/LeftoverSweep.h"
 #include "device/storage/StorageAccessCoordinator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -759,6 +764,109 @@ TEST_F(CoordinatorTest, NoSleepHandlingWithoutTheSystemsNotices)
     power.sleep();
     clock.advance(1s);
     EXPECT_EQ(coordinator->state(), State::granted);
+}
+
+QCoro::Task<LeftoverSweep::Outcome> sweepNow(QString root, DeviceWriteGate& gate)
+{
+    co_return LeftoverSweep::run(root, gate);
+}
+
+// The sweep after a grant on a real folder, racing the volume tracker's marker file: that write
+// begins the moment the gate opens, just before the sweep, and is held under way here.
+struct LeftoverSweepCoordinatorTest : CoordinatorTest {
+    QTemporaryDir volume;
+    QString leftover = volume.filePath(QStringLiteral("video/.clip.avi.1f2e.tmp"));
+    int sweeps = 0;
+    std::unique_ptr<test::HeldWrite> marker;
+
+    LeftoverSweepCoordinatorTest()
+    {
+        coordinator = std::make_unique<StorageAccessCoordinator>(
+            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher, [this](QString root) {
+                                                    ++sweeps;
+                                                    return sweepNow(std::move(root), gate);
+                                                } });
+        usb.setMountPoint(volume.path());
+        usb.onWriteAllowed = [this](bool allowed) {
+            if (!allowed || marker)
+                return;
+            marker = std::make_unique<test::HeldWrite>(gate);
+            EXPECT_TRUE(marker->waitStartedOrRefused());
+        };
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(volume.isValid());
+        ASSERT_TRUE(QDir(volume.path()).mkdir(QStringLiteral("video")));
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("partial"), 7);
+    }
+
+    bool removedLogged() const
+    {
+        return capture.contains(L("[StorageAccess] removed leftover video/.clip.avi.1f2e.tmp"));
+    }
+};
+
+TEST_F(LeftoverSweepCoordinatorTest, AWriteUnderWayAtTheGrantPutsTheSweepOffUntilItEnds)
+{
+    startGranted();
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(sweeps, 1);
+    EXPECT_TRUE(QFile::exists(leftover)) << "the write under way may own it";
+
+    clock.advance(5s);
+    EXPECT_EQ(sweeps, 1) << "no sweep while the write is under way";
+    EXPECT_TRUE(QFile::exists(leftover));
+    EXPECT_TRUE(coordinator->isWorkerRunning());
+
+    EXPECT_TRUE(marker->finish());
+    clock.advance(100ms);
+    EXPECT_EQ(sweeps, 2);
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(removedLogged());
+    EXPECT_FALSE(coordinator->isWorkerRunning());
+    clock.advance(5s);
+    EXPECT_EQ(sweeps, 2);
+    EXPECT_EQ(coordinator->state(), State::granted);
+}
+
+// A sweep that waits never holds up what comes next: the hand-back, or a firmware operation.
+TEST_F(LeftoverSweepCoordinatorTest, AWaitingSweepStandsAsideForTheNextStep)
+{
+    startGranted();
+    ASSERT_TRUE(marker);
+    coordinator->setOnMediaPage(false);
+    clock.advance(100ms);
+    EXPECT_EQ(coordinator->state(), State::releasing);
+    EXPECT_TRUE(marker->finish());
+    ASSERT_TRUE(clock.advanceUntil([&] { return coordinator->state() == State::released; }, 5s));
+    EXPECT_EQ(sweeps, 1);
+    EXPECT_TRUE(QFile::exists(leftover)) << "the device owns its storage";
+
+    // The next grant sweeps.
+    coordinator->setOnMediaPage(true);
+    clock.advance(10ms);
+    ASSERT_EQ(coordinator->state(), State::granted);
+    EXPECT_EQ(sweeps, 2);
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(removedLogged());
+}
+
+TEST_F(LeftoverSweepCoordinatorTest, AWaitingSweepEndsForAFirmwareOperation)
+{
+    startGranted();
+    ASSERT_TRUE(marker);
+    auto begin = test::start(coordinator->beginFirmwareOperation());
+    clock.advance(200ms);
+    EXPECT_TRUE(begin.done());
+    EXPECT_FALSE(coordinator->isWorkerRunning());
+    EXPECT_TRUE(marker->finish());
+    clock.advance(1s);
+    EXPECT_EQ(sweeps, 1);
+    EXPECT_TRUE(QFile::exists(leftover));
 }
 
 } // namespace
