@@ -1,18 +1,12 @@
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
 #include "support/MemorySecretStore.h"
+#include "support/SimulatedDeviceFixture.h"
 
 #include "account/DeviceInfoUploader.h"
 #include "account/DeviceSyncManager.h"
 #include "account/SessionTokenStore.h"
 #include "core/ReplySlot.h"
-#include "core/VirtualClock.h"
-#include "device/hid/HIDDeviceManager.h"
-#include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHIDTransport.h"
-#include "device/sim/SimulatedUSBScanBackend.h"
-#include "device/sim/SimulatedVolumeEraser.h"
-#include "device/usb/USBDeviceManager.h"
 #include "net/AppNotifications.h"
 #include "net/ServerConnection.h"
 
@@ -37,8 +31,13 @@ const QString uploadPath = QStringLiteral("/api/devices/upload/");
 
 // The report manager against the local maker server, with a simulated device whose managers the
 // dashboard would hand over, a keyring in memory and settings of the test's own.
-class DeviceSyncTest : public ::testing::Test {
+class DeviceSyncTest : public SimulatedDeviceFixture {
 public:
+    DeviceSyncTest()
+        : SimulatedDeviceFixture(QDateTime(QDate(2026, 6, 15), QTime(12, 0), Qt::LocalTime))
+    {
+    }
+
     void SetUp() override
     {
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
@@ -51,12 +50,7 @@ public:
     {
         sync.hidManager = nullptr;
         sync.usbManager = nullptr;
-        usb.reset();
-        hid.reset();
-        transport.reset();
-        device.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        VirtualClock::drainEvents();
+        releaseDevice();
     }
 
     QString validToken()
@@ -68,27 +62,15 @@ public:
     // A device plugged in, paired and its volume seen; its managers go to the report manager.
     void connectDevice()
     {
-        device = std::make_unique<SimulatedDevice>(dir.filePath(QStringLiteral("volume")));
-        device->setCapacity(8'000'000'000);
-        transport = std::make_unique<SimulatedHIDTransport>(device.get());
-        hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
-            std::make_shared<SimulatedVolumeEraser>(device.get()));
-        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
-            step(100ms);
-        ASSERT_TRUE(hid->postPairingDone());
+        makeDevice(volume.filePath(QStringLiteral("volume"))).setCapacity(8'000'000'000);
+        connectHID();
+        trackVolume();
+        ASSERT_TRUE(waitForPairing());
         ASSERT_TRUE(waitForScan([&] { return usb->mountPath().has_value() && usb->volumeTotal() > 0; }));
         sync.hidManager = hid.get();
         sync.usbManager = usb.get();
     }
 
-    // Moves the clock on and lets the volume scans that fall due finish.
-    void step(Nanos d)
-    {
-        clock.advance(d);
-        QThreadPool::globalInstance()->waitForDone();
-        VirtualClock::drainEvents();
-    }
     bool waitForScan(const std::function<bool()>& seen)
     {
         for (int i = 0; i < 40 && !seen(); ++i)
@@ -124,12 +106,8 @@ public:
     }
     static QVariant setting(const char* key) { return QSettings().value(QLatin1StringView(key)); }
 
-    log::Silence quiet;
     log::Capture capture;
     IsolatedSettings settings;
-    VirtualClock clock { QDateTime(QDate(2026, 6, 15), QTime(12, 0), Qt::LocalTime) };
-    ScopedClock scoped { clock };
-    QTemporaryDir dir;
     LocalMakerServer server;
     QNetworkAccessManager network;
     ServerConnection connection { network, { server.baseAddress(), {} } };
@@ -137,11 +115,6 @@ public:
     SessionTokenStore tokens { keychain };
     DeviceInfoUploader uploader { connection };
     DeviceSyncManager sync;
-
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
-    std::unique_ptr<HIDDeviceManager> hid;
-    std::unique_ptr<USBDeviceManager> usb;
 };
 
 TEST_F(DeviceSyncTest, RequestsWithinHalfASecondMakeOneReport)
@@ -233,8 +206,7 @@ TEST_F(DeviceSyncTest, TheReportCarriesWhatIsKnownAndLeavesOutWhatIsNot)
                 t.device->unplug();
                 t.step(1s);
                 t.device->plugIn();
-                for (int i = 0; i < 50 && !t.hid->postPairingDone(); ++i)
-                    t.step(100ms);
+                t.waitForPairing();
                 t.sync.computerCityProvider = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
             },
             [](const QJsonObject& report, const QJsonObject& configurations) {

@@ -1,6 +1,7 @@
 #include "archive/UnzipArchive.h"
 #include "firmware/testing/HostileArchives.h"
 #include "firmware/testing/ZipBuilder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,13 +20,6 @@ using namespace korvel;
 using namespace korvel::fixtures;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -77,7 +71,7 @@ TEST_F(UnzipArchiveTest, UnpacksFoldersAndFilesOverwritingWhatIsThere)
                     .file(QStringLiteral("./top.txt"), "new")
                     .file(QStringLiteral("zero.txt"), {})
                     .writeTo(archive));
-    ASSERT_TRUE(writeFile(work + QStringLiteral("/top.txt"), "old content that is longer"));
+    ASSERT_TRUE(test::put(work + QStringLiteral("/top.txt"), "old content that is longer"));
 
     const auto result = unzipArchive(archive, work);
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
@@ -142,7 +136,7 @@ TEST_F(UnzipArchiveTest, ArchivesThatCannotBeReadFail)
         SCOPED_TRACE(c.name);
         QFile::remove(archive);
         if (c.bytes) {
-            ASSERT_TRUE(writeFile(archive, *c.bytes));
+            ASSERT_TRUE(test::put(archive, *c.bytes));
         }
         const auto result = unzipArchive(archive, work);
         ASSERT_FALSE(result.has_value());
@@ -171,12 +165,12 @@ TEST_F(UnzipArchiveTest, HostileArchivesAreRefusedAndNothingLandsOutside)
 
     // A canary tree around the working folder: beside it, above it, and the place the archives aim at.
     const QString outside = root + QStringLiteral("/outside");
-    ASSERT_TRUE(writeFile(outside + QStringLiteral("/canary.txt"), "canary"));
-    ASSERT_TRUE(writeFile(root + QStringLiteral("/beside.txt"), "beside"));
+    ASSERT_TRUE(test::put(outside + QStringLiteral("/canary.txt"), "canary"));
+    ASSERT_TRUE(test::put(root + QStringLiteral("/beside.txt"), "beside"));
     for (const Expect& e : expectations) {
         SCOPED_TRACE(hostileArchiveName(e.kind).toStdString());
         QDir(work).removeRecursively();
-        ASSERT_TRUE(writeFile(archive, hostileArchive(e.kind, outside, limits)));
+        ASSERT_TRUE(test::put(archive, hostileArchive(e.kind, outside, limits)));
         const auto before = snapshot(root, QStringLiteral("work"));
 
         const auto result = unzipArchive(archive, work, limits);

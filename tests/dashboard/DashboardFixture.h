@@ -26,6 +26,7 @@
 #include "support/OfflineUpdateManager.h"
 #include "support/RecordingDeviceUploader.h"
 #include "support/RecordingFirmwareLookup.h"
+#include "support/SimulatedDeviceFixture.h"
 #include "support/TestAccount.h"
 #include "support/TestSession.h"
 #include "update/AppUpdateManager.h"
@@ -70,17 +71,14 @@ public:
 //
 // The volume tracker scans on the thread pool every 2 s of clock time; advance() lets each scan
 // that falls due finish before time moves on, so a volume change lands exactly at its scan.
-class DashboardFixture : public ::testing::Test {
+class DashboardFixture : public SimulatedDeviceFixture {
 protected:
     // A device with the given firmware, plugged in; the managers start and pair with it.
     void plugInDevice(const QString& firmware)
     {
-        device = std::make_unique<SimulatedDevice>(volumePath);
-        device->setFirmwareVersion(firmware);
-        transport = std::make_unique<SimulatedHIDTransport>(device.get());
-        hid = std::make_unique<HIDDeviceManager>(transport.get());
-        usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
-            std::make_shared<SimulatedVolumeEraser>(device.get()));
+        makeDevice(volumePath, firmware);
+        connectHID();
+        trackVolume();
         usbCreatedAt = clock.now();
         scans = std::make_unique<QSignalSpy>(usb.get(), &USBDeviceManager::stateRefreshed);
         // The first scan may even have ended inside the constructor; let it land either way.
@@ -172,26 +170,18 @@ protected:
         storage.reset();
         usbLink.reset();
         hidLink.reset();
-        usb.reset();
-        hid.reset();
-        transport.reset();
-        device.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        VirtualClock::drainEvents();
+        releaseDevice();
     }
 
     // The dashboard's per-user state (the saved world-time cities) goes to settings of the test's
     // own, so that tests running side by side do not share it.
     IsolatedSettings isolatedSettings;
-    log::Silence silence;
     log::Capture capture;
     // How often the dashboard launched the update checks while the capture ran.
     int updateLaunches() const
     {
         return int(capture.lines().filter(QStringLiteral("[UpdateChecks] launchUpdateChecks")).size());
     }
-    VirtualClock clock;
-    ScopedClock scoped { clock };
     QTemporaryDir dir;
     QString volumePath = QDir::cleanPath(dir.filePath(QStringLiteral("simulated-device")));
 
@@ -208,10 +198,6 @@ protected:
     FakeFlusher flusher;
     FakeMainWindow window;
 
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
-    std::unique_ptr<HIDDeviceManager> hid;
-    std::unique_ptr<USBDeviceManager> usb;
     Nanos usbCreatedAt { 0 };
     std::unique_ptr<QSignalSpy> scans;
     std::unique_ptr<StorageAccessCoordinator> storage;

@@ -1,7 +1,7 @@
 #include "dashboard/DashboardFixture.h"
 #include "support/QuickHarness.h"
+#include "support/Screenshots.h"
 
-#include <QDir>
 #include <QQuickItem>
 using namespace korvel;
 using namespace korvel::test;
@@ -15,11 +15,8 @@ class DashboardScreenshots : public DashboardFixture {
 protected:
     void SetUp() override
     {
-        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
+        if (!shots.wanted())
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
-        out = QDir(out).filePath(QStringLiteral("dashboard"));
-        QDir().mkpath(out);
         AuthUser user;
         user.email = QStringLiteral("ada.lovelace@example.com");
         account.signIn(user);
@@ -41,9 +38,7 @@ protected:
     {
         clock.settle();
         QTest::qWait(450);
-        const QImage image = harness->window.grabWindow();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
+        shots.save(harness->window, name);
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
     }
 
@@ -53,7 +48,7 @@ protected:
         DashboardFixture::TearDown();
     }
 
-    QString out;
+    Screenshots shots { QStringLiteral("dashboard") };
     std::unique_ptr<QuickHarness> harness;
     MainDashboardModel* view = nullptr;
 };

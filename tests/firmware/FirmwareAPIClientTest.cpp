@@ -1,19 +1,7 @@
-#include "AlwaysConnected.h"
+#include "FirmwareClientFixture.h"
 #include "net/DownloadDriver.h"
-#include "support/IsolatedSettings.h"
-#include "support/LocalMakerServer.h"
-#include "support/MemorySecretStore.h"
 
-#include "account/SessionTokenStore.h"
-#include "core/Log.h"
-#include "core/PrivateWorkFolder.h"
-#include "core/VirtualClock.h"
-#include "firmware/FirmwareAPIClient.h"
 #include "net/AppNotifications.h"
-#include "net/FileDownloader.h"
-#include "net/NetworkReachability.h"
-#include "net/ServerConnection.h"
-#include "support/InProcessFileLocks.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -35,31 +23,14 @@ template <typename T> std::optional<RequestError> failureOf(const std::expected<
     return result ? std::nullopt : std::optional<RequestError>(result.error());
 }
 
-class FirmwareAPIClientTest : public ::testing::Test {
+class FirmwareAPIClientTest : public test::FirmwareClientFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(work.isValid()); }
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
 
     template <typename T> T finish(QCoro::Task<T> task) { return test::finish(std::move(task)); }
     void storeToken(const QString& token) { test::finish(tokens.save(token)); }
     maker::LoggedRequest lastRequest() { return server->requestLog().requests().back(); }
     QString baseAddress() { return server.baseAddress(); }
-
-    log::Silence quiet;
-    log::Capture capture;
-    test::IsolatedSettings settings;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    test::LocalMakerServer server;
-    QNetworkAccessManager network;
-    ServerConnection connection { network, { server.baseAddress(), {} } };
-    test::MemorySecretStore keychain;
-    SessionTokenStore tokens { keychain };
-    test::AlwaysConnected reachability;
-    FileDownloader downloader { network, reachability };
-    QTemporaryDir work;
-    test::InProcessFileLocks locks;
-    PrivateWorkFolder folder { work.filePath(QStringLiteral("tmp")), locks };
-    FirmwareAPIClient client { connection, tokens, downloader, folder };
 };
 
 } // namespace
@@ -108,7 +79,7 @@ TEST_F(FirmwareAPIClientTest, LookupsSendTheirPathsQueriesAndHeaders)
             }
         }
     }
-    EXPECT_TRUE(capture.contains(QStringLiteral("[FirmwareAPI] languagePackV2 request: ") + baseAddress()
+    EXPECT_TRUE(lines.contains(QStringLiteral("[FirmwareAPI] languagePackV2 request: ") + baseAddress()
         + QStringLiteral("/api/language-packs-v2/latest/?product=QRT4410&fw_version=3.1.0")));
 }
 
@@ -253,15 +224,15 @@ TEST_F(FirmwareAPIClientTest, UpgradeRequiredAndLines)
     EXPECT_TRUE(test::waitUntil([&] { return upgrades.size() >= 1; }));
     VirtualClock::drainEvents();
     EXPECT_EQ(upgrades.size(), 1);
-    EXPECT_TRUE(capture.contains(
+    EXPECT_TRUE(lines.contains(
         QStringLiteral("[FirmwareAPI] languagePackV2 response (HTTP 426): {\"detail\":\"Update Korvel.\"}")));
 
     server->knobs().script(latestPath, { 200, std::string("{\"id\":1,\"version\":\"\xff\xfe\"}") });
     finish(client.latestFirmware(QStringLiteral("3.0.0")));
-    EXPECT_TRUE(capture.contains(QStringLiteral("[FirmwareAPI] latestFirmware response: <non-utf8>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[FirmwareAPI] latestFirmware response: <non-utf8>")));
     server->knobs().script("/api/metadata/latest/", { 500, std::string("\xc3\x28") });
     finish(client.latestMetadata());
-    EXPECT_TRUE(capture.contains(QStringLiteral("[FirmwareAPI] latestMetadata response: <non-utf8>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[FirmwareAPI] latestMetadata response: <non-utf8>")));
 }
 
 TEST_F(FirmwareAPIClientTest, ReachabilityProbe)
@@ -270,10 +241,10 @@ TEST_F(FirmwareAPIClientTest, ReachabilityProbe)
     const std::string probePath = "/api/metadata/latest/";
     for (int status : { 503, 426, 404 }) {
         SCOPED_TRACE(status);
-        capture.clear();
+        lines.clear();
         server->knobs().script(probePath, { status, "{}" });
         EXPECT_TRUE(finish(client.isServerReachable()));
-        EXPECT_TRUE(capture.lines().isEmpty()) << "no line for an answer";
+        EXPECT_TRUE(lines.lines().isEmpty()) << "no line for an answer";
     }
     VirtualClock::drainEvents();
     EXPECT_EQ(upgrades.size(), 0) << "a probe posts nothing";
@@ -288,7 +259,7 @@ TEST_F(FirmwareAPIClientTest, ReachabilityProbe)
     clock.advance(1ms);
     ASSERT_TRUE(test::waitUntil([&] { return started.done(); }));
     EXPECT_FALSE(started.value());
-    EXPECT_TRUE(capture.contains(QStringLiteral("[FirmwareAPI] server not reachable: The request timed out.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[FirmwareAPI] server not reachable: The request timed out.")));
     server->knobs().release(probePath);
 
     // Nobody listens.
@@ -298,9 +269,9 @@ TEST_F(FirmwareAPIClientTest, ReachabilityProbe)
     closed.close();
     ServerConnection nowhere { network, { QStringLiteral("http://127.0.0.1:%1").arg(port), {} } };
     FirmwareAPIClient offline { nowhere, tokens, downloader, folder };
-    capture.clear();
+    lines.clear();
     EXPECT_FALSE(finish(offline.isServerReachable()));
-    EXPECT_TRUE(capture.containsPart(QStringLiteral("[FirmwareAPI] server not reachable: ")));
+    EXPECT_TRUE(lines.containsPart(QStringLiteral("[FirmwareAPI] server not reachable: ")));
 }
 
 TEST_F(FirmwareAPIClientTest, DownloadsLandInTheRunsWorkFolder)
@@ -349,14 +320,14 @@ TEST_F(FirmwareAPIClientTest, RefusedDownloadAnswersAreLoggedAndRetried)
         = QStringLiteral("[FirmwareAPI] download failed: HTTP %1 for ") + baseAddress() + QString::fromStdString(path);
     for (int status : { 404, 426 }) {
         SCOPED_TRACE(status);
-        capture.clear();
+        lines.clear();
         QSignalSpy upgrades(&AppNotifications::instance(), &AppNotifications::appUpgradeRequired);
         server->knobs().script(path, { status, "{}", "application/json", 4, "GET" });
         const auto run = test::drive(clock, client.downloadFirmware(id));
         ASSERT_FALSE(run.result.has_value());
         EXPECT_TRUE(run.result.error().isApi(APIError::Code::invalidResponse));
         EXPECT_EQ(run.waits, test::seconds({ 2, 4, 8 }));
-        EXPECT_EQ(capture.count(line.arg(status)), 4);
+        EXPECT_EQ(lines.count(line.arg(status)), 4);
         VirtualClock::drainEvents();
         EXPECT_EQ(upgrades.size(), status == 426 ? 4 : 0);
     }

@@ -1,8 +1,8 @@
-#include "TestFiles.h"
 #include "core/Log.h"
 #include "device/usb/VolumeEjector.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "support/Coro.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

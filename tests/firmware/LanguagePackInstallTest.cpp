@@ -1,7 +1,7 @@
 #include "ScriptedTime.h"
-#include "TestFiles.h"
 #include "core/Log.h"
 #include "firmware/LanguagePackInstaller.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,23 +1,11 @@
-#include "AlwaysConnected.h"
+#include "FirmwareClientFixture.h"
 #include "net/DownloadDriver.h"
-#include "support/IsolatedSettings.h"
-#include "support/LocalMakerServer.h"
-#include "support/MemorySecretStore.h"
 
-#include "account/SessionTokenStore.h"
-#include "core/Log.h"
-#include "core/PrivateWorkFolder.h"
-#include "core/VirtualClock.h"
-#include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareLanguagePackSource.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "firmware/testing/HostileArchives.h"
 #include "firmware/testing/LanguagePackFixtures.h"
-#include "net/FileDownloader.h"
-#include "net/NetworkReachability.h"
-#include "net/ServerConnection.h"
-#include "support/InProcessFileLocks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +25,7 @@ using PackFault = maker::FirmwareCatalogue::PackFault;
 
 // Preparation as the application does it: lookups and downloads from the firmware service (here
 // the local maker server) through the firmware client.
-class LanguagePackServerTest : public ::testing::Test {
+class LanguagePackServerTest : public test::FirmwareClientFixture {
 protected:
     void SetUp() override
     {
@@ -73,22 +61,6 @@ protected:
         EXPECT_TRUE(downloadedArchives().isEmpty()) << downloadedArchives().join(QLatin1Char(' ')).toStdString();
     }
 
-    log::Silence silence;
-    log::Capture lines;
-    test::IsolatedSettings settings;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    test::LocalMakerServer server;
-    QNetworkAccessManager network;
-    ServerConnection connection { network, { server.baseAddress(), {} } };
-    test::MemorySecretStore keychain;
-    SessionTokenStore tokens { keychain };
-    test::AlwaysConnected reachability;
-    FileDownloader downloader { network, reachability };
-    QTemporaryDir temp;
-    test::InProcessFileLocks locks;
-    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
-    FirmwareAPIClient client { connection, tokens, downloader, folder };
     FirmwareLanguagePackSource source { client };
     QString work;
 };

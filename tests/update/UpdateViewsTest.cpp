@@ -1,6 +1,7 @@
 #include "update/UpdatePagesFixture.h"
 
 #include "support/QuickHarness.h"
+#include "support/Screenshots.h"
 
 #include "AboutModel.h"
 #include "ForceUpdateModel.h"
@@ -51,12 +52,10 @@ struct UpdateViews : test::UpdatePages {
     {
         QTest::qWait(250);
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
-        const QString out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
-            return;
-        QDir().mkpath(out + QStringLiteral("/update"));
-        harness->window.grabWindow().save(out + QStringLiteral("/update/") + screenshot + QStringLiteral(".png"));
+        shots.save(harness->window, screenshot);
     }
+
+    test::Screenshots shots { QStringLiteral("update") };
 };
 
 TEST_F(UpdateViews, TheAboutPageShowsEachState)

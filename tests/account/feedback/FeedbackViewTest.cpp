@@ -1,6 +1,7 @@
 #include "core/VirtualClock.h"
 #include "support/Coro.h"
 #include "support/QuickHarness.h"
+#include "support/Screenshots.h"
 
 #include "account/FeedbackDraft.h"
 #include "account/FeedbackImageIntake.h"
@@ -44,15 +45,11 @@ protected:
     void settle(const char* screenshot)
     {
         QTest::qWait(250); // the layers' fade
-        const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(QDir(dir).filePath(QStringLiteral("feedback")));
-            EXPECT_TRUE(harness.window.grabWindow().save(
-                QDir(dir).filePath(QStringLiteral("feedback/%1.png").arg(QLatin1StringView(screenshot)))));
-        }
+        shots.save(harness.window, QString::fromLatin1(screenshot));
         EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
     }
 
+    Screenshots shots { QStringLiteral("feedback") };
     FeedbackDraft draft;
     QuickHarness harness { QSize(945, 680) };
     FeedbackPageModel* model = nullptr;

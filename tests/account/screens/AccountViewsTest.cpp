@@ -5,6 +5,7 @@
 #include "account/screens/LoginController.h"
 #include "net/ServerEnvironment.h"
 #include "support/QuickHarness.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -20,7 +21,7 @@ namespace {
 // each state is also saved as a picture for a person to look at.
 struct AccountViewsTest : ScreensFixture {
     std::unique_ptr<QuickHarness> h;
-    QString out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    Screenshots shots { QStringLiteral("account") };
 
     template <typename Controller> Controller* show(const char* type, QSize size = { 900, 720 })
     {
@@ -48,13 +49,7 @@ struct AccountViewsTest : ScreensFixture {
     void picture(const char* name)
     {
         QTest::qWait(350);
-        if (out.isEmpty())
-            return;
-        const QString folder = QDir(out).filePath(QStringLiteral("account"));
-        QDir().mkpath(folder);
-        const QImage image = h->window.grabWindow();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+        shots.save(h->window, QString::fromLatin1(name));
     }
 
     void expectNoWarnings() const

@@ -1,12 +1,4 @@
-#include "Fakes.h"
-
-#include "account/AuthManager.h"
-#include "app/window/ContentViewModel.h"
-#include "core/Log.h"
-#include "support/IsolatedSettings.h"
-#include "support/OfflineUpdateManager.h"
-#include "support/TestAccount.h"
-#include "ui/AppErrorPresenter.h"
+#include "WindowFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +7,11 @@ using korvel::test::FakeHIDLink;
 using PairingState = FakeHIDLink::PairingState;
 
 namespace {
-struct ViewModelFixture {
-    log::Silence quiet;
-    test::TestAccount account;
-    AuthManager& auth = account.manager;
-    test::IsolatedSettings settings;
-    FakeHIDLink hid;
-    test::OfflineUpdateManager offlineUpdates;
-    AppUpdateManager& updates = offlineUpdates.manager;
-    AppErrorPresenter errors;
-    ContentViewModel model { auth, &hid, &updates, errors };
-
+struct ViewModelFixture : test::ContentModelFakes {
     explicit ViewModelFixture(bool signedIn = true)
     {
         if (signedIn)
-            account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
+            account.signIn(test::ann());
     }
 
     // An empty version requires none.
@@ -174,7 +156,7 @@ TEST(ContentViewModel, TheSessionAloneChoosesTheBase)
     int changes = 0;
     QObject::connect(&f.model, &ContentViewModel::isAuthenticatedChanged, [&] { ++changes; });
     EXPECT_FALSE(f.model.isAuthenticated());
-    f.account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
+    f.account.signIn(test::ann());
     EXPECT_TRUE(f.model.isAuthenticated());
     f.auth.logout();
     EXPECT_FALSE(f.model.isAuthenticated());

@@ -1,29 +1,15 @@
-#include "Fakes.h"
+#include "WindowFixtures.h"
 
-#include "account/AuthManager.h"
-#include "app/window/AppAlerts.h"
-#include "app/window/ContentViewModel.h"
-#include "app/window/LoginItemManager.h"
-#include "app/window/MainWindowShell.h"
 #include "app/window/MenuBarContent.h"
 #include "app/window/SimulatedDeviceMenu.h"
-#include "core/Log.h"
 #include "device/sim/SimulatedDevice.h"
-#include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
-#include "support/OfflineUpdateManager.h"
 #include "support/QuickHarness.h"
-#include "support/RecordingFirmwareLookup.h"
-#include "support/TestAccount.h"
-#include "ui/AppErrorPresenter.h"
-#include "update/AppUpdateManager.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QQuickItem>
-#include <QSettings>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,23 +41,9 @@ struct WarningCollector {
     }
 };
 
-struct Shell {
-    log::Silence quiet;
+struct Shell : test::ShellFakes {
     log::Capture capture;
     WarningCollector collector;
-    QTemporaryDir dir;
-    QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
-    test::TestAccount account;
-    AuthManager& auth = account.manager;
-    FakeHIDLink hid;
-    FakeVolumeLink usb;
-    test::OfflineUpdateManager offlineUpdates;
-    AppUpdateManager& updates = offlineUpdates.manager;
-    test::RecordingFirmwareLookup firmwareLookup;
-    FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
-    FakeLoginItemService loginService;
-    std::unique_ptr<LoginItemManager> loginItem;
-    AppAlerts alerts;
     int attachCalls = 0;
     QList<bool> windowFlags;
     int quitCalls = 0;
@@ -79,27 +51,18 @@ struct Shell {
     std::unique_ptr<MainWindowShell> shell;
 
     // The window opens on a stored session: the dashboard.
-    Shell() { account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") }); }
+    Shell() { account.signIn(test::ann()); }
 
     bool load(bool atLogin, bool simulated = false)
     {
-        loginItem = std::make_unique<LoginItemManager>(loginService, settings);
         if (simulated)
             device = std::make_unique<SimulatedDevice>(dir.filePath(QStringLiteral("volume")));
-        MainWindowShell::Environment env {
-            .auth = &auth,
-            .usbManager = &usb,
-            .hidManager = &hid,
-            .updateManager = &updates,
-            .firmwareUpdateManager = &firmwareUpdates,
-            .loginItem = loginItem.get(),
-            .attachStorage = [this] { ++attachCalls; },
-            .setWindowVisible = [this](bool v) { windowFlags.append(v); },
-            .alerts = &alerts,
-            .quit = [this] { ++quitCalls; },
-            .launchedAtLogin = atLogin,
-            .simulatedDevice = device.get(),
-        };
+        MainWindowShell::Environment env = shellEnvironment();
+        env.attachStorage = [this] { ++attachCalls; };
+        env.setWindowVisible = [this](bool v) { windowFlags.append(v); };
+        env.quit = [this] { ++quitCalls; };
+        env.launchedAtLogin = atLogin;
+        env.simulatedDevice = device.get();
         shell = std::make_unique<MainWindowShell>(env);
         if (!shell->load()) {
             ADD_FAILURE() << capture.lines().join(u'\n').toStdString();

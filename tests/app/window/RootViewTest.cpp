@@ -1,15 +1,8 @@
-#include "Fakes.h"
+#include "WindowFixtures.h"
 
-#include "account/AuthManager.h"
 #include "account/screens/LoginController.h"
-#include "app/window/ContentViewModel.h"
-#include "core/Log.h"
 #include "support/Coro.h"
-#include "support/IsolatedSettings.h"
-#include "support/OfflineUpdateManager.h"
 #include "support/QuickHarness.h"
-#include "support/TestAccount.h"
-#include "ui/AppErrorPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +12,13 @@ using korvel::test::QuickHarness;
 
 namespace {
 
-struct RootView {
-    log::Silence quiet;
-    test::TestAccount account;
-    AuthManager& auth = account.manager;
-    test::IsolatedSettings settings;
-    FakeHIDLink hid;
-    test::OfflineUpdateManager offlineUpdates;
-    AppUpdateManager& updates = offlineUpdates.manager;
-    AppErrorPresenter errors;
-    ContentViewModel model { auth, &hid, &updates, errors };
+struct RootView : test::ContentModelFakes {
     QuickHarness h;
 
     RootView()
     {
         model.setAccountServices(&account.services);
-        account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
+        account.signIn(test::ann());
     }
 
     bool show()

@@ -1,29 +1,16 @@
-#include "Fakes.h"
+#include "WindowFixtures.h"
 
-#include "account/AuthManager.h"
-#include "app/window/AppAlerts.h"
-#include "app/window/ContentViewModel.h"
-#include "app/window/LoginItemManager.h"
-#include "app/window/MainWindowShell.h"
 #include "app/window/MenuBarContent.h"
 #include "app/window/SimulatedDeviceMenu.h"
-#include "core/Log.h"
 #include "device/sim/SimulatedDevice.h"
-#include "firmware/FirmwareUpdateManager.h"
 #include "support/Coro.h"
-#include "support/OfflineUpdateManager.h"
-#include "support/RecordingFirmwareLookup.h"
-#include "support/TestAccount.h"
-#include "ui/AppErrorPresenter.h"
-#include "update/AppUpdateManager.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QMenu>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,26 +21,15 @@ using korvel::test::FakeVolumeLink;
 
 // Pictures of the main window with each of its dialogs up, for a person to look at. Runs only when
 // KORVEL_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots does so, under Xvfb).
-class WindowScreenshots : public ::testing::Test {
+class WindowScreenshots : public ::testing::Test, protected test::ShellFakes {
 protected:
     void SetUp() override
     {
-        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
+        if (!shots.wanted())
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
-        QDir().mkpath(out);
-        loginItem = std::make_unique<LoginItemManager>(loginService, settings);
-        account.signIn(AuthUser { .id = 1, .email = QStringLiteral("ann@example.com") });
-        MainWindowShell::Environment env {
-            .auth = &auth,
-            .usbManager = &usb,
-            .hidManager = &hid,
-            .updateManager = &updates,
-            .firmwareUpdateManager = &firmwareUpdates,
-            .loginItem = loginItem.get(),
-            .alerts = &alerts,
-            .errors = &errors,
-        };
+        account.signIn(test::ann());
+        MainWindowShell::Environment env = shellEnvironment();
+        env.errors = &errors;
         shell = std::make_unique<MainWindowShell>(env);
         ASSERT_TRUE(shell->load());
         shell->window()->resize(1200, 720);
@@ -72,26 +48,10 @@ protected:
         };
         test::waitUntil([] { return false; }, 300);
         ASSERT_TRUE(test::waitUntil(settled, 3000));
-        const QImage image = shell->window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
+        shots.save(*shell->window(), name);
     }
 
-    log::Silence quiet;
-    QString out;
-    QTemporaryDir dir;
-    QSettings settings { dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat };
-    test::TestAccount account;
-    AuthManager& auth = account.manager;
-    FakeHIDLink hid;
-    FakeVolumeLink usb;
-    test::OfflineUpdateManager offlineUpdates;
-    AppUpdateManager& updates = offlineUpdates.manager;
-    test::RecordingFirmwareLookup firmwareLookup;
-    FirmwareUpdateManager firmwareUpdates { firmwareLookup.lookup() };
-    FakeLoginItemService loginService;
-    std::unique_ptr<LoginItemManager> loginItem;
-    AppAlerts alerts;
+    test::Screenshots shots;
     AppErrorPresenter errors;
     std::unique_ptr<MainWindowShell> shell;
 };
@@ -148,6 +108,6 @@ TEST_F(WindowScreenshots, TrayMenu)
     menu->popup(QPoint(40, 40));
     ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }, 3000));
     test::waitUntil([] { return false; }, 300);
-    ASSERT_TRUE(menu->grab().save(QDir(out).filePath(QStringLiteral("tray-menu.png"))));
+    ASSERT_TRUE(menu->grab().save(QDir(shots.folder()).filePath(QStringLiteral("tray-menu.png"))));
     menu->hide();
 }

@@ -1,16 +1,13 @@
 #include "device/sim/SimulatedDevice.h"
 
-#include "core/Log.h"
-#include "core/VirtualClock.h"
 #include "device/protocol/HIDCmd.h"
-#include "device/sim/SimulatedHIDTransport.h"
 #include "device/sim/SimulatedMountProbe.h"
 #include "device/sim/SimulatedVolumeBlocks.h"
+#include "support/SimulatedDeviceFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +21,11 @@ using Comeback = SimulatedOTAKnobs::Comeback;
 namespace {
 
 // The device side of a firmware update, driven frame by frame on a virtual clock.
-class SimulatedDeviceOTATest : public ::testing::Test {
+class SimulatedDeviceOTATest : public test::SimulatedDeviceFixture {
 protected:
     void SetUp() override
     {
-        device = std::make_unique<SimulatedDevice>(dir.filePath(QStringLiteral("vol")));
+        makeDevice(volume.filePath(QStringLiteral("vol")));
         // update.bin holds its version as plain text here.
         device->otaKnobs().readEmbeddedVersion
             = [](const QByteArray& bytes) -> std::optional<QString> { return QString::fromUtf8(bytes.trimmed()); };
@@ -65,12 +62,6 @@ protected:
         f.write(version);
     }
 
-    log::Silence quiet;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    QTemporaryDir dir;
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
     std::vector<QByteArray> replies;
     int attached = 0;
     int detached = 0;

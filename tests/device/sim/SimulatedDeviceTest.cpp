@@ -1,8 +1,6 @@
 #include "device/sim/SimulatedDevice.h"
-#include "core/Log.h"
-#include "core/VirtualClock.h"
 #include "device/protocol/HIDCmd.h"
-#include "device/sim/SimulatedHIDTransport.h"
+#include "support/SimulatedDeviceFixture.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -18,11 +16,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SimulatedDeviceTest : public ::testing::Test {
+class SimulatedDeviceTest : public test::SimulatedDeviceFixture {
 protected:
     SimulatedDeviceTest()
     {
-        device = std::make_unique<SimulatedDevice>(volume.filePath(QStringLiteral("vol")));
+        makeDevice(volume.filePath(QStringLiteral("vol")));
         transport = std::make_unique<SimulatedHIDTransport>(device.get());
         QObject::connect(transport.get(), &HIDTransport::deviceMatched,
             [this](const HIDDeviceInfo& info) { matched.push_back(info); });
@@ -56,12 +54,6 @@ protected:
         return r;
     }
 
-    log::Silence quiet;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    QTemporaryDir volume;
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
     std::vector<HIDDeviceInfo> matched;
     std::vector<HIDDeviceInfo> removed;
     std::vector<QByteArray> input;

@@ -1,12 +1,6 @@
 // The HID link against the simulated device: the two sides of the protocol agree.
-#include "core/Log.h"
-#include "core/VirtualClock.h"
-#include "device/hid/HIDDeviceManager.h"
-#include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHIDTransport.h"
 #include "support/Coro.h"
-
-#include <QTemporaryDir>
+#include "support/SimulatedDeviceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +11,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SimulatedLinkTest : public ::testing::Test {
+class SimulatedLinkTest : public test::SimulatedDeviceFixture {
 protected:
     void create(const QString& firmware)
     {
-        device = std::make_unique<SimulatedDevice>(volume.filePath(QStringLiteral("vol")));
-        device->setFirmwareVersion(firmware);
-        transport = std::make_unique<SimulatedHIDTransport>(device.get());
-        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        makeDevice(volume.filePath(QStringLiteral("vol")), firmware);
+        connectHID();
     }
-
-    log::Silence quiet;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    QTemporaryDir volume;
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
-    std::unique_ptr<HIDDeviceManager> hid;
 };
 
 } // namespace

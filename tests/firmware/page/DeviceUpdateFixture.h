@@ -3,7 +3,7 @@
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/FakeSleepInhibitor.h"
 #include "device/storage/QtPrinters.h"
-#include "firmware/AlwaysConnected.h"
+#include "firmware/FirmwareClientFixture.h"
 #include "support/Coro.h"
 #include "support/InProcessFileLocks.h"
 #include "support/LocalMakerServer.h"
@@ -81,26 +81,21 @@ private:
     std::function<void()> m_before;
 };
 
-// The Device page's ground when it talks to the local maker server: the firmware client with its
-// downloads and private work folder, the update manager asking that client, a virtual clock and the
-// captured log.
-class FirmwareServerFixture : public ::testing::Test {
+// The firmware update's lines in the captured log, without their time stamps.
+inline QStringList updateLinesIn(const log::Capture& lines)
+{
+    QStringList out;
+    for (QString line : lines.lines().filter(QStringLiteral("[FWUpdate] +"))) {
+        line.remove(QRegularExpression(QStringLiteral("^\\[FWUpdate\\] \\+\\d+\\.\\ds ")));
+        out << line;
+    }
+    return out;
+}
+
+// The Device page's ground when it talks to the local maker server: the firmware client, and the
+// update manager asking that client.
+class FirmwareServerFixture : public FirmwareClientFixture {
 protected:
-    log::Silence silence;
-    log::Capture lines;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    QTemporaryDir temp;
-    LocalMakerServer server;
-    QNetworkAccessManager network;
-    ServerConnection connection { network, { server.baseAddress(), {} } };
-    MemorySecretStore keychain;
-    SessionTokenStore tokens { keychain };
-    AlwaysConnected reachability;
-    FileDownloader downloader { network, reachability };
-    InProcessFileLocks locks;
-    PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
-    FirmwareAPIClient client { connection, tokens, downloader, folder };
     FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
 };
 
@@ -278,15 +273,7 @@ public:
     }
 
     // The update's lines without their time stamps.
-    QStringList updateLines() const
-    {
-        QStringList out;
-        for (QString line : lines.lines().filter(QStringLiteral("[FWUpdate] +"))) {
-            line.remove(QRegularExpression(QStringLiteral("^\\[FWUpdate\\] \\+\\d+\\.\\ds ")));
-            out << line;
-        }
-        return out;
-    }
+    QStringList updateLines() const { return updateLinesIn(lines); }
     QList<std::uint8_t> updateFrames() const
     {
         QList<std::uint8_t> out;

@@ -171,14 +171,18 @@ protected:
         EXPECT_TRUE(info.has_value());
         return info.value_or(FirmwareInfo {});
     }
-    QStringList updateLines() const
+    QStringList updateLines() const { return test::updateLinesIn(lines); }
+    // An update to the offered firmware starts, and the server holds its download until released:
+    // the download's path once the update has asked for it, none when it never did.
+    std::optional<std::string> startUpdateHeldAtDownload(const FirmwareInfo& offer)
     {
-        QStringList out;
-        for (QString line : lines.lines().filter(QStringLiteral("[FWUpdate] +"))) {
-            line.remove(QRegularExpression(QStringLiteral("^\\[FWUpdate\\] \\+\\d+\\.\\ds ")));
-            out << line;
-        }
-        return out;
+        const std::string path = "/api/firmware/" + std::to_string(offer.id) + "/download/";
+        server->knobs().hold(path);
+        const std::size_t before = server->requestLog().size();
+        page->startFirmwareUpdate(offer);
+        if (!runUntil([&] { return server->requestLog().size() > before; }))
+            return std::nullopt;
+        return path;
     }
     QStringList workFiles() const
     {
@@ -418,16 +422,14 @@ TEST_F(FirmwareDashboardModelTest, AbsentChecksumStillChecksTheRest)
 
 TEST_F(FirmwareDashboardModelTest, HIDDropDuringTheDownloadStopsWithU1)
 {
-    const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096);
-    const std::string path = "/api/firmware/" + std::to_string(id) + "/download/";
-    server->knobs().hold(path);
-    const std::size_t before = server->requestLog().size();
-    page->startFirmwareUpdate(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
-    ASSERT_TRUE(runUntil([&] { return server->requestLog().size() > before; }));
+    const FirmwareInfo offer { server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096), QStringLiteral("3.1.0"),
+        {}, {}, std::nullopt };
+    const auto path = startUpdateHeldAtDownload(offer);
+    ASSERT_TRUE(path);
     ASSERT_NE(page->hidDropMonitor(), nullptr);
 
     // A second start while one runs does nothing.
-    page->startFirmwareUpdate(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
+    page->startFirmwareUpdate(offer);
     EXPECT_EQ(busy, std::vector<bool> { true });
     // A recovery prompt that is waiting gets Give Up.
     auto ticket = page->promptPostFormatRetry(QStringLiteral("Copy failed."));
@@ -435,7 +437,7 @@ TEST_F(FirmwareDashboardModelTest, HIDDropDuringTheDownloadStopsWithU1)
 
     device->unplug();
     ASSERT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
-    server->knobs().release(path);
+    server->knobs().release(*path);
     ASSERT_TRUE(runUntil([&] { return answer.done(); }));
     EXPECT_FALSE(answer.value());
     EXPECT_FALSE(page->postFormatRetryMessage().has_value());
@@ -532,12 +534,10 @@ TEST_F(FirmwareDashboardModelTest, CheckForUpdateEndsInItsDialog)
 
 TEST_F(FirmwareDashboardModelTest, CopyReportsMoveTheCardOnlyWhileTheUpdateRuns)
 {
-    const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096);
-    const std::string path = "/api/firmware/" + std::to_string(id) + "/download/";
-    server->knobs().hold(path);
-    const std::size_t before = server->requestLog().size();
-    page->startFirmwareUpdate(FirmwareInfo { id, QStringLiteral("3.1.0"), {}, {}, std::nullopt });
-    ASSERT_TRUE(runUntil([&] { return server->requestLog().size() > before; }));
+    const FirmwareInfo offer { server->catalogue().addFirmware(QStringLiteral("3.1.0"), 4096), QStringLiteral("3.1.0"),
+        {}, {}, std::nullopt };
+    const auto path = startUpdateHeldAtDownload(offer);
+    ASSERT_TRUE(path);
 
     const auto report = page->copyProgressReporter(QStringLiteral("Copying files to device..."));
     std::thread copier([&] { report(0, 4); });
@@ -553,8 +553,8 @@ TEST_F(FirmwareDashboardModelTest, CopyReportsMoveTheCardOnlyWhileTheUpdateRuns)
     EXPECT_DOUBLE_EQ(*page->firmwareUpdateProgress(), 0.72 + 0.23 * 2);
 
     // The update ends (here: the server refuses the download); a late report changes nothing.
-    server->knobs().script(path, { 404, "{}", "application/json", 0 });
-    server->knobs().release(path);
+    server->knobs().script(*path, { 404, "{}", "application/json", 0 });
+    server->knobs().release(*path);
     ASSERT_TRUE(runUntilWithWaits([&] { return !page->isOperationInProgress(); }));
     const QString phase = page->firmwareUpdatePhase();
     report(3, 4);

@@ -1,4 +1,5 @@
 #include "support/QuickHarness.h"
+#include "support/Screenshots.h"
 
 #include "core/Log.h"
 
@@ -139,8 +140,8 @@ TEST(FirmwareViewsTest, RecoveryViewsLoadWithTheirTextsAndTheDecliningButtonFirs
 // at (scripts/screenshots); skipped unless KORVEL_SCREENSHOT_DIR names a folder.
 TEST(FirmwareScreenshots, PageDialogsAndCard)
 {
-    const QString dir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-    if (dir.isEmpty())
+    const test::Screenshots shots(QStringLiteral("firmware"));
+    if (!shots.wanted())
         GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
     log::Silence silence;
     const std::pair<const char*, QByteArray> views[] = {
@@ -166,7 +167,6 @@ TEST(FirmwareScreenshots, PageDialogsAndCard)
         { "recovery-format-success", "FormatSuccessDialog {}" },
         { "recovery-notice", "NoticeDialog { message: \"Format complete. Device storage has been reset.\" }" },
     };
-    QDir().mkpath(dir + QStringLiteral("/firmware"));
     for (const auto& [name, view] : views) {
         test::QuickHarness harness({ 1000, 700 });
         QByteArray filled = view;
@@ -175,7 +175,6 @@ TEST(FirmwareScreenshots, PageDialogsAndCard)
             harness.show(viewSource("Rectangle { color: AppPalette.functionalColorBgBody\n" + filled + "\n}")), nullptr)
             << harness.qml.warnings.join(u'\n').toStdString();
         QTest::qWait(300);
-        EXPECT_TRUE(
-            harness.window.grabWindow().save(dir + QStringLiteral("/firmware/%1.png").arg(QLatin1String(name))));
+        shots.save(harness.window, QString::fromLatin1(name));
     }
 }

@@ -3,6 +3,7 @@
 #include "media/edit/PhotoEditController.h"
 #include "media/edit/VideoPlayerPreviewModel.h"
 #include "support/Coro.h"
+#include "support/Screenshots.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,10 +26,8 @@ class EditScreenshots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        outDir = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (outDir.isEmpty())
+        if (!shots.wanted())
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR not set";
-        QDir().mkpath(outDir);
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1000, 760);
@@ -49,12 +48,11 @@ protected:
     }
     void save(const char* name)
     {
-        const QString file = QDir(outDir).filePath(QLatin1StringView(name));
-        ASSERT_TRUE(view.grabWindow().save(file));
-        std::printf("wrote %s\n", qPrintable(file));
+        ASSERT_NO_FATAL_FAILURE(shots.save(view, QString::fromLatin1(name)));
+        std::printf("wrote %s.png\n", qPrintable(QDir(shots.folder()).filePath(QLatin1StringView(name))));
     }
 
-    QString outDir;
+    test::Screenshots shots;
     QTemporaryDir dir;
     QQuickView view;
 };
@@ -83,7 +81,7 @@ TEST_F(EditScreenshots, PhotoEditor)
     auto* ctrl = view.rootObject()->property("controller").value<PhotoEditController*>();
     ctrl->zoomIn();
     pause(600);
-    save("photo-editor.png");
+    save("photo-editor");
 }
 
 TEST_F(EditScreenshots, VideoEditor)
@@ -103,10 +101,10 @@ TEST_F(EditScreenshots, VideoEditor)
     ctrl->setSliderProgress(0.45);
     ASSERT_TRUE(test::waitUntil([&] { return !ctrl->isLoadingFrame(); }));
     pause(600);
-    save("video-editor.png");
+    save("video-editor");
     ctrl->togglePlayback();
     pause(1500);
-    save("video-editor-playing.png");
+    save("video-editor-playing");
 }
 
 TEST_F(EditScreenshots, Preview)
@@ -121,7 +119,7 @@ TEST_F(EditScreenshots, Preview)
             { "allFiles", QVariant::fromValue(QList<QUrl> { QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) }) },
             { "editableNames", QStringList { "garden walk.mp4" } }, { "editEnabled", true } });
     pause(2500);
-    save("preview.png");
+    save("preview");
 }
 
 } // namespace

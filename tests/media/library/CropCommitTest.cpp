@@ -269,10 +269,7 @@ TEST_F(CropCommit, ReEditsKeepTheNameAndTheDate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.remove();
-        ASSERT_TRUE(dir.isValid());
-        QDir(volumePath).removeRecursively();
-        prepare(c.item);
+        ASSERT_NO_FATAL_FAILURE(restart(c.item));
         const QString path = folderPath(c.folder) + QLatin1Char('/') + QLatin1StringView(c.file);
         if (c.item == Item::videos)
             clipAt(path);
@@ -343,10 +340,7 @@ TEST_F(CropCommit, AClosedGateOrAFailedWriteLeavesNoFileBehind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.remove();
-        ASSERT_TRUE(dir.isValid());
-        QDir(volumePath).removeRecursively();
-        prepare(c.item);
+        ASSERT_NO_FATAL_FAILURE(restart(c.item));
         ASSERT_NO_FATAL_FAILURE(open(userPicture(QStringLiteral("pic.png"))));
         ASSERT_TRUE(page->hasCropEdit());
         const int refreshBefore = page->refreshID();
@@ -482,10 +476,7 @@ TEST_F(CropCommit, ThePhotoRoadWritesOnlyWhileTheHostOwnsTheVolume)
 {
     for (const char* firmware : { "3.0.0", "1.4" }) {
         SCOPED_TRACE(firmware);
-        dir.remove();
-        ASSERT_TRUE(dir.isValid());
-        QDir(volumePath).removeRecursively();
-        prepare(Item::photos, QString::fromLatin1(firmware));
+        ASSERT_NO_FATAL_FAILURE(restart(Item::photos, QString::fromLatin1(firmware)));
         VolumeWriteOracle oracle(*device, std::make_unique<InotifyFolderTreeWatch>(volumePath));
         ASSERT_TRUE(oracle.isWatching());
         ASSERT_NO_FATAL_FAILURE(open(userPicture(QStringLiteral("IMG_9.png"))));

@@ -4,6 +4,7 @@
 #include "media/library/ImportHistoryFolder.h"
 #include "media/library/ImportHistoryStore.h"
 #include "support/Coro.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +27,6 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QJsonArray historyArray(const QString& file)
@@ -139,7 +133,7 @@ TEST_F(ImportHistory, RecordsAndCopiesAsTheCasesSay)
         { "a file without extension is moved in as mp4",
             [bytes](ImportHistory& t) {
                 const QString source = t.dir.filePath(QStringLiteral("clip"));
-                ASSERT_TRUE(writeFile(source, bytes));
+                ASSERT_TRUE(test::put(source, bytes));
                 auto video = t.import(QStringLiteral("clip.avi"), QStringLiteral("video"));
                 video.originalFile = source;
                 t.history.recordImport(video, t.now);
@@ -151,7 +145,7 @@ TEST_F(ImportHistory, RecordsAndCopiesAsTheCasesSay)
         { "bytes and a file: the bytes are kept and the file stays",
             [bytes](ImportHistory& t) {
                 const QString source = t.dir.filePath(QStringLiteral("clip.MOV"));
-                ASSERT_TRUE(writeFile(source, "the file"));
+                ASSERT_TRUE(test::put(source, "the file"));
                 auto both = t.import(QStringLiteral("clip.avi"), QStringLiteral("Ani_bg"));
                 both.originalData = bytes;
                 both.originalFile = source;
@@ -262,7 +256,7 @@ TEST_F(ImportHistory, WritesLeftForALaterFlushAreWholeAndInPlaceAtOnce)
 TEST_F(ImportHistory, ReadsTheFileFormat)
 {
     // Keys in any order, an unknown key, a bookmark in Base64 and a fraction of a second.
-    ASSERT_TRUE(writeFile(history.historyFile(),
+    ASSERT_TRUE(test::put(history.historyFile(),
         R"([{"folder":"video","extra":1,"importedAt":1.5,"destinationName":"v.avi","sourcePath":"/a/v.mov",)"
         R"("sourceBookmark":"L2Evdi5tb3Y=","localOriginalPath":"/x/v.mov"}])"));
     const auto records = history.records();
@@ -278,7 +272,7 @@ TEST_F(ImportHistory, ABadElementIsSkippedAndTheFileKeptAside)
     const QByteArray original = R"([{"sourcePath":"/a","destinationName":"a.jpg","folder":"photo","importedAt":10},)"
                                 R"({"sourcePath":"/b","destinationName":"b.jpg","folder":"photo"},)"
                                 R"({"sourcePath":"/c","destinationName":"c.jpg","folder":"photo","importedAt":30}])";
-    ASSERT_TRUE(writeFile(history.historyFile(), original));
+    ASSERT_TRUE(test::put(history.historyFile(), original));
     ASSERT_EQ(history.records().size(), 2) << "the neighbours of the element without importedAt are kept";
 
     history.recordImport(import(QStringLiteral("d.jpg")), now);
@@ -301,8 +295,8 @@ TEST_F(ImportHistory, AnUnreadableHistoryIsMovedAsideNotOverwritten)
         std::function<void(const QString&)> make;
     };
     const Case cases[] = {
-        { "not JSON", [](const QString& f) { ASSERT_TRUE(writeFile(f, "{not json")); } },
-        { "not an array", [](const QString& f) { ASSERT_TRUE(writeFile(f, R"({"sourcePath":"/a"})")); } },
+        { "not JSON", [](const QString& f) { ASSERT_TRUE(test::put(f, "{not json")); } },
+        { "not an array", [](const QString& f) { ASSERT_TRUE(test::put(f, R"({"sourcePath":"/a"})")); } },
         // Root reads every file; a folder in its place cannot be read by anyone.
         { "cannot be read", [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f + QStringLiteral("/inside"))); } },
     };
@@ -334,13 +328,13 @@ TEST_F(ImportHistory, ThePrivateFolderIsClosedToOthers)
 TEST_F(ImportHistory, DeletesNothingOutsideOriginalsNorThroughALink)
 {
     const QString outside = dir.filePath(QStringLiteral("precious.jpg"));
-    ASSERT_TRUE(writeFile(outside, "keep me"));
+    ASSERT_TRUE(test::put(outside, "keep me"));
     const QString linkInside = copyPath(QStringLiteral("photo"), QStringLiteral("link.jpg"));
     QDir().mkpath(QFileInfo(linkInside).path());
     ASSERT_TRUE(QFile::link(outside, linkInside));
     // A folder of originals replaced by a link to somewhere else.
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("/v.mp4"), "keep me too"));
+    ASSERT_TRUE(test::put(elsewhere + QStringLiteral("/v.mp4"), "keep me too"));
     ASSERT_TRUE(QFile::link(elsewhere, history.originalsDir() + QStringLiteral("/video")));
 
     auto record = [&](const QString& name, const QString& folderName, const QString& localPath) {
@@ -355,7 +349,7 @@ TEST_F(ImportHistory, DeletesNothingOutsideOriginalsNorThroughALink)
         record(QStringLiteral("c.jpg"), QStringLiteral("photo"), linkInside),
         record(QStringLiteral("v.avi"), QStringLiteral("video"),
             history.originalsDir() + QStringLiteral("/video/v.mp4")) };
-    ASSERT_TRUE(writeFile(history.historyFile(), QJsonDocument(tampered).toJson()));
+    ASSERT_TRUE(test::put(history.historyFile(), QJsonDocument(tampered).toJson()));
 
     history.removeRecords(QStringLiteral("a.jpg"), QStringLiteral("photo"), now);
     history.removeRecords(QStringLiteral("b.jpg"), QStringLiteral("photo"), now);
@@ -378,9 +372,9 @@ TEST_F(ImportHistory, DeletesNothingOutsideOriginalsNorThroughALink)
 TEST_F(ImportHistory, OriginalURLPrefersTheBookmarkThenThePath)
 {
     const QString source = dir.filePath(QStringLiteral("picked.png"));
-    ASSERT_TRUE(writeFile(source, "png"));
+    ASSERT_TRUE(test::put(source, "png"));
     const QString moved = dir.filePath(QStringLiteral("moved.png"));
-    ASSERT_TRUE(writeFile(moved, "png"));
+    ASSERT_TRUE(test::put(moved, "png"));
     struct Case {
         const char* what;
         std::optional<QByteArray> bookmark;
@@ -423,8 +417,8 @@ TEST_F(ImportHistoryStoreTest, PrunesCopiesOlderThanADayAtFirstUse)
     // Copies no record names: one a day old and one newer.
     const QString orphanOld = copyPath(QStringLiteral("video"), QStringLiteral("lost.mp4"));
     const QString orphanNew = copyPath(QStringLiteral("video"), QStringLiteral("recent.mp4"));
-    ASSERT_TRUE(writeFile(orphanOld, "x"));
-    ASSERT_TRUE(writeFile(orphanNew, "y"));
+    ASSERT_TRUE(test::put(orphanOld, "x"));
+    ASSERT_TRUE(test::put(orphanNew, "y"));
     {
         QFile f(orphanOld);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));

@@ -24,6 +24,16 @@ public:
         page->setStorageCheckHook([this](int adding) { storageChecks.append(adding); });
     }
 
+    // Starts over with a fresh volume (rows of a table of cases).
+    void restart(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
+    {
+        TearDown();
+        dir.remove();
+        ASSERT_TRUE(dir.isValid());
+        QDir(volumePath).removeRecursively();
+        prepare(item, firmware);
+    }
+
     QString folderPath(const char* folder) const { return volumePath + QLatin1Char('/') + QLatin1StringView(folder); }
 
     // A file of the user's, outside every folder the application keeps.

@@ -39,16 +39,6 @@ public:
 // volume per row of a table, pictures and clips of the user's, the job under way.
 class MediaJobFixture : public IntakeFixture {
 public:
-    // Starts over with a fresh volume (rows of a table of cases).
-    void restart(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
-    {
-        TearDown();
-        dir.remove();
-        ASSERT_TRUE(dir.isValid());
-        QDir(volumePath).removeRecursively();
-        prepare(item, firmware);
-    }
-
     QString deviceFile(const char* folder, const char* name) const
     {
         return folderPath(folder) + QLatin1Char('/') + QLatin1StringView(name);

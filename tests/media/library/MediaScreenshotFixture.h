@@ -1,9 +1,8 @@
 #pragma once
 
 #include "MediaViewFixture.h"
+#include "support/Screenshots.h"
 
-#include <QDir>
-#include <QImage>
 #include <QTest>
 
 namespace korvel::test {
@@ -15,11 +14,8 @@ class MediaScreenshotFixture : public MediaViewFixture {
 protected:
     void SetUp() override
     {
-        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
+        if (!shots.wanted())
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
-        out = QDir(out).filePath(QStringLiteral("media"));
-        QDir().mkpath(out);
     }
 
     // The window as <name>.png, once device time has settled and animations have had settleMs of
@@ -28,13 +24,11 @@ protected:
     {
         clock.settle();
         QTest::qWait(settleMs);
-        const QImage image = harness->window.grabWindow();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(QDir(out).filePath(name + QStringLiteral(".png"))));
+        shots.save(harness->window, name);
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
     }
 
-    QString out;
+    Screenshots shots { QStringLiteral("media") };
 };
 
 } // namespace korvel::test

@@ -1,9 +1,7 @@
 #include "platform/linux/UdisksVolumeEjector.h"
 #include "DeviceDisks.h"
-#include "UdisksFakeService.h"
-#include "core/Log.h"
+#include "UdisksFixture.h"
 #include "support/Coro.h"
-#include "support/PrivateBus.h"
 
 #include <QRegularExpression>
 
@@ -16,31 +14,11 @@ using korvel::test::usbNode;
 
 namespace {
 
-const QString mountPoint = QStringLiteral("/media/u/DEVICE");
-
-class UdisksVolumeEjectorTest : public ::testing::Test {
+class UdisksVolumeEjectorTest : public test::UdisksFixture {
 protected:
-    static void SetUpTestSuite() { bus = new test::PrivateBus; }
-    static void TearDownTestSuite()
+    UdisksVolumeEjectorTest()
+        : UdisksFixture(QStringLiteral("/media/u/DEVICE"))
     {
-        delete bus;
-        bus = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(bus->isUp()) << "dbus-daemon did not start";
-        freshService();
-        client = bus->connect(QStringLiteral("ejector-client%1").arg(round));
-    }
-    void TearDown() override { service.reset(); }
-
-    // The service name has one owner at a time: the old fake goes before the new one comes.
-    void freshService(bool removable = true, bool ejectable = true, bool canPowerOff = true)
-    {
-        service.reset();
-        service = std::make_unique<UdisksFakeService>(bus->connect(QStringLiteral("ejector-udisks%1").arg(++round)));
-        service->addDisk(QStringLiteral("sdb"), removable, mountPoint, ejectable, canPowerOff);
     }
 
     std::expected<void, EjectError> eject(std::optional<LinuxBlockDisk> disk = diskOn(usbNode(0x1B3F, 0x8301)))
@@ -55,12 +33,6 @@ protected:
     {
         return service->calls.filter(QRegularExpression(QStringLiteral("^(Unmount|Eject|PowerOff) ")));
     }
-
-    static inline test::PrivateBus* bus = nullptr;
-    static inline int round = 0;
-    log::Silence silence;
-    std::unique_ptr<UdisksFakeService> service;
-    QDBusConnection client { QString() };
 };
 
 TEST_F(UdisksVolumeEjectorTest, UnmountsThenEjectsTheDevicesDrive)

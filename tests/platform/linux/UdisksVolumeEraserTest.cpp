@@ -1,9 +1,7 @@
 #include "platform/linux/UdisksVolumeEraser.h"
 #include "DeviceDisks.h"
-#include "UdisksFakeService.h"
-#include "core/Log.h"
+#include "UdisksFixture.h"
 #include "support/Coro.h"
-#include "support/PrivateBus.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -20,29 +18,12 @@ namespace {
 
 const QString oldMount = QStringLiteral("/media/u/OLD");
 
-class UdisksVolumeEraserTest : public ::testing::Test {
+class UdisksVolumeEraserTest : public test::UdisksFixture {
 protected:
-    static void SetUpTestSuite() { bus = new test::PrivateBus; }
-    static void TearDownTestSuite()
+    UdisksVolumeEraserTest()
+        : UdisksFixture(oldMount)
     {
-        delete bus;
-        bus = nullptr;
     }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(bus->isUp()) << "dbus-daemon did not start";
-        freshService(true, oldMount);
-        client = bus->connect(QStringLiteral("client%1").arg(round));
-    }
-    // The service name has one owner at a time: the old fake goes before the new one comes.
-    void freshService(bool removable, const QString& mountPoint)
-    {
-        service.reset();
-        service = std::make_unique<UdisksFakeService>(bus->connect(QStringLiteral("udisks%1").arg(++round)));
-        service->addDisk(QStringLiteral("sdb"), removable, mountPoint);
-    }
-    void TearDown() override { service.reset(); }
 
     std::unique_ptr<UdisksVolumeEraser> eraser(std::optional<LinuxBlockDisk> disk = diskOn(usbNode(0x1B3F, 0x880F)))
     {
@@ -72,13 +53,8 @@ protected:
         return service->calls.filter(QRegularExpression(QLatin1Char('^') + method + QLatin1Char(' ')));
     }
 
-    static inline test::PrivateBus* bus = nullptr;
-    static inline int round = 0;
-    log::Silence silence;
     VirtualClock clock;
     ScopedClock scoped { clock };
-    std::unique_ptr<UdisksFakeService> service;
-    QDBusConnection client { QString() };
     Nanos waited { 0 };
 };
 
@@ -116,7 +92,7 @@ TEST_F(UdisksVolumeEraserTest, RefusesADiskThatIsNotTheDevicesBeforeWritingAnyth
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freshService(c.driveRemovable, oldMount);
+        freshService(c.driveRemovable);
         auto e = eraser(c.disk);
         const auto result = run(*e, 8);
         EXPECT_EQ(result, std::unexpected(FormatError::of(c.code)));
@@ -150,7 +126,7 @@ TEST_F(UdisksVolumeEraserTest, ServiceErrorsBecomeFormatErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freshService(true, oldMount);
+        freshService();
         service->failMethod(
             QString::fromLatin1(c.method), QString::fromLatin1(c.errorName), QString::fromUtf8(c.message));
         auto e = eraser();
@@ -191,7 +167,7 @@ TEST_F(UdisksVolumeEraserTest, RemountLooksOnTheClock)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freshService(true, oldMount);
+        freshService();
         service->mountFailures = c.mountFailures;
         service->automount = c.automount;
         service->newMountPoint = QStringLiteral("/media/u/DEVICE1");

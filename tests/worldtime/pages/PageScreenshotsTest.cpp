@@ -1,11 +1,8 @@
-#include "core/Log.h"
-#include "core/VirtualClock.h"
-#include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
-#include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHIDTransport.h"
 #include "support/Coro.h"
 #include "support/QuickHarness.h"
+#include "support/Screenshots.h"
+#include "support/SimulatedDeviceFixture.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/WorldTimeManager.h"
 #include "worldtime/pages/ThemeViewModel.h"
@@ -25,22 +22,20 @@ namespace {
 
 // Pictures of the World Time and Theme pages over the simulated device, for a person to look at.
 // Runs only when KORVEL_SCREENSHOT_DIR names the folder to write them to (scripts/screenshots).
-class PageScreenshots : public ::testing::Test {
+class PageScreenshots : public SimulatedDeviceFixture {
 protected:
+    PageScreenshots()
+        : SimulatedDeviceFixture(QDateTime(QDate(2026, 12, 16), QTime(14, 30, 0), Qt::UTC))
+    {
+    }
+
     void SetUp() override
     {
-        out = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-        if (out.isEmpty())
+        if (!shots.wanted())
             GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
-        out = QDir(out).filePath(QStringLiteral("pages"));
-        QDir().mkpath(out);
-        device = std::make_unique<SimulatedDevice>(volume.path());
-        device->setFirmwareVersion(QStringLiteral("3.0.0"));
-        device->setHomeType(2);
-        transport = std::make_unique<SimulatedHIDTransport>(device.get());
-        hid = std::make_unique<HIDDeviceManager>(transport.get());
-        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
-            clock.advance(100ms);
+        makeDevice(volume.path(), QStringLiteral("3.0.0")).setHomeType(2);
+        connectHID();
+        waitForPairing();
         WorldTimeManager::Services services;
         services.database = &db;
         services.settings = [path = settingsDir.filePath(QStringLiteral("s.ini"))] {
@@ -67,7 +62,7 @@ protected:
     {
         clock.settle();
         QTest::qWait(300);
-        ASSERT_TRUE(harness->window.grabWindow().save(QDir(out).filePath(name + QStringLiteral(".png"))));
+        shots.save(harness->window, name);
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
     }
 
@@ -79,17 +74,10 @@ protected:
         clock.settle();
     }
 
-    VirtualClock clock { QDateTime(QDate(2026, 12, 16), QTime(14, 30, 0), Qt::UTC) };
-    ScopedClock scoped { clock };
-    log::Silence silence;
-    QString out;
+    Screenshots shots { QStringLiteral("pages") };
     QString language = QStringLiteral("en");
-    QTemporaryDir volume;
     QTemporaryDir settingsDir;
     CityDatabase db { QStringLiteral(KORVEL_CITY_DATABASE) };
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
-    std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<WorldTimeManager> manager;
     std::unique_ptr<QuickHarness> harness;
 };

@@ -1,13 +1,7 @@
 #include "worldtime/pages/ThemeViewModel.h"
 
-#include "core/Log.h"
-#include "core/VirtualClock.h"
-#include "device/hid/HIDDeviceManager.h"
-#include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHIDTransport.h"
+#include "support/SimulatedDeviceFixture.h"
 #include "ui/AppErrorPresenter.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,30 +10,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ThemeViewModelTest : public ::testing::Test {
+class ThemeViewModelTest : public test::SimulatedDeviceFixture {
 protected:
     void SetUp() override
     {
-        device = std::make_unique<SimulatedDevice>(volume.path());
-        device->setFirmwareVersion(QStringLiteral("3.0.0"));
-        transport = std::make_unique<SimulatedHIDTransport>(device.get());
-        hid = std::make_unique<HIDDeviceManager>(transport.get());
-        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
-            clock.advance(100ms);
-        ASSERT_TRUE(hid->postPairingDone());
+        makeDevice(volume.path(), QStringLiteral("3.0.0"));
+        connectHID();
+        ASSERT_TRUE(waitForPairing());
         capture.clear();
     }
     int polls() const { return capture.count(QStringLiteral("[HID] Cmd07 polling → 0")); }
     QStringList themeLines() const { return capture.lines().filter(QStringLiteral("[Theme]")); }
 
-    VirtualClock clock;
-    ScopedClock scoped { clock };
-    log::Silence silence;
     log::Capture capture;
-    QTemporaryDir volume;
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
-    std::unique_ptr<HIDDeviceManager> hid;
 };
 
 } // namespace

@@ -1,11 +1,7 @@
 #include "worldtime/pages/WorldTimeViewModel.h"
 
-#include "core/Log.h"
-#include "core/VirtualClock.h"
-#include "device/hid/HIDDeviceManager.h"
-#include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHIDTransport.h"
 #include "support/QuickHarness.h"
+#include "support/SimulatedDeviceFixture.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/WorldTimeManager.h"
 #include "worldtime/pages/ThemeViewModel.h"
@@ -24,17 +20,18 @@ namespace {
 
 // The page over the simulated device and a manager on the built city database, on a clock that
 // starts at 12:00:30.
-class WorldTimePageTest : public ::testing::Test {
+class WorldTimePageTest : public SimulatedDeviceFixture {
 protected:
+    WorldTimePageTest()
+        : SimulatedDeviceFixture(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 30), Qt::UTC))
+    {
+    }
+
     void SetUp() override
     {
-        device = std::make_unique<SimulatedDevice>(volume.path());
-        device->setFirmwareVersion(QStringLiteral("3.0.0"));
-        transport = std::make_unique<SimulatedHIDTransport>(device.get());
-        hid = std::make_unique<HIDDeviceManager>(transport.get());
-        for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
-            clock.advance(100ms);
-        ASSERT_TRUE(hid->postPairingDone());
+        makeDevice(volume.path(), QStringLiteral("3.0.0"));
+        connectHID();
+        ASSERT_TRUE(waitForPairing());
         WorldTimeManager::Services services;
         services.database = &db;
         services.settings = [path = settingsDir.filePath(QStringLiteral("s.ini"))] {
@@ -67,15 +64,8 @@ protected:
     }
     QString idOf(int row) const { return manager->cities()[row].id.toString(QUuid::WithoutBraces); }
 
-    VirtualClock clock { QDateTime(QDate(2026, 1, 1), QTime(12, 0, 30), Qt::UTC) };
-    ScopedClock scoped { clock };
-    log::Silence silence;
-    QTemporaryDir volume;
     QTemporaryDir settingsDir;
     CityDatabase db { QStringLiteral(KORVEL_CITY_DATABASE) };
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
-    std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<WorldTimeManager> manager;
     bool online = true;
     WorldTimeViewModel page;
