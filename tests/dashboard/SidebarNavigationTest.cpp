@@ -1,4 +1,5 @@
 #include "dashboard/DashboardFixture.h"
+#include "dashboard/SidebarNames.h"
 
 #include "dashboard/StorageGauge.h"
 #include "device/protocol/HIDCmd.h"
@@ -8,14 +9,6 @@ using namespace korvel::test;
 using Item = SidebarItem;
 
 namespace {
-
-QString rowNames(const QList<SidebarItem>& items)
-{
-    QStringList list;
-    for (auto item : items)
-        list << sidebarCaseName(item);
-    return list.join(u' ');
-}
 
 class SidebarNavigation : public DashboardFixture {
 protected:
@@ -85,8 +78,8 @@ TEST_F(SidebarNavigation, RowsFollowTheDevice)
         plugInDevice(QString::fromLatin1(c.firmware));
         showDashboard();
         c.setUp();
-        EXPECT_EQ(rowNames(listedRows()), QString::fromLatin1(c.listed));
-        EXPECT_EQ(rowNames(enabledRows()), QString::fromLatin1(c.enabled));
+        EXPECT_EQ(sidebarNames(listedRows()), QString::fromLatin1(c.listed));
+        EXPECT_EQ(sidebarNames(enabledRows()), QString::fromLatin1(c.enabled));
     }
 }
 
@@ -108,7 +101,7 @@ TEST_F(SidebarNavigation, OlderDeviceSwitchesToStorageForAMediaPage)
         (std::array<std::uint8_t, 4> { 0x5A, 0x04, 0x02, 0x00 }));
     EXPECT_EQ(model->selected(), Item::photos);
     EXPECT_TRUE(model->isBusy());
-    EXPECT_EQ(rowNames(enabledRows()), QString()) << "every row waits for a link to come back";
+    EXPECT_EQ(sidebarNames(enabledRows()), QString()) << "every row waits for a link to come back";
     EXPECT_TRUE(row(Item::photos).highlighted) << "the selected row keeps its highlight";
 
     model->clickRow(Item::worldTime);

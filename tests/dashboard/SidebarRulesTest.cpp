@@ -1,20 +1,14 @@
 #include "dashboard/SidebarRules.h"
 #include "dashboard/SidebarItem.h"
+#include "dashboard/SidebarNames.h"
 
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::sidebarNames;
 using Item = SidebarItem;
 
 namespace {
-
-QString names(const QList<SidebarItem>& items)
-{
-    QStringList list;
-    for (auto item : items)
-        list << sidebarCaseName(item);
-    return list.join(u' ');
-}
 
 const QList<SidebarItem> withoutTheme { Item::worldTime, Item::photos, Item::videos, Item::background, Item::firmware,
     Item::feedback, Item::about };
@@ -39,12 +33,12 @@ TEST(SidebarRules, ThemeIsListedOnlyForFirmwareTwoAndLater)
     };
     for (const auto& c : cases) {
         const auto expected = c.themeListed ? allSidebarItems() : withoutTheme;
-        EXPECT_EQ(names(SidebarRules::visibleItems(c.firmware)), names(expected))
+        EXPECT_EQ(sidebarNames(SidebarRules::visibleItems(c.firmware)), sidebarNames(expected))
             << c.firmware.value_or("<none>").toStdString();
     }
     // Theme sits between Background and Device.
     EXPECT_EQ(
-        names(allSidebarItems()), QStringLiteral("worldTime photos videos background theme firmware feedback about"));
+        sidebarNames(allSidebarItems()), QStringLiteral("worldTime photos videos background theme firmware feedback about"));
 }
 
 TEST(SidebarRules, RowEnableRule)
@@ -75,7 +69,7 @@ TEST(SidebarRules, RowEnableRule)
         for (auto item : all)
             if (SidebarRules::isRowEnabled(item, c.conditions))
                 enabled << item;
-        EXPECT_EQ(names(enabled), names(c.enabled)) << c.what;
+        EXPECT_EQ(sidebarNames(enabled), sidebarNames(c.enabled)) << c.what;
     }
 }
 

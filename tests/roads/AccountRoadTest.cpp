@@ -1,4 +1,4 @@
-#include "RoadFixture.h"
+#include "SignedInRoadFixture.h"
 
 #include "account/feedback/FeedbackPageModel.h"
 #include "account/screens/AccountDialogController.h"
@@ -12,15 +12,9 @@ using namespace korvel::test;
 
 namespace {
 
-class AccountRoad : public RoadFixture {
+class AccountRoad : public SignedInRoadFixture {
 protected:
-    void SetUp() override
-    {
-        signedInEarlier(QStringLiteral("ann@example.com"), QStringLiteral("ann-secret-1"));
-        launch();
-        ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
-        ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
-    }
+    void SetUp() override { startSignedIn(); }
 
     // A picture of the user's, as the file picker hands it over.
     QUrl picture(const QString& name, QColor colour)

@@ -1,4 +1,4 @@
-#include "RoadFixture.h"
+#include "SignedInRoadFixture.h"
 
 #include "account/AuthManager.h"
 #include "app/session/Session.h"
@@ -16,15 +16,9 @@ using namespace korvel::test;
 namespace {
 
 // A user with an account, signed in on an earlier run, whose dashboard is up with the paired device.
-class HomeScreenRoad : public RoadFixture {
+class HomeScreenRoad : public SignedInRoadFixture {
 protected:
-    void SetUp() override
-    {
-        signedInEarlier(QStringLiteral("ann@example.com"), QStringLiteral("ann-secret-1"));
-        launch();
-        ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
-        ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
-    }
+    void SetUp() override { startSignedIn(); }
 
     WorldTimeManager* cities() const { return app->session() ? &app->session()->worldTimeManager() : nullptr; }
     QStringList names() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RoadFixture.h"
+#include "SignedInRoadFixture.h"
 
 #include "app/window/AppAlerts.h"
 #include "device/hid/HIDDeviceManager.h"
@@ -21,7 +21,7 @@ namespace korvel::test {
 
 // Korvel with a storage coordinator of the test's own (a gate and inhibitors it can watch, and a
 // sleep it can send), signed in, on the media pages.
-class MediaRoadFixture : public RoadFixture {
+class MediaRoadFixture : public SignedInRoadFixture {
 protected:
     void TearDown() override
     {
@@ -38,12 +38,9 @@ protected:
 
     void start(const QString& firmware)
     {
-        signedInEarlier(QStringLiteral("ann@example.com"), QStringLiteral("ann-secret-1"));
         AppOptions options;
         options.simulatedFirmware = firmware;
-        launch(options, [&](SimulatedDevice&) { app->useStorageCoordinator(coordinator); });
-        ASSERT_TRUE(runUntil([&] { return baseView() == u"MainDashboardView"; })) << baseView().toStdString();
-        ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
+        startSignedIn(options, [&](SimulatedDevice&) { app->useStorageCoordinator(coordinator); });
     }
 
     // The shown media page's model.

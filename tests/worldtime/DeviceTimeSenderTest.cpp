@@ -1,15 +1,11 @@
 #include "worldtime/DeviceTimeSender.h"
 
-#include "core/Log.h"
-#include "core/VirtualClock.h"
-#include "device/hid/HIDDeviceManager.h"
-#include "device/sim/SimulatedDevice.h"
-#include "device/sim/SimulatedHIDTransport.h"
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/FakeSleepInhibitor.h"
 #include "device/storage/QtPrinters.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "support/Coro.h"
+#include "support/SimulatedDeviceFixture.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/CityDatabaseFixture.h"
 #include "worldtime/WorldTimeManager.h"
@@ -62,10 +58,10 @@ QByteArray raw(const ReceivedHIDFrame& f)
 // The sender between the HID link of the simulated device and a world-time model, wired as the
 // dashboard wires it. The storage coordinator runs on test doubles so that each test sets its
 // state; everything runs on the virtual clock.
-class DeviceTimeSenderTest : public ::testing::Test {
+class DeviceTimeSenderTest : public SimulatedDeviceFixture {
 protected:
     explicit DeviceTimeSenderTest(QDateTime wallStart = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC))
-        : clock(wallStart)
+        : SimulatedDeviceFixture(wallStart)
     {
     }
 
@@ -113,9 +109,8 @@ protected:
     // connection as the dashboard would tell it.
     void connectDevice()
     {
-        device = std::make_unique<SimulatedDevice>(QString());
-        transport = std::make_unique<SimulatedHIDTransport>(device.get());
-        hid = std::make_unique<HIDDeviceManager>(transport.get());
+        makeDevice(QString());
+        connectHID();
         ASSERT_TRUE(clock.advanceUntil([&] { return hid->postPairingDone(); }, 5s));
         device->clearReceivedFrames();
 
@@ -157,10 +152,7 @@ protected:
     }
     QString settingsPath() const { return settingsDir.filePath(QStringLiteral("settings.ini")); }
 
-    log::Silence silence;
     log::Capture capture;
-    VirtualClock clock;
-    ScopedClock scoped { clock };
     QTemporaryDir settingsDir;
     CityDatabaseFile file { { QStringLiteral("INSERT INTO cities VALUES (5128581, 'New York City', 'US', 'New York', "
                                              "40.71, -74.01, 'America/New_York', 8000000)"),
@@ -175,9 +167,6 @@ protected:
     std::unique_ptr<StorageAccessCoordinator> storage = std::make_unique<StorageAccessCoordinator>(
         StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
 
-    std::unique_ptr<SimulatedDevice> device;
-    std::unique_ptr<SimulatedHIDTransport> transport;
-    std::unique_ptr<HIDDeviceManager> hid;
     std::unique_ptr<WorldTimeManager> manager;
     std::unique_ptr<DeviceTimeSender> sender;
     Nanos connectedAt { 0 };
