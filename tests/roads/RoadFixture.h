@@ -9,7 +9,6 @@
 #include "core/VirtualClock.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/VolumeWriteOracle.h"
-#include "media/library/ThumbnailService.h"
 #include "support/Coro.h"
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
@@ -153,10 +152,6 @@ protected:
         // Requests still under way (an update check the last step started) end first: a
         // coroutine that waits on a reply the closing application drops would never end.
         settleRequests();
-        // Thumbnails still being made reach their requests while the window's engine can take
-        // them: a request still open when the engine goes is never released.
-        ThumbnailService::shared().pool().waitForDone();
-        settleRealTime(50);
         app.reset();
         clock.advance(1s);
         QThreadPool::globalInstance()->waitForDone();

@@ -4,6 +4,7 @@
 
 #include <QQmlEngine>
 #include <QRunnable>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -29,6 +30,11 @@ public:
         : m_exchange(std::move(exchange))
     {
         m_exchange->response = this;
+        // The engine's image reader asks on a thread of its own and releases a response once it
+        // has finished. A response its job finishes after the engine went (a window closed while
+        // thumbnails were still being made) reaches no one: it is released with the reader's
+        // thread instead, as any object living there.
+        connect(thread(), &QThread::finished, this, &QObject::deleteLater);
     }
     ~ThumbnailResponse() override
     {

@@ -4,6 +4,7 @@
 #include "media/image/PictureDecoder.h"
 #include "media/library/AVIFirstFrame.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -71,13 +72,19 @@ QImage roundThumbnail(const QImage& picture, int pixelSize)
 
 ThumbnailService& ThumbnailService::shared()
 {
-    // Kept to the end of the process: image requests may still run while the window closes.
-    static auto* service = new ThumbnailService;
+    // Kept to the end of the process: image requests may still run while the window closes. The
+    // application's end waits for the thumbnails still being made (those that had not started
+    // were cancelled with the window), so that none is still decoding while the process ends.
+    static auto* service = [] {
+        qAddPostRoutine([] { shared().pool().waitForDone(); });
+        return new ThumbnailService;
+    }();
     return *service;
 }
 
-ThumbnailService::ThumbnailService(std::int64_t capBytes)
+ThumbnailService::ThumbnailService(std::int64_t capBytes, Maker maker)
     : m_cache(capBytes)
+    , m_maker(maker ? std::move(maker) : Maker(&ThumbnailService::make))
 {
     // Decoding is the work; two threads keep the grid fed without taking the machine.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
@@ -114,7 +121,7 @@ QImage ThumbnailService::thumbnail(const QString& path, int pixelSize)
         return {};
     if (auto cached = m_cache.find(*key))
         return *cached;
-    QImage image = make(path, pixelSize);
+    QImage image = m_maker(path, pixelSize);
     m_cache.insert(*key, image);
     return image;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
+
 namespace korvel {
 
 // Thumbnails of device files for the media grid: round pictures of `pixelSize` square, made off
@@ -21,7 +23,10 @@ public:
 
     static ThumbnailService& shared();
 
-    explicit ThumbnailService(std::int64_t capBytes = defaultCapBytes);
+    // Makes a thumbnail of the file at `path`; `make` unless another is given.
+    using Maker = std::function<QImage(const QString& path, int pixelSize)>;
+
+    explicit ThumbnailService(std::int64_t capBytes = defaultCapBytes, Maker maker = {});
     ~ThumbnailService();
     ThumbnailService(const ThumbnailService&) = delete;
     ThumbnailService& operator=(const ThumbnailService&) = delete;
@@ -37,6 +42,7 @@ public:
 
 private:
     ThumbnailCache m_cache;
+    Maker m_maker;
     QThreadPool m_pool;
 };
 

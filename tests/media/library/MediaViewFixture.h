@@ -2,7 +2,6 @@
 
 #include "MediaPageFixture.h"
 
-#include "media/library/ThumbnailService.h"
 #include "support/QuickHarness.h"
 
 #include <QQuickItem>
@@ -100,10 +99,6 @@ Item {
     {
         AppErrorPresenter::shared().clear();
         if (harness && harness->root) {
-            // Thumbnails still being made reach their requests while the engine can take them: a
-            // request still open when the engine goes is never released.
-            ThumbnailService::shared().pool().waitForDone();
-            QTest::qWait(50);
             harness->root.reset();
             QTest::qWait(100);
         }

@@ -7,8 +7,14 @@
 #include "media/video/AVIWriter.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +202,86 @@ TEST(ThumbnailImageProvider, SourcesNameTheirPathWhateverItHolds)
     // Relative paths are no device files.
     const QString relative = QString::fromLatin1(QByteArray("x/y").toBase64(QByteArray::Base64UrlEncoding));
     EXPECT_EQ(ThumbnailImageProvider::pathOf(relative), QString());
+}
+
+// Makes a thumbnail only when the test lets it, as a slow decode takes its time.
+class HeldMaker {
+public:
+    ThumbnailService::Maker maker()
+    {
+        return [this](const QString&, int pixelSize) {
+            ++m_calls;
+            m_started.release();
+            m_go.acquire();
+            return filled(0xff20a040, pixelSize);
+        };
+    }
+    bool waitStarted()
+    {
+        return QTest::qWaitFor([&] { return m_started.tryAcquire(); });
+    }
+    void letGo(int count) { m_go.release(count); }
+    int calls() const { return m_calls; }
+
+private:
+    QSemaphore m_started;
+    QSemaphore m_go;
+    std::atomic<int> m_calls = 0;
+};
+
+// A window whose engine goes releases every thumbnail request it made, whether the thumbnails
+// landed, were still being made or had not started; one that had not started is not made.
+// (A request released by no one shows as a leak in the sanitized build.)
+TEST_F(Thumbnails, AWindowThatClosesReleasesItsRequestsWhateverTheirThumbnailsDo)
+{
+    writeFile(at("a.jpg"), "a");
+    writeFile(at("b.jpg"), "b");
+    struct Case {
+        const char* name;
+        bool closeWhileMaking;
+    };
+    const Case cases[] = { { "closed while making", true }, { "closed after they landed", false } };
+    int generation = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++generation;
+        HeldMaker held;
+        ThumbnailService service(ThumbnailService::defaultCapBytes, held.maker());
+        // One thumbnail is made at a time: the other waits for its turn.
+        service.pool().setMaxThreadCount(1);
+        auto engine = std::make_unique<QQmlEngine>();
+        engine->addImageProvider(
+            QLatin1StringView(ThumbnailImageProvider::providerId), new ThumbnailImageProvider(service));
+        std::unique_ptr<QObject> grid;
+        {
+            QQmlComponent component(engine.get());
+            component.setData(QStringLiteral("import QtQuick\nItem {\n"
+                                             "    Image { objectName: \"cell\"; source: \"%1\" }\n"
+                                             "    Image { objectName: \"cell\"; source: \"%2\" }\n}\n")
+                                  .arg(ThumbnailImageProvider::source(at("a.jpg"), generation).toString(),
+                                      ThumbnailImageProvider::source(at("b.jpg"), generation).toString())
+                                  .toUtf8(),
+                QUrl(QStringLiteral("qrc:/tests/Grid.qml")));
+            grid.reset(component.create());
+            ASSERT_NE(grid, nullptr) << component.errorString().toStdString();
+        }
+        ASSERT_TRUE(held.waitStarted());
+        if (!c.closeWhileMaking) {
+            held.letGo(2);
+            const auto cells = grid->findChildren<QObject*>(QStringLiteral("cell"));
+            ASSERT_EQ(cells.size(), 2);
+            constexpr int ready = 1;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return std::ranges::all_of(
+                    cells, [](QObject* cell) { return cell->property("status").toInt() == ready; });
+            }));
+        }
+        grid.reset();
+        engine.reset();
+        held.letGo(2);
+        service.pool().waitForDone();
+        EXPECT_EQ(held.calls(), c.closeWhileMaking ? 1 : 2);
+    }
 }
 
 } // namespace thumbnail_tests
