@@ -1,14 +1,9 @@
 #include "media/library/DeviceFileWriter.h"
 
-#include "device/gate/TemporarySibling.h"
+#include "device/gate/InPlaceWrite.h"
 #include "media/video/AVIWriter.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace korvel {
@@ -40,35 +35,10 @@ bool writeAll(int fd, const QByteArray& bytes)
 std::expected<QString, MediaOutputError> writeInPlace(
     const QByteArray& bytes, const QString& destination, const FilePlacement& placement)
 {
-    const QFileInfo info(destination);
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(info.absolutePath() + u'/'
-            + TemporarySibling::name(info.fileName(), QRandomGenerator::global()->generate64()));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return std::unexpected(fileError(errno, destination));
-    int error = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        error = errno ? errno : EIO;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    std::expected<QString, int> placed = std::unexpected(error);
-    if (error == 0)
-        placed = placeFile(QFile::decodeName(temp), info.absoluteFilePath(), placement);
-    if (!placed) {
-        ::unlink(temp.constData());
+    const auto placed = writeFileInPlace(
+        destination, placement, [&](int fd) { return writeAll(fd, bytes) ? 0 : (errno ? errno : EIO); });
+    if (!placed)
         return std::unexpected(fileError(placed.error(), destination));
-    }
-    if (const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return *placed;
 }
 

@@ -1,13 +1,11 @@
 #include "media/video/AVIWriter.h"
 
 #include "device/gate/FilePlacement.h"
-#include "device/gate/TemporarySibling.h"
+#include "device/gate/InPlaceWrite.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtEndian>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -303,47 +301,21 @@ std::expected<void, FileWriteError> writeBody(
     return out.flush();
 }
 
-// Writes the file under a hidden unique name in the destination folder, flushes it to the medium
-// and moves it into place; on any failure the temporary file goes and the destination stays as it
-// was. Returns the path the file was placed at.
+// Writes the file in place (writeFileInPlace). Returns the path the file was placed at.
 std::expected<QString, FileWriteError> writeInPlace(
     const AVIContent& c, const Layout& layout, const QString& destination, const FilePlacement& placement)
 {
-    const QFileInfo info(destination);
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(info.absolutePath() + u'/'
-            + TemporarySibling::name(info.fileName(), QRandomGenerator::global()->generate64()));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return std::unexpected(FileWriteError { errno, destination });
-
-    FdWriter out(fd, destination);
-    auto result = writeBody(out, c, layout, destination);
-    if (result && ::fsync(fd) != 0)
-        result = std::unexpected(FileWriteError { errno, destination });
-    if (::close(fd) != 0 && result)
-        result = std::unexpected(FileWriteError { errno, destination });
-    std::expected<QString, int> placed = std::unexpected(0);
-    if (result) {
-        placed = placeFile(QFile::decodeName(temp), info.absoluteFilePath(), placement);
-        if (!placed)
-            result = std::unexpected(FileWriteError { placed.error(), destination });
-    }
-    if (!result) {
-        ::unlink(temp.constData());
-        return std::unexpected(result.error());
-    }
-    // Makes the new name itself durable; a folder that cannot be flushed changes nothing above.
-    if (const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    std::optional<FileWriteError> bodyError;
+    const auto placed = writeFileInPlace(destination, placement, [&](int fd) {
+        FdWriter out(fd, destination);
+        auto written = writeBody(out, c, layout, destination);
+        if (written)
+            return 0;
+        bodyError = written.error();
+        return bodyError->errorNumber ? bodyError->errorNumber : EIO;
+    });
+    if (!placed)
+        return std::unexpected(bodyError ? *bodyError : FileWriteError { placed.error(), destination });
     return *placed;
 }
 
