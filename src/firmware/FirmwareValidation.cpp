@@ -1,5 +1,7 @@
 #include "firmware/FirmwareValidation.h"
 
+#include "core/SpacesAndTabs.h"
+
 #include <QtEndian>
 
 #include <openssl/crypto.h>
@@ -145,14 +147,7 @@ QString embeddedFirmwareVersion(const DecryptedFirmwareHeader& header)
             return {};
         text.append(QLatin1Char(static_cast<char>(byte)));
     }
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
+    return trimmedOfSpacesAndTabs(text);
 }
 
 std::expected<void, FirmwareValidationError> verifyByteSumChecksum(QByteArrayView file, const QString& expected)

@@ -1,6 +1,7 @@
 #include "media/library/DeviceFileOperations.h"
 
 #include "core/Log.h"
+#include "core/SpacesAndTabs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,18 +38,6 @@ bool isForbidden(QChar c)
 bool isBlank(QChar c)
 {
     return c.isSpace();
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 QString extensionOf(const QString& name)
