@@ -4,20 +4,11 @@
 #include "net/ServerConnection.h"
 #include "net/ServerMessage.h"
 
-#include <QStringDecoder>
-
 namespace korvel {
 
 namespace {
 
 const QString accountsPath = QStringLiteral("/api/accounts");
-
-QString bodyText(const QByteArray& body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(body);
-    return decoder.hasError() ? QStringLiteral("<non-utf8>") : text;
-}
 
 } // namespace
 
@@ -39,7 +30,7 @@ AuthAPIClient::Result<T> AuthAPIClient::post(
     // A successful sign-in's body holds the session token: its line ends at the status.
     QString line = path + QStringLiteral(" → HTTP ") + QString::number(answer->status);
     if (!(success && answerLog == AnswerLog::statusOnlyOnSuccess))
-        line += QStringLiteral(": ") + bodyText(answer->body);
+        line += QStringLiteral(": ") + log::bodyText(answer->body, QStringLiteral("<non-utf8>"));
     log::tagged("AuthAPI", line);
 
     if (!success) {

@@ -4,7 +4,6 @@
 #include "net/ServerConnection.h"
 
 #include <QJsonDocument>
-#include <QStringDecoder>
 
 namespace korvel {
 
@@ -13,13 +12,6 @@ namespace {
 void logDeviceAPI(const QString& text)
 {
     log::tagged("DeviceAPI", text);
-}
-
-QString answerText(const QByteArray& body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(body);
-    return decoder.hasError() ? QStringLiteral("<binary>") : text;
 }
 
 } // namespace
@@ -58,7 +50,9 @@ QCoro::Task<std::expected<void, DeviceUploadError>> DeviceInfoUploader::uploadDe
             co_return std::unexpected(DeviceUploadError::transportFailure(*transport));
         co_return std::unexpected(DeviceUploadError::badServerResponse());
     }
-    logDeviceAPI(QStringLiteral("upload → HTTP %1: %2").arg(answer->status).arg(answerText(answer->body)));
+    logDeviceAPI(QStringLiteral("upload → HTTP %1: %2")
+                     .arg(answer->status)
+                     .arg(log::bodyText(answer->body, QStringLiteral("<binary>"))));
     if (answer->status >= 400)
         co_return std::unexpected(DeviceUploadError::badServerResponse());
     co_return {};

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringDecoder>
 
 #include <unistd.h>
 
@@ -38,6 +39,13 @@ bool isControl(char16_t c)
 }
 
 } // namespace
+
+QString bodyText(const QByteArray& body, const QString& notUTF8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(body);
+    return decoder.hasError() ? notUTF8 : text;
+}
 
 QString outside(QStringView text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,9 @@ inline QString boolText(bool value)
 // names, texts of other programs) for a log line: control characters are written as escapes
 // ("\n", "\x1B", "\u2028"), so that no value can end the line early or forge a line of its own.
 QString outside(QStringView text);
+
+// A body received from a server, for a log line: its text when it is UTF-8, else notUTF8.
+QString bodyText(const QByteArray& body, const QString& notUTF8);
 
 // Records every line written while it exists (tests). Captures nest; each sees every line.
 class Capture {

@@ -12,7 +12,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 namespace korvel {
 
@@ -21,13 +20,6 @@ namespace {
 void logFirmwareAPI(const QString& text)
 {
     log::tagged("FirmwareAPI", text);
-}
-
-QString bodyText(const QByteArray& body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(body);
-    return decoder.hasError() ? QStringLiteral("<non-utf8>") : text;
 }
 
 FirmwareInfo readFirmwareInfo(const JSONRecord& r)
@@ -156,7 +148,7 @@ FirmwareAPIClient::Result<T> FirmwareAPIClient::lookup(
         co_return std::unexpected(answer.error());
     }
 
-    const QString body = bodyText(answer->body);
+    const QString body = log::bodyText(answer->body, QStringLiteral("<non-utf8>"));
     switch (operation) {
     case Operation::latestFirmware:
         logFirmwareAPI(QStringLiteral("latestFirmware response: ") + body);
