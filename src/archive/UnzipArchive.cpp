@@ -71,50 +71,93 @@ std::expected<QString, ArchiveError> checkedEntry(archive_entry* entry, qint64& 
     return *inside;
 }
 
+using Reader = std::unique_ptr<archive, ReaderFree>;
+
+// The archive opened for reading. The seekable reader goes by the central directory, as unzip
+// does.
+std::expected<Reader, ArchiveError> openZip(const QString& archivePath)
+{
+    Reader reader(archive_read_new());
+    archive_read_support_format_zip_seekable(reader.get());
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
+        return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
+    return reader;
+}
+
+// Reads the entries' headers in archive order, checks each (checkedEntry) and hands it to visit
+// with its name inside the destination; stops at the first failure, of either.
+std::expected<void, ArchiveError> forEachEntry(archive* reader, const UnzipLimits& limits,
+    const std::function<std::expected<void, ArchiveError>(archive_entry*, const QString& inside)>& visit)
+{
+    qint64 entries = 0;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int header = archive_read_next_header(reader, &entry);
+        if (header == ARCHIVE_EOF)
+            return {};
+        if (header < ARCHIVE_WARN)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader)));
+        const auto inside = checkedEntry(entry, entries, limits);
+        if (!inside)
+            return std::unexpected(inside.error());
+        if (auto visited = visit(entry, *inside); !visited)
+            return visited;
+    }
+}
+
+// Reads the data of the entry whose header was read last, a block at a time, and hands each block
+// to consume; stops at the first failure, of either. A warning here is a damaged entry (a wrong
+// CRC): its bytes are not the archive's.
+std::expected<void, ArchiveError> forEachBlock(archive* reader, const QString& name,
+    const std::function<std::expected<void, ArchiveError>(const void* block, size_t size, la_int64_t offset)>& consume)
+{
+    for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int read = archive_read_data_block(reader, &block, &size, &offset);
+        if (read == ARCHIVE_EOF)
+            return {};
+        if (read != ARCHIVE_OK)
+            return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, name, errorText(reader)));
+        if (auto consumed = consume(block, size, offset); !consumed)
+            return consumed;
+    }
+}
+
 } // namespace
 
 std::expected<ZipListing, ArchiveError> readZipListing(
     const QString& archivePath, const QStringList& wanted, qint64 maxWantedBytes, const UnzipLimits& limits)
 {
-    std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
-    archive_read_support_format_zip_seekable(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
-        return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
+    auto opened = openZip(archivePath);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const Reader reader = std::move(*opened);
 
     ZipListing listing;
-    qint64 entries = 0;
-    for (;;) {
-        archive_entry* entry = nullptr;
-        const int header = archive_read_next_header(reader.get(), &entry);
-        if (header == ARCHIVE_EOF)
-            break;
-        if (header < ARCHIVE_WARN)
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
-        const auto inside = checkedEntry(entry, entries, limits);
-        if (!inside)
-            return std::unexpected(inside.error());
-        if (inside->isEmpty() || archive_entry_filetype(entry) != AE_IFREG)
-            continue;
-        listing.files << *inside;
-        if (!wanted.contains(*inside))
-            continue;
-        QByteArray bytes;
-        for (;;) {
-            const void* block = nullptr;
-            size_t size = 0;
-            la_int64_t offset = 0;
-            const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
-            if (read == ARCHIVE_EOF)
-                break;
-            if (read != ARCHIVE_OK)
-                return std::unexpected(
-                    ArchiveError::of(ArchiveError::Code::unreadable, *inside, errorText(reader.get())));
-            if (static_cast<qint64>(size) > maxWantedBytes - bytes.size())
-                return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, *inside));
-            bytes.append(static_cast<const char*>(block), static_cast<qsizetype>(size));
-        }
-        listing.contents.insert(*inside, bytes);
-    }
+    const auto read = forEachEntry(
+        reader.get(), limits, [&](archive_entry* entry, const QString& inside) -> std::expected<void, ArchiveError> {
+            if (inside.isEmpty() || archive_entry_filetype(entry) != AE_IFREG)
+                return {};
+            listing.files << inside;
+            if (!wanted.contains(inside))
+                return {};
+            QByteArray bytes;
+            const auto readBytes = forEachBlock(reader.get(), inside,
+                [&](const void* block, size_t size, la_int64_t) -> std::expected<void, ArchiveError> {
+                    if (static_cast<qint64>(size) > maxWantedBytes - bytes.size())
+                        return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, inside));
+                    bytes.append(static_cast<const char*>(block), static_cast<qsizetype>(size));
+                    return {};
+                });
+            if (!readBytes)
+                return readBytes;
+            listing.contents.insert(inside, bytes);
+            return {};
+        });
+    if (!read)
+        return std::unexpected(read.error());
     return listing;
 }
 
@@ -136,65 +179,55 @@ std::expected<void, ArchiveError> unzipArchive(const QString& archivePath, const
             ArchiveError::of(ArchiveError::Code::cannotCreateDestination, {}, QString::fromStdString(ec.message())));
     const QString rootText = QFile::decodeName(QByteArray::fromStdString(root.string()));
 
-    std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
-    // The seekable reader goes by the central directory, as unzip does.
-    archive_read_support_format_zip_seekable(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK)
-        return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
+    auto opened = openZip(archivePath);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const Reader reader = std::move(*opened);
 
     std::unique_ptr<archive, WriterFree> writer(archive_write_disk_new());
     // Names are checked for absolute paths before they are put below the root, which makes them
     // absolute; the writer checks the rest once more.
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS);
 
-    qint64 entries = 0;
     qint64 total = 0;
-    for (;;) {
-        archive_entry* entry = nullptr;
-        const int header = archive_read_next_header(reader.get(), &entry);
-        if (header == ARCHIVE_EOF)
-            break;
-        if (header < ARCHIVE_WARN)
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, {}, errorText(reader.get())));
-        const auto inside = checkedEntry(entry, entries, limits);
-        if (!inside)
-            return std::unexpected(inside.error());
-        if (inside->isEmpty())
-            continue;
-        const QString name = entryName(entry);
-        const auto type = archive_entry_filetype(entry);
-        // Folders that hold selected files are made on the way to them.
-        if (select && (type != AE_IFREG || !select(*inside)))
-            continue;
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxTotalBytes - total)
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));
-
-        archive_entry_copy_pathname(entry, QFile::encodeName(rootText + QLatin1Char('/') + *inside).constData());
-        archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
-        if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
-
-        for (;;) {
-            const void* block = nullptr;
-            size_t size = 0;
-            la_int64_t offset = 0;
-            const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
-            if (read == ARCHIVE_EOF)
-                break;
-            // A warning here is a damaged entry (a wrong CRC): its bytes are not the archive's.
-            if (read != ARCHIVE_OK)
-                return std::unexpected(ArchiveError::of(ArchiveError::Code::unreadable, name, errorText(reader.get())));
-            // The sizes in the headers are the archive's word only: count what really comes out.
-            if (static_cast<qint64>(size) > limits.maxTotalBytes - total)
+    const auto written = forEachEntry(
+        reader.get(), limits, [&](archive_entry* entry, const QString& inside) -> std::expected<void, ArchiveError> {
+            if (inside.isEmpty())
+                return {};
+            const QString name = entryName(entry);
+            const auto type = archive_entry_filetype(entry);
+            // Folders that hold selected files are made on the way to them.
+            if (select && (type != AE_IFREG || !select(inside)))
+                return {};
+            if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxTotalBytes - total)
                 return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));
-            total += static_cast<qint64>(size);
-            if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
+
+            archive_entry_copy_pathname(entry, QFile::encodeName(rootText + QLatin1Char('/') + inside).constData());
+            archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : 0644);
+            if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
                 return std::unexpected(
                     ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
-        }
-        if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
-            return std::unexpected(ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
-    }
+
+            const auto copied = forEachBlock(reader.get(), name,
+                [&](const void* block, size_t size, la_int64_t offset) -> std::expected<void, ArchiveError> {
+                    // The sizes in the headers are the archive's word only: count what really comes out.
+                    if (static_cast<qint64>(size) > limits.maxTotalBytes - total)
+                        return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));
+                    total += static_cast<qint64>(size);
+                    if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
+                        return std::unexpected(
+                            ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
+                    return {};
+                });
+            if (!copied)
+                return copied;
+            if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
+                return std::unexpected(
+                    ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
+            return {};
+        });
+    if (!written)
+        return std::unexpected(written.error());
     if (archive_write_close(writer.get()) < ARCHIVE_WARN)
         return std::unexpected(ArchiveError::of(ArchiveError::Code::writeFailed, {}, errorText(writer.get())));
     return {};
