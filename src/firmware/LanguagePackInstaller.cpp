@@ -278,6 +278,24 @@ std::expected<void, Failure> finishV1(const PreparedLanguagePack& pack, const La
     return {};
 }
 
+// The rest of a preparation once the service has named the pack: the archive downloaded, then
+// checked and unpacked off the GUI thread by finish.
+QCoro::Task<std::expected<PreparedLanguagePack, Failure>> downloadAndFinish(
+    QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloading, PreparedLanguagePack::Format format,
+    QString directory, std::function<std::expected<void, Failure>(const PreparedLanguagePack&)> finish)
+{
+    const auto zip = co_await std::move(downloading);
+    if (!zip)
+        co_return std::unexpected(Failure { Failure::Code::download, zip.error() });
+
+    const PreparedLanguagePack pack { format, directory, *zip };
+    auto finishing = [pack, finish = std::move(finish)] { return finish(pack); };
+    const auto finished = co_await runBlocking(std::move(finishing));
+    if (!finished)
+        co_return std::unexpected(finished.error());
+    co_return pack;
+}
+
 } // namespace
 
 bool CodePointLess::operator()(const QString& a, const QString& b) const
@@ -359,16 +377,11 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     log(QStringLiteral("V2 pack %1 (id=%2) for FW %3: %4 bytes, sha256 %5")
             .arg(log::outside(info->packVersion), QString::number(info->id), log::outside(fwVersion),
                 QString::number(info->size), log::outside(info->sha256)));
-    const auto zip = co_await m_env.source->downloadLanguagePackV2(info->id, std::move(progress));
-    if (!zip)
-        co_return std::unexpected(Failure { Failure::Code::download, zip.error() });
-
-    const PreparedLanguagePack pack { PreparedLanguagePack::Format::v2, directory, *zip };
-    auto finish = [pack, info = *info, limits = m_env.unzipLimits] { return finishV2(pack, info, limits); };
-    const auto finished = co_await runBlocking(std::move(finish));
-    if (!finished)
-        co_return std::unexpected(finished.error());
-    co_return pack;
+    auto downloading = m_env.source->downloadLanguagePackV2(info->id, std::move(progress));
+    auto finish = [info = *info, limits = m_env.unzipLimits](
+                      const PreparedLanguagePack& pack) { return finishV2(pack, info, limits); };
+    co_return co_await downloadAndFinish(
+        std::move(downloading), PreparedLanguagePack::Format::v2, std::move(directory), std::move(finish));
 }
 
 QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>> LanguagePackInstaller::prepareV1(
@@ -380,18 +393,11 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
         co_return std::unexpected(Failure { Failure::Code::lookup, info.error() });
     log(QStringLiteral("V1 pack id=%1 for FW %2: %3 file(s)")
             .arg(QString::number(info->id), log::outside(fwVersion), QString::number(info->files.size())));
-    const auto zip = co_await m_env.source->downloadLanguagePack(info->id, std::move(progress));
-    if (!zip)
-        co_return std::unexpected(Failure { Failure::Code::download, zip.error() });
-
-    const PreparedLanguagePack pack { PreparedLanguagePack::Format::v1, directory, *zip };
-    auto finish = [pack, info = *info, key = m_env.headerKey, limits = m_env.unzipLimits] {
-        return finishV1(pack, info, key, limits);
-    };
-    const auto finished = co_await runBlocking(std::move(finish));
-    if (!finished)
-        co_return std::unexpected(finished.error());
-    co_return pack;
+    auto downloading = m_env.source->downloadLanguagePack(info->id, std::move(progress));
+    auto finish = [info = *info, key = m_env.headerKey, limits = m_env.unzipLimits](
+                      const PreparedLanguagePack& pack) { return finishV1(pack, info, key, limits); };
+    co_return co_await downloadAndFinish(
+        std::move(downloading), PreparedLanguagePack::Format::v1, std::move(directory), std::move(finish));
 }
 
 std::expected<void, LanguagePackInstaller::ZipCheckError> LanguagePackInstaller::verifyZip(

@@ -7,6 +7,22 @@
 
 namespace korvel::fixtures {
 
+namespace {
+
+// A lookup: the failure knob first, then the packs added for the version.
+template <typename Info>
+std::expected<Info, LanguagePackSourceError> lookUp(
+    const std::optional<LanguagePackSourceError>& failure, const QMap<QString, Info>& packs, const QString& fwVersion)
+{
+    if (failure)
+        return std::unexpected(*failure);
+    if (!packs.contains(fwVersion))
+        return std::unexpected(LanguagePackSourceError { QStringLiteral("Failed to fetch language pack (404).") });
+    return packs.value(fwVersion);
+}
+
+} // namespace
+
 LocalLanguagePackSource::LocalLanguagePackSource(QString downloadFolder)
     : m_downloadFolder(std::move(downloadFolder))
 {
@@ -35,22 +51,14 @@ QCoro::Task<std::expected<LanguagePackInfo, LanguagePackSourceError>> LocalLangu
     QString product, QString fwVersion)
 {
     requests << QStringLiteral("languagePack %1 %2").arg(product, fwVersion);
-    if (lookupFailure)
-        co_return std::unexpected(*lookupFailure);
-    if (!m_v1.contains(fwVersion))
-        co_return std::unexpected(LanguagePackSourceError { QStringLiteral("Failed to fetch language pack (404).") });
-    co_return m_v1.value(fwVersion);
+    co_return lookUp(lookupFailure, m_v1, fwVersion);
 }
 
 QCoro::Task<std::expected<LanguagePackV2Info, LanguagePackSourceError>> LocalLanguagePackSource::languagePackV2(
     QString product, QString fwVersion)
 {
     requests << QStringLiteral("languagePackV2 %1 %2").arg(product, fwVersion);
-    if (lookupFailure)
-        co_return std::unexpected(*lookupFailure);
-    if (!m_v2.contains(fwVersion))
-        co_return std::unexpected(LanguagePackSourceError { QStringLiteral("Failed to fetch language pack (404).") });
-    co_return m_v2.value(fwVersion);
+    co_return lookUp(lookupFailure, m_v2, fwVersion);
 }
 
 QCoro::Task<std::expected<QString, LanguagePackSourceError>> LocalLanguagePackSource::downloadLanguagePack(
