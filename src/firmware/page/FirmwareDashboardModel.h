@@ -281,6 +281,19 @@ private:
     // A copy onto the erased volume failed: the progress ends, and once the volume has had time to
     // settle, the text of why the recovery cannot go on when it has gone meanwhile.
     QCoro::Task<std::optional<QString>> storageLostAfterFailedCopy(std::optional<QString> mountPoint, bool dualMode);
+    // What follows a failed copy of the recovery payload (its message): the run stops (the page has
+    // gone, or stopped() said so), the user has the copy tried again, or the recovery fails with
+    // the text given.
+    struct AfterFailedCopy {
+        enum class Next { stop, retry, fail };
+        Next next = Next::stop;
+        QString failure;
+    };
+    QCoro::Task<AfterFailedCopy> judgeFailedCopy(
+        std::optional<QString> mountPoint, bool dualMode, QString message, std::function<bool()> stopped);
+    // The recovery went through: the card shows it complete for a moment, then the result. False
+    // when the page has gone meanwhile.
+    QCoro::Task<bool> showRecoverySuccess();
     QCoro::Task<std::optional<QString>> copyRecoveryPayload(QString recoveryData, QString mountPoint,
         PreparedLanguagePack pack, bool dualMode, std::function<bool()> shouldStop);
     QCoro::Task<> runLegacyRecovery(QString recoveryData, PreparedLanguagePack pack);

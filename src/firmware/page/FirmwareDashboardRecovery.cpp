@@ -591,34 +591,54 @@ QCoro::Task<> FirmwareDashboardModel::runLegacyRecovery(QString recoveryData, Pr
         if (!self)
             co_return;
         if (!message) {
-            setRecoveryProgress(1.0);
-            co_await sleepFor(std::chrono::milliseconds(600));
-            if (!self)
-                co_return;
-            endRecoveryProgress();
-            setRecoveryResult(true);
+            auto showing = showRecoverySuccess();
+            co_await std::move(showing);
             co_return;
         }
-        auto guarding = storageLostAfterFailedCopy(mountPoint, false);
-        const auto stopText = co_await std::move(guarding);
-        if (!self)
+        auto judging = judgeFailedCopy(mountPoint, false, *message, [] { return false; });
+        const auto after = co_await std::move(judging);
+        if (!self || after.next == AfterFailedCopy::Next::stop)
             co_return;
-        if (stopText) {
-            setRecoveryResult(false, *stopText);
-            co_return;
-        }
-        const bool retry = co_await promptPostFormatRetry(*message);
-        if (!self)
-            co_return;
-        if (retry)
+        if (after.next == AfterFailedCopy::Next::retry)
             continue;
-        auto lastGuard = ensureStorageStillPresent(mountPoint, false, false);
-        const auto lastText = co_await std::move(lastGuard);
-        if (!self)
-            co_return;
-        setRecoveryResult(false, lastText.value_or(*message));
+        setRecoveryResult(false, after.failure);
         co_return;
     }
+}
+
+QCoro::Task<bool> FirmwareDashboardModel::showRecoverySuccess()
+{
+    QPointer<FirmwareDashboardModel> self(this);
+    setRecoveryProgress(1.0);
+    co_await sleepFor(std::chrono::milliseconds(600));
+    if (!self)
+        co_return false;
+    endRecoveryProgress();
+    setRecoveryResult(true);
+    co_return true;
+}
+
+QCoro::Task<FirmwareDashboardModel::AfterFailedCopy> FirmwareDashboardModel::judgeFailedCopy(
+    std::optional<QString> mountPoint, bool dualMode, QString message, std::function<bool()> stopped)
+{
+    using Next = AfterFailedCopy::Next;
+    QPointer<FirmwareDashboardModel> self(this);
+    auto guarding = storageLostAfterFailedCopy(mountPoint, dualMode);
+    const auto gone = co_await std::move(guarding);
+    if (!self || stopped())
+        co_return AfterFailedCopy {};
+    if (gone)
+        co_return AfterFailedCopy { Next::fail, *gone };
+    const bool retry = co_await promptPostFormatRetry(message);
+    if (!self || stopped())
+        co_return AfterFailedCopy {};
+    if (retry)
+        co_return AfterFailedCopy { Next::retry, {} };
+    auto lastGuard = ensureStorageStillPresent(mountPoint, dualMode, false);
+    const auto lastText = co_await std::move(lastGuard);
+    if (!self)
+        co_return AfterFailedCopy {};
+    co_return AfterFailedCopy { Next::fail, lastText.value_or(message) };
 }
 
 QCoro::Task<std::pair<bool, bool>> FirmwareDashboardModel::sendRecoveryEnd()
@@ -721,28 +741,13 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
             co_return;
         if (!message)
             break;
-        auto guarding = storageLostAfterFailedCopy(mountPoint, true);
-        const auto gone = co_await std::move(guarding);
-        if (!self)
+        auto judging = judgeFailedCopy(mountPoint, true, *message, stopped);
+        const auto after = co_await std::move(judging);
+        if (!self || after.next == AfterFailedCopy::Next::stop)
             co_return;
-        if (stopped())
-            co_return;
-        if (gone) {
-            failure = gone;
-            break;
-        }
-        const bool retry = co_await promptPostFormatRetry(*message);
-        if (!self)
-            co_return;
-        if (stopped())
-            co_return;
-        if (retry)
+        if (after.next == AfterFailedCopy::Next::retry)
             continue;
-        auto lastGuard = ensureStorageStillPresent(mountPoint, true, false);
-        const auto lastText = co_await std::move(lastGuard);
-        if (!self)
-            co_return;
-        failure = lastText.value_or(*message);
+        failure = after.failure;
     }
 
     if (failure) {
@@ -765,12 +770,9 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
     if (!self)
         co_return;
     if (acknowledged) {
-        setRecoveryProgress(1.0);
-        co_await sleepFor(std::chrono::milliseconds(600));
-        if (!self)
+        auto showing = showRecoverySuccess();
+        if (!co_await std::move(showing))
             co_return;
-        endRecoveryProgress();
-        setRecoveryResult(true);
         end(true, timedOut);
         co_return;
     }
