@@ -37,8 +37,8 @@ TEST(SidebarRules, ThemeIsListedOnlyForFirmwareTwoAndLater)
             << c.firmware.value_or("<none>").toStdString();
     }
     // Theme sits between Background and Device.
-    EXPECT_EQ(
-        sidebarNames(allSidebarItems()), QStringLiteral("worldTime photos videos background theme firmware feedback about"));
+    EXPECT_EQ(sidebarNames(allSidebarItems()),
+        QStringLiteral("worldTime photos videos background theme firmware feedback about"));
 }
 
 TEST(SidebarRules, RowEnableRule)
