@@ -468,6 +468,43 @@ TEST_F(QuitDuringImportRoad, QuitDuringABatchImportAsksFirstThenHandsTheStorageB
     EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
 }
 
+// Three photos dropped on Photos go in as a batch. At the second, the user picks Quit in the tray
+// and leaves the question open. The batch goes on to its end, and with it the question goes away:
+// Korvel quits as it would with no import, the three photos whole on the volume, which is flushed
+// and handed back (Cmd0A) before Korvel ends.
+TEST_F(QuitDuringImportRoad, TheQuitQuestionGoesAwayWhenTheImportEnds)
+{
+    openOnDualModeDevice("photos");
+    bool asked = false;
+    browser()->setBatchItemHook([&](int n) {
+        if (n == 2 && !asked) {
+            asked = true;
+            device().clearReceivedFrames();
+            app->shell()->menuBar()->quitAction()->trigger();
+            EXPECT_TRUE(runUntil([&] { return shows("alertButton0"); }, 20000));
+            shot(QStringLiteral("7-09-quit-asked-during-a-batch"));
+        }
+    });
+    ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("one.jpg")), userPhoto(QStringLiteral("two.jpg")),
+        userPhoto(QStringLiteral("three.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return asked && !browser()->isBatchRunning(); }));
+    ASSERT_TRUE(runUntil([&] { return ended == 1; }));
+    EXPECT_FALSE(app->alerts().isPresented());
+    EXPECT_FALSE(shows("alertButton0"));
+    shot(QStringLiteral("7-10-quit-after-the-batch-ended"));
+
+    EXPECT_EQ(cancelled, 0);
+    expectEndedAfterTheHandBack({ QStringLiteral("[Launch] quit requested (Quit)"),
+        QStringLiteral("[StorageAccess] the import ended while the quit was asked — quitting"),
+        QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)"),
+        QStringLiteral("[StorageAccess] flushed "), QStringLiteral("[StorageAccess] Cmd0A acknowledged") });
+    const QStringList photos { QStringLiteral("one.jpg"), QStringLiteral("three.jpg"), QStringLiteral("two.jpg") };
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), photos);
+    endKorvel();
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), photos);
+    EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
+}
+
 // A video is being converted for the device when the user picks Quit in the tray: Korvel asks,
 // since an import is under way, and the user quits. Whether the conversion had its file written by
 // then or not, the volume holds no part of one: a whole file or none, and nothing half-named; the

@@ -144,6 +144,8 @@ private:
     QCoro::Task<> waitForWorker();
     QCoro::Task<> releaseForQuit(bool abandonImports, Nanos timeout);
     QCoro::Task<> finishQuit(bool abandonImports);
+    // Cancels importEnded once the gate's import has ended, unless stop comes first.
+    QCoro::Task<> watchImportEnd(CancellationSource importEnded, CancelToken stop);
     QCoro::Task<> prepareForSleep(Nanos timeout);
     QCoro::Task<> handleWillSleep();
     void systemDidWake();
