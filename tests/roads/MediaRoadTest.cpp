@@ -505,11 +505,11 @@ TEST_F(QuitDuringImportRoad, TheQuitQuestionGoesAwayWhenTheImportEnds)
     EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
 }
 
-// A video is being converted for the device when the user picks Quit in the tray: Korvel asks,
-// since an import is under way, and the user quits. Whether the conversion had its file written by
-// then or not, the volume holds no part of one: a whole file or none, and nothing half-named; the
-// storage is flushed and handed back (Cmd0A) once no write is under way, and only then does Korvel
-// end.
+// A video is about to be converted for the device when the user picks Quit in the tray: Korvel
+// asks, since an import is under way, and the user quits before the conversion ends (a question
+// still open when it ends would go away by itself). The volume holds no part of the video: a whole
+// file or none, and nothing half-named; the storage is flushed and handed back (Cmd0A) once no
+// write is under way, and only then does Korvel end.
 TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolume)
 {
     openOnDualModeDevice("videos");
@@ -518,7 +518,9 @@ TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolu
     pickFromFiles(QUrl::fromLocalFile(clip));
     ASSERT_TRUE(runUntil([&] { return cropEditor() != nullptr; }));
 
-    // Confirm starts the conversion; the user quits as it begins.
+    // Confirm starts the conversion; the user quits as it begins and answers "Quit" before it has
+    // ended: the conversion goes on only once this step has returned, and the window's answer is
+    // given here without turning the event loop inside the editor's Confirm.
     bool quitting = false;
     MediaBrowserModel* videos = browser();
     QObject::connect(videos, &MediaBrowserModel::convertingChanged, videos, [&] {
@@ -527,10 +529,11 @@ TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolu
         quitting = true;
         device().clearReceivedFrames();
         app->shell()->menuBar()->quitAction()->trigger();
+        EXPECT_EQ(app->alerts().message(), QStringLiteral("An import is in progress. Quit anyway?"));
+        app->alerts().answer(0);
     });
     ASSERT_TRUE(clickText(QStringLiteral("Confirm")));
     ASSERT_TRUE(runUntil([&] { return quitting; }));
-    ASSERT_TRUE(answerQuitQuestion(0, QStringLiteral("7-07-quit-during-a-conversion-asks")));
     ASSERT_TRUE(runUntil([&] { return ended == 1 && !videos->isConverting(); }, 120000));
     shot(QStringLiteral("7-08-quit-during-a-conversion-ended"));
 
