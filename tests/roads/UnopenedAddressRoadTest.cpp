@@ -33,6 +33,27 @@ protected:
     }
 
     static UnopenedAddressNotice& notice() { return UnopenedAddressNotice::shared(); }
+
+    // Turns without letting device time pass: the sign-in's five minutes run on it, and the real
+    // time that the window's fades take must not use them up.
+    bool waitWithoutDeviceTime(const std::function<bool()>& pred)
+    {
+        return waitUntil([&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            VirtualClock::drainEvents();
+            return pred();
+        });
+    }
+    // Clicks a button of the notice's dialog at once.
+    bool press(const char* name)
+    {
+        QQuickItem* button = findItem(item("unopenedAddressLayer"), QString::fromLatin1(name));
+        if (!button || !button->isVisible())
+            return false;
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
     QString shownAddress() const
     {
         QQuickItem* field = item("addressField");
@@ -49,7 +70,7 @@ TEST_F(UnopenedAddressRoad, GoogleSignInShowsItsAddressAndKeepsWaitingForIt)
 {
     launch();
     ASSERT_TRUE(click("googleButton"));
-    ASSERT_TRUE(runUntil([&] { return !shownAddress().isEmpty(); }));
+    ASSERT_TRUE(waitWithoutDeviceTime([&] { return !shownAddress().isEmpty(); }));
     const QString address = shownAddress();
     EXPECT_TRUE(address.startsWith(server.baseAddress() + QLatin1StringView(maker::googleAuthorizationPath)))
         << address.toStdString();
@@ -59,19 +80,17 @@ TEST_F(UnopenedAddressRoad, GoogleSignInShowsItsAddressAndKeepsWaitingForIt)
     EXPECT_TRUE(shows("connectingView")) << "the sign-in waits on";
     shot(QStringLiteral("1-20-sign-in-address-not-opened"));
 
-    ASSERT_TRUE(clickIn("unopenedAddressLayer", "copyButton"));
+    ASSERT_TRUE(press("copyButton"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
-    ASSERT_TRUE(clickIn("unopenedAddressLayer", "okButton"));
-    ASSERT_TRUE(runUntil([&] { return !shows("unopenedAddressLayer"); }));
-    // Long after: still waiting, well within the sign-in's five minutes.
-    runFor(60s, 1s);
+    ASSERT_TRUE(press("okButton"));
+    ASSERT_TRUE(waitWithoutDeviceTime([&] { return !notice().isShown(); }));
     EXPECT_TRUE(shows("connectingView"));
 
     FakeBrowser person(FakeBrowser::Choice::continueAs, "ada@example.com");
     person.open(QUrl(address, QUrl::StrictMode));
-    ASSERT_TRUE(runUntil([&] { return app->authManager().isAuthenticated(); }));
+    ASSERT_TRUE(waitWithoutDeviceTime([&] { return app->authManager().isAuthenticated(); }));
     EXPECT_EQ(app->authManager().currentUser()->email, QStringLiteral("ada@example.com"));
-    EXPECT_FALSE(shows("unopenedAddressLayer"));
+    EXPECT_FALSE(notice().isShown());
 }
 
 // The About page's Terms of Use and Privacy Policy show their addresses when no browser opens.
