@@ -230,6 +230,78 @@ TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
     shot(QStringLiteral("2-07-after-rename-and-delete"));
 }
 
+// Several photos chosen at once in the "From Files" importer go in as one batch.
+TEST_F(MediaRoad, SeveralPhotosChosenInTheImporterGoInAsABatch)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+
+    ASSERT_NO_FATAL_FAILURE(pickFiles({ userPhoto(QStringLiteral("beach.jpg")), userPhoto(QStringLiteral("dunes.jpg")),
+        userPhoto(QStringLiteral("pier.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasBatchProgress() && browser()->fileNames().size() == 3; }));
+    EXPECT_FALSE(browser()->hasCropEdit());
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")),
+        QStringList({ QStringLiteral("beach.jpg"), QStringLiteral("dunes.jpg"), QStringLiteral("pier.jpg") }));
+}
+
+// A single picture, chosen in the importer or dropped, leaves a copy of itself with the history:
+// when its source has gone by the time the user presses Edit (the file moved away; a picture
+// dragged from a web browser, whose copy the next drop clears), the editor still opens the
+// full-size picture, not the 360 × 360 result on the device.
+TEST_F(MediaRoad, ASinglePictureIsReEditedFromItsKeptCopyOnceItsSourceHasGone)
+{
+    struct Case {
+        const char* page;
+        const char* folder;
+        bool dropped; // else chosen in "From Files"
+    };
+    const Case cases[] = { { "photos", "photo", false }, { "background", "Ani_bg", true } };
+    // Should the device's AVI open instead, its editor plays it on a player of the test's own.
+    ScopedPlaybackFactory players([] { return std::make_unique<FakeMediaPlayback>(); });
+    start(QStringLiteral("3.0.0"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_NO_FATAL_FAILURE(openMediaPage(c.page));
+        const QString folder = QString::fromLatin1(c.folder);
+        const QUrl source = userPhoto(QStringLiteral("lighthouse-") + folder + QStringLiteral(".png"));
+        if (c.dropped) {
+            QFile file(source.toLocalFile());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(browser()->dropItems({}, QStringLiteral("image/png"), file.readAll()));
+            ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
+            ASSERT_TRUE(runUntil([&] { return shows("cropEditorHost"); }));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(pickFromFiles(source));
+        }
+        ASSERT_TRUE(clickText(QStringLiteral("Confirm")));
+        // The banner says the picture is on the device; its history record is on its way then.
+        ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") != nullptr; }, 120000));
+        ASSERT_TRUE(runUntil([&] { return filesOnVolume(folder).size() == 1 && !browser()->isConverting(); }));
+        const QString written = volumePath() + u'/' + folder + u'/' + filesOnVolume(folder).first();
+
+        if (c.dropped) {
+            // The next drop clears the copies of the last one; its editor is cancelled.
+            ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("other.jpg")) }));
+            ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
+            ASSERT_TRUE(runUntil([&] { return shows("cropEditorHost"); }));
+            settleRealTime(300);
+            ASSERT_TRUE(clickText(QStringLiteral("Cancel")));
+            ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit(); }));
+        }
+        ASSERT_TRUE(QFile::remove(source.toLocalFile()));
+
+        ASSERT_TRUE(runUntil([&] { return grid() && grid()->rowCount() == 1; }));
+        grid()->editFile(written);
+        ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
+        EXPECT_EQ(browser()->cropTitle(), QStringLiteral("PHOTO EDIT"));
+        EXPECT_EQ(browser()->cropImage().size(), QSize(800, 600)) << "the full-size picture, not the device's";
+        EXPECT_TRUE(browser()->state().cropEdit->isReEdit);
+        browser()->cancelCropEdit();
+        ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit(); }));
+    }
+}
+
 // A video from the user's files on Videos: the crop editor shows its filmstrip, the trim keeps
 // the first half, and the device gets a 360 × 360 AVI.
 TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
