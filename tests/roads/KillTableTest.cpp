@@ -79,7 +79,7 @@ const Row rows[] = {
     { "video-import", Operation::videoImport },
     { "language-pack", Operation::languagePack },
 };
-constexpr int killsPerRow = 3;
+constexpr int killsPerRow = 2;
 
 const Row* rowNamed(const QString& name)
 {
