@@ -357,6 +357,42 @@ TEST_F(ReleaseInstall, TheFolderIsSwappedBackWhenTheExecutableCannotBeRenamed)
     Q_UNUSED(before);
 }
 
+// What an install cut short left beside the installation goes with the next install; names that
+// only look like its own, and links, stay.
+TEST_F(ReleaseInstall, StagedCopiesOfAnEarlierInstallGoWithTheNextOne)
+{
+    writeFile(install + QStringLiteral("/.korvel.new-1x9k2"), "half a korvel", 0600);
+    QDir().mkpath(install + QStringLiteral("/.resources.new-1x9k2/icons"));
+    writeFile(install + QStringLiteral("/.resources.new-1x9k2/icons/korvel.svg"), "<sv", 0600);
+    writeFile(install + QStringLiteral("/.resources.new-zz"), "a file by a folder's name", 0600);
+    const QStringList kept {
+        QStringLiteral(".korvel.new-1X9K2"), // not a suffix Korvel makes
+        QStringLiteral(".korvel.new-"),
+        QStringLiteral("korvel.new-1x9k2"), // not hidden
+        QStringLiteral(".other.new-1x9k2"),
+        QStringLiteral(".korvel.new-1x9k2.bak"),
+    };
+    for (const QString& name : kept)
+        writeFile(install + u'/' + name, "someone else's", 0600);
+    // A link by a staged name is not Korvel's staging: neither it nor what it names goes.
+    writeFile(root.path() + QStringLiteral("/elsewhere"), "keep", 0600);
+    ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/elsewhere"), install + QStringLiteral("/.korvel.new-l1nk")));
+    QDir().mkpath(install + QStringLiteral("/.korvel.new-d1r"));
+
+    writeArchive(signedRelease());
+    ASSERT_TRUE(runInstall().has_value());
+
+    QStringList expected = kept;
+    expected << QStringLiteral(".korvel.new-l1nk") << QStringLiteral(".korvel.new-d1r")
+             << QStringLiteral(".resources.new-zz") << QStringLiteral("korvel") << QStringLiteral("resources");
+    expected.sort();
+    QStringList left = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readAll(root.path() + QStringLiteral("/elsewhere")), QByteArray("keep"));
+    EXPECT_EQ(readAll(executable), files[0].data);
+}
+
 TEST_F(ReleaseInstall, ANewCopyThatDoesNotStartLeavesKorvelRunningWithTheFailure)
 {
     writeArchive(signedRelease());
