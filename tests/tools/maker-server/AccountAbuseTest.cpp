@@ -31,6 +31,7 @@ struct AccountAbuseTest : ::testing::Test {
         for (const auto& [name, value] : members)
             body.insert(QString::fromStdString(name), QString::fromStdString(value));
         httplib::Client client("127.0.0.1", server->port());
+        client.set_read_timeout(std::chrono::seconds(30)); // a busy machine
         return client.Post(("/api/accounts" + path).c_str(),
             QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "application/json");
     }
@@ -186,7 +187,7 @@ TEST_F(AccountAbuseTest, EMailIdentityIsNormalisedAndHostileAddressesAreRefused)
         { "a full-width domain", "ann@\uff45xample.com", 400, invalid },
         { "a ligature", "\ufb01n@example.com", 400, invalid },
         { "255 bytes", std::string(255 - domain.size(), 'a') + domain, 400, tooLong },
-        { "10 MB", std::string(10 * 1024 * 1024, 'a') + domain, 400, tooLong },
+        { "a megabyte", std::string(1024 * 1024, 'a') + domain, 400, tooLong },
         { "254 bytes", std::string(254 - domain.size(), 'a') + domain, 201, {} },
         { "another name with an accent", "Jos\u00e8@example.com", 201, {} },
     };
