@@ -44,7 +44,7 @@ public:
         return m_console->lines;
     }
 
-    // Moves the server's clock (reset codes' limits and expiry) on; it runs on from there.
+    // Moves the server's clock (reset codes' limits and expiry) on.
     void advanceClock(std::chrono::seconds by) { *m_shift += by.count(); }
 
     // Waits in real time until the server has received n requests in all.
@@ -62,7 +62,9 @@ private:
         std::shared_ptr<Console> console, std::shared_ptr<std::atomic<std::int64_t>> shift)
     {
         maker::MakerServer::Options o;
-        o.clock = [shift] { return std::chrono::system_clock::now() + std::chrono::seconds(shift->load()); };
+        // The server's time stands still from its start unless a test moves it.
+        const auto start = std::chrono::system_clock::now();
+        o.clock = [start, shift] { return start + std::chrono::seconds(shift->load()); };
         o.passwordIterations = 1000; // real strength is no part of what the tests check
         o.googleClientId = googleClientId;
         o.googleClientSecret = googleClientSecret;
