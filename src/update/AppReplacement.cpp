@@ -107,7 +107,7 @@ std::expected<void, int> writeNew(const QString& from, const QString& to, int mo
             done += put;
         }
     }
-    // The umask must not take bits the manifest gives.
+    // The umask must not take bits the release gives.
     if (::fchmod(out, static_cast<mode_t>(mode)) != 0 || ::fsync(out) != 0)
         return std::unexpected(errno);
     return {};
@@ -175,7 +175,7 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
                     return std::unexpected(failure(errno, QStringLiteral("cannot stage"), folder));
             }
         }
-        if (const auto written = writeNew(extractedFolder + u'/' + file.path, staged, file.mode); !written)
+        if (const auto written = writeNew(extractedFolder + u'/' + file.path, staged, file.installedMode()); !written)
             return std::unexpected(failure(written.error(), QStringLiteral("cannot stage"), staged));
     }
     // What is renamed into place is what was checked: the staged copies, read back once more.

@@ -222,6 +222,12 @@ TEST_F(ReleaseInstall, ARefusedReleaseChangesNothing)
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.0.0")); } },
         { "an older version", Code::signerMismatch,
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("0.9.9")); } },
+        { "a pre-release numbered above the running version", Code::signerMismatch,
+            [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.0.0-rc.5")); } },
+        { "a pre-release of the next version", Code::signerMismatch,
+            [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.1.0-beta")); } },
+        { "a labelled version", Code::signerMismatch,
+            [](InstallSetup& t) { return t.signedRelease(QStringLiteral("v1.1.0")); } },
         { "another product", Code::signerMismatch,
             [signedWith](InstallSetup& t) {
                 auto manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files);
@@ -270,6 +276,42 @@ TEST_F(ReleaseInstall, ARefusedReleaseChangesNothing)
         EXPECT_TRUE(QFile::exists(t.archivePath()));
         EXPECT_TRUE(QFileInfo(t.extractionPath()).isDir());
         EXPECT_TRUE(t.relaunched.isEmpty());
+    }
+}
+
+// Whatever mode a signed manifest lists, the group and others never get write access to what
+// is installed; the other bits stay as listed.
+TEST_F(ReleaseInstall, InstalledFilesAreNeverWritableByGroupOrOthers)
+{
+    struct Case {
+        int listed;
+        int installed;
+    };
+    const Case cases[] = {
+        { 0777, 0755 },
+        { 0666, 0644 },
+        { 0775, 0755 },
+        { 0664, 0644 },
+        { 0757, 0755 },
+        { 0622, 0600 },
+        { 0755, 0755 },
+        { 0644, 0644 },
+        { 0700, 0700 },
+        { 0400, 0400 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("listed 0%1").arg(c.listed, 0, 8).toStdString());
+        InstallSetup t;
+        for (ReleaseFile& file : t.files)
+            file.mode = c.listed | (file.path == QStringLiteral("korvel") ? 0700 : 0);
+        t.writeArchive(t.signedRelease());
+
+        ASSERT_TRUE(t.runInstall().has_value());
+
+        EXPECT_EQ(modeOf(t.executable), c.installed | 0700);
+        EXPECT_EQ(modeOf(t.resources + QStringLiteral("/korvel.desktop")), c.installed);
+        EXPECT_EQ(modeOf(t.resources + QStringLiteral("/icons/korvel.svg")), c.installed);
+        EXPECT_EQ(readAll(t.executable), t.files[0].data);
     }
 }
 
