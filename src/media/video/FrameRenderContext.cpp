@@ -164,10 +164,14 @@ unsigned char clampByte(int v)
     return (unsigned char)std::clamp(v, 0, 255);
 }
 
-// Re-expresses full-range 4:2:0 YCbCr of the matrix `from` in BT.601, as JPEG files have it. The
-// chroma planes are converted sample by sample; luma takes its share of the chroma, upsampled the
-// way JPEG decoders upsample it (weights 9, 3, 3 and 1 of the four nearest chroma samples).
-void toBT601(unsigned char* planes[3], const int strides[3], LumaWeights from, std::vector<int>& lumaShift)
+// Re-expresses 4:2:0 YCbCr of the matrix `from`, in limited or full range, as the full-range
+// BT.601 that JPEG files hold. The chroma planes are converted sample by sample; luma is
+// stretched to the full range and takes its share of the chroma, upsampled the way JPEG decoders
+// upsample it (weights 9, 3, 3 and 1 of the four nearest chroma samples).
+// Vectorised in full: at -O2 the compiler keeps these loops scalar, and they would cost as much as
+// the JPEG compression.
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void toJPEGColours(
+    unsigned char* planes[3], const int strides[3], LumaWeights from, bool limited, std::vector<int>& lumaShift)
 {
     const LumaWeights to = bt601;
     // R = Y + 2(1 - Kr)·Cr and B = Y + 2(1 - Kb)·Cb in the source's weights; luma again in the
@@ -178,9 +182,13 @@ void toBT601(unsigned char* planes[3], const int strides[3], LumaWeights from, s
     const double yFromCr = to.kr * rFromCr - kgTo / kg * from.kr * rFromCr;
     const double cbFromCb = (bFromCb - yFromCb) / (2 * (1 - to.kb)), cbFromCr = -yFromCr / (2 * (1 - to.kb));
     const double crFromCb = -yFromCb / (2 * (1 - to.kr)), crFromCr = (rFromCr - yFromCr) / (2 * (1 - to.kr));
+    // Limited range: luma 16 to 235, colour differences 16 to 240 around 128.
+    const double lumaScale = limited ? 255.0 / 219 : 1, chromaScale = limited ? 255.0 / 224 : 1;
     const auto fixed = [](double v, int bits) { return int(std::lround(v * (1 << bits))); };
-    const int yb = fixed(yFromCb, 8), yr = fixed(yFromCr, 8);
-    const int bb = fixed(cbFromCb, 16), br = fixed(cbFromCr, 16), rb = fixed(crFromCb, 16), rr = fixed(crFromCr, 16);
+    const int yb = fixed(yFromCb * chromaScale, 8), yr = fixed(yFromCr * chromaScale, 8);
+    const int bb = fixed(cbFromCb * chromaScale, 16), br = fixed(cbFromCr * chromaScale, 16);
+    const int rb = fixed(crFromCb * chromaScale, 16), rr = fixed(crFromCr * chromaScale, 16);
+    const int ly = fixed(lumaScale, 12), lyOffset = limited ? 16 : 0;
 
     lumaShift.resize(std::size_t(C) * C);
     for (int y = 0; y < C; ++y) {
@@ -194,18 +202,25 @@ void toBT601(unsigned char* planes[3], const int strides[3], LumaWeights from, s
             crRow[x] = clampByte(128 + ((rb * cb + rr * cr + 32768) >> 16));
         }
     }
+    // Each luma row takes its share from its two nearest chroma rows (weights 3 and 1), then each
+    // pixel from its two nearest chroma columns the same way; the edges repeat.
+    int across[C + 2];
     for (int y = 0; y < S; ++y) {
         const int near = y / 2;
         const int far = std::clamp(y % 2 ? near + 1 : near - 1, 0, C - 1);
         const int* n = lumaShift.data() + std::ptrdiff_t(near) * C;
         const int* f = lumaShift.data() + std::ptrdiff_t(far) * C;
+        for (int x = 0; x < C; ++x)
+            across[x + 1] = 3 * n[x] + f[x];
+        across[0] = across[1];
+        across[C + 1] = across[C];
         unsigned char* row = planes[0] + std::ptrdiff_t(y) * strides[0];
-        for (int x = 0; x < S; ++x) {
-            const int cn = x / 2;
-            const int cf = std::clamp(x % 2 ? cn + 1 : cn - 1, 0, C - 1);
-            // Weights 16 times, shifts 256 times too large.
-            const int sum = 9 * n[cn] + 3 * n[cf] + 3 * f[cn] + f[cf];
-            row[x] = clampByte(row[x] + ((sum + 2048) >> 12));
+        // All in 1/4096: the weights make 16 times, the shares are 256 times too large.
+        for (int x = 0; x < C; ++x) {
+            const int centre = 3 * across[x + 1] + 2048;
+            const int even = (row[2 * x] - lyOffset) * ly, odd = (row[2 * x + 1] - lyOffset) * ly;
+            row[2 * x] = clampByte((even + centre + across[x]) >> 12);
+            row[2 * x + 1] = clampByte((odd + centre + across[x + 2]) >> 12);
         }
     }
 }
@@ -257,10 +272,11 @@ SwsContext* FrameRenderContext::scaler(const ScalerKey& key)
     sws_freeContext(m_scaler);
     m_key = key;
     // swscale's bilinear filter widens with the reduction, so every source pixel still counts when
-    // shrinking; bicubic costs half as much again for no visible gain at this size. The ranges
-    // are set before the context is initialised, so that no shortcut it picks then ignores them.
-    // Both colour matrices stay at swscale's default, BT.601: it only reaches for them to turn RGB
-    // into YCbCr, and a difference between them would send every picture through RGB.
+    // shrinking; bicubic costs half as much again for no visible gain at this size. The output
+    // keeps the source's range: stretching it would take swscale off its fast paths (it costs more
+    // than the scaling itself), and the colour pass does it on far fewer pixels. Both colour
+    // matrices stay at swscale's default, BT.601: it only reaches for them to turn RGB into
+    // YCbCr, and a difference between them would send every picture through RGB.
     m_scaler = sws_alloc_context();
     if (!m_scaler)
         return nullptr;
@@ -271,7 +287,7 @@ SwsContext* FrameRenderContext::scaler(const ScalerKey& key)
     av_opt_set_int(m_scaler, "dsth", key.dstH, 0);
     av_opt_set_int(m_scaler, "dst_format", key.dstFormat, 0);
     av_opt_set_int(m_scaler, "src_range", key.srcRange, 0);
-    av_opt_set_int(m_scaler, "dst_range", 1, 0);
+    av_opt_set_int(m_scaler, "dst_range", key.srcRange, 0);
     av_opt_set_int(m_scaler, "sws_flags", SWS_BILINEAR, 0);
     if (sws_init_context(m_scaler, nullptr, nullptr) < 0) {
         sws_freeContext(m_scaler);
@@ -320,12 +336,14 @@ std::optional<QByteArray> renderJPEGFrame(
         ctx.m_canvas.data() + std::ptrdiff_t(S) * S + std::ptrdiff_t(C) * C };
     unsigned char* planes[3] = { canvas[0], canvas[1], canvas[2] };
     int planeStrides[3] = { S, C, C };
-    if (!whole) {
-        // Black, in full-range YCbCr.
-        std::fill(ctx.m_canvas.begin(), ctx.m_canvas.begin() + std::ptrdiff_t(S) * S, 0);
+    // The scaler keeps the source's range (its shortcuts do not stretch it); the colour pass
+    // below takes the picture to full range, and to BT.601 where it is in another matrix.
+    bool limited = false;
+    LumaWeights matrix = bt601;
+    const auto fillBlack = [&] {
+        std::fill(ctx.m_canvas.begin(), ctx.m_canvas.begin() + std::ptrdiff_t(S) * S, limited ? 16 : 0);
         std::fill(ctx.m_canvas.begin() + std::ptrdiff_t(S) * S, ctx.m_canvas.end(), 128);
-    }
-    std::optional<LumaWeights> matrix; // of a YCbCr source that is not BT.601
+    };
 
     if (x1 > x0 && y1 > y0 && ox1 > ox0 && oy1 > oy0) {
         const AVFrame* source = frame;
@@ -349,18 +367,21 @@ std::optional<QByteArray> renderJPEGFrame(
         }
         region = alignToChroma(region, format);
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
-        const bool colour = !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3 && source == frame;
-        if (colour && !(lumaWeights(frame) == bt601))
+        const bool rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
+        if (!rgb && desc->nb_components >= 3 && source == frame)
             matrix = lumaWeights(frame);
-        const bool fullRange = source != frame || source->color_range == AVCOL_RANGE_JPEG || isJ(format)
-            || (desc->flags & AV_PIX_FMT_FLAG_RGB);
+        // swscale turns RGB into full-range YCbCr when asked for it, a palette into limited range;
+        // the whole-picture conversion gives limited range too.
+        limited = source != frame || (!rgb && source->color_range != AVCOL_RANGE_JPEG && !isJ(format));
+        if (!whole)
+            fillBlack();
         const bool turned = orientation == ImageOrientation::right || orientation == ImageOrientation::left;
         const int ow = ox1 - ox0, oh = oy1 - oy0;
         const int dw = turned ? oh : ow, dh = turned ? ow : oh;
         // A picture that fills the square is scaled straight into 4:2:0; one that does not keeps
         // full chroma until it has been placed, so that its edges need not fall on the chroma grid.
         const AVPixelFormat out = whole ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV444P;
-        const FrameRenderContext::ScalerKey key { region.width(), region.height(), withoutJ(format), fullRange ? 1 : 0,
+        const FrameRenderContext::ScalerKey key { region.width(), region.height(), withoutJ(format), limited ? 0 : 1,
             dw, dh, out };
         SwsContext* sws = ctx.scaler(key);
         if (!sws)
@@ -388,9 +409,11 @@ std::optional<QByteArray> renderJPEGFrame(
                 halveChroma(full, canvas[p]);
             }
         }
+    } else {
+        fillBlack();
     }
-    if (matrix)
-        toBT601(planes, planeStrides, *matrix, ctx.m_lumaShift);
+    if (limited || !(matrix == bt601))
+        toJPEGColours(planes, planeStrides, matrix, limited, ctx.m_lumaShift);
 
     unsigned char* jpeg = ctx.m_jpegBuffer.data();
     unsigned long size = ctx.m_jpegBuffer.size();
