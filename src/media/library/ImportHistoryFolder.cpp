@@ -129,24 +129,6 @@ void ImportHistoryFolder::save(
         logHistory(QStringLiteral("cannot write %1").arg(historyFile()));
 }
 
-namespace {
-
-// Writes all of `bytes` to a new file and closes it; false when either fails.
-bool writeAndClose(int fd, const QByteArray& bytes)
-{
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    return ::close(fd) == 0 && ok;
-}
-
-} // namespace
-
 bool ImportHistoryFolder::writeWhole(const QString& path, const QByteArray& bytes, Flush flush)
 {
     if (flush == Flush::now) {
@@ -160,7 +142,15 @@ bool ImportHistoryFolder::writeWhole(const QString& path, const QByteArray& byte
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = writeAndClose(fd, bytes);
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {
@@ -264,35 +254,7 @@ std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import, Flush
     }
     if (!QFile::rename(*import.originalFile, target))
         return std::nullopt;
-    if (flush == Flush::later && !m_unflushed.contains(target))
-        m_unflushed.append(target);
     return target;
-}
-
-std::optional<QString> ImportHistoryFolder::stageCopy(
-    const QByteArray& bytes, const QString& folder, const QString& extension)
-{
-    const QString lower = extension.toLower();
-    if (!isPlainComponent(lower))
-        return std::nullopt;
-    const auto dir = realFolderInOriginals(folder);
-    if (!dir)
-        return std::nullopt;
-    const QString suffix = QLatin1Char('.') + lower;
-    QByteArray temp = QFile::encodeName(*dir + QStringLiteral("/.staged-XXXXXX") + suffix);
-    const int fd = ::mkostemps(temp.data(), int(QFile::encodeName(suffix).size()), O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    if (!writeAndClose(fd, bytes)) {
-        ::unlink(temp.constData());
-        return std::nullopt;
-    }
-    return QFile::decodeName(temp);
-}
-
-void ImportHistoryFolder::removeStaged(const QString& path)
-{
-    removeConfined(path);
 }
 
 void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& now, Flush flush)

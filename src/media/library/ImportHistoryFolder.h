@@ -56,13 +56,6 @@ public:
     void recordImport(const Import& import, const QDateTime& now, Flush flush = Flush::now);
     // Forces the files written with Flush::later, and the folders that hold them, onto the disk.
     void flushWritten();
-    // Writes the bytes of a source into originals/<folder>/ under a hidden name of its own that
-    // ends in the extension, ahead of the record that is to keep them (as Import::originalFile):
-    // the copy can be written while the file for the device is being made. None when the folder
-    // or the extension cannot hold a copy, or the write fails. removeStaged() takes back one that
-    // no record wants.
-    std::optional<QString> stageCopy(const QByteArray& bytes, const QString& folder, const QString& extension);
-    void removeStaged(const QString& path);
     void removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now);
     // A device file renamed from oldName to newName: its record, and its kept copy, follow it.
     // Records still naming newName (a file that left the device by other means) go.

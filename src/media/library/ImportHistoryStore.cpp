@@ -67,36 +67,6 @@ QCoro::Task<> ImportHistoryStore::recordImport(Import import, Flush flush)
     co_await done;
 }
 
-ImportHistoryStore::WorkerAccess ImportHistoryStore::workerAccess()
-{
-    pruneOnFirstUse();
-    WorkerAccess access;
-    access.m_folder = m_folder;
-    access.m_queue = &m_queue;
-    return access;
-}
-
-QFuture<std::optional<QString>> ImportHistoryStore::WorkerAccess::stageCopy(
-    QByteArray bytes, QString folder, QString extension) const
-{
-    return QtConcurrent::run(m_queue,
-        [history = m_folder, bytes = std::move(bytes), folder = std::move(folder), extension = std::move(extension)] {
-            return history->stageCopy(bytes, folder, extension);
-        });
-}
-
-void ImportHistoryStore::WorkerAccess::recordImport(Import import, QDateTime now, Flush flush) const
-{
-    QtConcurrent::run(m_queue, [history = m_folder, import = std::move(import), now, flush] {
-        history->recordImport(import, now, flush);
-    }).waitForFinished();
-}
-
-void ImportHistoryStore::WorkerAccess::removeStaged(QString path) const
-{
-    m_queue->start([history = m_folder, path = std::move(path)] { history->removeStaged(path); });
-}
-
 QCoro::Task<> ImportHistoryStore::flushWritten()
 {
     auto work = [folder = m_folder] { folder->flushWritten(); };

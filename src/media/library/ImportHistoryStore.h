@@ -3,7 +3,6 @@
 #include "media/library/ImportHistoryFolder.h"
 #include "media/library/ImportRecord.h"
 
-#include <QFuture>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -44,27 +43,6 @@ public:
     QCoro::Task<> renameRecord(QString folder, QString oldName, QString newName);
     // The history as it stands once the calls made before have been carried out.
     QCoro::Task<QList<ImportRecord>> records();
-
-    // The way in for work that runs on a worker thread of its own (the batch import's item job):
-    // each call is carried out on the store's thread, in the order of all calls, and the worker
-    // waits for it there instead of going back to the GUI thread. Made on the GUI thread; kept no
-    // longer than the store.
-    class WorkerAccess {
-    public:
-        // Starts writing a source's kept copy (see ImportHistoryFolder::stageCopy) and returns at
-        // once.
-        QFuture<std::optional<QString>> stageCopy(QByteArray bytes, QString folder, QString extension) const;
-        // Records an import; its staged copy goes in as Import::originalFile. Blocks.
-        void recordImport(Import import, QDateTime now, Flush flush) const;
-        // Takes back a staged copy that no record wants. Returns at once.
-        void removeStaged(QString path) const;
-
-    private:
-        friend class ImportHistoryStore;
-        std::shared_ptr<ImportHistoryFolder> m_folder;
-        QThreadPool* m_queue = nullptr;
-    };
-    WorkerAccess workerAccess();
 
     // Where the record's source is now: its bookmark resolved, else its path while a file is
     // there, else none. Reads nothing of the store.

@@ -2,7 +2,6 @@
 #include "media/library/MediaBrowserModel.h"
 
 #include "core/Blocking.h"
-#include "core/Clock.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "device/gate/DeviceFileNames.h"
@@ -228,7 +227,6 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
     DeviceWriteGate* gate = self->writeGate();
     BatchImportingMark importing(gate);
     ImportHistoryStore* store = &self->history();
-    const ImportHistoryStore::WorkerAccess history = store->workerAccess();
 
     BatchImportSummary summary;
     int processed = 0;
@@ -260,70 +258,56 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
             if (url.isLocalFile())
                 load = [sourcePath] { return readBatchFile(sourcePath); };
         }
-        // The whole item runs in one background job, one step after the other: the item is all
-        // that is in flight, and nothing waits for a turn of the GUI thread in between. The kept
-        // copy for the history is written on the history's thread from the same bytes while the
-        // photo is being made, and is only recorded (moved into place) once the photo is written.
-        struct Item {
-            std::optional<qint64> sourceBytes; // none: no data
-            std::optional<QByteArray> bookmark;
+        // The read and the write of one item run in one background job, one after the other: the
+        // item is all that is in flight, and the job goes on to the write without waiting for a
+        // turn of the GUI thread in between.
+        struct Loaded {
+            BatchSourceData data;
             qint64 loadMs = 0;
-            qint64 historyMs = 0;
             BatchPhotoWrite written;
         };
-        auto work = [load = std::move(load), itemClock, label, destFolder, gate, history, historyFolder, extension,
-                        sourcePath, now = Clock::instance().wallNow()] {
-            Item item;
-            BatchSourceData data;
+        auto readAndWrite = [load = std::move(load), itemClock, label, destFolder, gate] {
+            Loaded item;
             if (load)
-                data = load();
+                item.data = load();
             item.loadMs = itemClock.elapsed();
-            item.bookmark = std::move(data.bookmark);
-            if (!data.bytes)
-                return item;
-            item.sourceBytes = data.bytes->size();
-            if (!gate)
-                return item;
-            auto staged = history.stageCopy(*data.bytes, historyFolder, extension);
-            item.written = writeBatchPhoto(*data.bytes, label, destFolder, *gate);
-            QElapsedTimer historyClock;
-            historyClock.start();
-            staged.waitForFinished();
-            const std::optional<QString> copy = staged.result();
-            if (item.written.destName) {
-                ImportHistoryStore::Import import;
-                import.sourcePath = sourcePath;
-                import.sourceBookmark = item.bookmark;
-                import.destinationName = *item.written.destName;
-                import.folder = historyFolder;
-                import.originalExtension = extension;
-                import.originalFile = copy;
-                // The batch's records reach the disk together, once it has ended (below).
-                history.recordImport(std::move(import), now, ImportHistoryStore::Flush::later);
-                item.historyMs = historyClock.elapsed();
-            } else if (copy) {
-                history.removeStaged(*copy);
-            }
+            if (item.data.bytes && gate)
+                item.written = writeBatchPhoto(*item.data.bytes, label, destFolder, *gate);
             return item;
         };
-        const Item item = co_await runBlocking(std::move(work));
+        Loaded item = co_await runBlocking(std::move(readAndWrite));
+        BatchSourceData& data = item.data;
         BatchItemReport report;
         report.position = n;
         report.total = total;
         report.label = label;
         report.loadMs = item.loadMs;
-        report.sourceBytes = item.sourceBytes;
-        if (!item.sourceBytes) {
+        if (!data.bytes) {
             ++summary.failed;
         } else {
-            report.decodeMs = item.written.decodeMs;
-            report.writeMs = item.written.writeMs;
-            report.destName = item.written.destName;
-            report.historyMs = item.historyMs;
-            if (item.written.destName)
+            report.sourceBytes = data.bytes->size();
+            const BatchPhotoWrite& written = item.written;
+            report.decodeMs = written.decodeMs;
+            report.writeMs = written.writeMs;
+            report.destName = written.destName;
+            if (written.destName) {
+                QElapsedTimer historyClock;
+                historyClock.start();
+                ImportHistoryStore::Import import;
+                import.sourcePath = sourcePath;
+                import.sourceBookmark = data.bookmark;
+                import.destinationName = *written.destName;
+                import.folder = historyFolder;
+                import.originalData = std::move(data.bytes);
+                import.originalExtension = extension;
+                // The batch's records reach the disk together, once it has ended (below).
+                auto record = store->recordImport(std::move(import), ImportHistoryStore::Flush::later);
+                co_await std::move(record);
+                report.historyMs = historyClock.elapsed();
                 ++summary.written;
-            else
+            } else {
                 ++summary.failed;
+            }
         }
         log::line(batchItemLine(report));
         processed = n;
