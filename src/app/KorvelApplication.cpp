@@ -96,6 +96,9 @@ KorvelApplication::~KorvelApplication()
     // The signed-in user's objects speak to the device through the managers.
     delete m_sessions;
     m_sessions = nullptr;
+    // The coordinator may outlive this object (one per process): it lets go of the links first.
+    if (m_hidStorageLink)
+        storageCoordinator().detach();
     delete m_hidStorageLink;
     delete m_usbStorageLink;
     delete m_hid;

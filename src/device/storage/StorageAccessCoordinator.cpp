@@ -115,7 +115,26 @@ void StorageAccessCoordinator::attach(StorageHIDLink& hid, StorageVolumeLink& us
     if (hid.isConnected() && hid.dualModeSession() > 0)
         startSession();
 
-    registerForSystemPower();
+    if (!m_powerRegistered) {
+        m_powerRegistered = true;
+        registerForSystemPower();
+    }
+}
+
+void StorageAccessCoordinator::detach()
+{
+    if (!m_attached)
+        return;
+    for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
+        disconnect(connection);
+    m_cancellables.clear();
+    // Every step checks the session's token after each wait: a new one ends them there.
+    ++m_sessionToken;
+    m_sessionActive = false;
+    m_device = nullptr;
+    m_hid = nullptr;
+    m_usb = nullptr;
+    m_attached = false;
 }
 
 void StorageAccessCoordinator::attach(HIDDeviceManager& hid, USBDeviceManager& usb)
