@@ -18,6 +18,7 @@
 #include "account/SecretStore.h"
 #include "account/SessionTokenStore.h"
 #include "archive/UnzipArchive.h"
+#include "core/Files.h"
 #include "core/PrivateWorkFolder.h"
 #include "device/protocol/FirmwareVersion.h"
 #include "firmware/FirmwareAPIClient.h"
@@ -251,7 +252,7 @@ int steps(const QStringList& args)
     const PreparedLanguagePack pack { PreparedLanguagePack::Format::v2, unpacked, zip };
     timed("extract", [&] { return unzipArchive(zip, unpacked).has_value(); });
     // What extraction left dirty is not the installation's to write out.
-    ::sync();
+    korvel::files::flushEverything();
     timed("verify", [&] { return LanguagePackInstaller::verifyZip(zip, size, sha256).has_value(); });
     timed("install", [&] { return installer.install(pack, volume, {}).has_value(); });
     timed("flush", [&] { return installer.flushAndMarkDone(volume).has_value(); });

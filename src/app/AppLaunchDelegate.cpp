@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QProcess>
 
-#include <unistd.h>
-
 namespace korvel {
 
 namespace {
@@ -158,7 +156,8 @@ QString AppLaunchDelegate::runningExecutable()
 
 bool AppLaunchDelegate::relaunch(const QString& executable, const QStringList& currentArguments)
 {
-    const auto started = m_startProcess(executable, relaunchArguments(currentArguments, ::getpid()));
+    const auto started
+        = m_startProcess(executable, relaunchArguments(currentArguments, QCoreApplication::applicationPid()));
     if (!started) {
         // Quitting now would leave the user with no Korvel at all.
         log::tagged("SingleInstance",

@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/Sleep.h"
 #include "platform/linux/LinuxProcesses.h"
@@ -14,11 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -43,10 +39,11 @@ QByteArray messageFor(qint64 pid)
 // The runtime folder must be ours alone: the socket in it carries no other protection.
 bool isPrivateDirectory(const QByteArray& path)
 {
-    struct stat st { };
-    if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    const QString name = QFile::decodeName(path);
+    const auto st = files::status(name, files::Links::refuse);
+    if (!st || st->kind != files::Kind::folder || st->owner != files::effectiveUser())
         return false;
-    if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0)
+    if ((st->permissions & 077) != 0 && files::setPermissions(name, 0700))
         return false;
     return true;
 }
@@ -112,22 +109,22 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
     const int lockFd = co_await lockFolder();
     if (!self || lockFd < 0) {
         if (lockFd >= 0)
-            ::close(lockFd);
+            files::Handle::close(lockFd);
         co_return Outcome::proceed;
     }
     const auto running = findRunningCopy();
     if (!running)
         listen();
-    ::close(lockFd);
+    files::Handle::close(lockFd);
     if (!running)
         co_return Outcome::proceed;
 
     if (!startedAtLogin) {
         // Fire and forget: the running copy shows its window when it reads this.
         const QByteArray message = messageFor(running->pid);
-        [[maybe_unused]] const auto written = ::send(running->fd, message.constData(), message.size(), MSG_NOSIGNAL);
+        LinuxProcesses::sendWithoutWaiting(running->fd, message);
     }
-    ::close(running->fd);
+    files::Handle::close(running->fd);
 
     const bool exited = co_await waitForExit(running->pid, 3s);
     if (!self)
@@ -139,18 +136,18 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
         const int takeOverFd = co_await lockFolder();
         if (!self || takeOverFd < 0) {
             if (takeOverFd >= 0)
-                ::close(takeOverFd);
+                files::Handle::close(takeOverFd);
             co_return Outcome::proceed;
         }
         if (const auto other = findRunningCopy()) {
-            ::close(other->fd);
+            files::Handle::close(other->fd);
             logLine(QStringLiteral("pid %1 listens on %2 — this copy does not")
                         .arg(other->pid)
                         .arg(log::outside(socketPath())));
         } else {
             listen();
         }
-        ::close(takeOverFd);
+        files::Handle::close(takeOverFd);
         co_return Outcome::proceed;
     }
     QString path = m_env.executableOf ? m_env.executableOf(running->pid) : QString();
@@ -167,13 +164,18 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
 QCoro::Task<int> SingleInstance::lockFolder()
 {
     QPointer<SingleInstance> self(this);
-    const QByteArray lockPath = QFile::encodeName(m_directory + u'/' + QLatin1StringView(kLockName));
-    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    const QString lockPath = m_directory + u'/' + QLatin1StringView(kLockName);
+    auto lockFile = files::open(lockPath,
+        { .access = files::Access::readWrite,
+            .create = files::Create::ifMissing,
+            .links = files::Links::refuse,
+            .permissions = 0600 });
+    if (!lockFile) {
         logLine(QStringLiteral("cannot open %1: %2")
-                    .arg(log::outside(QFile::decodeName(lockPath)), QString::fromLocal8Bit(std::strerror(errno))));
+                    .arg(log::outside(lockPath), QString::fromLocal8Bit(std::strerror(lockFile.error().value()))));
         co_return -1;
     }
+    const int fd = lockFile->release();
     for (;;) {
         const auto attempt = LinuxFileLock::tryLockExclusive(fd);
         if (attempt == LinuxFileLock::Attempt::locked)
@@ -182,7 +184,7 @@ QCoro::Task<int> SingleInstance::lockFolder()
             break; // a file system without locks: go on unlocked rather than never start
         co_await sleepFor(50ms);
         if (!self) {
-            ::close(fd);
+            files::Handle::close(fd);
             co_return -1;
         }
     }
@@ -236,17 +238,17 @@ bool SingleInstance::chooseDirectory()
 bool SingleInstance::prepareDirectory(const QString& directory, bool createParents)
 {
     const QString shown = log::outside(directory);
-    sockaddr_un addr {};
     if (QFile::encodeName(directory + u'/' + QLatin1StringView(kSocketName)).size()
-        >= static_cast<qsizetype>(sizeof addr.sun_path)) {
+        >= LinuxProcesses::localSocketPathLimit()) {
         logLine(QStringLiteral("%1 is too long a path for the instance socket — not used").arg(shown));
         return false;
     }
     if (createParents)
         QDir().mkpath(QFileInfo(directory).absolutePath());
     const QByteArray dir = QFile::encodeName(directory);
-    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) {
-        logLine(QStringLiteral("cannot create %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    if (const auto error = files::makeFolder(directory, 0700); error && error != std::errc::file_exists) {
+        logLine(
+            QStringLiteral("cannot create %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(error.value()))));
         return false;
     }
     if (!isPrivateDirectory(dir)) {
@@ -258,26 +260,16 @@ bool SingleInstance::prepareDirectory(const QString& directory, bool createParen
 
 std::optional<SingleInstance::RunningCopy> SingleInstance::findRunningCopy() const
 {
-    const QByteArray path = QFile::encodeName(socketPath());
-    sockaddr_un addr {};
-    if (path.size() >= static_cast<qsizetype>(sizeof addr.sun_path))
-        return std::nullopt;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.constData(), path.size());
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return std::nullopt;
     // No listener (no file, or a stale one from a copy that was killed) refuses at once.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
+    const auto connected = LinuxProcesses::connectLocalSocket(QFile::encodeName(socketPath()));
+    if (!connected)
         return std::nullopt;
-    }
+    const int fd = *connected;
     const auto peer = LinuxProcesses::localSocketPeer(fd);
     const bool isCopy = peer && peer->uid == LinuxProcesses::currentUser() && peer->pid != m_env.ownPid
         && m_env.processRunning(peer->pid);
     if (!isCopy) {
-        ::close(fd);
+        files::Handle::close(fd);
         return std::nullopt;
     }
     return RunningCopy { peer->pid, fd };

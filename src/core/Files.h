@@ -17,8 +17,7 @@
 // it with std::errc and log its text. The platform layer implements it.
 namespace korvel::files {
 
-template <typename T>
-using Result = std::expected<T, std::error_code>;
+template <typename T> using Result = std::expected<T, std::error_code>;
 
 // An open file or folder; closes its descriptor when it goes. A descriptor a library hands out
 // (QFile::handle()) stays with its owner: the read and write calls below take a plain descriptor.
@@ -41,6 +40,8 @@ public:
     int release();
     // Closes now, reporting what the close reported (a write's late failure on some file systems).
     std::error_code close();
+    // Closes a descriptor that was handed out with release().
+    static std::error_code close(int descriptor);
 
 private:
     int m_fd = -1;
@@ -59,6 +60,23 @@ struct OpenMode {
     // refuse: a link in the last place of the path is not followed (ELOOP), nor one planted there.
     Links links = Links::follow;
     int permissions = 0666; // of a file made here, less the umask
+
+    // For writing, made anew or emptied; never through a link.
+    static constexpr OpenMode replacing(int permissions)
+    {
+        return { .access = Access::write,
+            .create = Create::ifMissing,
+            .truncate = true,
+            .links = Links::refuse,
+            .permissions = permissions };
+    }
+    // For writing a file that must not exist yet (EEXIST, also for a link in its place).
+    static constexpr OpenMode newFile(int permissions)
+    {
+        return {
+            .access = Access::write, .create = Create::exclusive, .links = Links::refuse, .permissions = permissions
+        };
+    }
 };
 
 struct Status {
@@ -67,6 +85,7 @@ struct Status {
     int permissions = 0; // the mode's low twelve bits
     unsigned owner = 0;
     QDateTime modified;
+    std::int64_t modifiedNs = 0; // since the epoch, for orders finer than a millisecond
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };
@@ -92,6 +111,9 @@ Result<Handle> openAt(const Handle& folder, const QByteArray& name, const OpenMo
 Result<Handle> openFolder(const QString& path, Links links = Links::follow);
 Result<Handle> openFolderAt(const Handle& folder, const QByteArray& name, Links links = Links::refuse);
 
+// The process's standard output, for the log.
+inline constexpr int standardOutput = 1;
+
 // Reading and writing a descriptor; interrupted calls are retried.
 Result<std::size_t> read(int fd, char* data, std::size_t size);
 Result<std::size_t> readAt(int fd, char* data, std::size_t size, std::int64_t offset);
@@ -105,7 +127,7 @@ std::error_code copy(int from, int to);
 
 // Durability: a file's bytes, a folder's names, or every file system at once.
 std::error_code flush(int fd);
-std::error_code flushFolder(const QString& path);
+std::error_code flushFolder(const QString& path, Links links = Links::follow);
 void flushEverything();
 
 // What a path or a name is.

@@ -1,10 +1,10 @@
 #include "core/Log.h"
 
+#include "core/Files.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringDecoder>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,18 +19,8 @@ std::atomic<int> g_silence { 0 };
 
 void writeAll(const QByteArray& bytes)
 {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        p += n;
-        left -= n;
-    }
+    // A log line that cannot be written has nowhere else to go.
+    files::writeAll(files::standardOutput, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 bool isControl(char16_t c)

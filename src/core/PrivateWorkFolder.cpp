@@ -5,14 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
-#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -26,76 +19,48 @@ constexpr char lockName[] = ".lock";
 // Deeper than anything the application makes; keeps a removal's recursion bounded.
 constexpr int maxDepth = 64;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    explicit operator bool() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 // Makes `dir` (its parent must exist) with mode 0700, or accepts it when it already is our own
 // real folder; a looser mode of our own folder is tightened.
 std::expected<void, WorkFolderError> ensurePrivate(const QString& dir)
 {
-    const QByteArray path = QFile::encodeName(dir);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return std::unexpected(WorkFolderError::createFailed(errno, dir));
-    struct stat st { };
-    if (::lstat(path.constData(), &st) != 0)
-        return std::unexpected(WorkFolderError::createFailed(errno, dir));
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    if (const auto made = files::makeFolder(dir, 0700); made && made != std::errc::file_exists)
+        return std::unexpected(WorkFolderError::createFailed(made.value(), dir));
+    const auto st = files::status(dir, files::Links::refuse);
+    if (!st)
+        return std::unexpected(WorkFolderError::createFailed(st.error().value(), dir));
+    if (st->kind != files::Kind::folder || st->owner != files::effectiveUser())
         return std::unexpected(WorkFolderError::notPrivate(dir));
-    if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
-        return std::unexpected(WorkFolderError::createFailed(errno, dir));
+    if ((st->permissions & 0777) != 0700) {
+        if (const auto error = files::setPermissions(dir, 0700))
+            return std::unexpected(WorkFolderError::createFailed(error.value(), dir));
+    }
     return {};
 }
 
-// Removes `name` in the folder `parentFd`: a file or link itself, a folder with its contents.
-// Nothing is followed: every folder is opened with O_NOFOLLOW relative to its parent.
-bool removeAt(int parentFd, const char* name, int depth = 0)
+// Removes `name` in the folder `parent`: a file or link itself, a folder with its contents.
+// Nothing is followed: every folder is opened without links relative to its parent.
+bool removeTreeAt(const files::Handle& parent, const QByteArray& name, int depth = 0)
 {
-    if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT)
+    const auto removed = files::removeAt(parent, name);
+    if (!removed || removed == std::errc::no_such_file_or_directory)
         return true;
-    if ((errno != EISDIR && errno != EPERM) || depth > maxDepth)
+    if ((removed != std::errc::is_a_directory && removed != std::errc::operation_not_permitted) || depth > maxDepth)
         return false;
-    Fd dirFd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!dirFd)
+    const auto folder = files::openFolderAt(parent, name);
+    if (!folder)
         return false;
-    std::vector<std::string> names;
-    {
-        DIR* dir = ::fdopendir(::dup(dirFd.get()));
-        if (!dir)
-            return false;
-        while (const dirent* e = ::readdir(dir)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        }
-        ::closedir(dir);
-    }
+    const auto entries = files::list(*folder);
+    if (!entries)
+        return false;
     bool ok = true;
-    for (const auto& n : names)
-        ok = removeAt(dirFd.get(), n.c_str(), depth + 1) && ok;
-    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 && ok;
+    for (const files::Entry& e : *entries)
+        ok = removeTreeAt(*folder, e.name, depth + 1) && ok;
+    return !files::removeFolderAt(parent, name) && ok;
+}
+
+files::OpenMode lockFile(files::Create create)
+{
+    return { .access = files::Access::readWrite, .create = create, .links = files::Links::refuse, .permissions = 0600 };
 }
 
 bool isPlainName(const QString& name)
@@ -160,13 +125,11 @@ PrivateWorkFolder::~PrivateWorkFolder()
 {
     if (!m_run.isEmpty()) {
         const QFileInfo run(m_run);
-        Fd parent(::open(QFile::encodeName(run.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (parent)
-            removeAt(parent.get(), QFile::encodeName(run.fileName()).constData());
+        if (const auto parent = files::openFolder(run.absolutePath()))
+            removeTreeAt(*parent, QFile::encodeName(run.fileName()));
     }
     m_lock.reset();
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
+    m_lockFile.close();
 }
 
 std::expected<QString, WorkFolderError> PrivateWorkFolder::runFolder()
@@ -183,17 +146,17 @@ void PrivateWorkFolder::removeEndedRuns()
     const auto base = baseFolder();
     if (!base)
         return;
-    Fd baseFd(::open(QFile::encodeName(*base).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!baseFd)
+    const auto baseFolder = files::openFolder(*base, files::Links::refuse);
+    if (!baseFolder)
         return;
     // The start lock: a run starting now is never taken for one that has ended.
-    Fd baseLock(::openat(baseFd.get(), lockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const auto baseLock = files::openAt(*baseFolder, lockName, lockFile(files::Create::ifMissing));
     if (!baseLock)
         return;
-    auto startLock = m_locks.lockExclusive(baseLock.get(), FileLocks::Wait::yes);
+    auto startLock = m_locks.lockExclusive(baseLock->get(), FileLocks::Wait::yes);
     if (!startLock)
         return;
-    removeEndedRuns(baseFd.get());
+    removeEndedRuns(*baseFolder);
 }
 
 std::expected<QString, WorkFolderError> PrivateWorkFolder::baseFolder() const
@@ -212,65 +175,64 @@ std::expected<QString, WorkFolderError> PrivateWorkFolder::makeRunFolder()
     if (!madeBase)
         return std::unexpected(madeBase.error());
     const QString base = *madeBase;
-    const QByteArray basePath = QFile::encodeName(base);
-    Fd baseFd(::open(basePath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!baseFd)
-        return std::unexpected(WorkFolderError::createFailed(errno, base));
+    const auto baseFolder = files::openFolder(base, files::Links::refuse);
+    if (!baseFolder)
+        return std::unexpected(WorkFolderError::createFailed(baseFolder.error().value(), base));
 
     // Runs start one at a time: a run's folder and its held lock appear together for every other
     // run, which can then never take a starting run for one that has ended.
-    Fd baseLock(::openat(baseFd.get(), lockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const auto baseLock = files::openAt(*baseFolder, lockName, lockFile(files::Create::ifMissing));
     if (!baseLock)
-        return std::unexpected(WorkFolderError::createFailed(errno, base));
-    auto startLock = m_locks.lockExclusive(baseLock.get(), FileLocks::Wait::yes);
+        return std::unexpected(WorkFolderError::createFailed(baseLock.error().value(), base));
+    auto startLock = m_locks.lockExclusive(baseLock->get(), FileLocks::Wait::yes);
     if (!startLock)
         return std::unexpected(WorkFolderError::createFailed(startLock.error(), base));
 
-    removeEndedRuns(baseFd.get());
+    removeEndedRuns(*baseFolder);
 
-    QByteArray runPath = basePath + '/' + runPrefix + "XXXXXX";
-    if (!::mkdtemp(runPath.data()))
-        return std::unexpected(WorkFolderError::createFailed(errno, base));
-    const QString run = QFile::decodeName(runPath);
-    Fd runFd(::open(runPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    Fd runLock(runFd ? ::openat(runFd.get(), lockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1);
-    std::expected<std::unique_ptr<FileLocks::Held>, int> held = std::unexpected(errno);
+    const auto made = files::createUniqueFolder(base, QLatin1String(runPrefix));
+    if (!made)
+        return std::unexpected(WorkFolderError::createFailed(made.error().value(), base));
+    const QString run = *made;
+    const auto runFolder = files::openFolder(run, files::Links::refuse);
+    auto runLock = runFolder ? files::openAt(*runFolder, lockName, lockFile(files::Create::exclusive))
+                             : files::Result<files::Handle>(std::unexpected(runFolder.error()));
+    std::expected<std::unique_ptr<FileLocks::Held>, int> held = std::unexpected(runLock ? 0 : runLock.error().value());
     if (runLock)
-        held = m_locks.lockExclusive(runLock.get(), FileLocks::Wait::no);
+        held = m_locks.lockExclusive(runLock->get(), FileLocks::Wait::no);
     if (!held) {
-        removeAt(baseFd.get(), QFile::encodeName(QFileInfo(run).fileName()).constData());
+        removeTreeAt(*baseFolder, QFile::encodeName(QFileInfo(run).fileName()));
         return std::unexpected(WorkFolderError::createFailed(held.error(), run));
     }
     m_lock = std::move(*held);
-    m_lockFd = runLock.release();
+    m_lockFile = std::move(*runLock);
     m_run = QFileInfo(run).canonicalFilePath();
     return m_run;
 }
 
-void PrivateWorkFolder::removeEndedRuns(int baseFd)
+void PrivateWorkFolder::removeEndedRuns(const files::Handle& base)
 {
-    std::vector<std::string> ended;
-    DIR* dir = ::fdopendir(::dup(baseFd));
-    if (!dir)
+    std::vector<QByteArray> ended;
+    const auto entries = files::list(base);
+    if (!entries)
         return;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strncmp(e->d_name, runPrefix, sizeof runPrefix - 1) != 0)
+    for (const files::Entry& e : *entries) {
+        if (!e.name.startsWith(runPrefix))
             continue;
-        struct stat st { };
-        if (::fstatat(baseFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        const auto st = files::statusAt(base, e.name);
+        if (!st || st->kind != files::Kind::folder)
             continue;
-        Fd runFd(::openat(baseFd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!runFd)
+        const auto runFolder = files::openFolderAt(base, e.name);
+        if (!runFolder)
             continue;
         // A live run holds its lock for as long as its process lives; the kernel lets go of it
         // when the process ends, however it ends.
-        Fd lock(::openat(runFd.get(), lockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-        if (!lock || m_locks.lockExclusive(lock.get(), FileLocks::Wait::no))
-            ended.emplace_back(e->d_name);
+        const auto lock = files::openAt(*runFolder, lockName, lockFile(files::Create::no));
+        if (!lock || m_locks.lockExclusive(lock->get(), FileLocks::Wait::no))
+            ended.push_back(e.name);
     }
-    ::closedir(dir);
     for (const auto& name : ended)
-        removeAt(baseFd, name.c_str());
+        removeTreeAt(base, name);
 }
 
 std::expected<QString, WorkFolderError> PrivateWorkFolder::folder(const QString& relativePath)
@@ -281,20 +243,24 @@ std::expected<QString, WorkFolderError> PrivateWorkFolder::folder(const QString&
     auto run = runFolder();
     if (!run)
         return run;
-    Fd fd(::open(QFile::encodeName(*run).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    auto folder = files::openFolder(*run, files::Links::refuse);
     QString path = *run;
     for (const auto& part : *parts) {
         path += QLatin1Char('/') + part;
-        if (!fd)
-            return std::unexpected(WorkFolderError::createFailed(errno, path));
+        if (!folder)
+            return std::unexpected(WorkFolderError::createFailed(folder.error().value(), path));
         const QByteArray name = QFile::encodeName(part);
-        if (::mkdirat(fd.get(), name.constData(), 0700) != 0 && errno != EEXIST)
-            return std::unexpected(WorkFolderError::createFailed(errno, path));
-        Fd next(::openat(fd.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next)
-            return std::unexpected(errno == ELOOP || errno == ENOTDIR ? WorkFolderError::notPrivate(path)
-                                                                      : WorkFolderError::createFailed(errno, path));
-        fd.reset(next.release());
+        if (const auto made = files::makeFolderAt(*folder, name, 0700); made && made != std::errc::file_exists)
+            return std::unexpected(WorkFolderError::createFailed(made.value(), path));
+        auto next = files::openFolderAt(*folder, name);
+        if (!next) {
+            const std::error_code error = next.error();
+            return std::unexpected(
+                error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory
+                    ? WorkFolderError::notPrivate(path)
+                    : WorkFolderError::createFailed(error.value(), path));
+        }
+        folder = std::move(next);
     }
     return path;
 }
@@ -304,10 +270,10 @@ std::expected<QString, WorkFolderError> PrivateWorkFolder::uniqueFolder(const QS
     auto parent = relativePath.isEmpty() ? runFolder() : folder(relativePath);
     if (!parent)
         return parent;
-    QByteArray path = QFile::encodeName(*parent) + "/job-XXXXXX";
-    if (!::mkdtemp(path.data()))
-        return std::unexpected(WorkFolderError::createFailed(errno, *parent));
-    return QFile::decodeName(path);
+    auto made = files::createUniqueFolder(*parent, QStringLiteral("job-"));
+    if (!made)
+        return std::unexpected(WorkFolderError::createFailed(made.error().value(), *parent));
+    return *made;
 }
 
 std::expected<QString, WorkFolderError> PrivateWorkFolder::filePath(const QString& relativePath)
@@ -357,11 +323,10 @@ bool PrivateWorkFolder::remove(const QString& path) const
         p.chop(1);
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
     const QString parent = slash < 0 ? QDir::currentPath() : p.left(slash);
-    Fd parentFd(::open(
-        QFile::encodeName(QFileInfo(parent).canonicalFilePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parentFd)
+    const auto parentFolder = files::openFolder(QFileInfo(parent).canonicalFilePath());
+    if (!parentFolder)
         return false;
-    return removeAt(parentFd.get(), QFile::encodeName(p.mid(slash + 1)).constData());
+    return removeTreeAt(*parentFolder, QFile::encodeName(p.mid(slash + 1)));
 }
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileLocks.h"
+#include "core/Files.h"
 
 #include <QString>
 
@@ -33,8 +34,8 @@ struct WorkFolderError {
 };
 
 // The application's private folder for temporary work, `<cache location>/tmp`: made with mode
-// 0700 and accepted only when it is our own real folder. Nameless files (O_TMPFILE) go here
-// directly; anything with a name goes into a run's folder (PrivateWorkFolder).
+// 0700 and accepted only when it is our own real folder. Nameless files (files::createAnonymous) go
+// here directly; anything with a name goes into a run's folder (PrivateWorkFolder).
 std::expected<QString, WorkFolderError> privateTempDir();
 
 // One run's share of a private folder: a sub-folder "run-XXXXXX" of its own, locked for as long as
@@ -86,14 +87,14 @@ public:
 private:
     std::expected<QString, WorkFolderError> baseFolder() const;
     std::expected<QString, WorkFolderError> makeRunFolder();
-    void removeEndedRuns(int baseFd);
+    void removeEndedRuns(const files::Handle& base);
 
     mutable std::mutex m_mutex;
     QString m_base;
     FileLocks& m_locks;
     QString m_run; // canonical; empty until made
-    int m_lockFd = -1;
-    std::unique_ptr<FileLocks::Held> m_lock; // on m_lockFd
+    files::Handle m_lockFile;
+    std::unique_ptr<FileLocks::Held> m_lock; // on m_lockFile
 };
 
 } // namespace korvel

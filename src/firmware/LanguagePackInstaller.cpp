@@ -1,6 +1,7 @@
 #include "firmware/LanguagePackInstaller.h"
 
 #include "core/Blocking.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "device/storage/VolumeFlusher.h"
 #include "device/usb/VolumeEjector.h"
@@ -9,12 +10,6 @@
 #include <QFile>
 
 #include <openssl/evp.h>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/sendfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -29,11 +24,6 @@ using Failure = LanguagePackInstaller::Failure;
 std::error_code posixError(int code)
 {
     return std::error_code(code > 0 ? code : EIO, std::generic_category());
-}
-
-std::error_code lastError()
-{
-    return posixError(errno);
 }
 
 QString errorText(const std::error_code& error)
@@ -81,14 +71,13 @@ std::error_code makePath(const QString& path)
 
 bool isFolder(const QString& path)
 {
-    struct stat st { };
-    return ::lstat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const auto st = files::status(path, files::Links::refuse);
+    return st && st->kind == files::Kind::folder;
 }
 
 bool exists(const QString& path)
 {
-    struct stat st { };
-    return ::lstat(native(path).constData(), &st) == 0;
+    return files::status(path, files::Links::refuse).has_value();
 }
 
 struct DirEntry {
@@ -102,49 +91,33 @@ struct DirEntry {
 // neither.
 std::expected<std::vector<DirEntry>, std::error_code> listDirectory(const QString& folder)
 {
-    DIR* dir = ::opendir(native(folder).constData());
-    if (!dir)
-        return std::unexpected(lastError());
-    const int dirFd = ::dirfd(dir);
+    const auto listing = files::list(folder);
+    if (!listing)
+        return std::unexpected(listing.error());
     std::vector<DirEntry> found;
-    while (const dirent* d = ::readdir(dir)) {
-        const QByteArray raw(d->d_name);
-        if (raw == "." || raw == "..")
-            continue;
-        struct stat st { };
-        const bool known = ::fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-        found.push_back({ QFile::decodeName(raw), known && S_ISDIR(st.st_mode), known && S_ISREG(st.st_mode) });
-    }
-    ::closedir(dir);
+    for (const files::Entry& e : *listing)
+        found.push_back({ e.text(), e.kind == files::Kind::folder, e.kind == files::Kind::regular });
     return found;
 }
 
-struct Closer {
-    int fd;
-    ~Closer()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Reads the whole file into buffer, whose memory is reused from file to file: fresh multi-megabyte
-// buffers cost a page fault per page. extraFlags may hold O_NOFOLLOW for files on the device.
-std::expected<void, std::error_code> readInto(QByteArray& buffer, const QString& path, int extraFlags = 0)
+// buffers cost a page fault per page. Files on the device are read with links refused.
+std::expected<void, std::error_code> readInto(
+    QByteArray& buffer, const QString& path, files::Links links = files::Links::follow)
 {
     buffer.resize(0);
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | extraFlags);
-    if (fd < 0)
-        return std::unexpected(lastError());
-    Closer closer { fd };
-    struct stat st { };
-    if (::fstat(fd, &st) != 0)
-        return std::unexpected(lastError());
-    if (!S_ISREG(st.st_mode))
-        return std::unexpected(posixError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    const auto file = files::open(path, { .links = links });
+    if (!file)
+        return std::unexpected(file.error());
+    const int fd = file->get();
+    const auto st = files::status(fd);
+    if (!st)
+        return std::unexpected(st.error());
+    if (st->kind != files::Kind::regular)
+        return std::unexpected(posixError(st->kind == files::Kind::folder ? EISDIR : EINVAL));
     // One byte more than the size, so that the end shows as a short read, not as a full buffer. A
     // buffer that is too small is replaced, not grown: growing would copy what it held.
-    const qsizetype room = static_cast<qsizetype>(st.st_size) + 1;
+    const qsizetype room = static_cast<qsizetype>(st->size) + 1;
     if (buffer.capacity() < room)
         buffer = QByteArray(room, Qt::Uninitialized);
     buffer.resize(room);
@@ -152,15 +125,12 @@ std::expected<void, std::error_code> readInto(QByteArray& buffer, const QString&
     for (;;) {
         if (filled == buffer.size())
             buffer.resize(buffer.size() + 64 * 1024); // the file grew while we read it
-        const ssize_t n = ::read(fd, buffer.data() + filled, static_cast<size_t>(buffer.size() - filled));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(lastError());
-        }
-        if (n == 0)
+        const auto n = files::read(fd, buffer.data() + filled, static_cast<std::size_t>(buffer.size() - filled));
+        if (!n)
+            return std::unexpected(n.error());
+        if (*n == 0)
             break;
-        filled += n;
+        filled += static_cast<qsizetype>(*n);
     }
     buffer.resize(filled);
     return {};
@@ -177,18 +147,16 @@ std::expected<QByteArray, std::error_code> readWholeFile(const QString& path)
 // A copy into a file that must not exist yet (the caller removed it).
 std::expected<void, std::error_code> copyFile(const QString& from, const QString& to)
 {
-    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return std::unexpected(lastError());
-    Closer inCloser { in };
-    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (out < 0)
-        return std::unexpected(lastError());
-    Closer outCloser { out };
-    if (auto copied = LanguagePackInstaller::copyAll(in, out); !copied)
+    const auto in = files::open(from);
+    if (!in)
+        return std::unexpected(in.error());
+    auto out = files::open(to, files::OpenMode::newFile(0644));
+    if (!out)
+        return std::unexpected(out.error());
+    if (auto copied = LanguagePackInstaller::copyAll(in->get(), out->get()); !copied)
         return copied;
-    if (::close(std::exchange(outCloser.fd, -1)) != 0)
-        return std::unexpected(lastError());
+    if (const auto error = out->close())
+        return std::unexpected(error);
     return {};
 }
 
@@ -347,9 +315,9 @@ Nanos LanguagePackInstaller::steadyNow()
     return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-int LanguagePackInstaller::defaultOpen(const QByteArray& path, int flags)
+files::Result<files::Handle> LanguagePackInstaller::defaultOpen(const QString& path)
 {
-    return ::open(path.constData(), flags);
+    return files::open(path);
 }
 
 void LanguagePackInstaller::log(const QString& message)
@@ -403,26 +371,23 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
 std::expected<void, LanguagePackInstaller::ZipCheckError> LanguagePackInstaller::verifyZip(
     const QString& path, qint64 size, const QString& sha256)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(lastError());
-    Closer closer { fd };
+    const auto file = files::open(path);
+    if (!file)
+        return std::unexpected(file.error());
+    const int fd = file->get();
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) != 1)
         return std::unexpected(posixError(ENOMEM));
     std::vector<char> chunk(static_cast<std::size_t>(hashChunkSize));
     qint64 count = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(lastError());
-        }
-        if (n == 0)
+        const auto n = files::read(fd, chunk.data(), chunk.size());
+        if (!n)
+            return std::unexpected(n.error());
+        if (*n == 0)
             break;
-        EVP_DigestUpdate(md.get(), chunk.data(), static_cast<size_t>(n));
-        count += n;
+        EVP_DigestUpdate(md.get(), chunk.data(), *n);
+        count += static_cast<qint64>(*n);
     }
     if (count != size)
         return std::unexpected(IntegrityError::sizeMismatch(count, size));
@@ -491,16 +456,14 @@ std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackIn
 {
     const Nanos start = m_env.now();
     // Never through a link: the write lands in the folder it names.
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return std::unexpected(lastError());
+    auto file = files::open(path, files::OpenMode::replacing(0644));
+    if (!file)
+        return std::unexpected(file.error());
     const Nanos opened = m_env.now();
-    if (auto filled = fill(fd); !filled) {
-        ::close(fd);
+    if (auto filled = fill(file->get()); !filled)
         return std::unexpected(filled.error());
-    }
     const Nanos wrote = m_env.now();
-    ::close(fd);
+    file->close();
     const Nanos closed = m_env.now();
     auto ms = [](Nanos d) { return std::chrono::duration_cast<Millis>(d).count(); };
     return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
@@ -520,51 +483,15 @@ std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackIn
 
 std::expected<void, std::error_code> LanguagePackInstaller::copyAll(int sourceFd, int fileDescriptor)
 {
-    // sendfile copies from page cache to page cache, across file systems too; where the kernel
-    // cannot, the bytes go through a buffer.
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::sendfile(fileDescriptor, sourceFd, &offset, 1 << 30);
-        if (n > 0)
-            continue;
-        if (n == 0)
-            return {};
-        if (errno == EINTR)
-            continue;
-        if (offset == 0 && (errno == EINVAL || errno == ENOSYS))
-            break;
-        return std::unexpected(lastError());
-    }
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t n = ::pread(sourceFd, buffer.data(), buffer.size(), offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(lastError());
-        }
-        if (n == 0)
-            return {};
-        if (auto written = writeAll(QByteArrayView(buffer.data(), n), fileDescriptor); !written)
-            return written;
-        offset += n;
-    }
+    if (const auto error = files::copy(sourceFd, fileDescriptor))
+        return std::unexpected(error);
+    return {};
 }
 
 std::expected<void, std::error_code> LanguagePackInstaller::writeAll(QByteArrayView bytes, int fileDescriptor)
 {
-    const char* p = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fileDescriptor, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(lastError());
-        }
-        p += n;
-        left -= n;
-    }
+    if (const auto error = files::writeAll(fileDescriptor, bytes.data(), static_cast<std::size_t>(bytes.size())))
+        return std::unexpected(error);
     return {};
 }
 
@@ -599,7 +526,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV1(
         const Entry& file = files[i - 1];
         const QString destination = joined(lang, file.relativePath);
         const Nanos start = m_env.now();
-        ::unlink(native(destination).constData());
+        files::remove(destination);
         const Nanos removed = m_env.now();
         if (auto copied = copyFile(file.path, destination); !copied)
             return copied;
@@ -657,8 +584,9 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
     for (int k = 1; k <= staleCount; ++k) {
         if (stop())
             return failDeleting(posixError(ECANCELED));
-        if (::unlink(native(staleFiles[k - 1].path).constData()) != 0 && errno != ENOENT)
-            return failDeleting(lastError());
+        if (const auto error = files::remove(staleFiles[k - 1].path);
+            error && error != std::errc::no_such_file_or_directory)
+            return failDeleting(error);
         progress(k, total);
     }
     std::stable_sort(
@@ -698,18 +626,18 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
         // The pack file's bytes are only read into memory when there is an old file of the same
         // size to compare them with; a new or changed file goes to the volume straight from the
         // page cache.
-        const int sourceFd = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
-        if (sourceFd < 0)
-            return failWriting(relative, lastError());
-        Closer sourceCloser { sourceFd };
-        struct stat sourceStat { };
-        if (::fstat(sourceFd, &sourceStat) != 0)
-            return failWriting(relative, lastError());
-        const qint64 size = sourceStat.st_size;
+        const auto sourceFile = files::open(source);
+        if (!sourceFile)
+            return failWriting(relative, sourceFile.error());
+        const int sourceFd = sourceFile->get();
+        const auto sourceStat = files::status(sourceFd);
+        if (!sourceStat)
+            return failWriting(relative, sourceStat.error());
+        const qint64 size = sourceStat->size;
         const Nanos read = m_env.now();
         const QString destination = joined(lang, relative);
         bool same = false;
-        if (readInto(old, destination, O_NOFOLLOW) && old.size() == size) {
+        if (readInto(old, destination, files::Links::refuse) && old.size() == size) {
             if (auto got = readInto(content, source); !got)
                 return failWriting(relative, got.error());
             same = content == old;
@@ -811,19 +739,16 @@ std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(con
 
 std::expected<void, std::error_code> LanguagePackInstaller::flushFile(const QString& path) const
 {
-    const int fd = m_env.openFile(native(path), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const auto ec = lastError();
+    const auto file = m_env.openFile(path);
+    if (!file) {
+        const auto ec = file.error();
         log(QStringLiteral("flush: could not open %1: %2").arg(log::outside(path), errorText(ec)));
         return std::unexpected(ec);
     }
-    if (::fsync(fd) != 0) {
-        const auto ec = lastError();
+    if (const auto ec = files::flush(file->get())) {
         log(QStringLiteral("flush: failed on %1: %2").arg(log::outside(path), errorText(ec)));
-        ::close(fd);
         return std::unexpected(ec);
     }
-    ::close(fd);
     return {};
 }
 

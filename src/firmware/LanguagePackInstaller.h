@@ -3,6 +3,7 @@
 #include "archive/ArchiveError.h"
 #include "archive/UnzipArchive.h"
 #include "core/Clock.h"
+#include "core/Files.h"
 #include "firmware/FirmwareHeaderKey.h"
 #include "firmware/FirmwareValidationError.h"
 #include "firmware/IntegrityError.h"
@@ -47,8 +48,8 @@ public:
     using StopCheck = std::function<bool()>;
     // Monotonic time for the step timings.
     using TimeSource = std::function<Nanos()>;
-    // open(2) as the flushes use it: returns a descriptor, or -1 with errno set.
-    using FileOpener = std::function<int(const QByteArray& path, int flags)>;
+    // Opens a file for reading, as the flushes do.
+    using FileOpener = std::function<files::Result<files::Handle>(const QString& path)>;
     using VolumeFlush = std::function<std::expected<void, std::error_code>(const QString& root)>;
 
     struct Failure {
@@ -147,7 +148,7 @@ public:
     // times the open, the fill and the close.
     std::expected<WriteTimes, std::error_code> writeTimed(
         const QString& path, const std::function<std::expected<void, std::error_code>(int)>& fill) const;
-    // fsync, which on Linux also empties the drive's write cache.
+    // Flushes the file to the medium, which on Linux also empties the drive's write cache.
     std::expected<void, std::error_code> flushFile(const QString& path) const;
     // Flushes every folder and regular file below root (leaving out flushSkipNames), then root.
     // Returns the number of items flushed.
@@ -155,7 +156,7 @@ public:
     static void log(const QString& message);
 
     static Nanos steadyNow();
-    static int defaultOpen(const QByteArray& path, int flags);
+    static files::Result<files::Handle> defaultOpen(const QString& path);
 
 private:
     std::expected<void, std::error_code> installV1(const PreparedLanguagePack& pack, const QString& lang,

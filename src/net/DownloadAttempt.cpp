@@ -1,11 +1,10 @@
 #include "net/DownloadAttempt.h"
 
+#include "core/Files.h"
 #include "net/ContentRange.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -36,23 +35,6 @@ bool sameVersion(const QNetworkReply& reply, const QByteArray& kept)
     const QByteArray answered
         = kept.startsWith('"') ? reply.rawHeader("ETag").trimmed() : reply.rawHeader("Last-Modified").trimmed();
     return answered.isEmpty() || answered == kept;
-}
-
-bool writeAll(int fd, const char* data, qint64 size, qint64 offset, int& error)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -159,8 +141,8 @@ void DownloadAttempt::onHeaders()
 
 void DownloadAttempt::beginBody(PartialData kept, qint64 expected)
 {
-    if (kept.length == 0 && ::ftruncate(m_in.fd, 0) != 0) {
-        failFile(errno);
+    if (const auto error = kept.length == 0 ? files::truncate(m_in.fd, 0) : std::error_code()) {
+        failFile(error.value());
         return;
     }
     m_kept = std::move(kept);
@@ -173,8 +155,8 @@ void DownloadAttempt::beginBody(PartialData kept, qint64 expected)
 void DownloadAttempt::reject(int status)
 {
     // What the file held is of no use any more: the next attempt starts over.
-    if (::ftruncate(m_in.fd, 0) != 0) {
-        failFile(errno);
+    if (const auto error = files::truncate(m_in.fd, 0)) {
+        failFile(error.value());
         return;
     }
     end({ .kind = AttemptResult::Kind::rejected, .status = status, .url = m_current.url(), .kept = {} });
@@ -214,9 +196,8 @@ void DownloadAttempt::onData()
             reject(m_status);
             return;
         }
-        int error = 0;
-        if (!writeAll(m_in.fd, m_buffer.data(), n, m_offset, error)) {
-            failFile(error);
+        if (const auto error = files::writeAllAt(m_in.fd, m_buffer.data(), std::size_t(n), m_offset)) {
+            failFile(error.value());
             return;
         }
         m_offset += n;

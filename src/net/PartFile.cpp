@@ -1,11 +1,8 @@
 #include "net/PartFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "core/Files.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <utility>
@@ -17,12 +14,11 @@ std::expected<PartFile, DownloadFileError> PartFile::createFor(const QString& de
     const QFileInfo info(destination);
     if (destination.isEmpty() || info.fileName().isEmpty())
         return std::unexpected(DownloadFileError::createFailed(EINVAL, destination));
-    // mkstemps makes the name unique and the file new (O_EXCL), mode 0600.
-    QByteArray name = QFile::encodeName(info.absoluteFilePath()) + ".XXXXXX.part";
-    const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(DownloadFileError::createFailed(errno, destination));
-    return PartFile(QFile::decodeName(name), info.absoluteFilePath(), fd);
+    // A unique name, a new file, mode 0600.
+    auto made = files::createUnique(info.absolutePath(), info.fileName() + u'.', QStringLiteral(".part"));
+    if (!made)
+        return std::unexpected(DownloadFileError::createFailed(made.error().value(), destination));
+    return PartFile(made->path, info.absoluteFilePath(), made->handle.release());
 }
 
 PartFile::PartFile(QString path, QString destination, int fd)
@@ -59,8 +55,8 @@ std::expected<void, DownloadFileError> PartFile::commit()
 {
     if (m_path.isEmpty())
         return std::unexpected(DownloadFileError::moveFailed(ENOENT, m_destination));
-    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_destination).constData()) != 0)
-        return std::unexpected(DownloadFileError::moveFailed(errno, m_destination));
+    if (const auto error = files::rename(m_path, m_destination))
+        return std::unexpected(DownloadFileError::moveFailed(error.value(), m_destination));
     m_path.clear();
     release();
     return {};
@@ -69,16 +65,14 @@ std::expected<void, DownloadFileError> PartFile::commit()
 void PartFile::discard()
 {
     if (!m_path.isEmpty())
-        ::unlink(QFile::encodeName(m_path).constData());
+        files::remove(m_path);
     m_path.clear();
     release();
 }
 
 void PartFile::release()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    const files::Handle closing(std::exchange(m_fd, -1));
 }
 
 } // namespace korvel

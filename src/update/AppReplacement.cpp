@@ -1,18 +1,12 @@
 #include "update/AppReplacement.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "update/ReleasePackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,19 +30,6 @@ AppUpdateError failure(int error, const QString& step, const QString& path)
     if (error == EACCES || error == EPERM || error == EROFS)
         return AppUpdateError::authorizationFailed();
     return AppUpdateError::system(QStringLiteral("%1: %2").arg(systemText(error), path));
-}
-
-int exchange(const QByteArray& a, const QByteArray& b)
-{
-    // glibc 2.36 declares renameat2 but not every flag; the call itself is the kernel's.
-    return static_cast<int>(
-        ::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE));
-}
-
-int renameNoReplace(const QByteArray& from, const QByteArray& to)
-{
-    return static_cast<int>(
-        ::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
 }
 
 const QString stagedMark = QStringLiteral(".new-");
@@ -80,46 +61,33 @@ QString uniqueSuffix()
 // Copies `from` to the new file `to` (never an existing name or a link), with `mode`, synced.
 std::expected<void, int> writeNew(const QString& from, const QString& to, int mode)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return std::unexpected(errno);
-    const auto closeIn = qScopeGuard([in] { ::close(in); });
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-        static_cast<mode_t>(mode & 0700) | S_IRUSR | S_IWUSR);
-    if (out < 0)
-        return std::unexpected(errno);
-    const auto closeOut = qScopeGuard([out] { ::close(out); });
+    const auto in = files::open(from, { .links = files::Links::refuse });
+    if (!in)
+        return std::unexpected(in.error().value());
+    const auto out = files::open(to, files::OpenMode::newFile((mode & 0700) | 0600));
+    if (!out)
+        return std::unexpected(out.error().value());
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), static_cast<size_t>(buffer.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::unexpected(errno);
-        if (got == 0)
+        const auto got = files::read(in->get(), buffer.data(), static_cast<std::size_t>(buffer.size()));
+        if (!got)
+            return std::unexpected(got.error().value());
+        if (*got == 0)
             break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.constData() + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return std::unexpected(errno);
-            done += put;
-        }
+        if (const auto error = files::writeAll(out->get(), buffer.constData(), *got))
+            return std::unexpected(error.value());
     }
     // The umask must not take bits the release gives.
-    if (::fchmod(out, static_cast<mode_t>(mode)) != 0 || ::fsync(out) != 0)
-        return std::unexpected(errno);
+    if (const auto error = files::setPermissions(out->get(), mode))
+        return std::unexpected(error.value());
+    if (const auto error = files::flush(out->get()))
+        return std::unexpected(error.value());
     return {};
 }
 
 void syncFolder(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    files::flushFolder(path);
 }
 
 void removeTree(const QString& path)
@@ -145,9 +113,9 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
     const QString executableName = executableInfo.fileName();
     const QString resources = installFolder + u'/' + m_target.resourceFolderName;
 
-    struct stat info { };
-    if (::lstat(QFile::encodeName(executable).constData(), &info) != 0)
-        return std::unexpected(failure(errno, QStringLiteral("installed application not found:"), executable));
+    if (const auto info = files::status(executable, files::Links::refuse); !info)
+        return std::unexpected(
+            failure(info.error().value(), QStringLiteral("installed application not found:"), executable));
 
     // Staged beside the targets under names no other run can have chosen.
     const QString suffix = uniqueSuffix();
@@ -156,8 +124,8 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
         log::tagged("AppUpdate", QStringLiteral("removed staged copy ") + log::outside(name));
     const QString stagedExecutable = installFolder + u'/' + stagedName(executableName, suffix);
     const QString stagedResources = installFolder + u'/' + stagedName(m_target.resourceFolderName, suffix);
-    if (::mkdir(QFile::encodeName(stagedResources).constData(), 0755) != 0)
-        return std::unexpected(failure(errno, QStringLiteral("cannot stage into"), installFolder));
+    if (const auto error = files::makeFolder(stagedResources, 0755))
+        return std::unexpected(failure(error.value(), QStringLiteral("cannot stage into"), installFolder));
 
     for (const ReleaseManifest::File& file : manifest.files) {
         QString staged;
@@ -171,8 +139,8 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
             QString folder = stagedResources;
             for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
                 folder += u'/' + parts.at(i);
-                if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0 && errno != EEXIST)
-                    return std::unexpected(failure(errno, QStringLiteral("cannot stage"), folder));
+                if (const auto error = files::makeFolder(folder, 0755); error && error != std::errc::file_exists)
+                    return std::unexpected(failure(error.value(), QStringLiteral("cannot stage"), folder));
             }
         }
         if (const auto written = writeNew(extractedFolder + u'/' + file.path, staged, file.installedMode()); !written)
@@ -192,22 +160,20 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
     syncFolder(stagedResources);
     syncFolder(installFolder);
 
-    const QByteArray resourcesPath = QFile::encodeName(resources);
-    const QByteArray stagedResourcesPath = QFile::encodeName(stagedResources);
-    const bool hadResources = ::lstat(resourcesPath.constData(), &info) == 0;
-    const int swapped = hadResources ? exchange(stagedResourcesPath, resourcesPath)
-                                     : renameNoReplace(stagedResourcesPath, resourcesPath);
-    if (swapped != 0)
-        return std::unexpected(failure(errno, QStringLiteral("cannot put in place"), resources));
+    const bool hadResources = files::status(resources, files::Links::refuse).has_value();
+    const std::error_code swapped = hadResources ? files::exchange(stagedResources, resources)
+                                                 : files::renameNoReplace(stagedResources, resources);
+    if (swapped)
+        return std::unexpected(failure(swapped.value(), QStringLiteral("cannot put in place"), resources));
 
     if (m_renameExecutable(QFile::encodeName(stagedExecutable).constData(), QFile::encodeName(executable).constData())
         != 0) {
         const int error = errno;
         // The old executable stays: so must the resources that go with it.
-        const int back = hadResources ? exchange(stagedResourcesPath, resourcesPath)
-                                      : renameNoReplace(resourcesPath, stagedResourcesPath);
-        if (back != 0)
-            log::tagged("AppUpdate", QStringLiteral("resources not swapped back: %1").arg(systemText(errno)));
+        const std::error_code back = hadResources ? files::exchange(stagedResources, resources)
+                                                  : files::renameNoReplace(resources, stagedResources);
+        if (back)
+            log::tagged("AppUpdate", QStringLiteral("resources not swapped back: %1").arg(systemText(back.value())));
         return std::unexpected(failure(error, QStringLiteral("cannot put in place"), executable));
     }
     syncFolder(installFolder);
@@ -224,10 +190,9 @@ QStringList AppReplacement::removeStagedCopies(const Target& target)
     const QString installFolder = executableInfo.absolutePath();
     const QString executableName = executableInfo.fileName();
     QStringList removed;
-    const int folder = ::open(QFile::encodeName(installFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    const auto folder = files::openFolder(installFolder);
+    if (!folder)
         return removed;
-    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
     const QStringList entries = QDir(installFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& entry : entries) {
         const bool executable = !stagedSuffix(entry, executableName).isEmpty();
@@ -235,16 +200,16 @@ QStringList AppReplacement::removeStagedCopies(const Target& target)
         if (!executable && !resources)
             continue;
         const QByteArray name = QFile::encodeName(entry);
-        struct stat info { };
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid())
+        const auto info = files::statusAt(*folder, name);
+        if (!info || info->owner != files::effectiveUser())
             continue;
         // The staged executable is a file, the staged resources a folder (after a swap, the old one).
         bool gone = false;
-        if (executable && S_ISREG(info.st_mode)) {
-            gone = ::unlinkat(folder, name.constData(), 0) == 0;
-        } else if (resources && S_ISDIR(info.st_mode)) {
+        if (executable && info->kind == files::Kind::regular) {
+            gone = !files::removeAt(*folder, name);
+        } else if (resources && info->kind == files::Kind::folder) {
             removeTree(installFolder + u'/' + entry);
-            gone = ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0;
+            gone = !files::statusAt(*folder, name);
         }
         if (gone)
             removed << entry;

@@ -1,14 +1,13 @@
 #include "update/AppUpdateInstaller.h"
 
 #include "core/Blocking.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -35,8 +34,8 @@ QCoro::Task<std::expected<void, AppUpdateError>> AppUpdateInstaller::install(QSt
     const QString extracted = *folder;
     // What an earlier attempt left goes first.
     m_workFolder.remove(extracted);
-    if (::mkdir(QFile::encodeName(extracted).constData(), 0700) != 0)
-        co_return std::unexpected(AppUpdateError::system(QString::fromLocal8Bit(std::strerror(errno))));
+    if (const auto error = files::makeFolder(extracted, 0700))
+        co_return std::unexpected(AppUpdateError::system(QString::fromLocal8Bit(std::strerror(error.value()))));
 
     log::tagged("AppUpdate", QStringLiteral("checking the release"));
     auto unpack

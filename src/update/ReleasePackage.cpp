@@ -1,18 +1,13 @@
 #include "update/ReleasePackage.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "update/AppVersion.h"
 #include "update/ReleaseSignature.h"
 
-#include <QFile>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <openssl/evp.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -44,15 +39,15 @@ bool inLayout(const QString& path, const ReleaseRules& rules)
 
 std::expected<void, QString> checkReleaseFile(const QString& path, const ReleaseManifest::File& file)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
-    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    const auto opened = files::open(path, { .links = files::Links::refuse });
+    if (!opened)
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(opened.error().value())));
+    const int fd = opened->get();
+    const auto info = files::status(fd);
+    if (!info || info->kind != files::Kind::regular)
         return std::unexpected(QStringLiteral("not a regular file"));
-    if (info.st_size != file.size)
-        return std::unexpected(QStringLiteral("%1 bytes, %2 listed").arg(info.st_size).arg(file.size));
+    if (info->size != file.size)
+        return std::unexpected(QStringLiteral("%1 bytes, %2 listed").arg(info->size).arg(file.size));
 
     std::unique_ptr<EVP_MD_CTX, DigestFree> digest(EVP_MD_CTX_new());
     if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1)
@@ -60,15 +55,13 @@ std::expected<void, QString> checkReleaseFile(const QString& path, const Release
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), static_cast<size_t>(buffer.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
-        if (got == 0)
+        const auto got = files::read(fd, buffer.data(), static_cast<std::size_t>(buffer.size()));
+        if (!got)
+            return std::unexpected(QString::fromLocal8Bit(std::strerror(got.error().value())));
+        if (*got == 0)
             break;
-        total += got;
-        EVP_DigestUpdate(digest.get(), buffer.constData(), static_cast<size_t>(got));
+        total += static_cast<qint64>(*got);
+        EVP_DigestUpdate(digest.get(), buffer.constData(), *got);
     }
     unsigned char sum[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -145,8 +138,8 @@ std::expected<ReleaseManifest, AppUpdateError> unpackRelease(
         const QString path = extractionFolder + u'/' + file.path;
         if (const auto checked = checkReleaseFile(path, file); !checked)
             return std::unexpected(refused(QStringLiteral("%1: %2").arg(log::outside(file.path), checked.error())));
-        if (::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(file.installedMode())) != 0)
-            return std::unexpected(AppUpdateError::system(QString::fromLocal8Bit(std::strerror(errno))));
+        if (const auto error = files::setPermissions(path, file.installedMode()))
+            return std::unexpected(AppUpdateError::system(QString::fromLocal8Bit(std::strerror(error.value()))));
     }
     return std::move(*manifest);
 }

@@ -1,7 +1,8 @@
 #include "update/SynchronizedFileWriter.h"
 
+#include "core/Files.h"
+
 #include <cerrno>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -20,28 +21,15 @@ std::expected<void, int> SynchronizedFileWriter::write(QByteArrayView data, qint
     std::lock_guard lock(m_mutex);
     if (m_fd < 0)
         return std::unexpected(EBADF);
-    const char* next = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::pwrite(m_fd, next, static_cast<size_t>(left), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(errno);
-        }
-        next += written;
-        left -= written;
-        offset += written;
-    }
+    if (const auto error = files::writeAllAt(m_fd, data.data(), std::size_t(data.size()), offset))
+        return std::unexpected(error.value());
     return {};
 }
 
 void SynchronizedFileWriter::close()
 {
     std::lock_guard lock(m_mutex);
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    const files::Handle closing(std::exchange(m_fd, -1));
 }
 
 } // namespace korvel

@@ -1,5 +1,6 @@
 #include "update/UpdateDownloader.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/ReplySlot.h"
 #include "core/Sleep.h"
@@ -19,8 +20,6 @@
 #include <QCoro/QCoroNetworkReply>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -33,11 +32,10 @@ struct LaterDelete {
 // A new, empty archive file open for writing; an older one of that name is replaced.
 std::expected<int, UpdateDownloadError> createArchive(const QString& path)
 {
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return std::unexpected(UpdateDownloadError::file(errno, QStringLiteral("create")));
-    return fd;
+    auto file = files::open(path, files::OpenMode::replacing(0600));
+    if (!file)
+        return std::unexpected(UpdateDownloadError::file(file.error().value(), QStringLiteral("create")));
+    return file->release();
 }
 
 } // namespace
@@ -129,8 +127,8 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadRanged(
     if (!fd)
         co_return std::unexpected(fd.error());
     auto writer = std::make_shared<SynchronizedFileWriter>(*fd);
-    if (::ftruncate(*fd, length) != 0)
-        co_return std::unexpected(UpdateDownloadError::file(errno, QStringLiteral("size")));
+    if (const auto error = files::truncate(*fd, length))
+        co_return std::unexpected(UpdateDownloadError::file(error.value(), QStringLiteral("size")));
     auto tracker = std::make_shared<ChunkProgressTracker>(static_cast<int>(plan.size()), length, std::move(progress));
 
     // Every chunk runs to its own end; the first to fail, in order of completion, names the error.

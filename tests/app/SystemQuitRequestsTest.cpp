@@ -1,6 +1,6 @@
 #include "app/ShutdownMonitor.h"
-#include "app/TerminationSignals.h"
 #include "platform/linux/LogindClient.h"
+#include "platform/linux/TerminationSignals.h"
 
 #include "support/Coro.h"
 #include "support/FakeLogind.h"

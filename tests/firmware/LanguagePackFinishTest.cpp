@@ -47,13 +47,11 @@ protected:
             return std::unexpected(eio);
         };
         // The tests run as root, which opens any file: a refusal has to be staged.
-        env.openFile = [this, unopenable](const QByteArray& path, int flags) {
-            opened << QFile::decodeName(path);
-            if (QFile::decodeName(path) == unopenable) {
-                errno = EACCES;
-                return -1;
-            }
-            return ::open(path.constData(), flags);
+        env.openFile = [this, unopenable](const QString& path) -> files::Result<files::Handle> {
+            opened << path;
+            if (path == unopenable)
+                return std::unexpected(std::error_code(EACCES, std::generic_category()));
+            return files::open(path);
         };
         return LanguagePackInstaller(env);
     }

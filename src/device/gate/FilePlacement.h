@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <optional>
+#include <system_error>
 
 namespace korvel {
 
@@ -31,9 +32,10 @@ struct FilePlacement {
 };
 
 // Moves the finished temporary file `temp` into place as `placement` says, starting from the name
-// of `destination`. Returns the path the file now has, or the errno of the failure; on failure the
+// of `destination`. Returns the path the file now has, or the system's error; on failure the
 // temporary file is still there for the caller to remove. Call inside the write's gate bracket.
-std::expected<QString, int> placeFile(const QString& temp, const QString& destination, const FilePlacement& placement);
+std::expected<QString, std::error_code> placeFile(
+    const QString& temp, const QString& destination, const FilePlacement& placement);
 
 // The modification time of the file at `path`, none when there is none or it cannot be read.
 std::optional<QDateTime> existingModificationDate(const QString& path);

@@ -6,16 +6,16 @@
 
 #include <expected>
 #include <functional>
+#include <system_error>
 
 namespace korvel {
 
 // Writes a file under a hidden unique name (TemporarySibling) in the destination's folder, flushes
 // it to the medium and moves it into place as `placement` says; on any failure the temporary file
 // goes and the destination stays as it was. `writeBody` writes the content to the open descriptor
-// and returns 0, or the errno of its failure (the flush and the move are then skipped). Returns the
-// path the file was placed at, or the errno of the first failure. Call inside the write's gate
-// bracket.
-std::expected<QString, int> writeFileInPlace(
-    const QString& destination, const FilePlacement& placement, const std::function<int(int fd)>& writeBody);
+// and returns no error, or its failure (the flush and the move are then skipped). Returns the path
+// the file was placed at, or the first failure. Call inside the write's gate bracket.
+std::expected<QString, std::error_code> writeFileInPlace(const QString& destination, const FilePlacement& placement,
+    const std::function<std::error_code(int fd)>& writeBody);
 
 } // namespace korvel

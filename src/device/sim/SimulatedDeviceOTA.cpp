@@ -2,6 +2,7 @@
 // the older device's OTA mode with its volume, and the flash that follows either.
 #include "device/sim/SimulatedDevice.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-
-#include <sys/stat.h>
 
 #include <chrono>
 
@@ -30,12 +29,12 @@ std::map<QString, std::tuple<quint64, qint64, qint64>> stampFiles(const QString&
         root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        struct stat info { };
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        const auto info = files::status(path, files::Links::refuse);
+        if (!info || info->kind != files::Kind::regular)
             continue;
-        const qint64 modified = static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        stamps.emplace(
-            path, std::tuple { static_cast<quint64>(info.st_ino), modified, static_cast<qint64>(info.st_size) });
+        stamps.emplace(path,
+            std::tuple {
+                static_cast<quint64>(info->inode), qint64(info->modifiedNs), static_cast<qint64>(info->size) });
     }
     return stamps;
 }
@@ -266,10 +265,10 @@ std::optional<quint64> SimulatedDevice::probeVolume(const QString& mountPath)
             return std::nullopt;
         }
     }
-    struct stat info { };
-    if (::stat(QFile::encodeName(mountPath).constData(), &info) != 0)
+    const auto info = files::status(mountPath);
+    if (!info)
         return std::nullopt;
-    return static_cast<quint64>(info.st_dev);
+    return static_cast<quint64>(info->device);
 }
 
 void SimulatedDevice::loseVolume()

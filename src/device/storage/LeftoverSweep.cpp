@@ -1,15 +1,11 @@
 #include "device/storage/LeftoverSweep.h"
 
 #include "core/Blocking.h"
+#include "core/Files.h"
 #include "device/gate/TemporarySibling.h"
 #include "device/storage/DeviceWriteGate.h"
 
 #include <QFile>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -18,25 +14,18 @@ namespace korvel {
 namespace {
 
 // The temporary names directly in one folder that keep is true for, as their bytes.
-std::vector<QByteArray> leftoversIn(int folder, bool (*keep)(QStringView name))
+std::vector<QByteArray> leftoversIn(const files::Handle& folder, bool (*keep)(QStringView name))
 {
     std::vector<QByteArray> names;
-    const int listing = ::dup(folder);
-    if (listing < 0)
+    const auto listing = files::list(folder);
+    if (!listing)
         return names;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+    for (const files::Entry& entry : *listing) {
+        if (entry.kind != files::Kind::regular && entry.kind != files::Kind::unknown)
             continue;
-        const QByteArray name(entry->d_name);
-        if (keep(QFile::decodeName(name)))
-            names.push_back(name);
+        if (keep(entry.text()))
+            names.push_back(entry.name);
     }
-    ::closedir(dir);
     return names;
 }
 
@@ -71,24 +60,21 @@ LeftoverSweep::Outcome LeftoverSweep::run(const QString& root, DeviceWriteGate& 
             if (!alone())
                 return;
             const QString& folderName = place.folder;
-            const QByteArray path = QFile::encodeName(folderName.isEmpty() ? root : root + u'/' + folderName);
-            const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (folder < 0)
+            const auto folder
+                = files::openFolder(folderName.isEmpty() ? root : root + u'/' + folderName, files::Links::refuse);
+            if (!folder)
                 continue;
-            const std::vector<QByteArray> names = leftoversIn(folder, place.keep);
+            const std::vector<QByteArray> names = leftoversIn(*folder, place.keep);
             // A write that began while the folder was read may have made one of these.
-            if (!alone()) {
-                ::close(folder);
+            if (!alone())
                 return;
-            }
             for (const QByteArray& name : names) {
-                struct stat st { };
-                if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+                const auto status = files::statusAt(*folder, name);
+                if (!status || status->kind != files::Kind::regular)
                     continue;
-                if (::unlinkat(folder, name.constData(), 0) == 0)
+                if (!files::removeAt(*folder, name))
                     outcome.removed << (folderName.isEmpty() ? QString() : folderName + u'/') + QFile::decodeName(name);
             }
-            ::close(folder);
         }
     });
     return outcome;

@@ -1,6 +1,7 @@
 #include "device/usb/USBDeviceManager.h"
 
 #include "core/Blocking.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "device/gate/WriteGate.h"
 #include "device/protocol/DeviceIds.h"
@@ -8,9 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -195,35 +193,22 @@ std::expected<QList<QUrl>, std::error_code> USBDeviceManager::listFolder(const Q
     if (!m_mountPoint)
         return QList<QUrl> {};
     const QString folder = *m_mountPoint + QLatin1Char('/') + name;
-    const QByteArray encoded = QFile::encodeName(folder);
-    struct stat st { };
-    if (::stat(encoded.constData(), &st) != 0)
+    if (!files::status(folder))
         return QList<QUrl> {};
 
-    DIR* dir = ::opendir(encoded.constData());
-    if (!dir)
-        return std::unexpected(std::error_code(errno, std::generic_category()));
+    const auto listing = files::list(folder);
+    if (!listing)
+        return std::unexpected(listing.error());
     QList<ListedEntry> entries;
-    int readError = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            readError = errno;
-            break;
-        }
-        const QString entryName = QFile::decodeName(entry->d_name);
+    for (const files::Entry& entry : *listing) {
+        const QString entryName = entry.text();
         if (entryName.startsWith(QLatin1Char('.')))
             continue;
         ListedEntry listed { folder + QLatin1Char('/') + entryName, std::nullopt };
-        struct stat es { };
-        if (::stat(QFile::encodeName(listed.path).constData(), &es) == 0)
-            listed.modifiedNs = qint64(es.st_mtim.tv_sec) * 1'000'000'000 + es.st_mtim.tv_nsec;
+        if (const auto status = files::status(listed.path))
+            listed.modifiedNs = status->modifiedNs;
         entries.append(std::move(listed));
     }
-    ::closedir(dir);
-    if (readError != 0)
-        return std::unexpected(std::error_code(readError, std::generic_category()));
 
     sortNewestFirst(entries);
     QList<QUrl> urls;

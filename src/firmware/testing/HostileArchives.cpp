@@ -7,8 +7,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 
 namespace korvel::fixtures {
@@ -93,7 +91,7 @@ QByteArray hostileArchive(HostileArchive kind, const QString& escapeTarget, cons
     case HostileArchive::hardlink:
         return tarWithHardlink(escapeTarget + QStringLiteral("/canary.txt"));
     case HostileArchive::device:
-        zip.special(QStringLiteral("device"), S_IFCHR);
+        zip.special(QStringLiteral("device"), AE_IFCHR);
         break;
     case HostileArchive::sizeBomb:
         zip.zeros(QStringLiteral("bomb.bin"), limits.maxTotalBytes + 1);

@@ -6,8 +6,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 
 namespace korvel::fixtures {
@@ -40,13 +38,13 @@ la_ssize_t appendToArray(archive*, void* data, const void* buffer, size_t length
 
 } // namespace
 
-ZipBuilder& ZipBuilder::file(const QString& name, const QByteArray& data, mode_t permissions)
+ZipBuilder& ZipBuilder::file(const QString& name, const QByteArray& data, unsigned permissions)
 {
     m_entries.append({ Kind::file, name, data, data.size(), 0, 0, permissions });
     return *this;
 }
 
-ZipBuilder& ZipBuilder::folder(const QString& name, mode_t permissions)
+ZipBuilder& ZipBuilder::folder(const QString& name, unsigned permissions)
 {
     m_entries.append({ Kind::folder, name, {}, 0, 0, 0, permissions });
     return *this;
@@ -70,7 +68,7 @@ ZipBuilder& ZipBuilder::random(const QString& name, std::int64_t size, std::uint
     return *this;
 }
 
-ZipBuilder& ZipBuilder::special(const QString& name, mode_t type)
+ZipBuilder& ZipBuilder::special(const QString& name, unsigned type)
 {
     m_entries.append({ Kind::special, name, {}, 0, 0, type });
     return *this;

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <sys/types.h>
-
 #include <cstdint>
 
 namespace korvel::fixtures {
@@ -21,16 +19,16 @@ public:
     {
     }
 
-    ZipBuilder& file(const QString& name, const QByteArray& data, mode_t permissions = 0644);
-    ZipBuilder& folder(const QString& name, mode_t permissions = 0755);
+    ZipBuilder& file(const QString& name, const QByteArray& data, unsigned permissions = 0644);
+    ZipBuilder& folder(const QString& name, unsigned permissions = 0755);
     ZipBuilder& symlink(const QString& name, const QString& target);
     // `size` zero bytes: compresses to almost nothing (a zip bomb's payload).
     ZipBuilder& zeros(const QString& name, std::int64_t size);
     // `size` pseudo-random bytes from seed: the same seed gives the same bytes.
     ZipBuilder& random(const QString& name, std::int64_t size, std::uint32_t seed);
-    // An entry whose central-directory record says it is of the given Unix file type (S_IFCHR,
-    // S_IFIFO ...). The zip writer refuses such entries, so the record is patched afterwards.
-    ZipBuilder& special(const QString& name, mode_t type);
+    // An entry whose central-directory record says it is of the given Unix file type (AE_IFCHR,
+    // AE_IFIFO ...). The zip writer refuses such entries, so the record is patched afterwards.
+    ZipBuilder& special(const QString& name, unsigned type);
 
     // The archive in memory; empty when the writer failed.
     QByteArray bytes() const;
@@ -48,8 +46,8 @@ private:
         QByteArray data; // file content, or a link's target
         std::int64_t size = 0;
         std::uint32_t seed = 0;
-        mode_t type = 0;
-        mode_t permissions = 0644;
+        unsigned type = 0;
+        unsigned permissions = 0644;
     };
 
     bool write(void* archive) const;

@@ -1,19 +1,16 @@
 #include "media/library/DeviceFileOperations.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/SpacesAndTabs.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvel::DeviceFileOperations {
 
@@ -51,22 +48,6 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// rename() that never replaces: EEXIST when the name is taken. A file system without the flag is
-// looked at first; while the storage is the computer's only this program renames here.
-int renameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    struct stat st;
-    if (::lstat(b.constData(), &st) == 0)
-        return EEXIST;
-    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
-}
-
 } // namespace
 
 QString RenameError::description() const
@@ -98,7 +79,9 @@ std::expected<std::optional<QString>, RenameError> renamedName(const QString& fi
 std::expected<QString, RenameError> rename(WriteGate& gate, const QString& path, const QString& newName)
 {
     const QString destination = QFileInfo(path).path() + QLatin1Char('/') + newName;
-    const auto moved = gate.performWrite([&] { return renameNoReplace(path, destination); });
+    // Never over a taken name. A file system that cannot refuse one itself is looked at first:
+    // while the storage is the computer's, only this program renames here.
+    const auto moved = gate.performWrite([&] { return files::renameNoReplaceLooking(path, destination).value(); });
     if (!moved)
         return std::unexpected(RenameError::storageClosed());
     if (*moved != 0) {
@@ -125,7 +108,7 @@ DeleteOutcome remove(WriteGate& gate, const QSet<QString>& paths)
     for (const QString& path : paths) {
         const auto removed = gate.performWrite([&] {
             // The entry itself, never what a link points at; a folder is not a device file.
-            return ::unlink(QFile::encodeName(path).constData()) == 0 ? 0 : errno;
+            return files::remove(path).value();
         });
         if (!removed) {
             ++outcome.refused;

@@ -1,10 +1,8 @@
 #include "media/library/DeviceFileWriter.h"
 
+#include "core/Files.h"
 #include "device/gate/InPlaceWrite.h"
 #include "media/video/AVIWriter.h"
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -16,29 +14,13 @@ MediaOutputError fileError(int error, const QString& path)
     return MediaOutputError::writeFailed(FileWriteError { error, path }.description());
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 std::expected<QString, MediaOutputError> writeInPlace(
     const QByteArray& bytes, const QString& destination, const FilePlacement& placement)
 {
-    const auto placed = writeFileInPlace(
-        destination, placement, [&](int fd) { return writeAll(fd, bytes) ? 0 : (errno ? errno : EIO); });
+    const auto placed = writeFileInPlace(destination, placement,
+        [&](int fd) { return files::writeAll(fd, bytes.constData(), std::size_t(bytes.size())); });
     if (!placed)
-        return std::unexpected(fileError(placed.error(), destination));
+        return std::unexpected(fileError(placed.error().value(), destination));
     return *placed;
 }
 

@@ -1,17 +1,15 @@
 #include "media/library/DroppedMediaStore.h"
 
+#include "core/Files.h"
 #include "core/PrivateWorkFolder.h"
 #include "device/gate/DeviceFileNames.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -51,29 +49,15 @@ std::expected<QString, QString> DroppedMediaStore::store(
     if (!folder)
         return std::unexpected(folder.error().description());
     const QString path = *folder + QLatin1Char('/') + fileNameFor(mimeType, suggestedName);
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(QFile::encodeName(path).constData());
-        return std::unexpected(QString::fromLocal8Bit(std::strerror(error)));
+    auto file = files::open(path, files::OpenMode::newFile(0600));
+    if (!file)
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(file.error().value())));
+    std::error_code error = files::writeAll(file->get(), data.constData(), std::size_t(data.size()));
+    if (const auto closed = file->close(); closed && !error)
+        error = closed;
+    if (error) {
+        files::remove(path);
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(error.value())));
     }
     return path;
 }

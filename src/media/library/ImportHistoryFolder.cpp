@@ -1,5 +1,6 @@
 #include "media/library/ImportHistoryFolder.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -137,24 +136,15 @@ bool ImportHistoryFolder::writeWhole(const QString& path, const QByteArray& byte
     }
     // A hidden file beside the target, then a rename over it; the flush comes later.
     const QFileInfo info(path);
-    QByteArray temp
-        = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    auto temp = files::createUnique(info.path(), u'.' + info.fileName() + u'.');
+    if (!temp)
         return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ::close(fd) == 0 && ok;
+    bool ok = !files::writeAll(temp->handle.get(), bytes.constData(), std::size_t(bytes.size()));
+    ok = !temp->handle.close() && ok;
     if (ok)
-        ok = ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+        ok = !files::rename(temp->path, path);
     if (!ok) {
-        ::unlink(temp.constData());
+        files::remove(temp->path);
         return false;
     }
     if (!m_unflushed.contains(path))
@@ -167,11 +157,8 @@ void ImportHistoryFolder::flushWritten()
     QStringList folders;
     for (const QString& path : std::as_const(m_unflushed)) {
         // A file since removed or replaced by a link has nothing of ours left to flush.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+        if (const auto file = files::open(path, { .links = files::Links::refuse }))
+            files::flush(file->get());
         const QString folder = QFileInfo(path).path();
         if (!folders.contains(folder))
             folders.append(folder);
@@ -179,11 +166,7 @@ void ImportHistoryFolder::flushWritten()
     m_unflushed.clear();
     // The renames that placed the files are entries of their folders.
     for (const QString& folder : std::as_const(folders)) {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+        files::flushFolder(folder, files::Links::refuse);
     }
 }
 

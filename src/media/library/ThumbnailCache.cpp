@@ -1,24 +1,22 @@
 #include "media/library/ThumbnailCache.h"
 
-#include <QFile>
+#include "core/Files.h"
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace korvel {
 
 std::optional<ThumbnailKey> ThumbnailKey::of(const QString& path, int pixelSize)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    const auto st = files::status(path);
+    if (!st || st->kind != files::Kind::regular)
         return std::nullopt;
     ThumbnailKey key;
     key.path = path;
-    key.size = st.st_size;
-    key.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    key.inode = st.st_ino;
-    key.device = st.st_dev;
+    key.size = st->size;
+    key.modifiedNs = st->modifiedNs;
+    key.inode = st->inode;
+    key.device = st->device;
     key.pixelSize = pixelSize;
     return key;
 }

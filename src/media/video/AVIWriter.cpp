@@ -1,12 +1,11 @@
 #include "media/video/AVIWriter.h"
 
+#include "core/Files.h"
 #include "device/gate/FilePlacement.h"
 #include "device/gate/InPlaceWrite.h"
 
 #include <QFileInfo>
 #include <QtEndian>
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -247,15 +246,8 @@ public:
 private:
     std::expected<void, FileWriteError> writeOut(std::span<const char> bytes)
     {
-        while (!bytes.empty()) {
-            const ssize_t w = ::write(m_fd, bytes.data(), bytes.size());
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                return std::unexpected(FileWriteError { errno, m_path });
-            }
-            bytes = bytes.subspan(static_cast<std::size_t>(w));
-        }
+        if (const auto error = files::writeAll(m_fd, bytes.data(), bytes.size()))
+            return std::unexpected(FileWriteError { error.value(), m_path });
         return {};
     }
 
@@ -310,12 +302,12 @@ std::expected<QString, FileWriteError> writeInPlace(
         FdWriter out(fd, destination);
         auto written = writeBody(out, c, layout, destination);
         if (written)
-            return 0;
+            return std::error_code();
         bodyError = written.error();
-        return bodyError->errorNumber ? bodyError->errorNumber : EIO;
+        return std::error_code(bodyError->errorNumber ? bodyError->errorNumber : EIO, std::generic_category());
     });
     if (!placed)
-        return std::unexpected(bodyError ? *bodyError : FileWriteError { placed.error(), destination });
+        return std::unexpected(bodyError ? *bodyError : FileWriteError { placed.error().value(), destination });
     return *placed;
 }
 

@@ -2,11 +2,6 @@
 
 #include "core/PrivateWorkFolder.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace korvel {
@@ -18,47 +13,17 @@ std::expected<SpoolFile, FileWriteError> SpoolFile::create()
         const WorkFolderError& e = dir.error();
         return std::unexpected(FileWriteError { e.errorNumber ? e.errorNumber : EPERM, e.path });
     }
-    const QByteArray path = QFile::encodeName(*dir);
-    int fd = ::open(path.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        // File systems without anonymous files: a unique name, removed at once.
-        QByteArray name = path + "/spool-XXXXXX";
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0)
-            ::unlink(name.constData());
-    }
-    if (fd < 0)
-        return std::unexpected(FileWriteError { errno, *dir });
-    return SpoolFile(fd, *dir);
-}
-
-SpoolFile::SpoolFile(SpoolFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_dir(std::move(other.m_dir))
-    , m_end(other.m_end)
-    , m_chunks(std::move(other.m_chunks))
-{
-}
-
-SpoolFile::~SpoolFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+    auto file = files::createAnonymous(*dir);
+    if (!file)
+        return std::unexpected(FileWriteError { file.error().value(), *dir });
+    return SpoolFile(std::move(*file), *dir);
 }
 
 std::expected<void, FileWriteError> SpoolFile::appendRaw(const char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t w = ::pwrite(m_fd, data, size, static_cast<off_t>(m_end));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(FileWriteError { errno, m_dir });
-        }
-        data += w;
-        size -= static_cast<std::size_t>(w);
-        m_end += static_cast<std::uint64_t>(w);
-    }
+    if (const auto error = files::writeAllAt(m_file.get(), data, size, static_cast<std::int64_t>(m_end)))
+        return std::unexpected(FileWriteError { error.value(), m_dir });
+    m_end += size;
     return {};
 }
 
@@ -87,12 +52,11 @@ std::expected<std::span<const char>, FileWriteError> SpoolFile::bytes(std::size_
     scratch.resize(c.size);
     std::size_t done = 0;
     while (done < c.size) {
-        const ssize_t r = ::pread(m_fd, scratch.data() + done, c.size - done, static_cast<off_t>(c.offset + done));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return std::unexpected(FileWriteError { r < 0 ? errno : EIO, m_dir });
-        done += static_cast<std::size_t>(r);
+        const auto got = files::readAt(
+            m_file.get(), scratch.data() + done, c.size - done, static_cast<std::int64_t>(c.offset + done));
+        if (!got || *got == 0)
+            return std::unexpected(FileWriteError { got ? EIO : got.error().value(), m_dir });
+        done += *got;
     }
     return std::span<const char>(scratch.data(), c.size);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Files.h"
 #include "media/video/AVIWriter.h"
 
 #include <QString>
@@ -16,9 +17,9 @@ class SpoolFile final : public AVIChunkSource {
 public:
     static std::expected<SpoolFile, FileWriteError> create();
 
-    SpoolFile(SpoolFile&& other) noexcept;
+    SpoolFile(SpoolFile&& other) noexcept = default;
     SpoolFile& operator=(SpoolFile&&) = delete;
-    ~SpoolFile() override;
+    ~SpoolFile() override = default;
 
     // Adds one chunk at the end.
     std::expected<void, FileWriteError> append(const char* data, std::size_t size);
@@ -34,8 +35,8 @@ public:
         std::size_t i, std::vector<char>& scratch) const override;
 
 private:
-    SpoolFile(int fd, QString dir)
-        : m_fd(fd)
+    SpoolFile(files::Handle file, QString dir)
+        : m_file(std::move(file))
         , m_dir(std::move(dir))
     {
     }
@@ -43,7 +44,7 @@ private:
         std::uint64_t offset;
         std::uint64_t size;
     };
-    int m_fd = -1;
+    files::Handle m_file;
     QString m_dir;
     std::uint64_t m_end = 0;
     std::vector<Chunk> m_chunks;

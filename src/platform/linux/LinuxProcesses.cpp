@@ -6,7 +6,10 @@
 #include <csignal>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace korvel {
 
@@ -49,6 +52,34 @@ std::optional<LocalSocketPeer> LinuxProcesses::localSocketPeer(int fd)
 uint LinuxProcesses::currentUser()
 {
     return ::geteuid();
+}
+
+qsizetype LinuxProcesses::localSocketPathLimit()
+{
+    return static_cast<qsizetype>(sizeof sockaddr_un::sun_path);
+}
+
+std::optional<int> LinuxProcesses::connectLocalSocket(const QByteArray& path)
+{
+    sockaddr_un addr {};
+    if (path.size() >= localSocketPathLimit())
+        return std::nullopt;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
+
+void LinuxProcesses::sendWithoutWaiting(int fd, const QByteArray& bytes)
+{
+    [[maybe_unused]] const auto sent
+        = ::send(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL);
 }
 
 LinuxFileLock::Attempt LinuxFileLock::tryLockExclusive(int fd)

@@ -26,6 +26,12 @@ public:
     static std::optional<LocalSocketPeer> localSocketPeer(int fd);
     // This process's effective user.
     static uint currentUser();
+    // The longest path (in bytes, with its terminating zero) a local socket's address holds.
+    static qsizetype localSocketPathLimit();
+    // A stream connection to the local socket at `path`; none when nobody listens there.
+    static std::optional<int> connectLocalSocket(const QByteArray& path);
+    // Sends what fits at once on a connected socket, never raising SIGPIPE.
+    static void sendWithoutWaiting(int fd, const QByteArray& bytes);
 };
 
 // An advisory lock on an open file, held until the descriptor is closed.

@@ -1,5 +1,7 @@
 #include "update/testing/ReleaseFixtures.h"
 
+#include "core/Files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -7,8 +9,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -95,7 +95,7 @@ ZipBuilder releaseZip(
     if (signature)
         zip.file(QLatin1StringView(ReleaseManifest::signatureFileName), *signature);
     for (const ReleaseFile& file : files)
-        zip.file(file.path, file.data, static_cast<mode_t>(file.mode));
+        zip.file(file.path, file.data, static_cast<unsigned>(file.mode));
     return zip;
 }
 
@@ -111,10 +111,10 @@ std::optional<QByteArray> releaseArchiveOfFolder(
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         files.append({ root.relativeFilePath(path), file.readAll() });
-        struct stat info { };
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        const auto info = korvel::files::status(path);
+        if (!info)
             return std::nullopt;
-        files.back().mode = int(info.st_mode & 0777);
+        files.back().mode = info->permissions & 0777;
     }
     const QByteArray manifest = releaseManifest(version, files).encode();
     const QByteArray zip = releaseZip(manifest, key.sign(manifest), files).bytes();

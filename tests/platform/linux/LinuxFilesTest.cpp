@@ -33,10 +33,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    void link(const QString& target, const QString& name) const
-    {
-        ASSERT_TRUE(QFile::link(target, path(name)));
-    }
+    void link(const QString& target, const QString& name) const { ASSERT_TRUE(QFile::link(target, path(name))); }
 
     QTemporaryDir m_dir;
 };

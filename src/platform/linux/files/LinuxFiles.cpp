@@ -56,8 +56,8 @@ Status statusOf(const struct stat& st)
     status.size = st.st_size;
     status.permissions = int(st.st_mode & 07777);
     status.owner = st.st_uid;
-    status.modified
-        = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    status.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    status.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     status.device = st.st_dev;
     status.inode = st.st_ino;
     return status;
@@ -106,6 +106,33 @@ int renameat2(const QByteArray& from, const QByteArray& to, unsigned flags)
 {
     // glibc 2.36 declares renameat2 but not every flag; the call itself is the kernel's.
     return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags));
+}
+
+// One read or write call, repeated while a signal interrupts it.
+template <typename Call> Result<std::size_t> retried(const Call& call)
+{
+    for (;;) {
+        const ssize_t done = call();
+        if (done >= 0)
+            return std::size_t(done);
+        if (errno != EINTR)
+            return std::unexpected(lastError());
+    }
+}
+
+// Writes with `put` until every byte is taken; a call that takes nothing is EIO.
+template <typename Put> std::error_code putAll(const char* data, std::size_t size, const Put& put)
+{
+    while (size > 0) {
+        const auto taken = retried([&] { return put(data, size); });
+        if (!taken)
+            return taken.error();
+        if (*taken == 0)
+            return errorOf(EIO);
+        data += *taken;
+        size -= *taken;
+    }
+    return {};
 }
 
 Result<std::vector<Entry>> listStream(DIR* dir)
@@ -177,10 +204,14 @@ int Handle::release()
 
 std::error_code Handle::close()
 {
-    const int fd = std::exchange(m_fd, -1);
-    if (fd < 0)
+    return close(std::exchange(m_fd, -1));
+}
+
+std::error_code Handle::close(int descriptor)
+{
+    if (descriptor < 0)
         return {};
-    return resultOf(::close(fd));
+    return resultOf(::close(descriptor));
 }
 
 QString Entry::text() const
@@ -210,57 +241,27 @@ Result<Handle> openFolderAt(const Handle& folder, const QByteArray& name, Links 
 
 Result<std::size_t> read(int fd, char* data, std::size_t size)
 {
-    for (;;) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got >= 0)
-            return std::size_t(got);
-        if (errno != EINTR)
-            return std::unexpected(lastError());
-    }
+    return retried([&] { return ::read(fd, data, size); });
 }
 
 Result<std::size_t> readAt(int fd, char* data, std::size_t size, std::int64_t offset)
 {
-    for (;;) {
-        const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (got >= 0)
-            return std::size_t(got);
-        if (errno != EINTR)
-            return std::unexpected(lastError());
-    }
+    return retried([&] { return ::pread(fd, data, size, static_cast<off_t>(offset)); });
 }
 
 std::error_code writeAll(int fd, const char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return lastError();
-        if (put == 0)
-            return errorOf(EIO);
-        data += put;
-        size -= std::size_t(put);
-    }
-    return {};
+    return putAll(data, size, [fd](const char* bytes, std::size_t count) { return ::write(fd, bytes, count); });
 }
 
 std::error_code writeAllAt(int fd, const char* data, std::size_t size, std::int64_t offset)
 {
-    while (size > 0) {
-        const ssize_t put = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return lastError();
-        if (put == 0)
-            return errorOf(EIO);
-        data += put;
-        size -= std::size_t(put);
-        offset += put;
-    }
-    return {};
+    return putAll(data, size, [fd, &offset](const char* bytes, std::size_t count) {
+        const ssize_t put = ::pwrite(fd, bytes, count, static_cast<off_t>(offset));
+        if (put > 0)
+            offset += put;
+        return put;
+    });
 }
 
 std::error_code truncate(int fd, std::int64_t length)
@@ -308,9 +309,9 @@ std::error_code flush(int fd)
     return resultOf(::fsync(fd));
 }
 
-std::error_code flushFolder(const QString& path)
+std::error_code flushFolder(const QString& path, Links links)
 {
-    const auto folder = openFolder(path);
+    const auto folder = openFolder(path, links);
     if (!folder)
         return folder.error();
     return flush(folder->get());
