@@ -1,4 +1,4 @@
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/UpdateFiles.h"
 
 #include "device/gate/TemporarySibling.h"
 #include "firmware/LanguagePackInstaller.h"

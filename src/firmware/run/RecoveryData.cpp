@@ -1,7 +1,7 @@
-#include "firmware/page/RecoveryData.h"
+#include "firmware/run/RecoveryData.h"
 
 #include "core/Log.h"
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/UpdateFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
