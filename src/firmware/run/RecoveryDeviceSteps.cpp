@@ -4,6 +4,7 @@
 #include "firmware/run/DeviceRecoveryRun.h"
 
 #include "core/Blocking.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/Sleep.h"
 #include "device/hid/HIDDeviceManager.h"
@@ -19,8 +20,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 namespace korvel {
 
@@ -213,7 +212,7 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
             return LanguagePackInstaller(environment).flushAndMarkDone(mountPoint);
         if (environment.flushVolume)
             return environment.flushVolume(mountPoint);
-        ::sync();
+        files::flushEverything();
         return {};
     };
     const auto finished = co_await runBlocking(std::move(finish));
