@@ -169,7 +169,7 @@ protected:
             VirtualClock::drainEvents();
             if (done())
                 break;
-            if (run && sink->prompt) {
+            if (run && sink->prompt && answerPrompts) {
                 prompts << *sink->prompt;
                 const bool retry = !answers.empty() && answers.front();
                 if (!answers.empty())
@@ -281,6 +281,7 @@ protected:
     qint64 metadataId = 0;
     qint64 packId = 0;
     std::vector<bool> answers;
+    bool answerPrompts = true; // false: the question waits for the run to answer it itself
     QStringList prompts;
     std::function<void()> beforeAnswer;
 };
@@ -685,5 +686,26 @@ TEST_F(RecoveryRunTest, HIDDropDuringTheLanguagePackStopsWithR1)
     EXPECT_EQ(result(), R1);
     EXPECT_TRUE(failedWith(DeviceRecoveryError::Code::hidDropped));
     EXPECT_EQ(sent(HIDCmd::code::recovery), 0);
+    expectEnded();
+}
+
+// The device unplugged while the question after a failed copy waits: the run answers it "no" itself
+// and ends with the device gone, without a second copy.
+TEST_F(LegacyRecoveryTest, AnUnplugAtTheRetryQuestionGivesUp)
+{
+    server->catalogue().addMetadata(QStringLiteral("3.2.0"),
+        { { QStringLiteral("photo/p.jpg"), QByteArray("photo") }, { QStringLiteral("Lang"), QByteArray("a file") } });
+    startRecovery();
+    ASSERT_TRUE(runUntil([&] { return sink->prompt.has_value(); }));
+    ASSERT_TRUE(run->isAskingRetry());
+    answerPrompts = false;
+    device->unplug();
+    ASSERT_TRUE(runUntil([&] { return !run->isAskingRetry(); }));
+    EXPECT_FALSE(sink->prompt.has_value());
+    ASSERT_TRUE(runUntil([&] { return running.done(); }));
+    outcome = running.value();
+    EXPECT_EQ(result(), R1);
+    EXPECT_TRUE(failedWith(DeviceRecoveryError::Code::failed));
+    EXPECT_EQ(eraser->eraseCount(), 1);
     expectEnded();
 }
