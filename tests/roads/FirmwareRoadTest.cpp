@@ -92,7 +92,9 @@ protected:
         ASSERT_TRUE(runUntil([&] { return shows("recoveryConfirmLayer"); }));
         shot(QStringLiteral("5-06-recovery-confirm"));
         ASSERT_TRUE(clickIn("recoveryConfirmLayer", "confirmButton"));
-        ASSERT_TRUE(runLong([&] { return fw->isOperationInProgress() || !fw->recoveryResultKind().isEmpty(); }));
+        ASSERT_TRUE(runLong([&] {
+            return fw->isOperationInProgress() || fw->recoveryResult() != FirmwareDashboardModel::RecoveryResult::None;
+        }));
     }
 
     // Starts the device on firmware with a photo of the user's on its volume, recovers it from the
@@ -108,7 +110,8 @@ protected:
         fw = firmwarePage();
         ASSERT_NE(fw, nullptr);
         ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
-        EXPECT_EQ(fw->recoveryResultKind(), QStringLiteral("success")) << fw->recoveryResultMessage().toStdString();
+        EXPECT_EQ(fw->recoveryResult(), FirmwareDashboardModel::RecoveryResult::Success)
+            << fw->recoveryResultMessage().toStdString();
         EXPECT_EQ(fw->isDualModeRecovery(), dualMode);
         ASSERT_TRUE(runUntil([&] { return shows("recoveryResultLayer"); }));
     }
@@ -129,8 +132,9 @@ protected:
         shot(QStringLiteral("5-01-device-page-offers-update"));
         // "Update Now" on an update already on offer starts it at once.
         ASSERT_TRUE(click("updateNowButton"));
-        ASSERT_TRUE(runLong([&] { return fw->isOperationInProgress() || !fw->updateDialog().isEmpty(); }))
-            << fw->updateDialogMessage().toStdString();
+        ASSERT_TRUE(runLong([&] {
+            return fw->isOperationInProgress() || fw->updateDialog() != FirmwareDashboardModel::UpdateDialog::None;
+        })) << fw->updateDialogMessage().toStdString();
     }
 };
 
@@ -154,7 +158,8 @@ TEST_F(FirmwareRoad, TheDualModeDeviceIsUpdatedWithItsLanguagePack)
     ASSERT_NE(fw, nullptr);
     shot(QStringLiteral("5-02-dual-mode-update-under-way"));
     ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
-    EXPECT_EQ(fw->updateDialog(), QStringLiteral("dualModeSuccess")) << fw->updateDialogMessage().toStdString();
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeSuccess)
+        << fw->updateDialogMessage().toStdString();
     ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("3.1.0"); }));
     EXPECT_EQ(device().firmwareVersion(), QStringLiteral("3.1.0"));
     shot(QStringLiteral("5-03-dual-mode-updated"));
@@ -188,7 +193,8 @@ TEST_F(FirmwareRoad, TheOlderDeviceIsUpdatedWithItsLanguagePackAfterTheTap)
     FirmwareDashboardModel* fw = firmwarePage();
     ASSERT_NE(fw, nullptr);
     ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
-    EXPECT_EQ(fw->updateDialog(), QStringLiteral("updateSuccess")) << fw->updateDialogMessage().toStdString();
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::UpdateSuccess)
+        << fw->updateDialogMessage().toStdString();
     EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/firmware/%1/download/").arg(id)))
         << requests().join(u'\n').toStdString();
     EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::firmwareUpdate));
@@ -244,7 +250,9 @@ TEST_F(FirmwareRoad, TheDualModeDeviceIsRecoveredFromTheDevicePage)
 
     // The notice's OK ends it; the page is the Device page again.
     ASSERT_TRUE(clickIn("recoveryResultLayer", "confirmButton"));
-    ASSERT_TRUE(runUntil([&] { return fw->recoveryResultKind().isEmpty() && !shows("recoveryResultLayer"); }));
+    ASSERT_TRUE(runUntil([&] {
+        return fw->recoveryResult() == FirmwareDashboardModel::RecoveryResult::None && !shows("recoveryResultLayer");
+    }));
 }
 
 // Recovery of the older device: Cmd04 without a reply, the volume shows, is erased and refilled,
@@ -277,7 +285,9 @@ TEST_F(FirmwareRoad, TheOlderDeviceIsRecoveredAndComesBackAfterTheTap)
     ASSERT_TRUE(device().tapAfterRecovery());
     ASSERT_TRUE(runLong([&] { return app->hidManager().isConnected() && app->hidManager().postPairingDone(); }));
     EXPECT_FALSE(device().inRecoveryMode());
-    ASSERT_TRUE(runUntil([&] { return fw->recoveryResultKind().isEmpty() && !shows("recoveryResultLayer"); }));
+    ASSERT_TRUE(runUntil([&] {
+        return fw->recoveryResult() == FirmwareDashboardModel::RecoveryResult::None && !shows("recoveryResultLayer");
+    }));
     shot(QStringLiteral("5-09-older-device-back-after-recovery"));
 }
 
@@ -311,7 +321,8 @@ TEST_F(FirmwareRoad, QuitDuringTheDualModeUpdateIsRefusedAndTheUpdateFinishes)
 
     // The update goes on to its end.
     ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
-    EXPECT_EQ(fw->updateDialog(), QStringLiteral("dualModeSuccess")) << fw->updateDialogMessage().toStdString();
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeSuccess)
+        << fw->updateDialogMessage().toStdString();
     ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("3.1.0"); }));
     EXPECT_EQ(device().firmwareVersion(), QStringLiteral("3.1.0"));
     EXPECT_EQ(terminate.count(), 0);
@@ -349,7 +360,8 @@ TEST_F(FirmwareRoad, SleepDuringTheDualModeUpdateIsLetThroughAndTheUpdateFinishe
     power.wake();
     ASSERT_TRUE(runUntil([&] { return inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay) == 1; }));
     ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
-    EXPECT_EQ(fw->updateDialog(), QStringLiteral("dualModeSuccess")) << fw->updateDialogMessage().toStdString();
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeSuccess)
+        << fw->updateDialogMessage().toStdString();
     ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("3.1.0"); }));
     EXPECT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::idleBlock), 0);
     // Between Cmd03 and Cmd0C only the update spoke about the storage.

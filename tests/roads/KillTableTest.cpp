@@ -25,7 +25,7 @@
 #include "device/storage/LeftoverSweep.h"
 #include "firmware/FirmwareAPIClient.h"
 #include "firmware/LanguagePackInstaller.h"
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/UpdateFiles.h"
 #include "media/library/BatchPhotoImport.h"
 #include "media/library/ImportHistoryFolder.h"
 #include "media/video/VideoConverter.h"

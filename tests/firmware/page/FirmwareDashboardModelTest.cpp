@@ -1,4 +1,4 @@
-#include "DeviceUpdateFixture.h"
+#include "firmware/run/DeviceUpdateFixture.h"
 
 #include "firmware/page/FirmwareDashboardModel.h"
 
@@ -40,6 +40,7 @@
 using namespace korvel;
 using namespace std::chrono_literals;
 using Kind = FirmwareUpdateState::Kind;
+using Dialog = FirmwareDashboardModel::UpdateDialog;
 
 namespace {
 
@@ -66,26 +67,6 @@ TEST(FirmwareViewTextTest, PercentHintTitleAndVersion)
         FirmwareViewText::appVersionText(QStringLiteral("1.4.2"), QStringLiteral("37")), QStringLiteral("v1.4.2(37)"));
     EXPECT_EQ(FirmwareViewText::appVersionText(QStringLiteral("1.4.2"), {}), QStringLiteral("v1.4.2"));
     EXPECT_EQ(FirmwareViewText::appVersionText({}, QStringLiteral("37")), QStringLiteral("v—(37)"));
-}
-
-TEST(FirmwareDevicePathTest, DualModeOrFirmwareThreeTakesTheDualModePath)
-{
-    using Path = PreparedFirmwareUpdate::Path;
-    const struct {
-        bool dualMode;
-        std::optional<QString> version;
-        Path path;
-    } cases[] = {
-        { false, std::nullopt, Path::legacyOta },
-        { false, QStringLiteral("V2.9"), Path::legacyOta },
-        { false, QStringLiteral("V3.0.0"), Path::dualMode },
-        { true, std::nullopt, Path::dualMode },
-        { true, QStringLiteral("V2.9"), Path::dualMode },
-        { true, QStringLiteral("V3.0.0"), Path::dualMode },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FirmwareDashboardModel::devicePathFor(c.dualMode, c.version), c.path)
-            << c.dualMode << " " << c.version.value_or(QStringLiteral("none")).toStdString();
 }
 
 // The page over the simulated device, talking to the local maker server.
@@ -203,7 +184,7 @@ protected:
     void expectRunEnded()
     {
         EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
-        EXPECT_EQ(page->hidDropMonitor(), nullptr);
+        EXPECT_TRUE(!page->updateRun() || !page->updateRun()->isWatchingHIDDrops());
         ASSERT_FALSE(busy.empty());
         EXPECT_FALSE(busy.back());
         EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
@@ -426,21 +407,17 @@ TEST_F(FirmwareDashboardModelTest, HIDDropDuringTheDownloadStopsWithU1)
         {}, {}, std::nullopt };
     const auto path = startUpdateHeldAtDownload(offer);
     ASSERT_TRUE(path);
-    ASSERT_NE(page->hidDropMonitor(), nullptr);
+    ASSERT_TRUE(page->updateRun() && page->updateRun()->isWatchingHIDDrops());
 
     // A second start while one runs does nothing.
+    const FirmwareUpdateRun* const run = page->updateRun();
     page->startFirmwareUpdate(offer);
     EXPECT_EQ(busy, std::vector<bool> { true });
-    // A recovery prompt that is waiting gets Give Up.
-    auto ticket = page->promptPostFormatRetry(QStringLiteral("Copy failed."));
-    auto answer = test::start([](ReplySlot<bool>::Ticket t) -> QCoro::Task<bool> { co_return co_await t; }(ticket));
+    EXPECT_EQ(page->updateRun(), run);
 
     device->unplug();
     ASSERT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
     server->knobs().release(*path);
-    ASSERT_TRUE(runUntil([&] { return answer.done(); }));
-    EXPECT_FALSE(answer.value());
-    EXPECT_FALSE(page->postFormatRetryMessage().has_value());
     ASSERT_TRUE(page->firmwareUpdateState().has_value());
     EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::dualModeFailed);
     EXPECT_EQ(page->firmwareUpdateState()->text,
@@ -470,29 +447,14 @@ TEST_F(FirmwareDashboardModelTest, ConnectionChangesClearResults)
     server->catalogue().addFirmware(QStringLiteral("3.0.0"), 1024);
     auto checked = test::start(page->checkForUpdate());
     ASSERT_TRUE(runUntil([&] { return checked.done(); }));
-    ASSERT_EQ(page->updateDialog(), QStringLiteral("upToDate"));
+    ASSERT_EQ(page->updateDialog(), Dialog::UpToDate);
     page->handleHIDConnectedChange(false);
-    EXPECT_EQ(page->updateDialog(), QStringLiteral("upToDate"));
+    EXPECT_EQ(page->updateDialog(), Dialog::UpToDate);
     page->handleHIDConnectedChange(true);
-    EXPECT_EQ(page->updateDialog(), QString());
-
-    // The volume going away answers a waiting prompt with Give Up; coming back changes nothing else.
-    auto ticket = page->promptPostFormatRetry(QStringLiteral("Copy failed."));
-    auto answer = test::start([](ReplySlot<bool>::Ticket t) -> QCoro::Task<bool> { co_return co_await t; }(ticket));
-    page->handleUSBConnectedChange(true);
-    EXPECT_TRUE(page->postFormatRetryMessage().has_value());
-    page->handleUSBConnectedChange(false);
-    ASSERT_TRUE(runUntil([&] { return answer.done(); }));
-    EXPECT_FALSE(answer.value());
-    EXPECT_FALSE(page->postFormatRetryMessage().has_value());
-
-    // The dialog's own answer resolves it once.
-    auto second = page->promptPostFormatRetry(QStringLiteral("Again?"));
-    auto retried = test::start([](ReplySlot<bool>::Ticket t) -> QCoro::Task<bool> { co_return co_await t; }(second));
+    EXPECT_EQ(page->updateDialog(), Dialog::None);
+    // With no recovery, the retry dialog's answer reaches nothing.
     page->resolvePostFormatRetry(true);
-    page->resolvePostFormatRetry(false);
-    ASSERT_TRUE(runUntil([&] { return retried.done(); }));
-    EXPECT_TRUE(retried.value());
+    EXPECT_FALSE(page->postFormatRetryMessage().has_value());
 }
 
 TEST_F(FirmwareDashboardModelTest, CheckForUpdateEndsInItsDialog)
@@ -506,19 +468,19 @@ TEST_F(FirmwareDashboardModelTest, CheckForUpdateEndsInItsDialog)
     };
     // Nothing newer than 3.0.0 yet.
     server->catalogue().addFirmware(QStringLiteral("3.0.0"), 1024);
-    EXPECT_EQ(check(), QStringLiteral("upToDate"));
+    EXPECT_EQ(check(), Dialog::UpToDate);
     EXPECT_FALSE(page->offersUpdate());
 
     const qint64 id = server->catalogue().addFirmware(QStringLiteral("3.1.0"), 1024);
     page->dismissUpdateDialog();
-    EXPECT_EQ(check(), QStringLiteral("updateAvailable"));
+    EXPECT_EQ(check(), Dialog::UpdateAvailable);
     EXPECT_EQ(page->updateDialogVersion(), QStringLiteral("3.1.0"));
     EXPECT_TRUE(page->offersUpdate());
     EXPECT_EQ(page->firmwareUpdateState()->info->id, id);
 
     server->knobs().script("/api/firmware/latest/", { 500, R"({"detail":"down"})", "application/json", 0 });
     page->dismissUpdateDialog();
-    EXPECT_EQ(check(), QStringLiteral("error"));
+    EXPECT_EQ(check(), Dialog::Error);
     EXPECT_FALSE(page->updateDialogMessage().isEmpty());
     server->knobs().clear();
 
@@ -528,7 +490,7 @@ TEST_F(FirmwareDashboardModelTest, CheckForUpdateEndsInItsDialog)
     bare.setFirmwareUpdateManager(&fresh);
     auto started = test::start(bare.checkForUpdate());
     ASSERT_TRUE(runUntil([&] { return started.done(); }));
-    EXPECT_EQ(bare.updateDialog(), QStringLiteral("upToDate"));
+    EXPECT_EQ(bare.updateDialog(), Dialog::UpToDate);
     EXPECT_FALSE(bare.isCheckingUpdate());
 }
 
@@ -539,7 +501,8 @@ TEST_F(FirmwareDashboardModelTest, CopyReportsMoveTheCardOnlyWhileTheUpdateRuns)
     const auto path = startUpdateHeldAtDownload(offer);
     ASSERT_TRUE(path);
 
-    const auto report = page->copyProgressReporter(QStringLiteral("Copying files to device..."));
+    ASSERT_TRUE(page->updateRun());
+    const auto report = page->updateRun()->copyProgressReporter(QStringLiteral("Copying files to device..."));
     std::thread copier([&] { report(0, 4); });
     copier.join();
     ASSERT_TRUE(runUntil([&] { return page->firmwareUpdatePhase().endsWith(QStringLiteral("(0/4)")); }));
@@ -562,32 +525,4 @@ TEST_F(FirmwareDashboardModelTest, CopyReportsMoveTheCardOnlyWhileTheUpdateRuns)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(page->firmwareUpdatePhase(), phase);
     EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
-}
-
-TEST_F(FirmwareDashboardModelTest, RecoveryProgressCreepsAndMapsDownloads)
-{
-    page->setRecoveryProgress(0.3);
-    CancellationSource source;
-    auto creeping = test::start(page->creepRecoveryProgress(source.token()));
-    clock.advance(500ms);
-    EXPECT_NEAR(*page->recoveryProgress(), 0.3464, 1e-9);
-    for (int i = 0; i < 200; ++i)
-        clock.advance(500ms);
-    EXPECT_LT(*page->recoveryProgress(), FirmwareDashboardModel::recoveryCreepLimit);
-    source.cancel();
-    ASSERT_TRUE(runUntil([&] { return creeping.done(); }));
-
-    // A cleared card ends the creep at its next tick.
-    page->setRecoveryProgress(0.5);
-    CancellationSource other;
-    auto second = test::start(page->creepRecoveryProgress(other.token()));
-    page->setRecoveryProgress(std::nullopt);
-    clock.advance(500ms);
-    ASSERT_TRUE(runUntil([&] { return second.done(); }));
-    EXPECT_FALSE(page->recoveryProgress().has_value());
-
-    for (const auto& [fraction, shown] : { std::pair { 0.0, 0.16 }, { 0.5, 0.21 }, { 1.0, 0.26 } }) {
-        page->reportRecoveryDownloadProgress(fraction);
-        EXPECT_NEAR(*page->recoveryProgress(), shown, 1e-12);
-    }
 }

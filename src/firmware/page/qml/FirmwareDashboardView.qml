@@ -223,17 +223,17 @@ Rectangle {
     OverlayLayer {
         objectName: "updateDialogLayer"
         anchors.fill: parent
-        shown: pageModel.updateDialog !== ""
+        shown: pageModel.updateDialog !== FirmwareDashboardModel.UpdateDialog.None
         dialog: {
             switch (pageModel.updateDialog) {
-            case "upToDate": return upToDateDialog
-            case "updateAvailable": return updateAvailableDialog
-            case "updateSuccess": return updateSuccessDialog
-            case "updateFailed": return updateFailedDialog
-            case "validationFailed": return validationFailedDialog
-            case "error": return checkFailedDialog
-            case "dualModeSuccess": return dualModeSuccessDialog
-            case "dualModeFailed": return updateErrorDialog
+            case FirmwareDashboardModel.UpdateDialog.UpToDate: return upToDateDialog
+            case FirmwareDashboardModel.UpdateDialog.UpdateAvailable: return updateAvailableDialog
+            case FirmwareDashboardModel.UpdateDialog.UpdateSuccess: return updateSuccessDialog
+            case FirmwareDashboardModel.UpdateDialog.UpdateFailed: return updateFailedDialog
+            case FirmwareDashboardModel.UpdateDialog.ValidationFailed: return validationFailedDialog
+            case FirmwareDashboardModel.UpdateDialog.Error: return checkFailedDialog
+            case FirmwareDashboardModel.UpdateDialog.DualModeSuccess: return dualModeSuccessDialog
+            case FirmwareDashboardModel.UpdateDialog.DualModeFailed: return updateErrorDialog
             default: return null
             }
         }
@@ -263,9 +263,9 @@ Rectangle {
     OverlayLayer {
         objectName: "recoveryResultLayer"
         anchors.fill: parent
-        shown: pageModel.recoveryResult !== ""
+        shown: pageModel.recoveryResult !== FirmwareDashboardModel.RecoveryResult.None
         dialog: {
-            if (pageModel.recoveryResult === "failure")
+            if (pageModel.recoveryResult === FirmwareDashboardModel.RecoveryResult.Failure)
                 return recoveryErrorDialog
             return pageModel.isDualModeRecovery ? recoveryNoticeDialog : formatSuccessDialog
         }

@@ -2,9 +2,11 @@
 
 using namespace korvel;
 using namespace std::chrono_literals;
-using Kind = FirmwareUpdateState::Kind;
 
 namespace {
+
+// How an update on the OTA path ends, as the page shows it.
+enum class OTAEnd { updateSuccess, updateFailed };
 
 // The older device (firmware 1.4) updated to 1.5 through its OTA mode.
 class LegacyOTAUpdateRunTest : public test::DeviceUpdateFixture {
@@ -22,9 +24,19 @@ protected:
     {
         lines.clear();
         started = clock.now();
-        auto running = test::start(page->runLegacyOtaUpdate(update, std::make_shared<HIDDropMonitor>(), logger()));
+        auto running = test::start(run->runLegacyOtaUpdate(update, logger()));
         ASSERT_TRUE(runUntil([&] { return running.done(); }));
+        outcome = running.value();
         oracle->poll();
+    }
+    std::optional<OTAEnd> kind() const
+    {
+        if (!outcome)
+            return std::nullopt;
+        if (*outcome)
+            return OTAEnd::updateSuccess;
+        EXPECT_EQ(outcome->error(), FirmwareUpdateError::of(FirmwareUpdateError::Code::otaFailed));
+        return OTAEnd::updateFailed;
     }
     QStringList sentCommands() const
     {
@@ -48,8 +60,8 @@ TEST_F(LegacyOTAUpdateRunTest, CopiesEjectsAndSucceedsWithTheOldVersionThenTheTa
 {
     device->clearReceivedFrames();
     runUpdate();
-    ASSERT_TRUE(page->firmwareUpdateState().has_value());
-    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::updateSuccess);
+    EXPECT_EQ(kind(), OTAEnd::updateSuccess);
+    EXPECT_EQ((*outcome)->version, QStringLiteral("1.4")) << "what the device reports before the tap";
     EXPECT_EQ(manager.availableFirmware(), std::nullopt);
     EXPECT_EQ(device->receivedFrames(HIDCmd::code::firmwareUpdate).size(), 1);
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("Lang/.done"))));
@@ -96,10 +108,9 @@ TEST_F(LegacyOTAUpdateRunTest, CopiesEjectsAndSucceedsWithTheOldVersionThenTheTa
         (QStringList { QStringLiteral("marker removed"), QStringLiteral("update.bin"), QStringLiteral("Lang"),
             QStringLiteral("flush"), QStringLiteral("marker"), QStringLiteral("eject") }));
 
-    // The tap flashes it: the HID link drops and comes back on 1.5, which clears the dialog.
+    // The tap flashes it: the HID link drops and comes back on 1.5.
     device->tapScreen();
     ASSERT_TRUE(runUntil([&] { return hid->isConnected() && hid->firmwareVersion() == QStringLiteral("1.5"); }));
-    EXPECT_FALSE(page->firmwareUpdateState().has_value());
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("update.bin"))));
 }
 
@@ -117,8 +128,7 @@ TEST_F(LegacyOTAUpdateRunTest, HIDDownAtTheBranchSendsNothingAndWaitsForNothing)
                                       "already"),
             QStringLiteral(
                 "FAILED: device storage did not mount within 20s of the OTA command (usb.isConnected=false)") }));
-    ASSERT_TRUE(page->firmwareUpdateState().has_value());
-    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::updateFailed);
+    EXPECT_EQ(kind(), OTAEnd::updateFailed);
 
     // Already in storage mode with its volume: copied at once; its volume stays after the eject and
     // it never comes back over HID.
@@ -135,7 +145,7 @@ TEST_F(LegacyOTAUpdateRunTest, HIDDownAtTheBranchSendsNothingAndWaitsForNothing)
         QStringLiteral("FAILED: device did not reconnect over HID within 180s — hid.isConnected=false, "
                        "usb.mountPoint=%1, storage ever unmounted=false")
             .arg(volumePath));
-    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::updateFailed);
+    EXPECT_EQ(kind(), OTAEnd::updateFailed);
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("Lang/.done"))));
     EXPECT_TRUE(oracle->flagged().isEmpty()) << oracle->flagged().front().path.toStdString();
 }
@@ -149,7 +159,7 @@ TEST_F(LegacyOTAUpdateRunTest, FailuresEndInTheirLines)
     EXPECT_EQ(failureLine(),
         QStringLiteral("FAILED: device storage did not mount within 20s of the OTA command (usb.isConnected=false)"));
     EXPECT_NEAR(progress.back(), 0.825, 1e-9);
-    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::updateFailed);
+    EXPECT_EQ(kind(), OTAEnd::updateFailed);
     EXPECT_EQ(ejector->calls, 0);
     device->otaKnobs().legacyVolumeNever = false;
 }
@@ -160,7 +170,7 @@ TEST_F(LegacyOTAUpdateRunTest, CopyFailureLeavesNoMarkerAndNoEject)
     runUpdate();
     EXPECT_TRUE(failureLine().startsWith(QStringLiteral("FAILED copying files to device: ")))
         << updateLines().join(u'\n').toStdString();
-    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::updateFailed);
+    EXPECT_EQ(kind(), OTAEnd::updateFailed);
     EXPECT_EQ(ejector->calls, 0);
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("Lang/.done"))));
     EXPECT_TRUE(usb->mountPath().has_value()) << "the volume stays mounted";
@@ -175,7 +185,7 @@ TEST_F(LegacyOTAUpdateRunTest, NeverBackAfterTheUnmount)
         QStringLiteral("FAILED: device did not reconnect over HID within 180s — hid.isConnected=false, "
                        "usb.mountPoint=nil, storage ever unmounted=true"));
     EXPECT_EQ(updateLines().filter(QStringLiteral("storage unmounted (device is rebooting)")).size(), 1);
-    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::updateFailed);
+    EXPECT_EQ(kind(), OTAEnd::updateFailed);
 }
 
 TEST_F(LegacyOTAUpdateRunTest, NeverBackWithTheVolumeStillMounted)
@@ -188,7 +198,7 @@ TEST_F(LegacyOTAUpdateRunTest, NeverBackWithTheVolumeStillMounted)
         QStringLiteral("FAILED: device did not reconnect over HID within 180s — hid.isConnected=false, "
                        "usb.mountPoint=%1, storage ever unmounted=false")
             .arg(volumePath));
-    EXPECT_EQ(page->firmwareUpdateState()->kind, Kind::updateFailed);
+    EXPECT_EQ(kind(), OTAEnd::updateFailed);
     EXPECT_TRUE(updateLines().filter(QStringLiteral("storage unmounted")).isEmpty());
     EXPECT_TRUE(oracle->flagged().isEmpty()) << oracle->flagged().front().path.toStdString();
 }

@@ -1,4 +1,4 @@
-#include "firmware/page/PinnedVolume.h"
+#include "firmware/run/PinnedVolume.h"
 
 namespace korvel {
 

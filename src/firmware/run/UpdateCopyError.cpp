@@ -1,4 +1,4 @@
-#include "firmware/page/UpdateCopyError.h"
+#include "firmware/run/UpdateCopyError.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "firmware/page/LegacyOTAUpdateRun.h"
+#include "firmware/run/LegacyOTAUpdateRun.h"
 
 #include "core/Blocking.h"
 #include "core/Log.h"
@@ -8,11 +8,11 @@
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/LanguagePackInstaller.h"
-#include "firmware/page/FirmwareDashboardModel.h"
-#include "firmware/page/FirmwareViewText.h"
-#include "firmware/page/PinnedVolume.h"
-#include "firmware/page/ReconnectWait.h"
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/FirmwareUpdateRun.h"
+#include "firmware/run/PinnedVolume.h"
+#include "firmware/run/ReconnectWait.h"
+#include "firmware/run/RunText.h"
+#include "firmware/run/UpdateFiles.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -25,26 +25,29 @@ namespace korvel {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = FirmwareUpdateState::Kind;
+using Code = FirmwareUpdateError::Code;
+using Outcome = FirmwareUpdateRun::Outcome;
 
 constexpr int volumePolls = 25;
 
 } // namespace
 
-QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, PreparedFirmwareUpdate update,
-    std::shared_ptr<HIDDropMonitor> monitor, Log log)
+QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, PreparedFirmwareUpdate update, Log log)
 {
-    FirmwareDashboardModel* const p = page.data();
+    FirmwareUpdateRun* const p = self.data();
+    const auto abandoned = [] { return std::unexpected(FirmwareUpdateError::of(Code::abandoned)); };
     if (!p)
-        co_return;
-    const auto [hid, usb, manager, services] = p->runDevices();
-    const auto fail = [&] { p->showUpdateOutcome(FirmwareUpdateState::of(Kind::updateFailed)); };
+        co_return abandoned();
+    const FirmwareUpdateRun::Services services = p->services();
+    const QPointer<HIDDeviceManager> hid = services.hid;
+    const QPointer<USBDeviceManager> usb = services.usb;
+    const QPointer<FirmwareUpdateManager> manager = services.manager;
+    const auto fail = [] { return std::unexpected(FirmwareUpdateError::of(Code::otaFailed)); };
     const auto mountPath = [usb]() -> std::optional<QString> { return usb ? usb->mountPath() : std::nullopt; };
 
     // 1. The device leaves HID on purpose from here on: a drop no longer stops the run.
-    if (p->m_hidDropMonitor == monitor)
-        p->m_hidDropMonitor.reset();
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Switching to OTA mode..."));
+    p->releaseHIDDropWatch();
+    p->setPhase(runText("Switching to OTA mode..."));
 
     if (hid && hid->isConnected()) {
         hid->clearFirmwareVersion();
@@ -52,9 +55,9 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
         (void)hid->sendRaw(HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA"));
         for (int polls = 0; !mountPath() && polls < volumePolls; ++polls) {
             co_await sleepFor(ReconnectWait::pollInterval);
-            if (!page)
-                co_return;
-            p->setFirmwareUpdateProgress(std::min(p->m_firmwareUpdateProgress.value_or(0.7) + 0.005, 0.85));
+            if (!self)
+                co_return abandoned();
+            p->setProgress(std::min(p->progress().value_or(0.7) + 0.005, 0.85));
         }
     } else {
         log(QStringLiteral("HID not connected — skipping OTA command, expecting storage to be mounted already"));
@@ -66,12 +69,11 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     if (!pinned) {
         log(QStringLiteral("FAILED: device storage did not mount within 20s of the OTA command (usb.isConnected=%1)")
                 .arg(log::boolText(usb && usb->isConnected())));
-        fail();
-        co_return;
+        co_return fail();
     }
     const PinnedVolume volume = *pinned;
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Copying files to device..."));
-    p->setFirmwareUpdateProgress(0.88);
+    p->setPhase(runText("Copying files to device..."));
+    p->setProgress(0.88);
     log(QStringLiteral("storage mounted at ") + volume.root());
 
     // 3. Marker removed, update.bin, Lang, flush, marker written: a volume holding Lang/.done holds
@@ -79,18 +81,8 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     LanguagePackInstaller::Environment installEnvironment;
     installEnvironment.headerKey = services.headerKey;
     installEnvironment.flushVolume = services.flushVolume;
-    const quint64 epoch = ++p->m_reportEpoch;
-    auto report = [page, epoch](int done, int total) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [page, epoch, done, total] {
-                if (!page || page->m_reportEpoch != epoch || !page->m_firmwareUpdateProgress)
-                    return;
-                page->setFirmwareUpdateProgress(0.88 + static_cast<double>(done) / std::max(total, 1) * 0.1);
-            },
-            Qt::QueuedConnection);
-    };
-    auto copy = [volume, update, installEnvironment, monitor, report]() -> std::expected<qint64, QString> {
+    auto report = p->otaCopyProgressReporter();
+    auto copy = [volume, update, installEnvironment, report]() -> std::expected<qint64, QString> {
         if (!volume.isPresent())
             return std::unexpected(UpdateCopyError::of(UpdateCopyError::Code::volumeGone).description());
         LanguagePackInstaller::removeDoneMarker(volume.root());
@@ -114,13 +106,12 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
         return *copied;
     };
     const auto copied = co_await runBlocking(std::move(copy));
-    if (!page)
-        co_return;
+    if (!self)
+        co_return abandoned();
     p->endProgressReports();
     if (!copied) {
         log(QStringLiteral("FAILED copying files to device: ") + copied.error());
-        fail();
-        co_return;
+        co_return fail();
     }
     log(QStringLiteral("copied update.bin (%1 bytes) and the language pack, Lang/.done written").arg(*copied));
 
@@ -128,12 +119,12 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     if (services.ejector) {
         auto ejecting = LanguagePackInstaller::ejectVolume(*services.ejector, volume.root());
         co_await std::move(ejecting);
-        if (!page)
-            co_return;
+        if (!self)
+            co_return abandoned();
     }
 
     // 5. The device flashes and comes back over HID.
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Finishing update..."));
+    p->setPhase(runText("Finishing update..."));
     log(QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID"));
     bool unmounted = false;
     const auto noteUnmount = [&] {
@@ -149,28 +140,27 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     };
     auto waiting = ReconnectWait::run(hid, afterSleep);
     const auto reported = co_await std::move(waiting);
-    if (!page)
-        co_return;
+    if (!self)
+        co_return abandoned();
     if (!reported) {
         const auto stillMounted = mountPath();
         log(QStringLiteral("FAILED: device did not reconnect over HID within 180s — hid.isConnected=%1, "
                            "usb.mountPoint=%2, storage ever unmounted=%3")
                 .arg(log::boolText(hid && hid->isConnected()), stillMounted.value_or(QStringLiteral("nil")),
                     log::boolText(unmounted)));
-        fail();
-        co_return;
+        co_return fail();
     }
     QString line = QStringLiteral("device reconnected reporting ") + *reported;
     if (*reported != update.info.version)
         line += QStringLiteral(" — WARNING: expected ") + update.info.version;
     log(line);
-    p->setFirmwareUpdateProgress(1.0);
+    p->setProgress(1.0);
     co_await sleepFor(300ms);
-    if (!page)
-        co_return;
-    p->showUpdateOutcome(FirmwareUpdateState::of(Kind::updateSuccess));
+    if (!self)
+        co_return abandoned();
     if (manager)
         manager->setIdle();
+    co_return FirmwareUpdateSuccess { PreparedFirmwareUpdate::Path::legacyOta, *reported };
 }
 
 } // namespace korvel

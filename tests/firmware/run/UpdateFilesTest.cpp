@@ -1,4 +1,4 @@
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/UpdateFiles.h"
 
 #include "core/Log.h"
 #include "core/VirtualClock.h"

@@ -1,5 +1,6 @@
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/UpdateFiles.h"
 
+#include "core/Files.h"
 #include "device/gate/TemporarySibling.h"
 #include "firmware/LanguagePackInstaller.h"
 
@@ -11,9 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -25,32 +23,6 @@ QString childPath(const QString& folder, const QString& name)
 }
 
 const QDir::Filters allEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and reports the outcome: a write error can surface only here.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -72,16 +44,16 @@ UpdateFiles::Space UpdateFiles::checkUpdateSpace(
 
 qint64 UpdateFiles::allocatedSize(const QString& path, qint64 blockSize)
 {
-    struct stat info { };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    const auto info = files::status(path, files::Links::refuse);
+    if (!info)
         return 0;
-    if (S_ISDIR(info.st_mode)) {
+    if (info->kind == files::Kind::folder) {
         qint64 total = blockSize;
         for (const QString& name : QDir(path).entryList(allEntries))
             total += allocatedSize(childPath(path, name), blockSize);
         return total;
     }
-    const qint64 size = info.st_size;
+    const qint64 size = info->size;
     return (size + blockSize - 1) / blockSize * blockSize;
 }
 
@@ -90,8 +62,8 @@ int UpdateFiles::countVisibleFiles(const QString& path)
     const QString name = path.section(QLatin1Char('/'), -1);
     if (name.startsWith(QLatin1String("__")) || name.startsWith(QLatin1Char('.')))
         return 0;
-    struct stat info { };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const auto info = files::status(path, files::Links::refuse);
+    if (!info || info->kind != files::Kind::folder)
         return 1;
     int count = 0;
     for (const QString& entry : QDir(path).entryList(allEntries))
@@ -107,51 +79,46 @@ bool UpdateFiles::isFirmwareLeftover(QStringView name)
 std::expected<QByteArray, int> UpdateFiles::copyPlainFile(
     const QString& source, const QString& destination, const StopCheck& stop, bool sync)
 {
-    FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.get() < 0)
-        return std::unexpected(errno);
-    struct stat info { };
-    if (::fstat(in.get(), &info) != 0)
-        return std::unexpected(errno);
-    if (!S_ISREG(info.st_mode))
+    auto in = files::open(source, { .links = files::Links::refuse });
+    if (!in)
+        return std::unexpected(in.error().value());
+    const auto info = files::status(in->get());
+    if (!info)
+        return std::unexpected(info.error().value());
+    if (info->kind != files::Kind::regular)
         return std::unexpected(EINVAL);
-    const QByteArray target = QFile::encodeName(destination);
-    FileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.get() < 0)
-        return std::unexpected(errno);
-    const auto fail = [&](int error) {
-        ::unlink(target.constData());
-        return std::unexpected(error);
+    auto out = files::open(destination,
+        { .access = files::Access::write,
+            .create = files::Create::exclusive,
+            .links = files::Links::refuse,
+            .permissions = 0644 });
+    if (!out)
+        return std::unexpected(out.error().value());
+    const auto fail = [&](const std::error_code& error) {
+        (void)files::remove(destination);
+        return std::unexpected(error.value());
     };
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
     std::array<char, 1 << 16> buffer {};
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (got == 0)
+        const auto got = files::read(in->get(), buffer.data(), buffer.size());
+        if (!got)
+            return fail(got.error());
+        if (*got == 0)
             break;
         if (stop && stop())
             return std::unexpected(ECANCELED);
-        hash.addData(QByteArrayView(buffer.data(), got));
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t n = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(errno);
-            }
-            written += n;
-        }
+        hash.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(*got)));
+        if (const auto error = files::writeAll(out->get(), buffer.data(), *got))
+            return fail(error);
     }
-    if (sync && ::fsync(out.get()) != 0)
-        return fail(errno);
-    if (out.close() != 0)
-        return fail(errno);
+    if (sync) {
+        if (const auto error = files::flush(out->get()))
+            return fail(error);
+    }
+    if (const auto error = out->close())
+        return fail(error);
     return hash.result();
 }
 
@@ -173,37 +140,34 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
 
     // What this copy wrote goes again when it stops, but only from the volume it was written to:
     // a volume that went is no longer Korvel's to write, and a bare folder left behind never was.
-    const auto removeWritten = [&volume](const QByteArray& path) {
+    const auto removeWritten = [&volume](const QString& path) {
         if (volume.isPresent())
-            ::unlink(path.constData());
+            (void)files::remove(path);
     };
     const QString target = childPath(volume.root(), firmwareName);
-    const QByteArray targetName = QFile::encodeName(target);
     removeFirmwareFiles(volume.root());
     const QString temporary
         = childPath(volume.root(), TemporarySibling::name(firmwareName, QRandomGenerator::global()->generate64()));
-    const QByteArray temporaryName = QFile::encodeName(temporary);
     const auto copied = copyPlainFile(
         firmwareFile, temporary, [&] { return stopReason().has_value(); }, true);
     if (!copied) {
         if (copied.error() == ECANCELED) {
-            removeWritten(temporaryName);
+            removeWritten(temporary);
             return std::unexpected(stopReason().value_or(UpdateCopyError::of(UpdateCopyError::Code::cancelled)));
         }
         return std::unexpected(UpdateCopyError::file(copied.error()));
     }
     if (*copied != firmwareSha256) {
-        removeWritten(temporaryName);
+        removeWritten(temporary);
         return std::unexpected(UpdateCopyError::of(UpdateCopyError::Code::firmwareChanged));
     }
     if (const auto stop = stopReason()) {
-        removeWritten(temporaryName);
+        removeWritten(temporary);
         return std::unexpected(*stop);
     }
-    if (::rename(temporaryName.constData(), targetName.constData()) != 0) {
-        const int error = errno;
-        removeWritten(temporaryName);
-        return std::unexpected(UpdateCopyError::file(error));
+    if (const auto error = files::rename(temporary, target)) {
+        removeWritten(temporary);
+        return std::unexpected(UpdateCopyError::file(error.value()));
     }
     progress(1, total);
 
@@ -214,34 +178,33 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
         if (installed.error() == std::errc::operation_canceled) {
             if (const auto stop = stopReason()) {
                 // A whole update.bin beside half a language pack is no update to leave behind.
-                removeWritten(targetName);
+                removeWritten(target);
                 return std::unexpected(*stop);
             }
         }
         return std::unexpected(UpdateCopyError::file(installed.error().value()));
     }
 
-    struct stat info { };
-    if (::stat(targetName.constData(), &info) != 0)
+    const auto written = files::status(target);
+    if (!written)
         return -1;
-    return static_cast<qint64>(info.st_size);
+    return written->size;
 }
 
 void UpdateFiles::removeFirmwareFiles(const QString& volumeRoot)
 {
-    const QByteArray root = QFile::encodeName(volumeRoot);
-    const int folder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
+    const auto folder = files::openFolder(volumeRoot, files::Links::refuse);
+    if (!folder)
         return;
-    ::unlinkat(folder, QFile::encodeName(firmwareName).constData(), 0);
+    (void)files::removeAt(*folder, QFile::encodeName(firmwareName));
     for (const QString& name : QDir(volumeRoot).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        struct stat info { };
         const QByteArray entry = QFile::encodeName(name);
-        if (isFirmwareLeftover(name) && ::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(info.st_mode))
-            ::unlinkat(folder, entry.constData(), 0);
+        if (!isFirmwareLeftover(name))
+            continue;
+        const auto info = files::statusAt(*folder, entry, files::Links::refuse);
+        if (info && info->kind == files::Kind::regular)
+            (void)files::removeAt(*folder, entry);
     }
-    ::close(folder);
 }
 
 void UpdateFiles::removeUpdateFile(const PinnedVolume& volume, const VolumeFlush& flush)

@@ -1,4 +1,4 @@
-#include "firmware/page/ReconnectWait.h"
+#include "firmware/run/ReconnectWait.h"
 
 #include "core/Sleep.h"
 #include "device/hid/HIDDeviceManager.h"

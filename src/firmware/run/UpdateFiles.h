@@ -2,9 +2,9 @@
 
 #include "core/VolumeBlocks.h"
 #include "firmware/PreparedLanguagePack.h"
-#include "firmware/page/HIDDropMonitor.h"
-#include "firmware/page/PinnedVolume.h"
-#include "firmware/page/UpdateCopyError.h"
+#include "firmware/run/HIDDropMonitor.h"
+#include "firmware/run/PinnedVolume.h"
+#include "firmware/run/UpdateCopyError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +21,7 @@ class LanguagePackInstaller;
 
 // The file work of an update on the device volume: the free-space check, the copy of update.bin
 // and the Lang folder, and the removal of update.bin before an update is called off. Everything
-// here blocks; the Device page runs it on the thread pool.
+// here blocks; the update run runs it on the thread pool.
 class UpdateFiles {
 public:
     struct Space {

@@ -1,16 +1,14 @@
-#include "firmware/page/RecoveryData.h"
+#include "firmware/run/RecoveryData.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/UpdateFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -28,22 +26,22 @@ QString recoveryChildPath(const QString& folder, const QString& name)
 
 enum class EntryKind { folder, regular, other, unknown };
 
+// What stands at path itself, a link not followed.
 EntryKind kindOf(const QString& path)
 {
-    struct stat info { };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    const auto info = files::status(path, files::Links::refuse);
+    if (!info)
         return EntryKind::unknown;
-    if (S_ISDIR(info.st_mode))
+    if (info->kind == files::Kind::folder)
         return EntryKind::folder;
-    if (S_ISREG(info.st_mode))
+    if (info->kind == files::Kind::regular)
         return EntryKind::regular;
     return EntryKind::other;
 }
 
 bool exists(const QString& path)
 {
-    struct stat info { };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return files::status(path, files::Links::refuse).has_value();
 }
 
 struct Item {
@@ -55,22 +53,17 @@ struct Item {
 // The folder's entries in the order the file system lists them, skipped names left out.
 std::expected<QList<Item>, int> listFolder(const QString& folder)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return std::unexpected(errno);
+    const auto entries = files::list(folder);
+    if (!entries)
+        return std::unexpected(entries.error().value());
     QList<Item> items;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String("..") || RecoveryData::isSkippedName(name))
+    for (const files::Entry& entry : *entries) {
+        const QString name = entry.text();
+        if (RecoveryData::isSkippedName(name))
             continue;
         const QString path = recoveryChildPath(folder, name);
         items.append({ name, path, kindOf(path) });
     }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0)
-        return std::unexpected(error);
     return items;
 }
 
@@ -142,9 +135,10 @@ struct Merge {
     {
         const EntryKind there = kindOf(destination);
         if (there == EntryKind::unknown) {
-            if (::mkdir(QFile::encodeName(destination).constData(), 0755) != 0) {
-                logRecoveryCopy(QStringLiteral("failed to create dir %1: %2")
-                                    .arg(log::outside(source.name), QString::fromLocal8Bit(std::strerror(errno))));
+            if (const auto error = files::makeFolder(destination, 0755)) {
+                logRecoveryCopy(
+                    QStringLiteral("failed to create dir %1: %2")
+                        .arg(log::outside(source.name), QString::fromLocal8Bit(std::strerror(error.value()))));
                 failedNames << source.name + QLatin1Char('/');
                 failedCount += std::max(1, UpdateFiles::countVisibleFiles(source.path));
                 return true;
@@ -253,26 +247,18 @@ bool RecoveryData::isSkippedName(const QString& name)
 
 void RecoveryData::removeQuietly(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info { };
-    if (::lstat(name.constData(), &info) != 0)
+    const auto info = files::status(path, files::Links::refuse);
+    if (!info)
         return;
-    if (!S_ISDIR(info.st_mode)) {
-        ::unlink(name.constData());
+    if (info->kind != files::Kind::folder) {
+        (void)files::remove(path);
         return;
     }
-    if (DIR* dir = ::opendir(name.constData())) {
-        QStringList children;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QString child = QFile::decodeName(entry->d_name);
-            if (child != QLatin1String(".") && child != QLatin1String(".."))
-                children << recoveryChildPath(path, child);
-        }
-        ::closedir(dir);
-        for (const QString& child : children)
-            removeQuietly(child);
+    if (const auto children = files::list(path)) {
+        for (const files::Entry& child : *children)
+            removeQuietly(recoveryChildPath(path, child.text()));
     }
-    ::rmdir(name.constData());
+    (void)files::removeFolder(path);
 }
 
 std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(

@@ -1,4 +1,4 @@
-#include "firmware/page/DualModeUpdateRun.h"
+#include "firmware/run/DualModeUpdateRun.h"
 
 #include "core/Blocking.h"
 #include "core/Log.h"
@@ -10,11 +10,11 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/FirmwareVersion.h"
 #include "firmware/LanguagePackInstaller.h"
-#include "firmware/page/FirmwareDashboardModel.h"
-#include "firmware/page/FirmwareViewText.h"
-#include "firmware/page/PinnedVolume.h"
-#include "firmware/page/ReconnectWait.h"
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/FirmwareUpdateRun.h"
+#include "firmware/run/PinnedVolume.h"
+#include "firmware/run/ReconnectWait.h"
+#include "firmware/run/RunText.h"
+#include "firmware/run/UpdateFiles.h"
 
 #include <QCoreApplication>
 
@@ -25,7 +25,8 @@ namespace korvel {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = FirmwareUpdateState::Kind;
+using Code = FirmwareUpdateError::Code;
+using Outcome = FirmwareUpdateRun::Outcome;
 
 // What a copy or flush that failed says in the log.
 struct CopyFailure {
@@ -34,13 +35,17 @@ struct CopyFailure {
 
 } // namespace
 
-QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, PreparedFirmwareUpdate update,
-    std::shared_ptr<HIDDropMonitor> monitor, Log log)
+QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, PreparedFirmwareUpdate update, Log log)
 {
-    FirmwareDashboardModel* const p = page.data();
+    FirmwareUpdateRun* const p = self.data();
+    const auto abandoned = [] { return std::unexpected(FirmwareUpdateError::of(Code::abandoned)); };
     if (!p)
-        co_return;
-    const auto [hid, usb, manager, services] = p->runDevices();
+        co_return abandoned();
+    const FirmwareUpdateRun::Services services = p->services();
+    const QPointer<HIDDeviceManager> hid = services.hid;
+    const QPointer<USBDeviceManager> usb = services.usb;
+    const QPointer<FirmwareUpdateManager> manager = services.manager;
+    const std::shared_ptr<HIDDropMonitor> monitor = p->hidDropMonitor();
     const QPointer<StorageAccessCoordinator> coordinator = services.coordinator;
 
     bool closed = false;
@@ -52,7 +57,7 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
             coordinator->endFirmwareOperation(storageReleased, false);
     };
     const auto fail
-        = [&](const QString& message) { p->showUpdateOutcome(FirmwareUpdateState::of(Kind::dualModeFailed, message)); };
+        = [](const QString& message) { return std::unexpected(FirmwareUpdateError::of(Code::deviceFailed, message)); };
     const auto sendCommand = [hid](std::uint8_t code, const HIDCmd::ShortFrame& frame,
                                  QString label) -> QCoro::Task<HIDDeviceManager::StorageResult> {
         if (!hid)
@@ -62,7 +67,7 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     };
 
     // The way out with Cmd0D; volume: the pinned volume to remove update.bin from first.
-    const auto abort = [&](QString message, std::optional<PinnedVolume> volume) -> QCoro::Task<> {
+    const auto abort = [&](QString message, std::optional<PinnedVolume> volume) -> QCoro::Task<Outcome> {
         if (volume) {
             auto removal
                 = [pinned = *volume, flush = services.flushVolume] { UpdateFiles::removeUpdateFile(pinned, flush); };
@@ -70,24 +75,24 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         }
         auto cancelling = sendCommand(HIDCmd::code::cancelUpdate, HIDCmd::Cmd0D, QStringLiteral("Cmd0D cancel update"));
         const auto cancelled = co_await std::move(cancelling);
-        if (!page) {
+        if (!self) {
             closeOperation(cancelled.has_value());
-            co_return;
+            co_return abandoned();
         }
         if (cancelled)
             log(QStringLiteral("Cmd0D acknowledged"));
         else
             log(QStringLiteral("Cmd0D failed: ") + cancelled.error().description());
         log(QStringLiteral("FAILED: ") + message);
-        fail(message);
         closeOperation(cancelled.has_value());
+        co_return fail(message);
     };
     // The drop check: a tripped monitor ends the run here, with nothing more sent or written.
-    const auto stopped = [&] {
-        if (!p->stopIfHIDDroppedDuringUpdate(*monitor, log))
-            return false;
-        closeOperation(false);
-        return true;
+    const auto stopped = [&]() -> std::optional<FirmwareUpdateError> {
+        auto stop = p->stopIfHIDDropped(log);
+        if (stop)
+            closeOperation(false);
+        return stop;
     };
 
     // 1. The coordinator stands aside while the update runs.
@@ -95,40 +100,38 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         auto beginning = coordinator->beginFirmwareOperation();
         co_await std::move(beginning);
     }
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
 
     // 2. Cmd03.
-    const QString noResponse = FirmwareViewText::pageText("The device didn't respond to the update command.");
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Switching to OTA mode..."));
+    const QString noResponse = runText("The device didn't respond to the update command.");
+    p->setPhase(runText("Switching to OTA mode..."));
     log(QStringLiteral("sending Cmd03 (dual mode)"));
     auto announcing = sendCommand(HIDCmd::code::firmwareUpdate, HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA (dual mode)"));
     const auto announced = co_await std::move(announcing);
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
     if (!announced) {
-        if (stopped())
-            co_return;
+        if (auto stop = stopped())
+            co_return std::unexpected(*stop);
         log(QStringLiteral("Cmd03 failed: ") + announced.error().description());
         auto aborting = abort(noResponse, std::nullopt);
-        co_await std::move(aborting);
-        co_return;
+        co_return co_await std::move(aborting);
     }
 
     // 3. The volume, pinned for the rest of the run.
-    if (stopped())
-        co_return;
-    p->setFirmwareUpdateProgress(0.72);
+    if (auto stop = stopped())
+        co_return std::unexpected(*stop);
+    p->setProgress(0.72);
     const auto mountPath = usb ? usb->mountPath() : std::nullopt;
     const auto pinned = mountPath ? PinnedVolume::take(*mountPath, services.mountProbe) : std::nullopt;
     if (!pinned) {
-        auto aborting = abort(FirmwareViewText::pageText("The device storage isn't available."), std::nullopt);
-        co_await std::move(aborting);
-        co_return;
+        auto aborting = abort(runText("The device storage isn't available."), std::nullopt);
+        co_return co_await std::move(aborting);
     }
     const PinnedVolume volume = *pinned;
     const QString root = volume.root();
@@ -137,36 +140,34 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     auto spaceCheck = [root, file = update.firmwareFile, lang = update.languagePack.directory,
                           stat = services.statVolume] { return UpdateFiles::checkUpdateSpace(root, file, lang, stat); };
     const UpdateFiles::Space space = co_await runBlocking(std::move(spaceCheck));
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
     log(QStringLiteral("space: need %1 bytes (incl. 10% margin), have %2 (free + overwritten)")
             .arg(space.need)
             .arg(space.have));
-    if (stopped())
-        co_return;
+    if (auto stop = stopped())
+        co_return std::unexpected(*stop);
     if (space.have < space.need) {
-        auto aborting
-            = abort(FirmwareViewText::pageText(
-                        "Not enough space on the device for the update. Delete some photos or videos and try again."),
-                std::nullopt);
-        co_await std::move(aborting);
-        co_return;
+        auto aborting = abort(
+            runText("Not enough space on the device for the update. Delete some photos or videos and try again."),
+            std::nullopt);
+        co_return co_await std::move(aborting);
     }
 
     // 5. Copy and flush.
-    const QString copying = FirmwareViewText::pageText("Copying files to device...");
-    p->setFirmwareUpdatePhase(copying);
+    const QString copying = runText("Copying files to device...");
+    p->setPhase(copying);
     auto counting = [volume, lang = update.languagePack.directory] {
         if (volume.isPresent())
             LanguagePackInstaller::removeDoneMarker(volume.root());
         return UpdateFiles::countVisibleFiles(lang);
     };
     const int fileCount = co_await runBlocking(std::move(counting));
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
     LanguagePackInstaller::Environment installEnvironment;
     installEnvironment.headerKey = services.headerKey;
@@ -177,9 +178,9 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
             installer, fileCount, *monitor, report);
     };
     const auto copied = co_await runBlocking(std::move(copy));
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
     // A report still queued from the copy's thread must not put the card back on "Copying...".
     p->endProgressReports();
@@ -187,7 +188,7 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     if (!copied) {
         failure = CopyFailure { copied.error().description() };
     } else {
-        p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Finishing update..."));
+        p->setPhase(runText("Finishing update..."));
         auto flushing = [volume, flush = services.flushVolume]() -> std::optional<QString> {
             if (!volume.isPresent())
                 return UpdateCopyError::of(UpdateCopyError::Code::volumeGone).description();
@@ -199,67 +200,61 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
             return std::nullopt;
         };
         const auto flushError = co_await runBlocking(std::move(flushing));
-        if (!page) {
+        if (!self) {
             closeOperation(false);
-            co_return;
+            co_return abandoned();
         }
         if (flushError)
             failure = CopyFailure { QStringLiteral("flush failed: ") + *flushError };
     }
 
     if (failure) {
-        if (stopped())
-            co_return;
+        if (auto stop = stopped())
+            co_return std::unexpected(*stop);
         log(QStringLiteral("copy failed: ") + failure->description);
         // The volume settles after a failure before it is judged.
         co_await sleepFor(2500ms);
-        if (!page) {
+        if (!self) {
             closeOperation(false);
-            co_return;
+            co_return abandoned();
         }
-        if (stopped())
-            co_return;
+        if (auto stop = stopped())
+            co_return std::unexpected(*stop);
         auto stillThere = [volume] { return volume.isPresent(); };
         const bool present = co_await runBlocking(std::move(stillThere));
-        if (!page) {
+        if (!self) {
             closeOperation(false);
-            co_return;
+            co_return abandoned();
         }
         if (present) {
             log(QStringLiteral("FAILED (U2): copy failed, storage still there"));
-            auto aborting = abort(
-                FirmwareViewText::pageText("Failed to copy the update to the device.") + QStringLiteral(" (U2)"),
-                volume);
-            co_await std::move(aborting);
-        } else {
-            log(QStringLiteral("FAILED (U3): %1 is gone, HID still up").arg(root));
             auto aborting
-                = abort(FirmwareViewText::pageText("The device storage became unavailable while copying the update.")
-                        + QStringLiteral(" (U3)"),
-                    std::nullopt);
-            co_await std::move(aborting);
+                = abort(runText("Failed to copy the update to the device.") + QStringLiteral(" (U2)"), volume);
+            co_return co_await std::move(aborting);
         }
-        co_return;
+        log(QStringLiteral("FAILED (U3): %1 is gone, HID still up").arg(root));
+        auto aborting = abort(
+            runText("The device storage became unavailable while copying the update.") + QStringLiteral(" (U3)"),
+            std::nullopt);
+        co_return co_await std::move(aborting);
     }
 
     log(QStringLiteral("copied update.bin (%1 bytes) and the language pack, flushed").arg(*copied));
-    p->setFirmwareUpdateProgress(0.95);
-    if (stopped())
-        co_return;
+    p->setProgress(0.95);
+    if (auto stop = stopped())
+        co_return std::unexpected(*stop);
 
     // 6. Cmd0C: from here on a drop of the HID link is the device restarting.
     if (!hid || !hid->isConnected()) {
-        auto aborting = abort(FirmwareDashboardModel::updateDisconnectedMessage(), std::nullopt);
-        co_await std::move(aborting);
-        co_return;
+        auto aborting = abort(FirmwareUpdateRun::updateDisconnectedMessage(), std::nullopt);
+        co_return co_await std::move(aborting);
     }
-    if (p->m_hidDropMonitor == monitor)
-        p->m_hidDropMonitor.reset();
+    p->releaseHIDDropWatch();
     auto reloading = sendCommand(HIDCmd::code::reloadFirmware, HIDCmd::Cmd0C, QStringLiteral("Cmd0C reload FW"));
     const auto reloaded = co_await std::move(reloading);
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
     if (reloaded) {
         log(QStringLiteral("Cmd0C acknowledged"));
@@ -270,54 +265,51 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         // update.bin goes only from the volume this run pinned, while it is still mounted there.
         const bool mounted = usb && usb->mountPath() && volume.isPresent();
         auto aborting = abort(noResponse, mounted ? std::optional<PinnedVolume>(volume) : std::nullopt);
-        co_await std::move(aborting);
-        co_return;
+        co_return co_await std::move(aborting);
     }
 
     // 7. The restart: only a version reported after it counts.
     if (hid)
         hid->clearFirmwareVersion();
     log(QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID"));
-    auto creep = [page](int, bool) {
-        if (!page || !page->m_firmwareUpdateProgress)
+    auto creep = [self](int, bool) {
+        if (!self || !self->progress())
             return;
-        const double shown = *page->m_firmwareUpdateProgress;
-        page->setFirmwareUpdateProgress((0.99 - shown) * 0.03 + shown);
+        const double shown = *self->progress();
+        self->setProgress((0.99 - shown) * 0.03 + shown);
     };
     auto waiting = ReconnectWait::run(hid, creep);
     const auto reported = co_await std::move(waiting);
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
     if (!reported) {
         log(QStringLiteral("device did not reconnect over HID within 180s (hid.isConnected=%1)")
                 .arg(log::boolText(hid && hid->isConnected())));
-        const QString message = FirmwareViewText::pageText("The device didn't restart after the update.");
+        const QString message = runText("The device didn't restart after the update.");
         log(QStringLiteral("FAILED: ") + message);
-        fail(message);
         closeOperation(false);
-        co_return;
+        co_return fail(message);
     }
     log(QStringLiteral("device reconnected reporting %1, expected %2").arg(*reported, update.info.version));
     if (!isSameFirmwareVersion(*reported, update.info.version)) {
-        const QString message = FirmwareViewText::pageText("The device reports firmware %1 after the update, not %2.")
-                                    .arg(*reported, update.info.version);
+        const QString message
+            = runText("The device reports firmware %1 after the update, not %2.").arg(*reported, update.info.version);
         log(QStringLiteral("FAILED: ") + message);
-        fail(message);
         closeOperation(false);
-        co_return;
+        co_return fail(message);
     }
-    p->setFirmwareUpdateProgress(1.0);
+    p->setProgress(1.0);
     co_await sleepFor(300ms);
-    if (!page) {
+    if (!self) {
         closeOperation(false);
-        co_return;
+        co_return abandoned();
     }
-    p->showUpdateOutcome(FirmwareUpdateState::of(Kind::dualModeSuccess, *reported));
     if (manager)
         manager->setIdle();
     closeOperation(false);
+    co_return FirmwareUpdateSuccess { PreparedFirmwareUpdate::Path::dualMode, *reported };
 }
 
 } // namespace korvel

@@ -37,7 +37,7 @@ struct RecoveryCopyError {
 };
 
 // The recovery data on its way to the device: merging the unpacked archive into the volume root.
-// Blocking; the Device page runs it on the thread pool.
+// Blocking; the recovery runs it on the thread pool.
 //
 // The unpacked data comes from the network, so it is walked without following links: only
 // regular files are copied, each opened without following links, and a link, socket, FIFO or

@@ -1,10 +1,9 @@
 #include "DeviceUpdateFixture.h"
 
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/UpdateFiles.h"
 
 using namespace korvel;
 using namespace std::chrono_literals;
-using Kind = FirmwareUpdateState::Kind;
 using Comeback = SimulatedOTAKnobs::Comeback;
 
 namespace {
@@ -18,6 +17,9 @@ const QString noSpace
     = QStringLiteral("Not enough space on the device for the update. Delete some photos or videos and try again.");
 const QString stopped = QStringLiteral("STOPPED: HID dropped — nothing more is sent or written");
 
+// How a dual-mode update ends, as the page shows it.
+enum class DualModeEnd { dualModeSuccess, dualModeFailed };
+
 class DualModeUpdateRunTest : public test::DeviceUpdateFixture {
 public:
     // need and what the volume already holds of an earlier update, at the simulated volume's blocks.
@@ -30,12 +32,19 @@ public:
 
     void runUpdate(bool watchDrops = true)
     {
-        auto monitor = std::make_shared<HIDDropMonitor>();
         if (watchDrops)
-            page->watchHIDDrops(monitor);
-        auto running = test::start(page->runDualModeUpdate(update, monitor, logger()));
+            run->watchHIDDrops();
+        auto running = test::start(run->runDualModeUpdate(update, logger()));
         ASSERT_TRUE(runUntil([&] { return running.done(); }));
+        outcome = running.value();
         oracle->poll();
+    }
+    DualModeEnd kind() const { return *outcome ? DualModeEnd::dualModeSuccess : DualModeEnd::dualModeFailed; }
+    // The version reported, or the failure's text.
+    QString text() const { return *outcome ? (*outcome)->version : outcome->error().message; }
+    bool stoppedForHIDDrop() const
+    {
+        return !*outcome && outcome->error().code == FirmwareUpdateError::Code::hidDropped;
     }
 };
 
@@ -46,9 +55,9 @@ struct ExitRow {
     std::optional<bool> updateFileAtCmd0D; // none: no Cmd0D arrived
     bool storageReleased;
     QStringList lines; // the run's lines, in order, as prefixes; %1 stands for the volume's path
-    Kind kind;
+    DualModeEnd kind;
     QString text;
-    bool watchDrops = true; // the page trips the monitor when the HID link drops
+    bool watchDrops = true; // the run trips its monitor when the HID link drops
 };
 
 void PrintTo(const ExitRow& row, std::ostream* os)
@@ -70,7 +79,7 @@ std::vector<ExitRow> exitRows()
         { "S", [](auto&) {}, { c03, c0C }, std::nullopt, false,
             { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
                 QStringLiteral("device reconnected reporting 3.1.0, expected 3.1.0") },
-            Kind::dualModeSuccess, QStringLiteral("3.1.0") },
+            DualModeEnd::dualModeSuccess, QStringLiteral("3.1.0") },
         { "S with have = need",
             [](DualModeUpdateRunTest& t) {
                 const auto s = t.spaceWithNothingFree();
@@ -79,7 +88,7 @@ std::vector<ExitRow> exitRows()
             { c03, c0C }, std::nullopt, false,
             { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
                 QStringLiteral("device reconnected reporting 3.1.0") },
-            Kind::dualModeSuccess, QStringLiteral("3.1.0") },
+            DualModeEnd::dualModeSuccess, QStringLiteral("3.1.0") },
         { "S, Cmd0C answered by a drop and V3.1 for 3.1.0",
             [](DualModeUpdateRunTest& t) {
                 t.device->otaKnobs().dropHidBeforeCmd0CReply = true;
@@ -90,12 +99,12 @@ std::vector<ExitRow> exitRows()
             { sending, space, copied,
                 QStringLiteral("HID dropped before the Cmd0C reply — taking it as the FW rebooting to flash"), waiting,
                 QStringLiteral("device reconnected reporting V3.1, expected 3.1.0") },
-            Kind::dualModeSuccess, QStringLiteral("V3.1") },
+            DualModeEnd::dualModeSuccess, QStringLiteral("V3.1") },
         { "D: drop while Cmd03 is awaited",
             [](DualModeUpdateRunTest& t) { t.device->otaKnobs().dropHidBeforeCmd03Reply = true; }, { c03 },
-            std::nullopt, false, { sending, stopped }, Kind::dualModeFailed, u1 },
+            std::nullopt, false, { sending, stopped }, DualModeEnd::dualModeFailed, u1 },
         { "D: drop during the copy", [](DualModeUpdateRunTest& t) { t.dropHidAtProbe = 3; }, { c03 }, std::nullopt,
-            false, { sending, space, stopped }, Kind::dualModeFailed, u1 },
+            false, { sending, space, stopped }, DualModeEnd::dualModeFailed, u1 },
         { "D: drop during the settle",
             [](DualModeUpdateRunTest& t) {
                 t.device->otaKnobs().refuseWrites = true;
@@ -105,16 +114,16 @@ std::vector<ExitRow> exitRows()
                 };
             },
             { c03 }, std::nullopt, false, { sending, space, QStringLiteral("copy failed: "), stopped },
-            Kind::dualModeFailed, u1 },
+            DualModeEnd::dualModeFailed, u1 },
         { "3: silence", [](DualModeUpdateRunTest& t) { t.device->setDropReplies(c03, true); }, { c03, c0D }, false,
             true,
             { sending, QStringLiteral("Cmd03 failed: no reply within 2 s"), ack,
                 QStringLiteral("FAILED: ") + noResponse },
-            Kind::dualModeFailed, noResponse },
+            DualModeEnd::dualModeFailed, noResponse },
         { "3: rejection", [](DualModeUpdateRunTest& t) { t.device->setReplyStatus(c03, 2); }, { c03, c0D }, false, true,
             { sending, QStringLiteral("Cmd03 failed: device answered status 0x02"), ack,
                 QStringLiteral("FAILED: ") + noResponse },
-            Kind::dualModeFailed, noResponse },
+            DualModeEnd::dualModeFailed, noResponse },
         { "3: HID already down",
             [](DualModeUpdateRunTest& t) {
                 t.device->otaKnobs().hidReturnAfter.reset();
@@ -124,31 +133,31 @@ std::vector<ExitRow> exitRows()
             {}, std::nullopt, false,
             { sending, QStringLiteral("Cmd03 failed: device not connected"),
                 QStringLiteral("Cmd0D failed: device not connected"), QStringLiteral("FAILED: ") + noResponse },
-            Kind::dualModeFailed, noResponse, false },
+            DualModeEnd::dualModeFailed, noResponse, false },
         { "4: no volume",
             [](DualModeUpdateRunTest& t) {
                 t.device->ejectVolume();
                 ASSERT_TRUE(t.runUntil([&t] { return !t.usb->mountPath(); }));
             },
             { c03, c0D }, false, true, { sending, ack, QStringLiteral("FAILED: The device storage isn't available.") },
-            Kind::dualModeFailed, QStringLiteral("The device storage isn't available.") },
+            DualModeEnd::dualModeFailed, QStringLiteral("The device storage isn't available.") },
         { "5: have < need",
             [](DualModeUpdateRunTest& t) {
                 const auto s = t.spaceWithNothingFree();
                 t.device->setFreeSpace(s.need - s.have - 1);
             },
             { c03, c0D }, false, true, { sending, space, ack, QStringLiteral("FAILED: ") + noSpace },
-            Kind::dualModeFailed, noSpace },
+            DualModeEnd::dualModeFailed, noSpace },
         { "U2: writes refused", [](DualModeUpdateRunTest& t) { t.device->otaKnobs().refuseWrites = true; },
             { c03, c0D }, true, true,
             { sending, space, QStringLiteral("copy failed: "),
                 QStringLiteral("FAILED (U2): copy failed, storage still there"), ack, QStringLiteral("FAILED: ") + u2 },
-            Kind::dualModeFailed, u2 },
+            DualModeEnd::dualModeFailed, u2 },
         { "U3: volume lost mid-copy, its folder left",
             [](DualModeUpdateRunTest& t) { t.device->otaKnobs().loseVolumeAfterFiles = 2; }, { c03, c0D }, true, true,
             { sending, space, QStringLiteral("copy failed: The device's storage is no longer mounted."),
                 QStringLiteral("FAILED (U3): %1 is gone, HID still up"), ack, QStringLiteral("FAILED: ") + u3 },
-            Kind::dualModeFailed, u3 },
+            DualModeEnd::dualModeFailed, u3 },
         { "10: HID down after the flush",
             [](DualModeUpdateRunTest& t) {
                 t.device->otaKnobs().hidReturnAfter.reset();
@@ -157,26 +166,27 @@ std::vector<ExitRow> exitRows()
             { c03 }, std::nullopt, false,
             { sending, space, copied, QStringLiteral("Cmd0D failed: device not connected"),
                 QStringLiteral("FAILED: ") + u1 },
-            Kind::dualModeFailed, u1, false },
+            DualModeEnd::dualModeFailed, u1, false },
         { "12: Cmd0C rejected", [](DualModeUpdateRunTest& t) { t.device->setReplyStatus(c0C, 3); }, { c03, c0C, c0D },
             false, true,
             { sending, space, copied, QStringLiteral("Cmd0C failed: device answered status 0x03"), ack,
                 QStringLiteral("FAILED: ") + noResponse },
-            Kind::dualModeFailed, noResponse },
+            DualModeEnd::dualModeFailed, noResponse },
         { "M: the old version comes back",
             [](DualModeUpdateRunTest& t) { t.device->otaKnobs().comeback = Comeback::oldVersion; }, { c03, c0C },
             std::nullopt, false,
             { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
                 QStringLiteral("device reconnected reporting 3.0.0, expected 3.1.0"),
                 QStringLiteral("FAILED: The device reports firmware 3.0.0 after the update, not 3.1.0.") },
-            Kind::dualModeFailed, QStringLiteral("The device reports firmware 3.0.0 after the update, not 3.1.0.") },
+            DualModeEnd::dualModeFailed,
+            QStringLiteral("The device reports firmware 3.0.0 after the update, not 3.1.0.") },
         { "T: never back within 180 s",
             [](DualModeUpdateRunTest& t) { t.device->otaKnobs().comeback = Comeback::never; }, { c03, c0C },
             std::nullopt, false,
             { sending, space, copied, QStringLiteral("Cmd0C acknowledged"), waiting,
                 QStringLiteral("device did not reconnect over HID within 180s (hid.isConnected=false)"),
                 QStringLiteral("FAILED: The device didn't restart after the update.") },
-            Kind::dualModeFailed, QStringLiteral("The device didn't restart after the update.") },
+            DualModeEnd::dualModeFailed, QStringLiteral("The device didn't restart after the update.") },
     };
 }
 
@@ -213,15 +223,18 @@ TEST_P(DualModeExitTest, EndsAsTheTableSays)
             = row.lines[i].contains(QStringLiteral("%1")) ? row.lines[i].arg(volumePath) : row.lines[i];
         EXPECT_TRUE(logged[i].startsWith(expected)) << logged[i].toStdString() << " / " << expected.toStdString();
     }
-    ASSERT_TRUE(page->firmwareUpdateState().has_value());
-    EXPECT_EQ(page->firmwareUpdateState()->kind, row.kind);
-    EXPECT_EQ(page->firmwareUpdateState()->text, row.text);
-    EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
-    EXPECT_EQ(page->showsHIDDropStop(), row.text == u1 && row.watchDrops);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(kind(), row.kind);
+    EXPECT_EQ(text(), row.text);
+    if (!*outcome) {
+        EXPECT_EQ(outcome->error().code,
+            stoppedForHIDDrop() ? FirmwareUpdateError::Code::hidDropped : FirmwareUpdateError::Code::deviceFailed);
+    }
+    EXPECT_EQ(stoppedForHIDDrop(), row.text == u1 && row.watchDrops);
     EXPECT_TRUE(oracle->flagged().isEmpty()) << oracle->flagged().front().path.toStdString();
 
     const auto cmd0C = device->receivedFrames(HIDCmd::code::reloadFirmware);
-    if (row.kind == Kind::dualModeSuccess) {
+    if (row.kind == DualModeEnd::dualModeSuccess) {
         EXPECT_EQ(manager.availableFirmware(), std::nullopt);
         EXPECT_FALSE(QFile::exists(file(QStringLiteral("update.bin")))) << "the device took it";
         ASSERT_FALSE(progress.empty());
@@ -274,9 +287,9 @@ TEST_P(CopyCutTest, StopsAtTheNextBlockAndLeavesNoUpdateFile)
     const QStringList logged = updateLines();
     ASSERT_EQ(logged.size(), 3) << logged.join(u'\n').toStdString();
     EXPECT_EQ(logged[2], stopped);
-    ASSERT_TRUE(page->firmwareUpdateState().has_value());
-    EXPECT_EQ(page->firmwareUpdateState()->text, u1);
-    EXPECT_TRUE(page->showsHIDDropStop());
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(text(), u1);
+    EXPECT_TRUE(stoppedForHIDDrop());
     EXPECT_EQ(updateFrames(), QList<std::uint8_t> { HIDCmd::code::firmwareUpdate });
     const auto flagged = oracle->flagged();
     EXPECT_TRUE(flagged.isEmpty()) << flagged.size() << " changes, first " << flagged.front().event.toStdString() << " "

@@ -29,8 +29,8 @@
 #include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/FirmwareValidation.h"
-#include "firmware/page/FirmwareDashboardModel.h"
-#include "firmware/page/UpdateFiles.h"
+#include "firmware/run/FirmwareUpdateRun.h"
+#include "firmware/run/UpdateFiles.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "net/FileDownloader.h"
 #include "net/ServerConnection.h"
@@ -93,6 +93,25 @@ inline QStringList updateLinesIn(const log::Capture& lines)
     return out;
 }
 
+// What a run shows, as the page would show it: the bar's values and the phase line.
+class RecordingUpdateSink final : public FirmwareUpdateRun::Sink {
+public:
+    // As the page: a value equal to the one shown changes nothing.
+    void showProgress(std::optional<double> p) override
+    {
+        if (shown == p)
+            return;
+        shown = p;
+        if (p)
+            progress.push_back(*p);
+    }
+    void showPhase(const QString& text) override { phase = text; }
+
+    std::optional<double> shown;
+    std::vector<double> progress;
+    QString phase;
+};
+
 // The Device page's ground when it talks to the local maker server: the firmware client, and the
 // update manager asking that client.
 class FirmwareServerFixture : public FirmwareClientFixture {
@@ -100,7 +119,7 @@ protected:
     FirmwareUpdateManager manager { [this](std::optional<QString> v) { return client.latestFirmware(std::move(v)); } };
 };
 
-// The Device page's update over the simulated device, from the prepared files on: the HID link and
+// The firmware update run over the simulated device, from the prepared files on: the HID link and
 // the volume tracker as the application runs them, the storage coordinator, and an oracle on the
 // device's volume folder that flags every change the host makes while the device owns it.
 class DeviceUpdateFixture : public ::testing::Test {
@@ -137,10 +156,10 @@ public:
         // An older device shows no volume until it is asked to.
         ASSERT_TRUE(runUntil([&] { return hid->postPairingDone() && (usb->isConnected() || !device->isDualMode()); }));
 
-        page = std::make_unique<FirmwareDashboardModel>();
-        page->setDevices(hid.get(), usb.get());
-        page->setFirmwareUpdateManager(&manager);
-        FirmwareDashboardModel::Services services;
+        FirmwareUpdateRun::Services services;
+        services.hid = hid.get();
+        services.usb = usb.get();
+        services.manager = &manager;
         services.headerKey = fixtures::testHeaderKey();
         services.coordinator = coordinator.get();
         services.mountProbe = [this](const QString& path) {
@@ -158,18 +177,14 @@ public:
             return {};
         };
         services.ejector = ejector.get();
-        page->setServices(services);
-        QObject::connect(page.get(), &FirmwareDashboardModel::progressChanged, [this] {
-            if (const auto p = page->firmwareUpdateProgress())
-                progress.push_back(*p);
-        });
+        run = std::make_unique<FirmwareUpdateRun>(services, sink);
         prepareFiles(targetVersion());
         lines.clear();
     }
 
     void TearDown() override
     {
-        page.reset();
+        run.reset();
         coordinator.reset();
         usb.reset();
         hid.reset();
@@ -237,7 +252,7 @@ public:
             QMetaObject::invokeMethod(device.get(), fn, Qt::BlockingQueuedConnection);
     }
 
-    // Drops the HID link and returns once the HID manager has seen it go (the page trips its
+    // Drops the HID link and returns once the HID manager has seen it go (the run trips its
     // monitor on that).
     void dropHidAndSettle()
     {
@@ -312,11 +327,11 @@ public:
         return out;
     }
     QString file(const QString& name) const { return QDir(volumePath).filePath(name); }
-    FirmwareDashboardModel::Log logger()
+    FirmwareUpdateRun::Log logger()
     {
         const Nanos start = Clock::instance().now();
         return [this, start](const QString& text) {
-            FirmwareDashboardModel::logFWUpdate(text, start);
+            FirmwareUpdateRun::logFWUpdate(text, start);
             if (onLine)
                 onLine(text);
         };
@@ -344,10 +359,12 @@ public:
     std::unique_ptr<USBDeviceManager> usb;
     std::unique_ptr<StorageAccessCoordinator> coordinator;
     std::unique_ptr<RecordingEjector> ejector;
-    std::unique_ptr<FirmwareDashboardModel> page;
+    RecordingUpdateSink sink;
+    std::unique_ptr<FirmwareUpdateRun> run;
+    std::optional<FirmwareUpdateRun::Outcome> outcome; // the run's value once it ended
     PreparedFirmwareUpdate update;
     std::optional<bool> operationOpenAtCmd03;
-    std::vector<double> progress;
+    std::vector<double>& progress = sink.progress;
     std::function<void()> onFlush; // runs on the GUI thread while the flush waits
     std::function<void(const QString&)> onLine; // each line of the run
     std::optional<int> dropHidAtProbe; // the HID link drops at this look at the mount table

@@ -1,4 +1,4 @@
-#include "firmware/page/RecoveryData.h"
+#include "firmware/run/RecoveryData.h"
 
 #include "archive/UnzipArchive.h"
 #include "core/Log.h"

@@ -1,6 +1,6 @@
 #include "DeviceUpdateFixture.h"
 
-#include "firmware/page/FirmwareDashboardModel.h"
+#include "firmware/run/DeviceRecoveryRun.h"
 
 #include "device/storage/CoordinatorFakes.h"
 #include "device/storage/FakeSleepInhibitor.h"
@@ -56,7 +56,33 @@ const QString R2 = QStringLiteral("Couldn't format the device storage. (R2)");
 const QString R3 = QStringLiteral("The device storage didn't come back after formatting. (R3)");
 const QString R4 = QStringLiteral("The device storage became unavailable while copying files. (R4)");
 
-// The Device page recovering the simulated device, with the local maker server's recovery data.
+// What a recovery shows, as the page would show it.
+class RecordingRecoverySink final : public DeviceRecoveryRun::Sink {
+public:
+    void showProgress(std::optional<double> p) override
+    {
+        shown = p;
+        if (p && (progress.empty() || progress.back() != *p))
+            progress.push_back(*p);
+    }
+    void showPhase(const QString& text) override
+    {
+        phase = text;
+        if (phases.isEmpty() || phases.back() != phase)
+            phases << phase;
+    }
+    void showDualModeRecovery() override { dualMode = true; }
+    void showRetryPrompt(const std::optional<QString>& message) override { prompt = message; }
+
+    std::optional<double> shown;
+    std::vector<double> progress;
+    QString phase;
+    QStringList phases;
+    bool dualMode = false;
+    std::optional<QString> prompt;
+};
+
+// The recovery run on the simulated device, with the local maker server's recovery data.
 class RecoveryRunTest : public test::FirmwareServerFixture {
 protected:
     virtual QString deviceVersion() const { return QStringLiteral("3.0.0"); }
@@ -64,16 +90,15 @@ protected:
     // Tears down the device side in the reverse order of its making; the table tests start afresh.
     void resetDevice()
     {
-        page.reset();
+        run.reset();
+        outcome.reset();
+        sink = std::make_unique<RecordingRecoverySink>();
         ejector.reset();
         usb.reset();
         eraser.reset();
         hid.reset();
         transport.reset();
         device.reset();
-        busy.clear();
-        progress.clear();
-        phases.clear();
         answers.clear();
         prompts.clear();
         beforeAnswer = {};
@@ -111,23 +136,15 @@ protected:
                 { QStringLiteral("factory/Ani_bg/a.bin"), QByteArray("anim") },
                 { QStringLiteral("__MACOSX/factory/._p.jpg"), QByteArray("x") } });
 
-        page = std::make_unique<FirmwareDashboardModel>();
-        page->setDevices(hid.get(), usb.get());
-        page->setFirmwareUpdateManager(&manager);
-        FirmwareDashboardModel::Services services { &client, fixtures::testHeaderKey(), &folder };
+        services = {};
+        services.hid = hid.get();
+        services.usb = usb.get();
+        services.client = &client;
+        services.headerKey = fixtures::testHeaderKey();
+        services.workFolder = &folder;
         services.coordinator = &coordinator;
         services.mountProbe = simulatedMountProbe(device.get());
         services.ejector = ejector.get();
-        page->setServices(services);
-        QObject::connect(
-            &page->operation(), &FirmwareOperation::runningChanged, [this](bool running) { busy.push_back(running); });
-        QObject::connect(page.get(), &FirmwareDashboardModel::stateChanged, [this] {
-            const auto p = page->recoveryProgress();
-            if (p && (progress.empty() || progress.back() != *p))
-                progress.push_back(*p);
-            if (phases.isEmpty() || phases.back() != page->recoveryPhase())
-                phases << page->recoveryPhase();
-        });
         // A photo imported before the recovery.
         QFile photo(volume(QStringLiteral("photo/mine.jpg")));
         ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
@@ -152,14 +169,14 @@ protected:
             VirtualClock::drainEvents();
             if (done())
                 break;
-            if (page && page->postFormatRetryMessage()) {
-                prompts << *page->postFormatRetryMessage();
+            if (run && sink->prompt && answerPrompts) {
+                prompts << *sink->prompt;
                 const bool retry = !answers.empty() && answers.front();
                 if (!answers.empty())
                     answers.erase(answers.begin());
                 if (beforeAnswer)
                     beforeAnswer();
-                page->resolvePostFormatRetry(retry);
+                run->answerRetry(retry);
                 continue;
             }
             if (!busy)
@@ -178,22 +195,42 @@ protected:
         }
         return done();
     }
+    // Starts a recovery with the fixture's services; running holds its outcome once it ends.
+    void startRecovery()
+    {
+        outcome.reset();
+        run = std::make_unique<DeviceRecoveryRun>(services, *sink);
+        running = test::start(run->run());
+    }
     void recover()
     {
-        page->openRecovery();
-        page->confirmRecovery();
-        EXPECT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
+        startRecovery();
+        EXPECT_TRUE(runUntil([&] { return running.done(); }));
+        if (running.done())
+            outcome = running.value();
+    }
+    // "success", or the failure's text.
+    QString result() const
+    {
+        if (!outcome)
+            return QStringLiteral("none");
+        return *outcome ? QStringLiteral("success") : outcome->error().message;
+    }
+    bool failedWith(DeviceRecoveryError::Code code) const
+    {
+        return outcome && !*outcome && outcome->error().code == code;
     }
     QStringList workFiles() const
     {
         QStringList out;
-        const auto run = const_cast<PrivateWorkFolder&>(folder).runFolder();
-        if (!run)
+        const auto runFolder = const_cast<PrivateWorkFolder&>(folder).runFolder();
+        if (!runFolder)
             return out;
-        QDirIterator it(*run, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(
+            *runFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (file != *run + QStringLiteral("/.lock") && !QFileInfo(file).isDir())
+            if (file != *runFolder + QStringLiteral("/.lock") && !QFileInfo(file).isDir())
                 out << file;
         }
         return out;
@@ -218,10 +255,11 @@ protected:
     void expectEnded()
     {
         EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
-        EXPECT_EQ(page->hidDropMonitor(), nullptr);
-        ASSERT_FALSE(busy.empty());
-        EXPECT_FALSE(busy.back());
-        EXPECT_FALSE(page->recoveryProgress().has_value());
+        ASSERT_TRUE(outcome.has_value());
+        ASSERT_TRUE(run);
+        EXPECT_FALSE(run->isWatchingHIDDrops());
+        EXPECT_FALSE(run->progress().has_value());
+        EXPECT_FALSE(outcome->has_value() == false && outcome->error().code == DeviceRecoveryError::Code::abandoned);
     }
 
     test::FakeSleepInhibitor inhibitor;
@@ -235,13 +273,15 @@ protected:
     std::shared_ptr<SimulatedVolumeEraser> eraser;
     std::unique_ptr<USBDeviceManager> usb;
     std::unique_ptr<SimulatedVolumeEjector> ejector;
-    std::unique_ptr<FirmwareDashboardModel> page;
+    DeviceRecoveryRun::Services services;
+    std::unique_ptr<RecordingRecoverySink> sink = std::make_unique<RecordingRecoverySink>();
+    std::unique_ptr<DeviceRecoveryRun> run;
+    test::Started<DeviceRecoveryRun::Outcome> running;
+    std::optional<DeviceRecoveryRun::Outcome> outcome;
     qint64 metadataId = 0;
     qint64 packId = 0;
-    std::vector<bool> busy;
-    std::vector<double> progress;
-    QStringList phases;
     std::vector<bool> answers;
+    bool answerPrompts = true; // false: the question waits for the run to answer it itself
     QStringList prompts;
     std::function<void()> beforeAnswer;
 };
@@ -302,18 +342,14 @@ TEST_F(RecoveryRunTest, ExitsBeforeTheDeviceIsTouchedLeaveNothingBehind)
         c.arrange();
         device->clearReceivedFrames();
         recover();
-        ASSERT_TRUE(page->firmwareUpdateState().has_value());
-        EXPECT_EQ(page->firmwareUpdateState()->kind, FirmwareUpdateState::Kind::error);
-        EXPECT_TRUE(page->firmwareUpdateState()->text.startsWith(c.text))
-            << page->firmwareUpdateState()->text.toStdString();
+        ASSERT_TRUE(failedWith(DeviceRecoveryError::Code::beforeDevice)) << result().toStdString();
+        EXPECT_TRUE(result().startsWith(c.text)) << result().toStdString();
         if (QString::fromLatin1(c.name).startsWith(QLatin1String("metadata"))) {
-            EXPECT_TRUE(page->firmwareUpdateState()->text.contains(QStringLiteral("maintenance")));
+            EXPECT_TRUE(result().contains(QStringLiteral("maintenance")));
         }
-        EXPECT_FALSE(page->firmwareUpdateState()->text.isEmpty());
+        EXPECT_FALSE(result().isEmpty());
         EXPECT_EQ(sent(HIDCmd::code::recovery), 0);
-        EXPECT_EQ(page->recoveryResultKind(), QString());
         expectEnded();
-        page->dismissUpdateDialog();
     }
     EXPECT_EQ(eraser->eraseCount(), 0);
 }
@@ -323,12 +359,11 @@ TEST_F(RecoveryRunTest, UnreachableServer)
     // Nothing listens on the closed port.
     ServerConnection closed { network, { QStringLiteral("http://127.0.0.1:9"), {} } };
     FirmwareAPIClient offline { closed, tokens, downloader, folder };
-    FirmwareDashboardModel::Services services { &offline, fixtures::testHeaderKey(), &folder };
-    page->setServices(services);
+    services.client = &offline;
     recover();
-    ASSERT_TRUE(page->firmwareUpdateState().has_value());
-    EXPECT_EQ(page->firmwareUpdateState()->text,
-        QStringLiteral("Cannot connect to the server. Please check your internet connection and try again."));
+    ASSERT_TRUE(failedWith(DeviceRecoveryError::Code::beforeDevice));
+    EXPECT_EQ(
+        result(), QStringLiteral("Cannot connect to the server. Please check your internet connection and try again."));
     expectEnded();
 }
 
@@ -337,8 +372,8 @@ TEST_F(RecoveryRunTest, DualModeSuccessRestoresTheVolumeAndHandsItBack)
     // An erase that takes its time, as the device's does: the card creeps while it runs.
     eraser->setEraseTime(5s);
     recover();
-    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
-    EXPECT_TRUE(page->isDualModeRecovery());
+    EXPECT_EQ(result(), QStringLiteral("success"));
+    EXPECT_TRUE(sink->dualMode);
     EXPECT_EQ(sent(HIDCmd::code::recovery), 1);
     EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 1);
     EXPECT_EQ(endLine(), QStringLiteral("storageReleased=true"));
@@ -352,22 +387,24 @@ TEST_F(RecoveryRunTest, DualModeSuccessRestoresTheVolumeAndHandsItBack)
 
     // The card: 0.3 after Cmd04, creeping below 0.88 while the erase runs, the combined count
     // from 0.9 to 0.99, and 1.0 at the end.
-    EXPECT_TRUE(phases.contains(QStringLiteral("Formatting storage...")));
-    EXPECT_TRUE(phases.contains(QStringLiteral("Copying files to device... (0/4)")));
+    EXPECT_TRUE(sink->phases.contains(QStringLiteral("Formatting storage...")));
+    EXPECT_TRUE(sink->phases.contains(QStringLiteral("Copying files to device... (0/4)")));
     EXPECT_FALSE(
-        phases.filter(QRegularExpression(QStringLiteral("^Copying language files\\.\\.\\. \\([4-9]/"))).isEmpty())
-        << phases.join(u'|').toStdString();
-    EXPECT_EQ(phases.back(), QStringLiteral("Finishing recovery..."));
-    for (double p : progress)
+        sink->phases.filter(QRegularExpression(QStringLiteral("^Copying language files\\.\\.\\. \\([4-9]/"))).isEmpty())
+        << sink->phases.join(u'|').toStdString();
+    EXPECT_EQ(sink->phases.back(), QStringLiteral("Finishing recovery..."));
+    for (double p : sink->progress)
         EXPECT_TRUE(p <= 0.3 || p >= 0.9 || p < 0.88) << p;
-    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_DOUBLE_EQ(sink->progress.back(), 1.0);
     // The creep moves the card while the erase runs, and only then: up to the copy the card never
     // goes back, and once the copy has set 0.9 no creep pulls it below.
-    EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](double p) { return p > 0.3 && p < 0.88; }), 5);
-    const auto copyStart = std::find_if(progress.begin(), progress.end(), [](double p) { return p >= 0.9; });
-    ASSERT_NE(copyStart, progress.end());
-    EXPECT_TRUE(std::is_sorted(progress.begin(), copyStart));
-    EXPECT_TRUE(std::all_of(copyStart, progress.end(), [](double p) { return p >= 0.9; }));
+    EXPECT_GE(
+        std::count_if(sink->progress.begin(), sink->progress.end(), [](double p) { return p > 0.3 && p < 0.88; }), 5);
+    const auto copyStart
+        = std::find_if(sink->progress.begin(), sink->progress.end(), [](double p) { return p >= 0.9; });
+    ASSERT_NE(copyStart, sink->progress.end());
+    EXPECT_TRUE(std::is_sorted(sink->progress.begin(), copyStart));
+    EXPECT_TRUE(std::all_of(copyStart, sink->progress.end(), [](double p) { return p >= 0.9; }));
 }
 
 TEST_F(RecoveryRunTest, DualModeExitTable)
@@ -417,12 +454,10 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
         c.arrange();
         recover();
         EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), c.recoveryEnds);
-        EXPECT_EQ(page->recoveryResultKind() == QStringLiteral("success") ? QStringLiteral("success")
-                                                                          : page->recoveryResultMessage(),
-            c.result);
+        EXPECT_EQ(result(), c.result);
         EXPECT_EQ(endLine(), c.ended);
         EXPECT_EQ(lines.containsPart(QStringLiteral("Cmd0B unanswered")), c.unanswered);
-        EXPECT_EQ(page->showsHIDDropStop(), c.result == R1);
+        EXPECT_EQ(failedWith(DeviceRecoveryError::Code::hidDropped), c.result == R1);
         if (!c.logged.isEmpty()) {
             EXPECT_TRUE(lines.containsPart(c.logged)) << c.logged.toStdString();
         }
@@ -434,7 +469,7 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
     }
 }
 
-TEST_F(RecoveryRunTest, DualModeEndsTheFirmwareOperationWhenThePageGoesAtAnyStep)
+TEST_F(RecoveryRunTest, DualModeEndsTheFirmwareOperationWhenTheRunGoesAtAnyStep)
 {
     const auto langFileAtTheRoot = [&] {
         // A file named Lang at the volume root makes the language files fail to copy.
@@ -451,10 +486,10 @@ TEST_F(RecoveryRunTest, DualModeEndsTheFirmwareOperationWhenThePageGoesAtAnyStep
     };
     const Case cases[] = {
         { "Cmd04's answer", [&] { device->setDropReplies(HIDCmd::code::recovery, true); },
-            [&] { return page->recoveryPhase() == QStringLiteral("Sending recovery command..."); }, 0,
+            [&] { return sink->phase == QStringLiteral("Sending recovery command..."); }, 0,
             QStringLiteral("storageReleased=false") },
         { "the erase", [&] { eraser->setEraseTime(5s); },
-            [&] { return page->recoveryPhase() == QStringLiteral("Formatting storage..."); }, 0,
+            [&] { return sink->phase == QStringLiteral("Formatting storage..."); }, 0,
             QStringLiteral("storageReleased=false") },
         { "the settle after a failed erase",
             [&] {
@@ -464,32 +499,33 @@ TEST_F(RecoveryRunTest, DualModeEndsTheFirmwareOperationWhenThePageGoesAtAnyStep
             QStringLiteral("storageReleased=false") },
         { "Cmd0B's answer", [&] { device->setDropReplies(HIDCmd::code::recoveryEnd, true); },
             [&] { return sent(HIDCmd::code::recoveryEnd) == 1; }, 1, QStringLiteral("storageReleased=false,") },
-        { "the moment at 1.0 after an answered Cmd0B", [] {}, [&] { return page->recoveryProgress() == 1.0; }, 1,
+        { "the moment at 1.0 after an answered Cmd0B", [] {}, [&] { return sink->shown == 1.0; }, 1,
             QStringLiteral("storageReleased=true") },
         // The recovery data stays on the server from here on.
         { "the guard after a failed copy", langFileAtTheRoot,
             [&] { return lines.containsPart(QStringLiteral("language pack copy / flush error")); }, 0,
             QStringLiteral("storageReleased=false") },
-        { "the retry prompt", langFileAtTheRoot, [&] { return page->postFormatRetryMessage().has_value(); }, 0,
+        { "the retry prompt", langFileAtTheRoot, [&] { return sink->prompt.has_value(); }, 0,
             QStringLiteral("storageReleased=false") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.arrange();
-        page->openRecovery();
-        page->confirmRecovery();
-        ASSERT_TRUE(runUntil(c.waiting)) << page->recoveryPhase().toStdString() << "\n"
+        startRecovery();
+        ASSERT_TRUE(runUntil(c.waiting)) << sink->phase.toStdString() << "\n"
                                          << lines.lines().join(u'\n').toStdString();
         ASSERT_TRUE(coordinator.isFirmwareOperationActive());
-        page.reset();
+        run.reset();
         // The run ends once it has removed its files.
         ASSERT_TRUE(
             runUntil([&] { return workFiles().isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0; }));
         EXPECT_FALSE(coordinator.isFirmwareOperationActive());
         EXPECT_EQ(endLine(), c.ended) << lines.lines().join(u'\n').toStdString();
-        EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), c.recoveryEnds) << "nothing more is sent for a page that is gone";
+        EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), c.recoveryEnds) << "nothing more is sent for a run that is gone";
         EXPECT_TRUE(inhibitor.held().empty()) << "the system may sleep again";
+        ASSERT_TRUE(running.done());
+        EXPECT_EQ(running.value(), std::unexpected(DeviceRecoveryError::of(DeviceRecoveryError::Code::abandoned)));
     }
 }
 
@@ -504,8 +540,8 @@ TEST_F(RecoveryRunTest, DualModeCopyFailureRetriesWithoutASecondEraseOrGivesUp)
     recover();
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_EQ(eraser->eraseCount(), 1);
-    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("failure"));
-    EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
+    EXPECT_TRUE(failedWith(DeviceRecoveryError::Code::failed));
+    EXPECT_EQ(result(), prompts.back());
     EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 1);
     expectEnded();
 }
@@ -518,8 +554,8 @@ TEST_F(RecoveryRunTest, TheServersLangFileLayoutStopsAtTheRetryPromptAfterTheEra
     recover();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(eraser->eraseCount(), 1);
-    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("failure"));
-    EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
+    EXPECT_TRUE(failedWith(DeviceRecoveryError::Code::failed));
+    EXPECT_EQ(result(), prompts.back());
     EXPECT_TRUE(QFileInfo::exists(volume(QStringLiteral("photo/welcome.jpg"))));
     EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 1);
     expectEnded();
@@ -528,8 +564,8 @@ TEST_F(RecoveryRunTest, TheServersLangFileLayoutStopsAtTheRetryPromptAfterTheEra
 TEST_F(LegacyRecoveryTest, SuccessMarksTheLanguageFolderAndEjects)
 {
     recover();
-    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
-    EXPECT_FALSE(page->isDualModeRecovery());
+    EXPECT_EQ(result(), QStringLiteral("success"));
+    EXPECT_FALSE(sink->dualMode);
     EXPECT_EQ(sent(HIDCmd::code::recovery), 1);
     EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), 0);
     EXPECT_TRUE(QFileInfo::exists(volume(QStringLiteral("Lang/.done"))));
@@ -538,15 +574,13 @@ TEST_F(LegacyRecoveryTest, SuccessMarksTheLanguageFolderAndEjects)
     EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("photo/mine.jpg"))));
     EXPECT_TRUE(device->isVolumeEjected());
     EXPECT_TRUE(device->inRecoveryMode());
-    EXPECT_TRUE(phases.contains(QStringLiteral("Copying language files... (1/1)")));
-    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(sink->phases.contains(QStringLiteral("Copying language files... (1/1)")));
+    EXPECT_DOUBLE_EQ(sink->progress.back(), 1.0);
     expectEnded();
     // The user taps the screen: the device is back over HID.
     EXPECT_TRUE(device->tapAfterRecovery());
     EXPECT_TRUE(runUntil([&] { return hid->isConnected(); }));
     EXPECT_FALSE(device->inRecoveryMode());
-    // The success dialog goes once the device is back.
-    EXPECT_EQ(page->recoveryResultKind(), QString());
 }
 
 TEST_F(LegacyRecoveryTest, ExitTable)
@@ -586,19 +620,17 @@ TEST_F(LegacyRecoveryTest, ExitTable)
         c.arrange();
         const Nanos start = clock.now();
         recover();
-        EXPECT_EQ(page->recoveryResultKind() == QStringLiteral("success") ? QStringLiteral("success")
-                                                                          : page->recoveryResultMessage(),
-            c.result);
+        EXPECT_EQ(result(), c.result);
         for (const QString& line : c.logged)
             EXPECT_TRUE(lines.containsPart(line)) << line.toStdString();
         EXPECT_EQ(eraser->eraseCount(), c.erases);
-        EXPECT_EQ(page->showsHIDDropStop(), false);
+        EXPECT_FALSE(failedWith(DeviceRecoveryError::Code::hidDropped));
         if (c.erases == 0) {
             EXPECT_GE(clock.now() - start, 24s);
         }
         if (QString::fromLatin1(c.name).startsWith(QLatin1String("two"))) {
-            EXPECT_TRUE(phases.contains(QStringLiteral("Formatting storage... (retry 1/2)")));
-            EXPECT_TRUE(phases.contains(QStringLiteral("Formatting storage... (retry 2/2)")));
+            EXPECT_TRUE(sink->phases.contains(QStringLiteral("Formatting storage... (retry 1/2)")));
+            EXPECT_TRUE(sink->phases.contains(QStringLiteral("Formatting storage... (retry 2/2)")));
         }
         expectEnded();
     }
@@ -608,11 +640,11 @@ TEST_F(LegacyRecoveryTest, MountWaitMovesTheCardByPause)
 {
     device->recoveryKnobs().volumeAfter = 7500ms;
     recover();
-    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
+    EXPECT_EQ(result(), QStringLiteral("success"));
     // The value shown when the volume was found: 0.3 and 0.015 for each pause made.
-    const auto at = std::find(progress.begin(), progress.end(), 0.7);
-    ASSERT_NE(at, progress.end());
-    ASSERT_NE(at, progress.begin());
+    const auto at = std::find(sink->progress.begin(), sink->progress.end(), 0.7);
+    ASSERT_NE(at, sink->progress.end());
+    ASSERT_NE(at, sink->progress.begin());
     const double shown = *(at - 1);
     const double pauses = (shown - 0.3) / 0.015;
     EXPECT_NEAR(pauses, std::round(pauses), 1e-9);
@@ -628,7 +660,7 @@ TEST_F(LegacyRecoveryTest, CopyRetryRemovesTheMarkerAgainAndGiveUpShowsTheCopyTe
     recover();
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_EQ(eraser->eraseCount(), 1);
-    EXPECT_EQ(page->recoveryResultMessage(), prompts.back());
+    EXPECT_EQ(result(), prompts.back());
     EXPECT_FALSE(QFileInfo::exists(volume(QStringLiteral("Lang/.done"))));
     expectEnded();
 }
@@ -637,33 +669,43 @@ TEST_F(LegacyRecoveryTest, HIDDropAfterCmd04ChangesNothing)
 {
     recover();
     // The device left HID by design after Cmd04; the run went on to the end.
-    EXPECT_EQ(page->recoveryResultKind(), QStringLiteral("success"));
-    EXPECT_FALSE(page->showsHIDDropStop());
+    EXPECT_EQ(result(), QStringLiteral("success"));
+    EXPECT_FALSE(failedWith(DeviceRecoveryError::Code::hidDropped));
     EXPECT_TRUE(lines.containsPart(QStringLiteral("entering recovery mode")));
 }
 
 TEST_F(RecoveryRunTest, HIDDropDuringTheLanguagePackStopsWithR1)
 {
     server->knobs().hold("/api/language-packs-v2/latest/");
-    page->openRecovery();
-    page->confirmRecovery();
-    ASSERT_TRUE(runUntil([&] { return page->recoveryPhase() == QStringLiteral("Downloading language pack..."); }));
+    startRecovery();
+    ASSERT_TRUE(runUntil([&] { return sink->phase == QStringLiteral("Downloading language pack..."); }));
     device->unplug();
     server->knobs().release("/api/language-packs-v2/latest/");
-    ASSERT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
-    EXPECT_EQ(page->recoveryResultMessage(), R1);
-    EXPECT_TRUE(page->showsHIDDropStop());
+    ASSERT_TRUE(runUntil([&] { return running.done(); }));
+    outcome = running.value();
+    EXPECT_EQ(result(), R1);
+    EXPECT_TRUE(failedWith(DeviceRecoveryError::Code::hidDropped));
     EXPECT_EQ(sent(HIDCmd::code::recovery), 0);
     expectEnded();
 }
 
-TEST_F(RecoveryRunTest, ASecondRecoveryCannotStartWhileOneRuns)
+// The device unplugged while the question after a failed copy waits: the run answers it "no" itself
+// and ends with the device gone, without a second copy.
+TEST_F(LegacyRecoveryTest, AnUnplugAtTheRetryQuestionGivesUp)
 {
-    page->openRecovery();
-    page->confirmRecovery();
-    page->openRecovery();
-    page->confirmRecovery();
-    EXPECT_TRUE(runUntil([&] { return !page->isOperationInProgress(); }));
-    EXPECT_EQ(sent(HIDCmd::code::recovery), 1);
+    server->catalogue().addMetadata(QStringLiteral("3.2.0"),
+        { { QStringLiteral("photo/p.jpg"), QByteArray("photo") }, { QStringLiteral("Lang"), QByteArray("a file") } });
+    startRecovery();
+    ASSERT_TRUE(runUntil([&] { return sink->prompt.has_value(); }));
+    ASSERT_TRUE(run->isAskingRetry());
+    answerPrompts = false;
+    device->unplug();
+    ASSERT_TRUE(runUntil([&] { return !run->isAskingRetry(); }));
+    EXPECT_FALSE(sink->prompt.has_value());
+    ASSERT_TRUE(runUntil([&] { return running.done(); }));
+    outcome = running.value();
+    EXPECT_EQ(result(), R1);
+    EXPECT_TRUE(failedWith(DeviceRecoveryError::Code::failed));
     EXPECT_EQ(eraser->eraseCount(), 1);
+    expectEnded();
 }
