@@ -1,4 +1,4 @@
-#include "media/library/DeviceFileWriter.h"
+#include "media/write/DeviceFileWriter.h"
 
 #include "device/gate/InPlaceWrite.h"
 #include "media/video/AVIWriter.h"
