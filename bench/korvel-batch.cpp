@@ -21,8 +21,10 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/storage/USBDeviceStorageLink.h"
 #include "device/usb/USBDeviceManager.h"
-#include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaBrowserModel.h"
+#include "media/library/MediaPageServices.h"
+#include "media/write/DeviceMediaWriter.h"
+#include "media/write/ImportHistoryStore.h"
 
 #include "BenchSupport.h"
 
@@ -149,7 +151,9 @@ int main(int argc, char** argv)
     page.setItem(SidebarItem::photos);
     page.setUsbManager(&usb);
     page.setStorageAccess(&storage);
-    page.setImportHistory(&history);
+    DeviceMediaWriter writer(&history);
+    MediaPageServices services(MediaPageServices::Objects { .history = &history, .writer = &writer });
+    page.setServices(&services);
     if (!bench::waitUntil([&] { return page.showsListing() && page.importReady(); }, 30000)) {
         std::fprintf(stderr, "the Photos page did not become ready\n");
         return 1;

@@ -31,6 +31,7 @@
 #include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/FirmwareValidation.h"
+#include "media/library/MediaPageServices.h"
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
@@ -253,6 +254,12 @@ bool KorvelApplication::finishLaunching()
             .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
             .accountServices = &accountServices(),
             .updatePages = m_updatePages,
+            .mediaPage = new MediaPageServices(
+                MediaPageServices::Objects {
+                    .workFolder = &SystemServices::shared().workFolder(),
+                    .urlOpener = &DesktopURLOpener::shared(),
+                },
+                this),
             .firmwareClient = &firmwareAPIClient(),
             .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
             .workFolder = &SystemServices::shared().workFolder(),

@@ -51,6 +51,8 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(QUrl appIcon READ appIcon CONSTANT)
     // What the account dialog and the password-reset sheet work with; null when not given.
     Q_PROPERTY(korvel::AccountServices* accountServices READ accountServices CONSTANT)
+    // What the media page works with and reports to (a MediaPageServices); null when not given.
+    Q_PROPERTY(QObject* mediaPage READ mediaPage CONSTANT)
 
 public:
     struct Objects {
@@ -64,6 +66,7 @@ public:
         QUrl appIcon;
         AccountServices* accountServices = nullptr;
         UpdatePageServices* updatePages = nullptr; // none in tests that do not show the About page
+        QObject* mediaPage = nullptr; // the media page's services; the page's defaults when none
         FirmwareAPIClient* firmwareClient = nullptr; // the firmware update's downloads
         FirmwareHeaderKey firmwareHeaderKey; // the firmware update's validation
         PrivateWorkFolder* workFolder = nullptr; // the firmware update's working files
@@ -91,6 +94,7 @@ public:
     QUrl appIcon() const { return m_objects.appIcon; }
     AccountServices* accountServices() const { return m_objects.accountServices; }
     UpdatePageServices* updatePages() const { return m_objects.updatePages; }
+    QObject* mediaPage() const { return m_objects.mediaPage; }
 
 private:
     AuthManager* authPointer() const { return m_objects.authManager; }

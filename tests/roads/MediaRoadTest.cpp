@@ -5,6 +5,7 @@
 #include "media/edit/FakeMediaPlayback.h"
 #include "media/library/MediaGridController.h"
 #include "media/video/TestClips.h"
+#include "support/SteppedMediaWriter.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -355,7 +356,9 @@ TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
     ASSERT_EQ(inhibitor.heldOfKind(SleepInhibitor::Kind::sleepDelay), 1);
 
     bool slept = false;
-    browser()->setBatchItemHook([&](int n) {
+    SteppedMediaWriter writer;
+    const auto stepped = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
         if (n == 2 && !slept) {
             slept = true;
             device().clearReceivedFrames();
@@ -491,7 +494,9 @@ TEST_F(QuitDuringImportRoad, QuitDuringABatchImportAsksFirstThenHandsTheStorageB
     openOnDualModeDevice("photos");
     bool askedAtSecond = false;
     bool askedAtThird = false;
-    browser()->setBatchItemHook([&](int n) {
+    SteppedMediaWriter writer;
+    const auto stepped = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
         if (n == 2 && !askedAtSecond) {
             askedAtSecond = true;
             // The batch's card counts the photos done.
@@ -548,7 +553,9 @@ TEST_F(QuitDuringImportRoad, TheQuitQuestionGoesAwayWhenTheImportEnds)
 {
     openOnDualModeDevice("photos");
     bool asked = false;
-    browser()->setBatchItemHook([&](int n) {
+    SteppedMediaWriter writer;
+    const auto stepped = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
         if (n == 2 && !asked) {
             asked = true;
             device().clearReceivedFrames();

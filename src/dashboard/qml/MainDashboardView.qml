@@ -31,6 +31,14 @@ Item {
         environment: view.environment
     }
 
+    // The media page's reports: a write that reached the device, and the end of the banner's
+    // fly-out, which may come after the user left the page.
+    Connections {
+        target: view.environment ? view.environment.mediaPage : null
+        function onMediaAdded() { dashboardModel.mediaAdded() }
+        function onSyncAnimationDone() { dashboardModel.syncAnimationDone() }
+    }
+
     Component.onCompleted: dashboardModel.appear()
     Component.onDestruction: dashboardModel.disappear()
 
@@ -119,13 +127,10 @@ Item {
                     isEditing: dashboardModel.isMediaEditing
                     onIsEditingChanged: dashboardModel.isMediaEditing = isEditing
                     syncDoneCardAnchorFrame: dashboardModel.syncDoneCardAnchorFrame
-                    dashboard: dashboardModel
                     usbManager: view.environment.usbManager
                     syncManager: view.syncManager
                     storageAccess: view.environment.storageAccess
-                    environment: view.environment
-                    onMediaAdded: dashboardModel.mediaAdded()
-                    onSyncAnimationDone: dashboardModel.syncAnimationDone()
+                    services: view.environment.mediaPage
                     onShowSystemLibraryTip: dashboardModel.showLibraryTip()
                 }
             }

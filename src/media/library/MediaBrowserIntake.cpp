@@ -4,18 +4,14 @@
 #include "core/Blocking.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
-#include "device/gate/DeviceFileNames.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "media/library/DroppedMediaStore.h"
-#include "media/library/ImportHistoryStore.h"
+#include "media/write/DeviceMediaWriter.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
-#include <functional>
 
 namespace korvel {
 
@@ -54,26 +50,6 @@ QString batchHistoryFolder(SidebarItem item)
     }
 }
 
-// Keeps the gate's importing mark on for a whole batch, and turns it off however the batch ends.
-struct BatchImportingMark {
-    explicit BatchImportingMark(DeviceWriteGate* gate)
-        : gate(gate)
-    {
-        if (gate)
-            gate->setImporting(true);
-    }
-    ~BatchImportingMark() { release(); }
-    void release()
-    {
-        if (gate)
-            gate->setImporting(false);
-        gate = nullptr;
-    }
-    BatchImportingMark(const BatchImportingMark&) = delete;
-    BatchImportingMark& operator=(const BatchImportingMark&) = delete;
-    DeviceWriteGate* gate;
-};
-
 } // namespace
 
 bool MediaBrowserModel::dropItems(const QList<QUrl>& urls, const QString& dataType, const QByteArray& data)
@@ -101,7 +77,7 @@ bool MediaBrowserModel::dropItems(const QList<QUrl>& urls, const QString& dataTy
 
 void MediaBrowserModel::clearDroppedMedia() const
 {
-    DroppedMediaStore(m_workFolder).clear();
+    DroppedMediaStore(services().workFolder()).clear();
 }
 
 QCoro::Task<std::optional<QUrl>> MediaBrowserModel::loadDroppedURL(DroppedItem item)
@@ -112,7 +88,7 @@ QCoro::Task<std::optional<QUrl>> MediaBrowserModel::loadDroppedURL(DroppedItem i
     if (item.data.isEmpty())
         co_return std::nullopt;
     const QString suggested = item.url ? QFileInfo(item.url->path()).fileName() : QString();
-    const DroppedMediaStore store(m_workFolder);
+    const DroppedMediaStore store(services().workFolder());
     auto copy = [store, data = std::move(item.data), type = item.dataType, suggested] {
         return store.store(data, type, suggested);
     };
@@ -128,7 +104,7 @@ QCoro::Task<> MediaBrowserModel::handleDrop(QPointer<MediaBrowserModel> self, QL
 {
     const SidebarItem startedOn = self->m_item;
     const std::uint64_t generation = ++self->m_dropGeneration;
-    PrivateWorkFolder* workFolder = self->m_workFolder;
+    PrivateWorkFolder* workFolder = self->services().workFolder();
     // The copies of the previous drop go first.
     auto clear = [workFolder] { DroppedMediaStore(workFolder).clear(); };
     co_await runBlocking(std::move(clear));
@@ -155,8 +131,8 @@ QCoro::Task<> MediaBrowserModel::handleDrop(QPointer<MediaBrowserModel> self, QL
     log::line(DropIntake::logLine(startedOn, dropLogEntries(urls, kinds)));
     const DropIntake::Verdict verdict = DropIntake::pageRule(startedOn, kinds);
     if (!verdict.accepted()) {
-        if (verdict.outcome == DropIntake::Verdict::Outcome::refused && self->m_presenter)
-            self->m_presenter->present(verdict.refusal);
+        if (verdict.outcome == DropIntake::Verdict::Outcome::refused)
+            self->services().presenter()->present(verdict.refusal);
         co_return;
     }
     const bool fits = co_await self->checkStorageLimit(int(urls.size()));
@@ -225,8 +201,8 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
     self->setBatchProgress(MediaBatchProgress { 0, total, false });
     self->setConvertingState(true);
     DeviceWriteGate* gate = self->writeGate();
-    BatchImportingMark importing(gate);
-    ImportHistoryStore* store = &self->history();
+    DeviceMediaWriter::ImportingMark importing(gate);
+    DeviceMediaWriter* writer = &self->writer();
 
     BatchImportSummary summary;
     int processed = 0;
@@ -234,74 +210,25 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
         // A cancel is seen only here, between items: the item in progress always ends.
         if (cancel.isCancelled() || !self)
             break;
-        if (self->m_batchItemHook)
-            self->m_batchItemHook(n);
-        QElapsedTimer itemClock;
-        itemClock.start();
-        const BatchPhotoSource& source = sources[n - 1];
-        QString label;
-        QString extension;
-        QString sourcePath;
-        std::function<BatchSourceData()> load;
-        if (const auto* picker = std::get_if<BatchPhotoSource::Picker>(&source.source)) {
-            label = QStringLiteral("IMG_") + QString::number(QDateTime::currentMSecsSinceEpoch());
-            extension = picker->extension.isEmpty() ? QStringLiteral("jpg") : picker->extension;
-            load = [loadData = picker->loadData] {
-                return BatchSourceData { loadData ? loadData() : std::nullopt, std::nullopt };
-            };
-        } else {
-            const QUrl& url = std::get<BatchPhotoSource::File>(source.source).url;
-            sourcePath = url.isLocalFile() ? url.toLocalFile() : url.path();
-            const QFileInfo info(sourcePath);
-            label = DeviceFileNames::fatSafeBaseName(info.completeBaseName());
-            extension = info.suffix();
-            if (url.isLocalFile())
-                load = [sourcePath] { return readBatchFile(sourcePath); };
-        }
-        // The read and the write of one item run in one background job, one after the other: the
-        // item is all that is in flight, and the job goes on to the write without waiting for a
-        // turn of the GUI thread in between.
-        struct Loaded {
-            BatchSourceData data;
-            qint64 loadMs = 0;
-            BatchPhotoWrite written;
-        };
-        auto readAndWrite = [load = std::move(load), itemClock, label, destFolder, gate] {
-            Loaded item;
-            if (load)
-                item.data = load();
-            item.loadMs = itemClock.elapsed();
-            if (item.data.bytes && gate)
-                item.written = writeBatchPhoto(*item.data.bytes, label, destFolder, *gate);
-            return item;
-        };
-        Loaded item = co_await runBlocking(std::move(readAndWrite));
-        BatchSourceData& data = item.data;
+        auto writing = writer->writeBatchItem(gate, sources[n - 1], destFolder);
+        DeviceMediaWriter::BatchItem item = co_await std::move(writing);
         BatchItemReport report;
         report.position = n;
         report.total = total;
-        report.label = label;
+        report.label = item.label;
         report.loadMs = item.loadMs;
-        if (!data.bytes) {
+        if (!item.data.bytes) {
             ++summary.failed;
         } else {
-            report.sourceBytes = data.bytes->size();
-            const BatchPhotoWrite& written = item.written;
-            report.decodeMs = written.decodeMs;
-            report.writeMs = written.writeMs;
-            report.destName = written.destName;
-            if (written.destName) {
+            report.sourceBytes = item.data.bytes->size();
+            report.decodeMs = item.written.decodeMs;
+            report.writeMs = item.written.writeMs;
+            report.destName = item.written.destName;
+            if (item.written.destName) {
                 QElapsedTimer historyClock;
                 historyClock.start();
-                ImportHistoryStore::Import import;
-                import.sourcePath = sourcePath;
-                import.sourceBookmark = data.bookmark;
-                import.destinationName = *written.destName;
-                import.folder = historyFolder;
-                import.originalData = std::move(data.bytes);
-                import.originalExtension = extension;
                 // The batch's records reach the disk together, once it has ended (below).
-                auto record = store->recordImport(std::move(import), ImportHistoryStore::Flush::later);
+                auto record = writer->recordBatchItem(std::move(item), historyFolder);
                 co_await std::move(record);
                 report.historyMs = historyClock.elapsed();
                 ++summary.written;
@@ -318,7 +245,7 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
         }
     }
     if (summary.written > 0) {
-        auto flushed = store->flushWritten();
+        auto flushed = writer->flushBatch();
         co_await std::move(flushed);
     }
     summary.skipped = total - processed;

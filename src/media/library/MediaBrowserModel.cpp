@@ -3,26 +3,18 @@
 #include "core/Blocking.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopURLOpener.h"
-#include "dashboard/MainDashboardModel.h"
 #include "device/gate/DeviceFileNames.h"
-#include "device/gate/FilePlacement.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/edit/CropStateStore.h"
-#include "media/edit/FFmpegFrameGrabber.h"
 #include "media/image/PictureDecoder.h"
-#include "media/image/PictureRenderer.h"
-#include "media/library/DeviceFileWriter.h"
-#include "media/library/FileBookmark.h"
 #include "media/library/FirstFrame.h"
-#include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaPageLimits.h"
-#include "media/library/StorageLimitCheck.h"
-#include "media/video/AVIWriter.h"
-#include "media/video/VideoConverter.h"
+#include "media/write/DeviceMediaWriter.h"
+#include "media/write/FileBookmark.h"
+#include "media/write/ImportHistoryStore.h"
+#include "net/URLOpener.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QCoreApplication>
@@ -59,8 +51,6 @@ const char* kindName(DroppedKind kind)
 
 MediaBrowserModel::MediaBrowserModel(QObject* parent)
     : QObject(parent)
-    , m_presenter(&AppErrorPresenter::shared())
-    , m_opener(&DesktopURLOpener::shared())
     , m_syncBanner(new SyncBanner(this))
     , m_preview(new MediaPreviewOverlay(this))
     , m_published(derived())
@@ -136,19 +126,20 @@ void MediaBrowserModel::setUsbManager(USBDeviceManager* usb)
     deviceChanged();
 }
 
-void MediaBrowserModel::setEnvironment(DashboardEnvironment* environment)
+MediaPageServices& MediaBrowserModel::services() const
 {
-    if (environment == m_environment)
-        return;
-    m_environment = environment;
-    if (environment)
-        m_workFolder = environment->workFolder();
-    Q_EMIT devicesChanged();
+    // A page without the shell's services (a test, a view of its own): the run's defaults, which
+    // outlive the page as the shell's do.
+    static MediaPageServices* const defaults = new MediaPageServices();
+    return m_services ? *m_services : *defaults;
 }
 
-DashboardEnvironment* MediaBrowserModel::environment() const
+void MediaBrowserModel::setServices(MediaPageServices* services)
 {
-    return m_environment;
+    if (services == m_services)
+        return;
+    m_services = services;
+    Q_EMIT devicesChanged();
 }
 
 void MediaBrowserModel::setStorageAccess(StorageAccessCoordinator* storage)
@@ -349,9 +340,7 @@ void MediaBrowserModel::bumpRefreshID()
 
 QCoro::Task<bool> MediaBrowserModel::checkStorageLimit(int adding)
 {
-    if (m_storageCheckHook)
-        m_storageCheckHook(adding);
-    return StorageLimitCheck::check(m_item, mountPath(), adding, m_presenter);
+    return services().checkCapacity(m_item, mountPath(), adding, services().presenter());
 }
 
 QStringList MediaBrowserModel::dropLogEntries(const QList<std::optional<QUrl>>& urls, const QList<DroppedKind>& kinds)
@@ -436,8 +425,8 @@ void MediaBrowserModel::pressScreenButton()
     case MediaScreenAction::showInFileManager:
         if (const QUrl folder
             = MediaStateScreen::folderHoldingVolume(mountPath(), m_usb ? m_usb->refusedVolumePath() : std::nullopt);
-            folder.isValid() && m_opener)
-            m_opener->open(folder);
+            folder.isValid() && services().urlOpener())
+            services().urlOpener()->open(folder);
         break;
     case MediaScreenAction::none:
         break;
@@ -449,50 +438,6 @@ void MediaBrowserModel::closeImportError()
     setImportError(std::nullopt);
 }
 
-namespace {
-
-// A background made from a picture: the same frame for three seconds.
-constexpr int backgroundFrameCount = 30;
-constexpr int backgroundFrameRate = 10;
-
-// Turns the importing mark of the gate off however the output ends, even when the page has gone
-// meanwhile: the storage coordinator waits for it before it hands the storage back.
-struct ImportingMark {
-    explicit ImportingMark(DeviceWriteGate* gate)
-        : gate(gate)
-    {
-        if (gate)
-            gate->setImporting(true);
-    }
-    ~ImportingMark()
-    {
-        if (gate)
-            gate->setImporting(false);
-    }
-    ImportingMark(const ImportingMark&) = delete;
-    ImportingMark& operator=(const ImportingMark&) = delete;
-    DeviceWriteGate* gate;
-};
-
-QString destinationPath(const QString& folder, const QString& base, const char* extension)
-{
-    return folder + QLatin1Char('/') + base + QLatin1Char('.') + QLatin1StringView(extension);
-}
-
-// A re-edit replaces its own file and keeps its date; anything else is a new file under a free
-// name.
-FilePlacement placementFor(const MediaCropEdit& job, const QString& destination)
-{
-    return job.isReEdit ? FilePlacement::replacing(existingModificationDate(destination)) : FilePlacement::asNewFile();
-}
-
-QString baseNameFor(const MediaCropEdit& job, const QString& name, const char* extension, const QString& folder)
-{
-    return job.isReEdit ? name : DeviceFileNames::uniqueDestinationName(name, QLatin1StringView(extension), folder);
-}
-
-} // namespace
-
 DeviceWriteGate* MediaBrowserModel::writeGate() const
 {
     return m_storage ? &m_storage->writeGate() : nullptr;
@@ -500,17 +445,23 @@ DeviceWriteGate* MediaBrowserModel::writeGate() const
 
 ImportHistoryStore& MediaBrowserModel::history() const
 {
-    return m_history ? *m_history : ImportHistoryStore::shared();
+    return services().history();
+}
+
+DeviceMediaWriter& MediaBrowserModel::writer() const
+{
+    return services().writer();
 }
 
 CropStateStore& MediaBrowserModel::cropStates() const
 {
-    return m_cropStates ? *m_cropStates : CropStateStore::shared();
+    return services().cropStates();
 }
 
 bool MediaBrowserModel::isTemporarySource(const QUrl& source) const
 {
-    return m_workFolder && source.isLocalFile() && m_workFolder->holds(source.toLocalFile());
+    PrivateWorkFolder* workFolder = services().workFolder();
+    return workFolder && source.isLocalFile() && workFolder->holds(source.toLocalFile());
 }
 
 std::optional<QString> MediaBrowserModel::destinationFolder() const
@@ -604,39 +555,22 @@ void MediaBrowserModel::showSyncBanner(int count)
 {
     Q_EMIT syncBannerRequested(count);
     const bool dualMode = m_storage && m_storage->isDualMode();
-    // The fly-out ends after the user may have left the page: the dashboard hears of it still.
-    auto done = [page = QPointer(this), dashboard = m_dashboard] {
-        if (dashboard)
-            dashboard->syncAnimationDone();
-        else if (page)
-            Q_EMIT page->syncAnimationDone();
+    // The fly-out ends after the user may have left the page: the shell hears of it still.
+    auto done = [services = QPointer(&services())] {
+        if (services)
+            Q_EMIT services->syncAnimationDone();
     };
-    auto mediaAdded = [this] {
-        if (m_dashboard)
-            m_dashboard->mediaAdded();
-        else
-            Q_EMIT this->mediaAdded();
+    auto mediaAdded = [services = QPointer(&services())] {
+        if (services)
+            Q_EMIT services->mediaAdded();
     };
-    m_syncBanner->show(count, dualMode, mediaAdded, std::move(done));
-}
-
-MainDashboardModel* MediaBrowserModel::dashboard() const
-{
-    return m_dashboard;
-}
-
-void MediaBrowserModel::setDashboard(MainDashboardModel* dashboard)
-{
-    if (dashboard == m_dashboard)
-        return;
-    m_dashboard = dashboard;
-    Q_EMIT devicesChanged();
+    m_syncBanner->show(count, dualMode, std::move(mediaAdded), std::move(done));
 }
 
 void MediaBrowserModel::removeTemporarySource(const QUrl& source) const
 {
     if (isTemporarySource(source))
-        m_workFolder->remove(source.toLocalFile());
+        services().workFolder()->remove(source.toLocalFile());
 }
 
 void MediaBrowserModel::endJobWithoutOutput(const MediaCropEdit& job) const
@@ -644,293 +578,6 @@ void MediaBrowserModel::endJobWithoutOutput(const MediaCropEdit& job) const
     // Access to a file needs no ending on Linux: reading it was all that `accessed` started.
     if (const auto* video = std::get_if<MediaCropEdit::Video>(&job.output))
         removeTemporarySource(video->source);
-}
-
-void MediaBrowserModel::importerClosed()
-{
-    if (!m_state.isImporting)
-        return;
-    m_state.isImporting = false;
-    Q_EMIT presentationChanged();
-}
-
-void MediaBrowserModel::importFiles(const QList<QUrl>& urls)
-{
-    if (urls.isEmpty())
-        return;
-    const auto destFolder = destinationFolder();
-    if (!destFolder)
-        return;
-    if (m_item == SidebarItem::photos && urls.size() >= 2) {
-        importSeveral(this, urls, *destFolder);
-        return;
-    }
-    const QUrl& url = urls.first();
-    if (!url.isLocalFile())
-        return;
-    const QString path = url.toLocalFile();
-    const QString name = DeviceFileNames::fatSafeBaseName(QFileInfo(path).completeBaseName());
-    if (m_item == SidebarItem::photos) {
-        openPicture(this, path, MediaCropEdit::Photo { *destFolder, name });
-    } else if (m_item == SidebarItem::background && !DropIntake::isVideoFile(path)) {
-        openPicture(this, path, MediaCropEdit::BackgroundPhoto { *destFolder, name });
-    } else {
-        const bool accessed = FileBookmark::startAccessing(path);
-        openVideo(this, path, FileBookmark::make(path), MediaCropEdit::Video { url, *destFolder, name, accessed });
-    }
-}
-
-QCoro::Task<> MediaBrowserModel::importSeveral(QPointer<MediaBrowserModel> self, QList<QUrl> urls, QString destFolder)
-{
-    const bool fits = co_await self->checkStorageLimit(int(urls.size()));
-    if (!self || !fits)
-        co_return;
-    QList<BatchPhotoSource> sources;
-    for (const QUrl& url : urls)
-        sources.append(BatchPhotoSource::file(url));
-    self->startBatchImport(std::move(sources), std::move(destFolder));
-}
-
-QCoro::Task<> MediaBrowserModel::openPicture(
-    QPointer<MediaBrowserModel> self, QString path, MediaCropEdit::Output output)
-{
-    const SidebarItem startedOn = self->m_item;
-    self->addPendingWork(1);
-    // Access to the file lasts as long as it is read; nothing to end afterwards on Linux.
-    FileBookmark::startAccessing(path);
-    std::optional<QByteArray> bookmark = FileBookmark::make(path);
-    // The bytes stay with the job: the history keeps them as the copy a later re-edit starts from,
-    // whatever becomes of the file meanwhile.
-    struct Read {
-        QByteArray bytes;
-        DecodedPictureResult decoded = std::unexpected(PictureDecodeError::unreadable());
-    };
-    auto readFile = [path] {
-        Read result;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            result.bytes = file.readAll();
-            result.decoded = decodePicture(result.bytes);
-        }
-        return result;
-    };
-    Read read = co_await runBlocking(std::move(readFile));
-    DecodedPictureResult& decoded = read.decoded;
-    if (!self)
-        co_return;
-    self->addPendingWork(-1);
-    if (!self->takesIntakeResult(startedOn)) {
-        self->removeTemporarySource(QUrl::fromLocalFile(path));
-        co_return;
-    }
-    if (!decoded) {
-        log::tagged(
-            "Import", QStringLiteral("could not open %1: %2").arg(log::outside(path), decoded.error().description()));
-        self->setImportError(MediaOutputError::openFailed().description());
-        co_return;
-    }
-    MediaCropEdit job;
-    job.image = decoded->bitmap;
-    job.title = QStringLiteral("PHOTO EDIT");
-    job.sourcePath = path;
-    job.sourceBookmark = std::move(bookmark);
-    job.originalData = std::move(read.bytes);
-    if (const QString extension = QFileInfo(path).suffix(); !extension.isEmpty())
-        job.originalExtension = extension;
-    job.output = std::move(output);
-    self->setCropEdit(std::move(job));
-}
-
-QCoro::Task<> MediaBrowserModel::openVideo(
-    QPointer<MediaBrowserModel> self, QString path, std::optional<QByteArray> bookmark, MediaCropEdit::Video output)
-{
-    const SidebarItem startedOn = self->m_item;
-    self->addPendingWork(1);
-    // A page gone meanwhile takes nothing, and its temporary copy goes with it.
-    PrivateWorkFolder* workFolder = self->m_workFolder;
-    auto grab = firstFrame(path, self->m_videoOpener);
-    std::optional<QImage> frame = co_await std::move(grab);
-    if (!self) {
-        if (workFolder && output.source.isLocalFile() && workFolder->holds(output.source.toLocalFile()))
-            workFolder->remove(output.source.toLocalFile());
-        co_return;
-    }
-    self->addPendingWork(-1);
-    if (!self->takesIntakeResult(startedOn)) {
-        self->removeTemporarySource(output.source);
-        co_return;
-    }
-    if (!frame || frame->isNull()) {
-        self->setImportError(MediaOutputError::noVideoFrame().description());
-        co_return;
-    }
-    MediaCropEdit job;
-    job.image = std::move(*frame);
-    job.title = QStringLiteral("VIDEO EDIT");
-    job.sourcePath = path;
-    job.sourceBookmark = std::move(bookmark);
-    job.output = std::move(output);
-    self->setCropEdit(std::move(job));
-}
-
-void MediaBrowserModel::cancelCropEdit()
-{
-    if (!m_state.cropEdit)
-        return;
-    const MediaCropEdit job = *m_state.cropEdit;
-    endJobWithoutOutput(job);
-    setCropEdit(std::nullopt);
-}
-
-void MediaBrowserModel::commitCropEdit(const QRectF& cropRect, double trimStart, double trimEnd)
-{
-    if (!m_state.cropEdit)
-        return;
-    const MediaCropEdit job = *m_state.cropEdit;
-    // The crop state first, so that a re-edit starts from this crop even when the output fails.
-    cropStates().save(cropRect, trimStart, trimEnd, job.sourcePath);
-    setCropEdit(std::nullopt);
-    if (std::holds_alternative<MediaCropEdit::Photo>(job.output))
-        writePhoto(this, job, cropRect);
-    else if (std::holds_alternative<MediaCropEdit::BackgroundPhoto>(job.output))
-        writeBackground(this, job, cropRect);
-    else
-        writeVideo(this, job, cropRect, trimStart, trimEnd);
-}
-
-QCoro::Task<> MediaBrowserModel::recordOutput(MediaCropEdit job, QString writtenPath, std::optional<QString> keptSource)
-{
-    ImportHistoryStore::Import import;
-    import.sourcePath = job.sourcePath;
-    import.sourceBookmark = job.sourceBookmark;
-    const QFileInfo written(writtenPath);
-    import.destinationName = written.fileName();
-    // The folder the file went to: a photo is written while the user may already be on another
-    // page.
-    import.folder = QFileInfo(written.path()).fileName();
-    import.originalData = job.originalData;
-    import.originalExtension = job.originalExtension;
-    import.originalFile = std::move(keptSource);
-    ImportHistoryStore* store = &history();
-    bumpRefreshID();
-    showSyncBanner(1);
-    co_await store->recordImport(std::move(import));
-}
-
-QCoro::Task<> MediaBrowserModel::writePhoto(QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect)
-{
-    const auto& out = std::get<MediaCropEdit::Photo>(job.output);
-    DeviceWriteGate* gate = self->writeGate();
-    self->addPendingWork(1);
-    DecodedPicture picture = DecodedPicture::whole(job.image);
-    std::optional<QByteArray> jpeg = co_await renderCroppedJPEGAsync(std::move(picture), cropRect);
-    std::expected<QString, MediaOutputError> written = std::unexpected(MediaOutputError::renderFailed());
-    if (jpeg && gate) {
-        const QString base = baseNameFor(job, out.name, "jpg", out.destFolder);
-        const QString destination = destinationPath(out.destFolder, base, "jpg");
-        const FilePlacement placement = placementFor(job, destination);
-        auto write = [bytes = *jpeg, destination, placement, gate] {
-            return DeviceFileWriter::write(bytes, destination, placement, *gate);
-        };
-        written = co_await runBlocking(std::move(write));
-    } else if (jpeg) {
-        written = std::unexpected(MediaOutputError::storageClosed());
-    }
-    if (!self)
-        co_return;
-    if (!written)
-        self->setImportError(written.error().description());
-    else {
-        const std::optional<QString> noKeptSource;
-        co_await self->recordOutput(std::move(job), *written, noKeptSource);
-    }
-    if (self)
-        self->addPendingWork(-1);
-}
-
-QCoro::Task<> MediaBrowserModel::writeBackground(QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect)
-{
-    const auto& out = std::get<MediaCropEdit::BackgroundPhoto>(job.output);
-    DeviceWriteGate* gate = self->writeGate();
-    self->addPendingWork(1);
-    DecodedPicture picture = DecodedPicture::whole(job.image);
-    std::optional<QByteArray> jpeg = co_await renderCroppedJPEGAsync(std::move(picture), cropRect);
-    if (!self)
-        co_return;
-    self->addPendingWork(-1);
-    if (!jpeg) {
-        self->setImportError(MediaOutputError::renderFailed().description());
-        co_return;
-    }
-    ImportingMark importing(gate);
-    self->setConvertingState(true);
-    std::expected<QString, MediaOutputError> written = std::unexpected(MediaOutputError::storageClosed());
-    if (gate) {
-        const QString base = baseNameFor(job, out.name, "avi", out.destFolder);
-        const QString destination = destinationPath(out.destFolder, base, "avi");
-        const FilePlacement placement = placementFor(job, destination);
-        auto write = [frame = *jpeg, destination, placement, gate]() -> std::expected<QString, MediaOutputError> {
-            const std::vector<QByteArray> frames(backgroundFrameCount, frame);
-            const AVIMemoryChunks chunks(frames);
-            const AVIContent content { chunks, backgroundFrameRate, devicePictureSide, devicePictureSide };
-            auto result = writeAVI(content, destination, placement, *gate);
-            if (!result) {
-                if (result.error().isGateClosed())
-                    return std::unexpected(MediaOutputError::storageClosed());
-                return std::unexpected(MediaOutputError::writeFailed(result.error().description()));
-            }
-            return *result;
-        };
-        written = co_await runBlocking(std::move(write));
-    }
-    if (!self)
-        co_return;
-    const std::optional<QString> noKeptSource;
-    if (!written)
-        self->setImportError(written.error().description());
-    else
-        co_await self->recordOutput(job, *written, noKeptSource);
-    if (self)
-        self->setConvertingState(false);
-}
-
-QCoro::Task<> MediaBrowserModel::writeVideo(
-    QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect, double trimStart, double trimEnd)
-{
-    const auto out = std::get<MediaCropEdit::Video>(job.output);
-    DeviceWriteGate* gate = self->writeGate();
-    ImportingMark importing(gate);
-    self->setConvertingState(true);
-    const QString base = baseNameFor(job, out.name, "avi", out.destFolder);
-    const QString destination = destinationPath(out.destFolder, base, "avi");
-    const FilePlacement placement = placementFor(job, destination);
-    // Only a copy the application made itself is temporary, whatever the path looks like.
-    const bool temporary = self->isTemporarySource(out.source);
-
-    std::expected<QString, MediaOutputError> written = std::unexpected(MediaOutputError::storageClosed());
-    if (gate) {
-        const QUrl folder = QUrl::fromLocalFile(out.destFolder);
-        auto conversion = convert(out.source, folder, base, cropRect, trimStart, trimEnd, *gate, placement);
-        auto converted = co_await std::move(conversion);
-        if (converted)
-            written = converted->toLocalFile();
-        else if (converted.error().isGateClosed())
-            written = std::unexpected(MediaOutputError::storageClosed());
-        else
-            written = std::unexpected(MediaOutputError::writeFailed(converted.error().description()));
-    }
-    if (!self)
-        co_return;
-    if (!written) {
-        self->setImportError(written.error().description());
-        if (temporary)
-            self->removeTemporarySource(out.source);
-    } else {
-        const std::optional<QString> keptSource = temporary ? std::optional(out.source.toLocalFile()) : std::nullopt;
-        co_await self->recordOutput(job, *written, keptSource);
-    }
-    if (self)
-        self->setConvertingState(false);
 }
 
 } // namespace korvel

@@ -3,16 +3,16 @@
 #include "dashboard/SidebarItem.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
-#include "media/edit/VideoFrameSource.h"
-#include "media/library/BatchPhotoImport.h"
 #include "media/library/DropIntake.h"
 #include "media/library/MediaFolderListing.h"
-#include "media/library/MediaOutputError.h"
+#include "media/library/MediaPageServices.h"
 #include "media/library/MediaPageState.h"
 #include "media/library/MediaPreviewOverlay.h"
 #include "media/library/MediaStateScreen.h"
 #include "media/library/PhotoLibraryPicker.h"
 #include "media/library/SyncBanner.h"
+#include "media/write/BatchPhotoImport.h"
+#include "media/write/MediaOutputError.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QImage>
@@ -31,12 +31,10 @@
 namespace korvel {
 
 class CropStateStore;
-class DashboardEnvironment;
+class DeviceMediaWriter;
 class DeviceWriteGate;
 class ImportHistoryStore;
-class MainDashboardModel;
-class PrivateWorkFolder;
-class URLOpener;
+struct MediaOrigin;
 
 // The Photos, Videos and Background page: one instance serves the three while the user moves
 // among them. It chooses the state screen or the listing from the volume tracker and the storage
@@ -45,8 +43,6 @@ class URLOpener;
 class MediaBrowserModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("dashboard/DashboardEnvironment.h")
-    Q_MOC_INCLUDE("dashboard/MainDashboardModel.h")
     Q_PROPERTY(korvel::sidebar::SidebarItem item READ item WRITE setItem NOTIFY itemChanged)
     Q_PROPERTY(korvel::USBDeviceManager* usbManager READ usbManager WRITE setUsbManager NOTIFY devicesChanged)
     Q_PROPERTY(
@@ -108,9 +104,9 @@ class MediaBrowserModel : public QObject {
     Q_PROPERTY(int batchTotal READ batchTotal NOTIFY batchProgressChanged)
     Q_PROPERTY(bool batchCancelling READ batchCancelling NOTIFY batchProgressChanged)
     Q_PROPERTY(QString batchProgressText READ batchProgressText NOTIFY batchProgressChanged)
-    // What the page takes from the dashboard beyond the two device objects: the run's private
-    // work folder, which holds the copies of dropped data.
-    Q_PROPERTY(korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY devicesChanged)
+    // What the page works with beyond the two device objects, and where it reports to the shell;
+    // the page's own defaults (no work folder, no URL opener) until the shell hands its in.
+    Q_PROPERTY(korvel::MediaPageServices* services READ servicesObject WRITE setServices NOTIFY devicesChanged)
     // The photo library picker: what it offers on this page, how many items it takes, where it
     // opens.
     Q_PROPERTY(QStringList pickerNameFilters READ pickerNameFilters NOTIFY itemChanged)
@@ -119,8 +115,6 @@ class MediaBrowserModel : public QObject {
     // The sync-complete banner and the preview overlay.
     Q_PROPERTY(korvel::SyncBanner* syncBanner READ syncBanner CONSTANT)
     Q_PROPERTY(korvel::MediaPreviewOverlay* preview READ preview CONSTANT)
-    // The dashboard the banner's fly-out reports to, also once the page has gone.
-    Q_PROPERTY(korvel::MainDashboardModel* dashboard READ dashboard WRITE setDashboard NOTIFY devicesChanged)
 
 public:
     explicit MediaBrowserModel(QObject* parent = nullptr);
@@ -133,30 +127,9 @@ public:
     void setUsbManager(USBDeviceManager* usb);
     StorageAccessCoordinator* storageAccess() const { return m_storage; }
     void setStorageAccess(StorageAccessCoordinator* storage);
-    // The shared ones unless replaced (tests).
-    void setErrorPresenter(AppErrorPresenter* presenter) { m_presenter = presenter; }
-    void setUrlOpener(URLOpener* opener) { m_opener = opener; }
-    void setImportHistory(ImportHistoryStore* store) { m_history = store; }
-    void setCropStates(CropStateStore* store) { m_cropStates = store; }
-    // Where the application's own temporary copies live (dropped and picked items): only files
-    // inside it are ever removed as temporary sources. Without one nothing counts as temporary.
-    void setWorkFolder(PrivateWorkFolder* folder) { m_workFolder = folder; }
-    DashboardEnvironment* environment() const;
-    // Takes the work folder from the dashboard's environment.
-    void setEnvironment(DashboardEnvironment* environment);
-    // How a video's first frame is read (tests); FFmpeg unless set.
-    void setVideoSourceOpener(VideoFrameSourceOpener open) { m_videoOpener = std::move(open); }
-    // Called on the GUI thread as each batch item starts, with its position from 1 (tests: a
-    // cancel or a closing gate in the middle of a batch).
-    void setBatchItemHook(std::function<void(int position)> hook) { m_batchItemHook = std::move(hook); }
-    // Called on the GUI thread as each capacity check starts, with the number of items (tests).
-    void setStorageCheckHook(std::function<void(int adding)> hook) { m_storageCheckHook = std::move(hook); }
-    MainDashboardModel* dashboard() const;
-    void setDashboard(MainDashboardModel* dashboard);
-    // Where two or more picked photos go, awaited until it has ended: the page's own batch import
-    // unless replaced (tests).
-    using PickerBatch = std::function<QCoro::Task<>(PhotoLibraryItems items, QString destFolder)>;
-    void setPickerBatch(PickerBatch batch) { m_pickerBatch = std::move(batch); }
+    MediaPageServices& services() const;
+    MediaPageServices* servicesObject() const { return m_services; }
+    void setServices(MediaPageServices* services);
 
     QString pageTitle() const;
     QString folderName() const;
@@ -251,6 +224,7 @@ public:
     // The gate every change of the volume passes; none without a storage coordinator.
     DeviceWriteGate* writeGate() const;
     ImportHistoryStore& history() const;
+    DeviceMediaWriter& writer() const;
 
     // Whether adding `adding` items keeps the folder within the page's capacity; a refusal has
     // been shown to the user already.
@@ -333,8 +307,6 @@ Q_SIGNALS:
     void isBusyChanged();
     // The dashboard's callbacks.
     void showSystemLibraryTip();
-    void mediaAdded();
-    void syncAnimationDone();
     // Accepted drops, for the drop handler.
     void itemsDropped(const QList<QUrl>& urls);
     void cropEditChanged();
@@ -369,7 +341,7 @@ private:
     // The steps that end a job without an output: access stopped, a temporary source removed.
     void endJobWithoutOutput(const MediaCropEdit& job) const;
     // A written device file: recorded in the history, the listing read again, the banner.
-    QCoro::Task<> recordOutput(MediaCropEdit job, QString writtenPath, std::optional<QString> keptSource);
+    QCoro::Task<> recordOutput(const MediaCropEdit& job, QString writtenPath, std::optional<QString> keptSource);
     static QCoro::Task<> reEditFromHistory(QPointer<MediaBrowserModel> self, QUrl deviceFile);
     struct ReEditOrigin;
     void openReEdit(const QUrl& source, const QUrl& deviceFile, bool accessed, const ReEditOrigin& origin);
@@ -401,19 +373,9 @@ private:
     bool m_itemSet = false;
     QPointer<USBDeviceManager> m_usb;
     QPointer<StorageAccessCoordinator> m_storage;
-    QPointer<AppErrorPresenter> m_presenter;
-    URLOpener* m_opener = nullptr;
-    ImportHistoryStore* m_history = nullptr;
-    CropStateStore* m_cropStates = nullptr;
-    PrivateWorkFolder* m_workFolder = nullptr;
-    QPointer<DashboardEnvironment> m_environment;
-    VideoFrameSourceOpener m_videoOpener;
-    std::function<void(int)> m_batchItemHook;
-    std::function<void(int)> m_storageCheckHook;
+    QPointer<MediaPageServices> m_services;
     std::uint64_t m_dropGeneration = 0;
     std::uint64_t m_batchGeneration = 0;
-    QPointer<MainDashboardModel> m_dashboard;
-    PickerBatch m_pickerBatch;
     SyncBanner* m_syncBanner;
     MediaPreviewOverlay* m_preview;
     int m_pendingWork = 0;

@@ -8,8 +8,9 @@
 #include "media/image/PictureDecoder.h"
 #include "media/library/FirstFrame.h"
 #include "media/library/MediaBrowserModel.h"
-#include "media/library/MediaOutputError.h"
 #include "media/library/MovieFile.h"
+#include "media/write/DeviceMediaWriter.h"
+#include "media/write/MediaOutputError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,30 +35,6 @@ QString secondsSince1970()
 {
     return QString::number(Clock::instance().wallNow().toSecsSinceEpoch());
 }
-
-// The gate's importing mark while a picked video loads: set for the whole span and cleared on
-// every way out, also when the page has gone meanwhile.
-class PickerImportingMark {
-public:
-    explicit PickerImportingMark(DeviceWriteGate* gate)
-        : m_gate(gate)
-    {
-        if (m_gate)
-            m_gate->setImporting(true);
-    }
-    ~PickerImportingMark() { clear(); }
-    PickerImportingMark(const PickerImportingMark&) = delete;
-    PickerImportingMark& operator=(const PickerImportingMark&) = delete;
-    void clear()
-    {
-        if (m_gate)
-            m_gate->setImporting(false);
-        m_gate = nullptr;
-    }
-
-private:
-    DeviceWriteGate* m_gate;
-};
 
 } // namespace
 
@@ -106,12 +83,6 @@ QCoro::Task<> MediaBrowserModel::pickerImport(QPointer<MediaBrowserModel> self, 
         if (!self || !fits)
             co_return;
         // The batch runs to its end even when the page goes; the picker's task waits for it.
-        if (self->m_pickerBatch) {
-            PickerBatch batch = self->m_pickerBatch;
-            auto running = batch(std::move(items), *destFolder);
-            co_await std::move(running);
-            co_return;
-        }
         QList<BatchPhotoSource> sources;
         for (const auto& picked : items)
             sources.append(
@@ -165,13 +136,13 @@ QCoro::Task<> MediaBrowserModel::importPickedVideo(
 {
     const SidebarItem startedOn = self->m_item;
     const QString busyMessage = self->m_state.convertingMessage;
-    PrivateWorkFolder* workFolder = self->m_workFolder;
+    PrivateWorkFolder* workFolder = self->services().workFolder();
     self->setConvertingMessage(pickerText(QT_TRANSLATE_NOOP("MediaBrowserView", "Loading video from Photos…")));
     self->setConvertingState(true);
-    PickerImportingMark importing(self->writeGate());
+    DeviceMediaWriter::ImportingMark importing(self->writeGate());
     // Every way out puts the page's busy state back as it was.
     auto endBusy = [&] {
-        importing.clear();
+        importing.release();
         if (!self)
             return;
         self->setConvertingState(false);
@@ -220,7 +191,7 @@ QCoro::Task<> MediaBrowserModel::importPickedVideo(
 
     const Nanos t1 = Clock::instance().now();
     log::tagged("PhotoPicker", QStringLiteral("firstFrame start"));
-    auto grab = firstFrame(*copied.copy, self->m_videoOpener);
+    auto grab = firstFrame(*copied.copy);
     std::optional<QImage> frame = co_await std::move(grab);
     if (!self || self->m_item != startedOn || self->m_state.cropEdit) {
         removeCopy();

@@ -3,12 +3,12 @@
 #include "core/Blocking.h"
 #include "media/image/PictureDecoder.h"
 #include "media/library/DropIntake.h"
-#include "media/library/FileBookmark.h"
 #include "media/library/FirstFrame.h"
-#include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaBrowserModel.h"
-#include "media/library/MediaOutputError.h"
 #include "media/library/ReEditSource.h"
+#include "media/write/FileBookmark.h"
+#include "media/write/ImportHistoryStore.h"
+#include "media/write/MediaOutputError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -119,7 +119,7 @@ QCoro::Task<> MediaBrowserModel::openReEditVideo(QPointer<MediaBrowserModel> sel
 {
     const SidebarItem startedOn = self->m_item;
     self->addPendingWork(1);
-    auto grab = firstFrame(path, self->m_videoOpener);
+    auto grab = firstFrame(path);
     std::optional<QImage> frame = co_await std::move(grab);
     if (!self)
         co_return;

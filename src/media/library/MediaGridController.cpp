@@ -2,10 +2,10 @@
 
 #include "device/storage/DeviceWriteGate.h"
 #include "media/library/DeviceFileOperations.h"
-#include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaBrowserModel.h"
 #include "media/library/MediaGridLayout.h"
 #include "media/library/ThumbnailImageProvider.h"
+#include "media/write/ImportHistoryStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "media/library/ReEditSource.h"
 
-#include "media/library/ImportHistoryStore.h"
+#include "media/write/ImportHistoryStore.h"
 
 #include <QFileInfo>
 

@@ -2,8 +2,8 @@
 
 #include "device/sim/VolumeWriteOracle.h"
 #include "media/image/PictureFixtures.h"
-#include "media/library/BatchPhotoImport.h"
 #include "media/video/TestClips.h"
+#include "media/write/BatchPhotoImport.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 
 #include <QImage>
@@ -120,7 +120,7 @@ TEST_F(BatchImport, TheCardAndTheBusyMarksLastForTheWholeBatch)
 {
     const QStringList files { picture(QStringLiteral("p1.png")), picture(QStringLiteral("p2.png")) };
     QList<std::tuple<int, int, bool, bool, bool>> seen;
-    page->setBatchItemHook([&](int) {
+    writer.setStep([&](int) {
         seen.append({ page->batchDone(), page->batchTotal(), page->isConverting(), page->isBusy(), gate.importing() });
     });
     QSignalSpy busy(page.get(), &MediaBrowserModel::isBusyChanged);
@@ -152,7 +152,7 @@ TEST_F(BatchImport, CancelStopsBeforeTheNextItem)
         for (const char* name : { "c1", "c2", "c3", "c4", "c5" })
             files.append(picture(QLatin1StringView(name) + QStringLiteral(".png")));
         bool cancellingSeen = false;
-        page->setBatchItemHook([&](int n) {
+        writer.setStep([&](int n) {
             if (n != c.cancelAt)
                 return;
             page->cancelBatchImport();
@@ -186,7 +186,7 @@ TEST_F(BatchImport, TheGateClosingMidwayFailsTheRestAndKeepsWhatWasWritten)
 {
     const QStringList files { picture(QStringLiteral("g1.png")), picture(QStringLiteral("g2.png")),
         picture(QStringLiteral("g3.png")) };
-    page->setBatchItemHook([&](int n) {
+    writer.setStep([&](int n) {
         if (n == 2)
             gate.setClosed(true);
     });

@@ -1,8 +1,8 @@
 #include "core/Log.h"
 #include "core/VirtualClock.h"
-#include "media/library/FileBookmark.h"
-#include "media/library/ImportHistoryFolder.h"
-#include "media/library/ImportHistoryStore.h"
+#include "media/write/FileBookmark.h"
+#include "media/write/ImportHistoryFolder.h"
+#include "media/write/ImportHistoryStore.h"
 #include "support/Coro.h"
 #include "support/TestFiles.h"
 

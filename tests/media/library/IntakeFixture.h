@@ -4,6 +4,7 @@
 #include "MediaPageStores.h"
 
 #include "core/Log.h"
+#include "media/library/StorageLimitCheck.h"
 #include "support/Coro.h"
 
 #include <QDir>
@@ -20,8 +21,11 @@ public:
     void prepare(SidebarItem item, const QString& firmware = QStringLiteral("3.0.0"))
     {
         readyPage(item, firmware);
-        attachTo(*page);
-        page->setStorageCheckHook([this](int adding) { storageChecks.append(adding); });
+        attachTo(*page,
+            [this](SidebarItem item, std::optional<QString> mount, int adding, QPointer<AppErrorPresenter> presenter) {
+                storageChecks.append(adding);
+                return StorageLimitCheck::check(item, std::move(mount), adding, std::move(presenter));
+            });
     }
 
     // Starts over with a fresh volume (rows of a table of cases).

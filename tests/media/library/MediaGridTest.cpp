@@ -2,10 +2,11 @@
 
 #include "core/Log.h"
 #include "device/sim/VolumeWriteOracle.h"
-#include "media/library/ImportHistoryStore.h"
 #include "media/library/MediaGridController.h"
+#include "media/write/ImportHistoryStore.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 #include "support/Coro.h"
+#include "support/SteppedMediaWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,10 @@ public:
     void prepare(const QStringList& names)
     {
         readyPage(Item::photos);
-        page->setImportHistory(&history);
+        historyServices = replaceServices(*page, [&](auto& objects) {
+            objects.history = &history;
+            objects.writer = &writer;
+        });
         putFiles(QStringLiteral("photo"), names);
         page->rereadListing();
         waitForListing();
@@ -81,6 +85,8 @@ public:
 
     QTemporaryDir historyDir;
     ImportHistoryStore history { historyDir.path() };
+    SteppedMediaWriter writer { &history };
+    std::unique_ptr<MediaPageServices> historyServices;
     std::unique_ptr<MediaGridController> grid;
 };
 

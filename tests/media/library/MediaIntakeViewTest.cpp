@@ -1,6 +1,7 @@
 #include "MediaViewFixture.h"
 
 #include "media/image/PictureFixtures.h"
+#include "support/SteppedMediaWriter.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -49,7 +50,6 @@ TEST_F(MediaIntakeView, TheDropZoneShowsWhileADragHoversOverAReadyPage)
     putFiles(QStringLiteral("photo"), { QStringLiteral("IMG_0001.jpg") });
     showView();
     showPage(Item::photos, MediaScreen::listing);
-    EXPECT_EQ(browser()->environment(), env.get()) << "the dashboard hands its environment in";
     QQuickItem* zone = item("dropZone");
     ASSERT_NE(zone, nullptr);
     EXPECT_FALSE(zone->isVisible());
@@ -78,7 +78,9 @@ TEST_F(MediaIntakeView, TheBatchCardCountsAndCancelsOnce)
     QStringList texts;
     QList<bool> cancelEnabled;
     bool messageHidden = true;
-    browser()->setBatchItemHook([&](int n) {
+    SteppedMediaWriter writer;
+    const auto services = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
         // The overlay fades in over the first frames of its animation; a loaded machine may not
         // have drawn one yet.
         EXPECT_TRUE(QTest::qWaitFor([&] { return item("busyOverlay")->isVisible(); }, 5000));

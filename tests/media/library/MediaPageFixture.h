@@ -25,8 +25,9 @@ public:
     void makePage(SidebarItem item)
     {
         page = std::make_unique<MediaBrowserModel>();
-        page->setErrorPresenter(&presenter);
-        page->setUrlOpener(&opener);
+        services = std::make_unique<MediaPageServices>(
+            MediaPageServices::Objects { .urlOpener = &opener, .presenter = &presenter });
+        page->setServices(services.get());
         page->setItem(item);
         page->setUsbManager(usb.get());
         page->setStorageAccess(storage.get());
@@ -84,11 +85,13 @@ public:
     {
         busyReports.reset();
         page.reset();
+        services.reset();
         DashboardFixture::TearDown();
     }
 
     AppErrorPresenter presenter;
     RecordingURLOpener opener;
+    std::unique_ptr<MediaPageServices> services;
     std::unique_ptr<MediaBrowserModel> page;
     std::unique_ptr<QSignalSpy> busyReports;
 };

@@ -1,7 +1,6 @@
 #include "MediaJobFixture.h"
 
 #include "core/Log.h"
-#include "core/ReplySlot.h"
 #include "device/sim/VolumeWriteOracle.h"
 #include "media/library/MovieFile.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
@@ -80,13 +79,15 @@ TEST_F(PhotoPicker, TwelvePhotosAreCheckedAgainstTheCapacityThenGoToTheBatchWhic
     PhotoLibraryItems items;
     for (int i = 0; i < 12; ++i)
         items.append(FakeLibraryItem::picture(encodedAs(quadrants(16, 16), "PNG"), { QStringLiteral("image/png") }));
-    ReplySlot<bool> batchEnd;
+    // The batches started, by their sizes; the handler still waiting at the batch's last item.
     QList<int> batches;
-    page->setPickerBatch([&](PhotoLibraryItems picked, QString destFolder) -> QCoro::Task<> {
-        EXPECT_EQ(destFolder, folderPath("photo"));
-        batches.append(int(picked.size()));
-        auto ticket = batchEnd.arm();
-        co_await ticket;
+    bool waitingAtTheLast = false;
+    std::optional<Started<bool>> handled;
+    writer.setStep([&](int position) {
+        if (position == 1)
+            batches.append(page->batchTotal());
+        if (position == 12)
+            waitingAtTheLast = handled && !handled->done();
     });
 
     // 990 photos on the device: twelve more do not fit.
@@ -99,12 +100,11 @@ TEST_F(PhotoPicker, TwelvePhotosAreCheckedAgainstTheCapacityThenGoToTheBatchWhic
 
     QDir(folderPath("photo")).removeRecursively();
     putFiles(QStringLiteral("photo"), numbered(988));
-    auto handled = start(page->importPickerItems(items));
-    ASSERT_TRUE(waitUntil([&] { return !batches.isEmpty(); }));
+    handled.emplace(start(page->importPickerItems(items)));
+    ASSERT_TRUE(waitUntil([&] { return handled->done(); }));
     EXPECT_EQ(batches, QList<int> { 12 });
-    EXPECT_FALSE(handled.done()) << "the handler waits for the batch to end";
-    batchEnd.resolve(true);
-    ASSERT_TRUE(waitUntil([&] { return handled.done(); }));
+    EXPECT_TRUE(waitingAtTheLast) << "the handler waits for the batch to end";
+    EXPECT_EQ(entriesOf("photo").size(), 1000);
     EXPECT_FALSE(page->hasCropEdit());
 }
 
@@ -283,7 +283,10 @@ TEST_F(SyncBannerOnThePage, TheDashboardHearsOfTheBannerAlsoOnceThePageHasGone)
         ASSERT_TRUE(dir.isValid());
         QDir(volumePath).removeRecursively();
         readyPage(SidebarItem::photos, QString::fromLatin1(firmware));
-        page->setDashboard(model.get());
+        // As the dashboard's view wires the shell's services to its model.
+        QObject::connect(services.get(), &MediaPageServices::mediaAdded, model.get(), &MainDashboardModel::mediaAdded);
+        QObject::connect(
+            services.get(), &MediaPageServices::syncAnimationDone, model.get(), &MainDashboardModel::syncAnimationDone);
         model->syncAnimationDone();
         ASSERT_TRUE(model->showSyncDoneCard());
         page->showSyncBanner(1);

@@ -1,8 +1,8 @@
 #include "MediaJobFixture.h"
 
 #include "device/sim/VolumeWriteOracle.h"
-#include "media/library/FileBookmark.h"
 #include "media/library/ReEditSource.h"
+#include "media/write/FileBookmark.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 
 namespace korvel::test {

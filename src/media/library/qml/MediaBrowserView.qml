@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.DashboardTypes
 import Korvel.Device
 import Korvel.Edit
 import Korvel.Media
@@ -19,16 +18,13 @@ Item {
     required property USBDeviceManager usbManager
     required property DeviceSyncManager syncManager
     required property StorageAccessCoordinator storageAccess
-    // The dashboard's environment: the run's private work folder for dropped data.
-    required property DashboardEnvironment environment
-    // The dashboard, told when the banner reaches its sidebar card even once the page has gone.
-    required property MainDashboardModel dashboard
+    // What the page works with beyond the device objects, and where it reports to the shell; the
+    // page's own defaults when none is handed in.
+    property MediaPageServices services: null
     readonly property MediaBrowserModel browser: browserModel
     // The grid's requests to re-edit a file and to preview it come from here.
     readonly property MediaGridController grid: gridView.controller
 
-    signal mediaAdded()
-    signal syncAnimationDone()
     signal showSystemLibraryTip()
 
     MediaBrowserModel {
@@ -36,12 +32,9 @@ Item {
         item: page.item
         usbManager: page.usbManager
         storageAccess: page.storageAccess
-        environment: page.environment
-        dashboard: page.dashboard
+        services: page.services
         onIsBusyChanged: page.isEditing = browserModel.isBusy
         onShowSystemLibraryTip: page.showSystemLibraryTip()
-        onMediaAdded: page.mediaAdded()
-        onSyncAnimationDone: page.syncAnimationDone()
     }
 
     Rectangle {

@@ -1,7 +1,7 @@
-#include "media/library/ImportHistoryStore.h"
+#include "media/write/ImportHistoryStore.h"
 
 #include "core/Clock.h"
-#include "media/library/FileBookmark.h"
+#include "media/write/FileBookmark.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>

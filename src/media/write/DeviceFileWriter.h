@@ -2,7 +2,7 @@
 
 #include "device/gate/FilePlacement.h"
 #include "device/gate/WriteGate.h"
-#include "media/library/MediaOutputError.h"
+#include "media/write/MediaOutputError.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "media/library/ImportHistoryFolder.h"
+#include "media/write/ImportHistoryFolder.h"
 
 #include "core/Files.h"
 #include "core/Log.h"

@@ -1,4 +1,4 @@
-#include "media/library/BatchPhotoImport.h"
+#include "media/write/BatchPhotoImport.h"
 
 #include "core/Log.h"
 #include "device/gate/DeviceFileNames.h"
@@ -6,8 +6,8 @@
 #include "media/image/JPEGPictureDecoder.h"
 #include "media/image/PictureDecoder.h"
 #include "media/image/PictureRenderer.h"
-#include "media/library/DeviceFileWriter.h"
-#include "media/library/FileBookmark.h"
+#include "media/write/DeviceFileWriter.h"
+#include "media/write/FileBookmark.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "media/library/FileBookmark.h"
+#include "media/write/FileBookmark.h"
 
 #include <QFileInfo>
 

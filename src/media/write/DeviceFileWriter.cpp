@@ -1,4 +1,4 @@
-#include "media/library/DeviceFileWriter.h"
+#include "media/write/DeviceFileWriter.h"
 
 #include "core/Files.h"
 #include "device/gate/InPlaceWrite.h"

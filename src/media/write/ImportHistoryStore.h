@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/library/ImportHistoryFolder.h"
-#include "media/library/ImportRecord.h"
+#include "media/write/ImportHistoryFolder.h"
+#include "media/write/ImportRecord.h"
 
 #include <QThreadPool>
 #include <QUrl>

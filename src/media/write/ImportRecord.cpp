@@ -1,4 +1,4 @@
-#include "media/library/ImportRecord.h"
+#include "media/write/ImportRecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

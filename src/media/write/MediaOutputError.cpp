@@ -1,4 +1,4 @@
-#include "media/library/MediaOutputError.h"
+#include "media/write/MediaOutputError.h"
 
 #include "device/gate/WriteGate.h"
 #include "media/image/PictureDecodeError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/library/ImportRecord.h"
+#include "media/write/ImportRecord.h"
 
 #include <QByteArray>
 #include <QDateTime>
