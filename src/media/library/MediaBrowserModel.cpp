@@ -799,10 +799,23 @@ QCoro::Task<> MediaBrowserModel::recordOutput(MediaCropEdit job, QString written
     import.originalData = job.originalData;
     import.originalExtension = job.originalExtension;
     import.originalFile = std::move(keptSource);
+    QPointer<MediaBrowserModel> self(this);
     ImportHistoryStore* store = &history();
     bumpRefreshID();
     showSyncBanner(1);
-    co_await store->recordImport(std::move(import));
+    const auto recorded = co_await store->recordImport(std::move(import));
+    if (!recorded && self)
+        self->tellHistoryFailure(recorded.error());
+}
+
+void MediaBrowserModel::tellHistoryFailure(const ImportHistoryError& error)
+{
+    if (!history().tellsOfFailure() || !m_presenter)
+        return;
+    m_presenter->present(QCoreApplication::translate("MediaBrowserView",
+        "The file is on the device, but Korvel could not save its import history, so it cannot be cropped "
+        "again from the original later: %1")
+                             .arg(error.description()));
 }
 
 QCoro::Task<> MediaBrowserModel::writePhoto(QPointer<MediaBrowserModel> self, MediaCropEdit job, QRectF cropRect)

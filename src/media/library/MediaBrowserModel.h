@@ -6,6 +6,7 @@
 #include "media/edit/VideoFrameSource.h"
 #include "media/library/BatchPhotoImport.h"
 #include "media/library/DropIntake.h"
+#include "media/library/ImportHistoryError.h"
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaOutputError.h"
 #include "media/library/MediaPageState.h"
@@ -359,6 +360,14 @@ private:
     static QCoro::Task<BatchImportSummary> batchTask(QPointer<MediaBrowserModel> self, QList<BatchPhotoSource> sources,
         QString destFolder, CancelToken cancel, std::uint64_t generation);
     void setBatchProgress(std::optional<MediaBatchProgress> progress);
+    // Why a batch cannot go on to its next item (the device went, the storage went back to it);
+    // none while it can.
+    struct BatchStop {
+        QString reason; // for the log
+        QString message; // what the page says
+    };
+    static std::optional<BatchStop> batchStopReason(
+        const MediaBrowserModel& page, const DeviceWriteGate* gate, const QString& destFolder);
     static QCoro::Task<> openPicture(QPointer<MediaBrowserModel> self, QString path, MediaCropEdit::Output output);
     static QCoro::Task<> openVideo(QPointer<MediaBrowserModel> self, QString path, std::optional<QByteArray> bookmark,
         MediaCropEdit::Video output);
@@ -370,6 +379,8 @@ private:
     void endJobWithoutOutput(const MediaCropEdit& job) const;
     // A written device file: recorded in the history, the listing read again, the banner.
     QCoro::Task<> recordOutput(MediaCropEdit job, QString writtenPath, std::optional<QString> keptSource);
+    // The history or a kept copy could not be written: the user hears of it once a run.
+    void tellHistoryFailure(const ImportHistoryError& error);
     static QCoro::Task<> reEditFromHistory(QPointer<MediaBrowserModel> self, QUrl deviceFile);
     struct ReEditOrigin;
     void openReEdit(const QUrl& source, const QUrl& deviceFile, bool accessed, const ReEditOrigin& origin);
