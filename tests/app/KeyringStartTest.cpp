@@ -61,7 +61,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         env.remove(QStringLiteral("KORVEL_CONFIG"));
-        for (const char* variable : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION" })
+        for (const char* variable :
+            { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION" })
             env.remove(QLatin1StringView(variable));
         // What the program does is checked here, and its memory errors; its leaks are checked
         // in-process by the other tests (Qt's scene graph leaves a cycle behind at exit).

@@ -215,8 +215,7 @@ QDBusMessage FakeSecretService::reply(const QDBusMessage& message)
             return message.createReply(QVariant::fromValue(secrets));
         }
         if (member == QLatin1StringView("Unlock")) {
-            return message.createReply(
-                { message.arguments().value(0), QVariant::fromValue(noPrompt) });
+            return message.createReply({ message.arguments().value(0), QVariant::fromValue(noPrompt) });
         }
         if (member == QLatin1StringView("ReadAlias"))
             return message.createReply(QVariant::fromValue(QDBusObjectPath(collection)));
