@@ -120,12 +120,18 @@ QCoro::Task<std::optional<SecretStoreError>> KeychainSecretStore::finish(std::un
         if (call->handle)
             resumeLater(call->handle);
     });
-    call->timer = Clock::instance().callAfter(m_timeout, [call] {
+    // The time-out counts from the next turn of the event loop, when the job asks the keyring:
+    // the caller's own work until then (the window's first build, at start) is not the keyring's.
+    call->timer = Clock::instance().callAfter(Nanos(0), [call, timeout = m_timeout] {
         if (call->end != Call::End::waiting)
             return;
-        call->end = Call::End::timedOut;
-        if (call->handle)
-            call->handle.resume();
+        call->timer = Clock::instance().callAfter(timeout, [call] {
+            if (call->end != Call::End::waiting)
+                return;
+            call->end = Call::End::timedOut;
+            if (call->handle)
+                call->handle.resume();
+        });
     });
     m_waiting.push_back(call);
     job->start();

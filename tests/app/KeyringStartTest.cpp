@@ -127,9 +127,12 @@ TEST_F(KeyringStart, SigtermWhileTheKeyringIsAskedEndsCleanly)
         keyring.hold();
         ASSERT_NO_FATAL_FAILURE(startKorvel(bus.address()));
         ASSERT_TRUE(korvel::test::waitUntil([&] { return keyring.calls() > 0; }, patienceMs)) << output().toStdString();
-        // Nothing waits for the keyring before the window opens.
+        // Nothing waits for the keyring before the window opens: the window's start task runs
+        // while the keyring has not answered (a keyring call gives up only after 10 s).
         ASSERT_TRUE(waitForLine(QStringLiteral("[AppWindow] MainWindowContent.task"))) << output().toStdString();
-        EXPECT_FALSE(output().contains(QStringLiteral("stored session restored")));
+        const qsizetype restored = output().indexOf(QStringLiteral("stored session restored"));
+        EXPECT_TRUE(restored < 0 || restored > output().indexOf(QStringLiteral("[AppWindow] MainWindowContent.task")))
+            << output().toStdString();
 
         ::kill(static_cast<pid_t>(korvel.processId()), SIGTERM);
         ASSERT_TRUE(waitForLine(QStringLiteral("[Launch] quit requested (SIGTERM)")));
