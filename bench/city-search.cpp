@@ -1,13 +1,16 @@
 // Measures the city database as Korvel uses it, against the same statements in the sqlite3
 // command-line shell.
 //
-//   city-search [--db PATH] [--tool PATH] [--sqlite3 PATH]
+//   city-search [--db PATH] [--tool PATH] [--sqlite3 PATH] [--smoke]
 //
+// Open: the database opened as Korvel opens it, the first time and 20 times more.
 // Search: searchCities() over every two-letter Latin prefix and the first two characters of the
 // Japanese, Korean and Chinese names of the 200 largest cities, warm, each query 5 times. The shell
 // runs statement 1 with the same ?1/?2 in one read-only process. Nearest city: nearestCity() with
 // 25 km at 2,000 city positions shifted by 0.1°, against statement 3. Also: the database's size
 // and how long korvel-citydb takes to build it (and whether it gives the same bytes).
+// --smoke runs each part once on a few queries, without korvel-citydb: a check that the program
+// still works, not a measurement.
 
 #include "worldtime/CityDatabase.h"
 #include "worldtime/CityText.h"
@@ -30,12 +33,14 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 using namespace korvel;
 
 namespace {
 
-constexpr int repeats = 5;
+constexpr int fullRepeats = 5;
+constexpr int reopenings = 20;
 
 struct Query {
     QString text;
@@ -74,9 +79,9 @@ double percentile(QList<double> values, double p)
 
 void printStats(const char* what, const QList<double>& values)
 {
-    std::printf("  %-34s p50 %7.3f ms   p95 %7.3f ms   max %7.3f ms   (%lld)\n", what, percentile(values, 50),
-        percentile(values, 95), values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()),
-        qlonglong(values.size()));
+    std::printf("  %-34s p50 %7.3f ms   p95 %7.3f ms   p99 %7.3f ms   max %7.3f ms   (%lld)\n", what,
+        percentile(values, 50), percentile(values, 95), percentile(values, 99),
+        values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()), qlonglong(values.size()));
 }
 
 // Rows of a read-only query on the database, for choosing the queries.
@@ -159,7 +164,12 @@ int main(int argc, char** argv)
     QString dbPath = QStringLiteral(KORVEL_CITY_DATABASE);
     QString tool = QStringLiteral(KORVEL_CITYDB_TOOL);
     QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    const QStringList args = app.arguments().mid(1);
+    bool smoke = false;
+    QStringList args = app.arguments().mid(1);
+    if (args.removeAll(QStringLiteral("--smoke")) > 0) {
+        smoke = true;
+        tool.clear();
+    }
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1StringView("--db"))
             dbPath = args[i + 1];
@@ -168,23 +178,37 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1StringView("--sqlite3"))
             sqlite3 = args[i + 1];
     }
-    CityDatabase db(dbPath);
+    const int repeats = smoke ? 1 : fullRepeats;
+
+    // --- open: the first opening pays for reading the file's first pages, later ones find them
+    // in the page cache.
+    std::optional<CityDatabase> opened;
+    const Sample firstOpen = measure([&] { opened.emplace(dbPath); });
+    CityDatabase& db = *opened;
     if (!db.isOpen()) {
         std::fprintf(stderr, "city-search: cannot open %s\n", qPrintable(dbPath));
         return 1;
     }
     std::printf("database %s: %.2f MB\n", qPrintable(dbPath), QFileInfo(dbPath).size() / 1e6);
+    QList<double> reopened;
+    for (int i = 0; i < (smoke ? 1 : reopenings); ++i)
+        reopened.append(measure([&] { CityDatabase again(dbPath); }).wallMs);
+    std::printf("\nopening the database (wall): first %.3f ms\n", firstOpen.wallMs);
+    printStats("again", reopened);
 
     // --- search
     QList<Query> latin;
-    for (char a = 'a'; a <= 'z'; ++a) {
-        for (char b = 'a'; b <= 'z'; ++b)
+    const char lastLetter = smoke ? 'b' : 'z';
+    for (char a = 'a'; a <= lastLetter; ++a) {
+        for (char b = 'a'; b <= lastLetter; ++b)
             latin.append({ QString(QLatin1Char(a)) + QLatin1Char(b), QStringLiteral("en") });
     }
     QList<Query> cjk;
     const auto names = rows(dbPath,
-        "SELECT n.name, n.lang FROM names n WHERE n.lang IN ('ja', 'ko', 'zh') AND n.city_id IN "
-        "(SELECT id FROM cities ORDER BY population DESC LIMIT 200) ORDER BY n.city_id, n.lang",
+        smoke ? "SELECT n.name, n.lang FROM names n WHERE n.lang IN ('ja', 'ko', 'zh') AND n.city_id IN "
+                "(SELECT id FROM cities ORDER BY population DESC LIMIT 2) ORDER BY n.city_id, n.lang"
+              : "SELECT n.name, n.lang FROM names n WHERE n.lang IN ('ja', 'ko', 'zh') AND n.city_id IN "
+                "(SELECT id FROM cities ORDER BY population DESC LIMIT 200) ORDER BY n.city_id, n.lang",
         2);
     for (const QStringList& row : names) {
         const QList<uint> scalars = row[0].toUcs4();
@@ -249,8 +273,9 @@ int main(int argc, char** argv)
     // --- nearest city
     const auto positions = rows(dbPath, "SELECT lat, lon FROM cities WHERE id > 0 ORDER BY id", 2);
     QList<std::pair<double, double>> points;
-    const qsizetype step = std::max<qsizetype>(1, positions.size() / 2000);
-    for (qsizetype i = 0; i < positions.size() && points.size() < 2000; i += step)
+    const qsizetype pointCount = smoke ? 20 : 2000;
+    const qsizetype step = std::max<qsizetype>(1, positions.size() / pointCount);
+    for (qsizetype i = 0; i < positions.size() && points.size() < pointCount; i += step)
         points.append({ positions[i][0].toDouble() + 0.1, positions[i][1].toDouble() + 0.1 });
     for (const auto& [lat, lon] : points)
         db.nearestCity(lat, lon, 25); // warm

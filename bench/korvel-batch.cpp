@@ -1,12 +1,13 @@
 // Puts generated camera-size photos onto the simulated device's volume through the real batch
 // import (the Photos page's model, the simulated dual-mode device with its storage granted, the
 // application's write gate and an import history in a temporary data folder), then converts the
-// same files with vipsthumbnail. Prints the per-item load, decode, write and history times, the
-// batch's time per photo against vipsthumbnail's, and the peak memory the batch took above the
-// idle process.
+// same files with vipsthumbnail and with korvel-photo on one thread. Prints the per-item load,
+// decode, write and history times, the batch's time per photo against vipsthumbnail's and against
+// korvel-photo's (the same work without the page, the gate and the history), and the peak memory
+// the batch took above the idle process.
 //   korvel-batch [--count N] [--png] [--photos DIR]
 // --png converts the generated JPEGs to PNGs of the same size first (no DCT scaling applies).
-// Run from an optimised build (build/run/bench); korvel-make-photos must be beside it.
+// Run from an optimised build (build/run/bench); korvel-make-photos and korvel-photo must be beside it.
 #include "core/Log.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
@@ -158,6 +159,20 @@ int main(int argc, char** argv)
     QList<BatchPhotoSource> batch;
     for (const QString& s : sources)
         batch.append(BatchPhotoSource::file(QUrl::fromLocalFile(s)));
+    const auto runKorvelPhoto = [&](int round) {
+        struct Run {
+            double seconds = 0;
+            int status = 0;
+        };
+        const QString out = work.filePath(QStringLiteral("korvel-photo-%1").arg(round));
+        QElapsedTimer clock;
+        clock.start();
+        const int status = QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/korvel-photo"),
+            { QFileInfo(sources.first()).path(), out, QStringLiteral("--threads"), QStringLiteral("1") });
+        return Run { double(clock.nsecsElapsed()) / 1e9, status };
+    };
+    const auto photoBefore = runKorvelPhoto(0);
+
     QThreadPool::globalInstance()->waitForDone();
     log::Capture lines;
     const QString loadBefore = bench::loadAverage();
@@ -207,6 +222,12 @@ int main(int argc, char** argv)
     oneThread.waitForFinished(-1);
     const double vipsOneSeconds = double(vipsClock.nsecsElapsed()) / 1e9;
 
+    // The same photos through korvel-photo on one thread, once more after the batch: the same read,
+    // decode, render and write without the page, the gate or the history around them. The two
+    // runs bracket the batch; their mean is the reference on a machine whose load changes.
+    const double photoSeconds = (photoBefore.seconds + runKorvelPhoto(1).seconds) / 2;
+    const int photoStatus = photoBefore.status;
+
     const QString loadAfter = bench::loadAverage();
     const double perItem = batchSeconds * 1000 / count;
     const double vipsPerPhoto = vipsSeconds * 1000 / count;
@@ -230,12 +251,19 @@ int main(int argc, char** argv)
     std::printf("batch/vipsthumbnail    %.3f (%s)\n", ratio, png ? "not bound for PNGs" : "required ≤ 1.0");
     std::printf("vipsthumbnail, 1 thread %.3f s, %.1f ms per photo; batch/that %.3f\n", vipsOneSeconds,
         vipsOneSeconds * 1000 / count, perItem / (vipsOneSeconds * 1000 / count));
+    const double photoPerItem = photoSeconds * 1000 / count;
+    const double photoRatio = perItem / photoPerItem;
+    std::printf("korvel-photo, 1 thread %.3f s (mean of a run before and one after the batch), %.1f ms per photo%s; "
+                "batch/that %.3f (%s)\n",
+        photoSeconds, photoPerItem, photoStatus == 0 ? "" : " (FAILED)", photoRatio,
+        png ? "not bound for PNGs" : "required ≤ 1.2");
     const double decodePath = statsOf(load).mean + statsOf(decode).mean + statsOf(write).mean;
     std::printf("load+decode+write      %.1f ms per photo (the history's kept copy aside); /vipsthumbnail %.3f\n",
         decodePath, decodePath / vipsPerPhoto);
     std::printf("peak RSS above idle    %.1f MB (idle %.1f MB; bound %lld MB: 48 + largest source + 32)\n", aboveIdleMb,
         double(memory.idleKb()) / 1024, static_cast<long long>(boundMb));
-    const bool ok = written == count && vipsStatus == 0 && (png || ratio <= 1.0) && aboveIdleMb <= double(boundMb);
+    const bool ok = written == count && vipsStatus == 0 && photoStatus == 0
+        && (png || (ratio <= 1.0 && photoRatio <= 1.2)) && aboveIdleMb <= double(boundMb);
     std::printf("load average           %s before, %s after (%d processors)\n", qPrintable(loadBefore),
         qPrintable(loadAfter), QThread::idealThreadCount());
     std::printf("%s\n", ok ? "PASS" : "FAIL");

@@ -269,7 +269,11 @@ Window {
     required property QtObject usb
     required property QtObject storage
     property alias page: page
-    MediaBrowserView { id: page; anchors.fill: parent; item: 1; usbManager: usb; storageAccess: storage; syncManager: null }
+    // Neither a dashboard nor its environment: the grid lists and scrolls without them.
+    MediaBrowserView {
+        id: page; anchors.fill: parent; item: 1; usbManager: usb; storageAccess: storage; syncManager: null
+        environment: null; dashboard: null
+    }
 }
 )",
         QUrl());

@@ -18,6 +18,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     libgl-dev libxcb1-dev dbus xvfb xauth fonts-dejavu-core
     libgeonames-dev libgeonames-common libglib2.0-dev tzdata sqlite3
+    bc curl
 )
 
 install_missing_packages() {
@@ -45,10 +46,20 @@ setup_ccache() {
     mkdir -p "$CCACHE_DIR"
 }
 
-# configure BUILD_DIR extra-cmake-args...
+# configure BUILD_DIR extra-cmake-args...: CMake's configure step, when the folder is new or was
+# configured otherwise (other arguments, another CMake or compiler). Otherwise it is left out: the
+# build itself configures again when a CMakeLists.txt or a globbed folder changed, and a start with
+# nothing to build takes no configure step.
 configure() {
     local dir="$1"; shift
+    local stamp="$dir/korvel-configure.stamp" wanted
+    wanted="$(printf '%s\n' "$ROOT" "$(cmake --version | head -n1)" "CC=${CC:-}" "CXX=${CXX:-}" "$@")"
+    if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ]; then
+        return 0
+    fi
+    rm -f "$stamp"
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    printf '%s\n' "$wanted" >"$stamp"
 }
 
 # The optimised build: what scripts/run starts and users run, and what scripts/test runs the whole

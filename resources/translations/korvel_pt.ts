@@ -877,6 +877,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>From Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The device was disconnected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1357,6 +1361,17 @@
     </message>
 </context>
 <context>
+    <name>UnopenedAddressDialog</name>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+</context>
+<context>
     <name>UpdateControl</name>
     <message>
         <source>Check for Update</source>
@@ -1579,6 +1594,25 @@
     </message>
     <message>
         <source>Retro</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korvel::UnopenedAddressNotice</name>
+    <message>
+        <source>Korvel could not open the folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korvel could not open your web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open it in your file manager:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy this address into a web browser:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -41,6 +41,7 @@
 #include "platform/linux/QtPositioningLocationBackend.h"
 #include "platform/linux/SyncfsVolumeFlusher.h"
 #include "platform/linux/XDGAutostartLoginItem.h"
+#include "update/AppReplacement.h"
 #include "update/AppUpdateInstaller.h"
 #include "update/AppUpdateManager.h"
 #include "update/ReleaseSignature.h"
@@ -110,6 +111,9 @@ KorvelApplication::~KorvelApplication()
     // the session and the token store it returns to still exist.
     if (m_keychain)
         m_keychain->close();
+    // The coordinator may outlive this object (one per process): it lets go of the links first.
+    if (m_hidStorageLink)
+        storageCoordinator().detach();
     delete m_hidStorageLink;
     delete m_usbStorageLink;
     delete m_hid;
@@ -177,6 +181,7 @@ bool KorvelApplication::finishLaunching()
 {
     m_delegate->detectLaunchAtLogin(m_options.launchedAtLogin);
     applyDesktopIdentity();
+    removeLeftoversOfEndedRuns();
 
     connect(m_delegate, &AppLaunchDelegate::terminate, this, [] { QCoreApplication::exit(0); });
 
@@ -490,6 +495,15 @@ QString KorvelApplication::installedExecutable() const
 bool KorvelApplication::relaunch()
 {
     return m_delegate->relaunch(installedExecutable(), QCoreApplication::arguments().mid(1));
+}
+
+void KorvelApplication::removeLeftoversOfEndedRuns()
+{
+    // Only this copy of Korvel runs now (the single-instance check is behind us), so nothing
+    // staged beside the installation belongs to an install under way. Both are a few unlinks.
+    SystemServices::shared().workFolder().removeEndedRuns();
+    for (const QString& name : AppReplacement::removeStagedCopies({ installedExecutable() }))
+        log::tagged("AppUpdate", QStringLiteral("removed staged copy ") + log::outside(name));
 }
 
 QCoro::Task<bool> KorvelApplication::sessionEnding()

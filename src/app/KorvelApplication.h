@@ -148,6 +148,10 @@ public:
     static QString defaultSimulatedVolume();
 
 private:
+    // What runs killed or cut short left behind: the work folders of ended runs in the cache, and
+    // an interrupted self-update's staged copies beside the installation.
+    void removeLeftoversOfEndedRuns();
+
     AppOptions m_options;
     AppAlerts* m_alerts;
     AppLaunchDelegate* m_delegate;

@@ -177,19 +177,41 @@ std::expected<QString, WorkFolderError> PrivateWorkFolder::runFolder()
     return makeRunFolder();
 }
 
+void PrivateWorkFolder::removeEndedRuns()
+{
+    std::lock_guard lock(m_mutex);
+    const auto base = baseFolder();
+    if (!base)
+        return;
+    Fd baseFd(::open(QFile::encodeName(*base).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!baseFd)
+        return;
+    // The start lock: a run starting now is never taken for one that has ended.
+    Fd baseLock(::openat(baseFd.get(), lockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!baseLock)
+        return;
+    auto startLock = m_locks.lockExclusive(baseLock.get(), FileLocks::Wait::yes);
+    if (!startLock)
+        return;
+    removeEndedRuns(baseFd.get());
+}
+
+std::expected<QString, WorkFolderError> PrivateWorkFolder::baseFolder() const
+{
+    if (m_base.isEmpty())
+        return privateTempDir();
+    QDir().mkpath(QFileInfo(m_base).absolutePath());
+    if (auto ok = ensurePrivate(m_base); !ok)
+        return std::unexpected(ok.error());
+    return m_base;
+}
+
 std::expected<QString, WorkFolderError> PrivateWorkFolder::makeRunFolder()
 {
-    QString base = m_base;
-    if (base.isEmpty()) {
-        auto dir = privateTempDir();
-        if (!dir)
-            return std::unexpected(dir.error());
-        base = *dir;
-    } else {
-        QDir().mkpath(QFileInfo(base).absolutePath());
-        if (auto ok = ensurePrivate(base); !ok)
-            return std::unexpected(ok.error());
-    }
+    const auto madeBase = baseFolder();
+    if (!madeBase)
+        return std::unexpected(madeBase.error());
+    const QString base = *madeBase;
     const QByteArray basePath = QFile::encodeName(base);
     Fd baseFd(::open(basePath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!baseFd)

@@ -57,6 +57,10 @@ public:
     // This run's folder, made on first use; the folders of runs that have ended are removed first.
     std::expected<QString, WorkFolderError> runFolder();
 
+    // Removes the folders of runs that have ended (killed runs leave theirs, downloads and all),
+    // without making this run's own. Blocking; the application calls it at start.
+    void removeEndedRuns();
+
     // The folder at `relativePath` inside the run's folder ("DroppedMedia", "firmware/downloads"),
     // made with its missing parents, each 0700. Components must be plain names: no "", ".", ".."
     // or absolute paths.
@@ -80,6 +84,7 @@ public:
     bool remove(const QString& path) const;
 
 private:
+    std::expected<QString, WorkFolderError> baseFolder() const;
     std::expected<QString, WorkFolderError> makeRunFolder();
     void removeEndedRuns(int baseFd);
 

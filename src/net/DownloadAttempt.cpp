@@ -1,8 +1,9 @@
 #include "net/DownloadAttempt.h"
 
+#include "net/ContentRange.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -21,22 +22,20 @@ QByteArray validatorOf(const QNetworkReply& reply)
     return reply.rawHeader("Last-Modified").trimmed();
 }
 
-struct ContentRange {
-    qint64 first = -1;
-    qint64 last = -1;
-};
-
-// "bytes FIRST-LAST/TOTAL" or "bytes FIRST-LAST/*".
-std::optional<ContentRange> parseContentRange(const QByteArray& value)
+// The body length an answer announces; -1 when none.
+qint64 announcedLength(const QNetworkReply& reply)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes\s+(\d{1,18})-(\d{1,18})/(\d{1,18}|\*)\s*$)"));
-    const auto match = pattern.match(QString::fromLatin1(value));
-    if (!match.hasMatch())
-        return std::nullopt;
-    ContentRange range { match.captured(1).toLongLong(), match.captured(2).toLongLong() };
-    if (range.last < range.first)
-        return std::nullopt;
-    return range;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && length.toLongLong() >= 0 ? length.toLongLong() : -1;
+}
+
+// Whether an answer to a continued request names the version of the file that the kept bytes came
+// from, or names none: a validator of the same kind that differs names another version.
+bool sameVersion(const QNetworkReply& reply, const QByteArray& kept)
+{
+    const QByteArray answered
+        = kept.startsWith('"') ? reply.rawHeader("ETag").trimmed() : reply.rawHeader("Last-Modified").trimmed();
+    return answered.isEmpty() || answered == kept;
 }
 
 bool writeAll(int fd, const char* data, qint64 size, qint64 offset, int& error)
@@ -75,8 +74,8 @@ void DownloadAttempt::start(QNetworkAccessManager& network, Input input)
 
 void DownloadAttempt::abort(const std::shared_ptr<AttemptControl>& control)
 {
-    if (control->running && control->running->m_reply)
-        control->running->m_reply->abort();
+    if (control->running)
+        control->running->stop();
 }
 
 DownloadAttempt::DownloadAttempt(QNetworkAccessManager& network, Input input)
@@ -138,74 +137,70 @@ void DownloadAttempt::onHeaders()
         return;
     }
 
-    const QByteArray validator = validatorOf(*m_reply);
-    if (!m_kept.canResume()) {
-        // A fresh request: only the whole file will do.
-        if (m_status != 200) {
-            reject(m_status);
-            return;
-        }
-        beginBody(0, validator);
-        return;
-    }
+    const qint64 announced = announcedLength(*m_reply);
     if (m_status == 200) {
-        // The server sends the whole file instead of the rest (it changed, or it ignores ranges).
-        beginBody(0, validator);
+        // The whole file: asked for, or sent instead of the rest (it changed, or the server ignores
+        // ranges). It starts the file over.
+        beginBody({ 0, announced, validatorOf(*m_reply) }, announced);
         return;
     }
-    const auto range = parseContentRange(m_reply->rawHeader("Content-Range"));
-    // An answer that names another version of the file than the one the kept bytes came from.
-    const QByteArray etag = m_reply->rawHeader("ETag").trimmed();
-    const bool sameFile = !m_kept.validator.startsWith('"') || etag.isEmpty() || etag == m_kept.validator;
-    if (m_status != 206 || !range || range->first != m_kept.length || !sameFile) {
+    // Only the rest of the very file whose beginning is kept will do.
+    if (!m_kept.canResume() || m_status != 206 || !sameVersion(*m_reply, m_kept.validator)) {
         reject(m_status);
         return;
     }
-    if (!beginBody(m_kept.length, m_kept.validator))
-        return;
-    if (m_expected >= 0 && m_expected != range->last - range->first + 1)
+    const ContentRange rest = ContentRange::rest(m_kept.length, m_kept.total);
+    if (!ContentRange::fits(m_reply->rawHeader("Content-Range"), announced, rest)) {
         reject(m_status);
+        return;
+    }
+    beginBody(m_kept, rest.length());
 }
 
-bool DownloadAttempt::beginBody(qint64 offset, const QByteArray& validator)
+void DownloadAttempt::beginBody(PartialData kept, qint64 expected)
 {
-    if (offset == 0 && !truncateFile()) {
-        m_mode = Mode::rejected;
-        m_kept = {};
-        m_reply->abort();
-        return false;
+    if (kept.length == 0 && ::ftruncate(m_in.fd, 0) != 0) {
+        failFile(errno);
+        return;
     }
-    m_kept = { offset, validator };
+    m_kept = std::move(kept);
     m_baseline = m_kept;
-    m_offset = offset;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    m_expected = length.isValid() ? length.toLongLong() : -1;
+    m_offset = m_kept.length;
+    m_expected = expected;
     m_mode = Mode::body;
-    return true;
 }
 
 void DownloadAttempt::reject(int status)
 {
-    m_mode = Mode::rejected;
-    m_status = status;
     // What the file held is of no use any more: the next attempt starts over.
-    m_kept = {};
-    truncateFile();
-    m_reply->abort();
+    if (::ftruncate(m_in.fd, 0) != 0) {
+        failFile(errno);
+        return;
+    }
+    end({ .kind = AttemptResult::Kind::rejected, .status = status, .url = m_current.url(), .kept = {} });
 }
 
-bool DownloadAttempt::truncateFile()
+void DownloadAttempt::failFile(int errorNumber)
 {
-    if (::ftruncate(m_in.fd, 0) == 0)
-        return true;
-    m_fileError = errno;
-    return false;
+    end({ .kind = AttemptResult::Kind::file, .errorNumber = errorNumber, .kept = {} });
+}
+
+void DownloadAttempt::stop()
+{
+    if (!m_reply)
+        return;
+    if (m_mode == Mode::body)
+        m_kept.length = m_offset;
+    if (m_in.control->cancelled)
+        end({ .kind = AttemptResult::Kind::cancelled, .kept = m_kept });
+    else
+        end({ .kind = AttemptResult::Kind::transport, .transport = TransportError::timedOut(), .kept = m_kept });
 }
 
 void DownloadAttempt::onData()
 {
     if (m_mode != Mode::body) {
-        // A redirection's or a refused answer's body: not wanted.
+        // A redirection's body: not wanted.
         m_reply->skip(m_reply->bytesAvailable());
         return;
     }
@@ -214,9 +209,14 @@ void DownloadAttempt::onData()
         const qint64 n = m_reply->read(m_buffer.data(), static_cast<qint64>(m_buffer.size()));
         if (n <= 0)
             break;
-        if (!writeAll(m_in.fd, m_buffer.data(), n, m_offset, m_fileError)) {
-            m_mode = Mode::rejected;
-            m_reply->abort();
+        if (m_expected >= 0 && m_received + n > m_expected) {
+            // More than the answer announced or the range holds: none of it is taken.
+            reject(m_status);
+            return;
+        }
+        int error = 0;
+        if (!writeAll(m_in.fd, m_buffer.data(), n, m_offset, error)) {
+            failFile(error);
             return;
         }
         m_offset += n;
@@ -232,19 +232,16 @@ void DownloadAttempt::onFinished()
 {
     if (m_mode == Mode::waitingForHeaders)
         onHeaders(); // an answer that ended before its headers were announced
-    QNetworkReply* reply = m_reply;
-    if (!reply)
-        return; // judging the headers finished it already
-    m_reply = nullptr;
+    else if (m_mode == Mode::body)
+        onData(); // what is still buffered
+    if (!m_reply)
+        return; // judging the answer ended the attempt already
+    QNetworkReply* const reply = std::exchange(m_reply, nullptr);
     reply->disconnect(this);
     reply->deleteLater();
     if (m_mode == Mode::body)
         m_kept.length = m_offset;
 
-    if (m_fileError != 0) {
-        finish({ .kind = AttemptResult::Kind::file, .errorNumber = m_fileError, .kept = {} });
-        return;
-    }
     if (m_in.control->cancelled) {
         finish({ .kind = AttemptResult::Kind::cancelled, .kept = m_kept });
         return;
@@ -253,8 +250,7 @@ void DownloadAttempt::onFinished()
         finish({ .kind = AttemptResult::Kind::transport, .transport = TransportError::timedOut(), .kept = m_kept });
         return;
     }
-    switch (m_mode) {
-    case Mode::redirect: {
+    if (m_mode == Mode::redirect) {
         auto next = RedirectPolicy::follow(m_current, m_location, ++m_hops);
         if (!next) {
             finish({ .kind = AttemptResult::Kind::redirect, .redirect = next.error(), .kept = m_kept });
@@ -262,13 +258,6 @@ void DownloadAttempt::onFinished()
         }
         send(*next);
         return;
-    }
-    case Mode::rejected:
-        finish({ .kind = AttemptResult::Kind::rejected, .status = m_status, .url = m_current.url(), .kept = {} });
-        return;
-    case Mode::waitingForHeaders:
-    case Mode::body:
-        break;
     }
     if (reply->error() != QNetworkReply::NoError || m_mode == Mode::waitingForHeaders) {
         finish({ .kind = AttemptResult::Kind::transport,
@@ -285,6 +274,17 @@ void DownloadAttempt::onFinished()
         return;
     }
     finish({ .kind = AttemptResult::Kind::done, .kept = m_kept });
+}
+
+void DownloadAttempt::end(AttemptResult result)
+{
+    // Letting go of the reply ends its transfer in the network layer; aborting it instead could
+    // clash with an error that layer has already sent on its way.
+    if (QNetworkReply* const reply = std::exchange(m_reply, nullptr)) {
+        reply->disconnect(this);
+        reply->deleteLater();
+    }
+    finish(std::move(result));
 }
 
 void DownloadAttempt::finish(AttemptResult result)

@@ -18,20 +18,23 @@ class QNetworkReply;
 
 namespace korvel {
 
-// What the working file holds for a resumed transfer: its first `length` bytes, which belong to
-// the version of the file that `validator` (a strong ETag, else Last-Modified) names.
+// What the working file holds for a resumed transfer: its first `length` bytes of a file of `total`
+// bytes (-1: the answer announced no length), which belong to the version of the file that
+// `validator` (a strong ETag, else Last-Modified) names. Only a transfer whose file length is known
+// continues: the rest of the file must be exactly the bytes from `length` to the end of that length.
 struct PartialData {
     qint64 length = 0;
+    qint64 total = -1;
     QByteArray validator;
 
-    bool canResume() const { return length > 0 && !validator.isEmpty(); }
+    bool canResume() const { return length > 0 && total > length && !validator.isEmpty(); }
 };
 
 // How one attempt ended.
 struct AttemptResult {
     enum class Kind {
         done, // the whole body is in the file
-        rejected, // an answer whose status (or range) the download cannot use
+        rejected, // an answer whose status, range or length the download cannot use
         transport, // no complete answer
         file, // the file could not be written
         redirect, // a redirection that the policy refuses
@@ -69,6 +72,12 @@ struct DownloadProgressState {
 // by the policy), judges the answer's status and range, writes the body into the working file
 // through a bounded read buffer and reports progress, all on that thread. Made on the thread with
 // start(); ends by calling `finished` once, on the thread, and deleting itself.
+//
+// A continued transfer takes only the rest of the same file: a 206 whose Content-Range runs from
+// the kept length to the last byte of the file's known length, and no more body than that range.
+// A 200 starts the file over and must bring as many bytes as it announces. An answer that does not
+// fit is refused, the file is emptied and the next attempt starts from zero. A refused or stopped
+// answer is let go of at once (the network layer ends its transfer), never aborted twice.
 class DownloadAttempt : public QObject {
 public:
     struct Input {
@@ -88,17 +97,19 @@ public:
     static void abort(const std::shared_ptr<AttemptControl>& control);
 
 private:
-    enum class Mode { waitingForHeaders, redirect, body, rejected };
+    enum class Mode { waitingForHeaders, redirect, body };
 
     DownloadAttempt(QNetworkAccessManager& network, Input input);
     void send(QNetworkRequest request);
     void onHeaders();
     void onData();
     void onFinished();
-    bool beginBody(qint64 offset, const QByteArray& validator);
+    void beginBody(PartialData kept, qint64 expected);
     void reject(int status);
+    void failFile(int errorNumber);
+    void stop();
+    void end(AttemptResult result);
     void finish(AttemptResult result);
-    bool truncateFile();
 
     QNetworkAccessManager& m_network;
     Input m_in;
@@ -109,11 +120,10 @@ private:
     int m_status = 0;
     QUrl m_location;
     qint64 m_offset = 0; // where the next body byte goes
-    qint64 m_expected = -1; // body bytes announced by Content-Length; -1: unknown
+    qint64 m_expected = -1; // body bytes the answer must carry; -1: unknown
     qint64 m_received = 0;
     PartialData m_kept;
     PartialData m_baseline; // what the file held when the current answer's body began
-    int m_fileError = 0;
     bool m_done = false;
     std::vector<char> m_buffer;
 };

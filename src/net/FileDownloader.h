@@ -33,10 +33,12 @@ class PartFile;
 // when that is another address, the transfer goes there as a plain GET with none of the request's
 // headers. Each attempt writes into a ".part" file beside the destination on a thread of its own;
 // an attempt cut off after some of the body continues the same file with "Range" and "If-Range"
-// (the first answer's strong ETag, else its Last-Modified; without either it starts over). A fresh
-// request takes only a 200 answer; a continued one a 206 whose Content-Range starts where the file
-// ends, or a 200 with the whole file again. Success renames the part file over the destination,
-// which is not touched otherwise.
+// (the first answer's strong ETag, else its Last-Modified; without either, or without a known file
+// length, it starts over). A fresh request takes only a 200 answer with as many bytes as it
+// announces; a continued one a 206 whose Content-Range runs from where the file ends to the last
+// byte of the same file length, with a body of exactly that range, or a 200 with the whole file
+// again. An answer that does not fit empties the part file, and the next attempt starts from zero.
+// Success renames the part file over the destination, which is not touched otherwise.
 //
 // Attempts end early for good when the host is not found, when the system has no network, and on
 // cancellation. Used on the GUI thread; the progress callback runs on the download thread.

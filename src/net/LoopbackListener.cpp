@@ -104,7 +104,7 @@ QByteArray LoopbackListener::replyBytes(Page page)
 void LoopbackListener::accept()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_closed) {
+        if (m_closed || !makeRoom()) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -113,6 +113,14 @@ void LoopbackListener::accept()
         connection->socket = socket;
         m_connections.push_back(connection);
         const std::weak_ptr<Connection> weak = connection;
+        // The time for the request line runs from now: a connection that sends nothing, or
+        // sends it slowly, does not stay open for good.
+        connection->readLimit = Clock::instance().callAfter(requestLineWait, [this, weak] {
+            if (const auto c = weak.lock()) {
+                c->readLimit = 0;
+                judge(c);
+            }
+        });
 
         connect(socket, &QTcpSocket::readyRead, this, [this, weak] {
             if (const auto c = weak.lock())
@@ -154,19 +162,24 @@ void LoopbackListener::readFrom(const std::shared_ptr<Connection>& connection)
     connection->received += connection->socket->read(maxRequestBytes - connection->received.size());
     if (connection->received.isEmpty())
         return;
-    if (requestLineEnded(connection->received) || connection->received.size() >= maxRequestBytes) {
+    if (requestLineEnded(connection->received) || connection->received.size() >= maxRequestBytes)
         judge(connection);
-        return;
-    }
-    if (connection->readLimit == 0) {
-        const std::weak_ptr<Connection> weak = connection;
-        connection->readLimit = Clock::instance().callAfter(requestLineWait, [this, weak] {
-            if (const auto c = weak.lock()) {
-                c->readLimit = 0;
-                judge(c);
-            }
-        });
-    }
+}
+
+bool LoopbackListener::makeRoom()
+{
+    if (m_connections.size() < maxConnections)
+        return true;
+    const auto reading = [](const auto& c) { return c->stage == Connection::Stage::reading; };
+    auto oldest
+        = std::ranges::find_if(m_connections, [&](const auto& c) { return reading(c) && c->received.isEmpty(); });
+    if (oldest == m_connections.end())
+        oldest = std::ranges::find_if(m_connections, reading);
+    if (oldest == m_connections.end())
+        return false;
+    const std::shared_ptr<Connection> dropped = *oldest;
+    drop(dropped);
+    return true;
 }
 
 void LoopbackListener::judge(const std::shared_ptr<Connection>& connection)

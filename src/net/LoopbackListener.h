@@ -38,8 +38,13 @@ public:
 
     // At most this much of a request is read; a longer one is judged by its beginning.
     static constexpr qsizetype maxRequestBytes = 65536;
-    // A request line that has begun must be complete this soon; what came is then judged as it is.
+    // A connection must bring its request line this soon after it opens; what came by then is
+    // judged as it is, and one that brought nothing is closed unanswered.
     static constexpr Nanos requestLineWait = std::chrono::seconds(2);
+    // At most this many connections are open at once (a browser needs a few). A new one beyond
+    // that takes the place of the oldest that has sent nothing yet, else of the oldest whose
+    // request line is still coming; when every one is being answered, the new one is closed.
+    static constexpr std::size_t maxConnections = 64;
 
     // `wanted`: the query names the judge looks at.
     LoopbackListener(QStringList wanted, Judge judge, QObject* parent = nullptr);
@@ -64,6 +69,7 @@ private:
     struct Connection;
 
     void accept();
+    bool makeRoom();
     void readFrom(const std::shared_ptr<Connection>& connection);
     void judge(const std::shared_ptr<Connection>& connection);
     void sent(const std::shared_ptr<Connection>& connection);

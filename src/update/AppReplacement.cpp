@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "update/ReleasePackage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -13,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +49,26 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
 {
     return static_cast<int>(
         ::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
+}
+
+const QString stagedMark = QStringLiteral(".new-");
+
+QString stagedName(const QString& name, const QString& suffix)
+{
+    return u'.' + name + stagedMark + suffix;
+}
+
+// The suffix of a staged name made by stagedName(name, uniqueSuffix()); empty when it is not one.
+QStringView stagedSuffix(QStringView entry, const QString& name)
+{
+    const qsizetype prefix = 1 + name.size() + stagedMark.size();
+    if (entry.size() <= prefix || entry.size() > prefix + 13 || !entry.startsWith(u'.')
+        || !entry.sliced(1).startsWith(name) || !entry.sliced(1 + name.size()).startsWith(stagedMark))
+        return {};
+    const QStringView suffix = entry.sliced(prefix);
+    const bool base36 = std::all_of(
+        suffix.begin(), suffix.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); });
+    return base36 ? suffix : QStringView();
 }
 
 QString uniqueSuffix()
@@ -85,7 +107,7 @@ std::expected<void, int> writeNew(const QString& from, const QString& to, int mo
             done += put;
         }
     }
-    // The umask must not take bits the manifest gives.
+    // The umask must not take bits the release gives.
     if (::fchmod(out, static_cast<mode_t>(mode)) != 0 || ::fsync(out) != 0)
         return std::unexpected(errno);
     return {};
@@ -129,9 +151,11 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
 
     // Staged beside the targets under names no other run can have chosen.
     const QString suffix = uniqueSuffix();
-    const QString stagedExecutable = QStringLiteral("%1/.%2.new-%3").arg(installFolder, executableName, suffix);
-    const QString stagedResources
-        = QStringLiteral("%1/.%2.new-%3").arg(installFolder, m_target.resourceFolderName, suffix);
+    // What an earlier install left there (a kill, a failure) goes first.
+    for (const QString& name : removeStagedCopies(m_target))
+        log::tagged("AppUpdate", QStringLiteral("removed staged copy ") + log::outside(name));
+    const QString stagedExecutable = installFolder + u'/' + stagedName(executableName, suffix);
+    const QString stagedResources = installFolder + u'/' + stagedName(m_target.resourceFolderName, suffix);
     if (::mkdir(QFile::encodeName(stagedResources).constData(), 0755) != 0)
         return std::unexpected(failure(errno, QStringLiteral("cannot stage into"), installFolder));
 
@@ -151,7 +175,7 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
                     return std::unexpected(failure(errno, QStringLiteral("cannot stage"), folder));
             }
         }
-        if (const auto written = writeNew(extractedFolder + u'/' + file.path, staged, file.mode); !written)
+        if (const auto written = writeNew(extractedFolder + u'/' + file.path, staged, file.installedMode()); !written)
             return std::unexpected(failure(written.error(), QStringLiteral("cannot stage"), staged));
     }
     // What is renamed into place is what was checked: the staged copies, read back once more.
@@ -192,6 +216,40 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
     log::tagged("AppUpdate",
         QStringLiteral("version %1 installed at %2").arg(log::outside(manifest.version), log::outside(executable)));
     return {};
+}
+
+QStringList AppReplacement::removeStagedCopies(const Target& target)
+{
+    const QFileInfo executableInfo(target.executablePath);
+    const QString installFolder = executableInfo.absolutePath();
+    const QString executableName = executableInfo.fileName();
+    QStringList removed;
+    const int folder = ::open(QFile::encodeName(installFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return removed;
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    const QStringList entries = QDir(installFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        const bool executable = !stagedSuffix(entry, executableName).isEmpty();
+        const bool resources = !stagedSuffix(entry, target.resourceFolderName).isEmpty();
+        if (!executable && !resources)
+            continue;
+        const QByteArray name = QFile::encodeName(entry);
+        struct stat info { };
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid())
+            continue;
+        // The staged executable is a file, the staged resources a folder (after a swap, the old one).
+        bool gone = false;
+        if (executable && S_ISREG(info.st_mode)) {
+            gone = ::unlinkat(folder, name.constData(), 0) == 0;
+        } else if (resources && S_ISDIR(info.st_mode)) {
+            removeTree(installFolder + u'/' + entry);
+            gone = ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0;
+        }
+        if (gone)
+            removed << entry;
+    }
+    return removed;
 }
 
 } // namespace korvel

@@ -18,7 +18,9 @@ namespace korvel {
 // folder is swapped with the old one in one step, then the new executable is renamed over the old
 // one, and when that fails the folders are swapped back. A running copy keeps its old file open;
 // nothing is ever written through the installed names. The old resource folder and the staging
-// names are removed after success and left after a failure.
+// names are removed after success and left after a failure; an install cut short by a kill leaves
+// them too. removeStagedCopies() takes them away: the application at start, and each install
+// before it stages anew.
 //   authorizationFailed: the install folder cannot be written (EACCES, EPERM, EROFS); nothing changed;
 //   systemFailure: the executable is missing, or another step failed, with the system's words.
 // Blocking.
@@ -36,6 +38,11 @@ public:
     AppReplacement(Target target, Rename renameExecutable = {});
 
     std::expected<void, AppUpdateError> installUpdate(const ReleaseManifest& manifest, const QString& extractedFolder);
+
+    // Removes what earlier installs staged beside the target and left there: entries named
+    // ".<executable>.new-<suffix>" (a file) and ".<resource folder>.new-<suffix>" (a folder) that
+    // the user owns. No other name, no link, nothing of another user. Returns the names removed.
+    static QStringList removeStagedCopies(const Target& target);
 
 private:
     Target m_target;

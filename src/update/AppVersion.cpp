@@ -1,6 +1,7 @@
 #include "update/AppVersion.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <charconv>
 
@@ -28,8 +29,25 @@ QList<qint64> numericPieces(const QString& version)
 
 } // namespace
 
+bool isReleaseVersion(const QString& version)
+{
+    const QStringList pieces = version.split(QLatin1Char('.'));
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty())
+            return false;
+        for (const QChar c : piece) {
+            if (c < u'0' || c > u'9')
+                return false;
+        }
+    }
+    // Every piece is digits only; each must also be a number that the comparison can hold.
+    return numericPieces(version).size() == pieces.size();
+}
+
 bool isVersionNewer(const QString& candidate, const QString& reference)
 {
+    if (!isReleaseVersion(candidate))
+        return false;
     const QList<qint64> a = numericPieces(candidate);
     const QList<qint64> b = numericPieces(reference);
     for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {

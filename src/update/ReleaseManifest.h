@@ -17,7 +17,11 @@ struct ReleaseManifest {
         QString path; // relative to the install folder, "/"-separated, plain names only
         qint64 size = 0;
         QByteArray sha256; // 32 raw bytes
-        int mode = 0644; // permission bits only
+        int mode = 0644; // permission bits only, as listed
+
+        // What the file is given when it is installed: the listed mode without write access for
+        // the group and others, whatever the manifest asks for.
+        int installedMode() const { return mode & ~0022; }
 
         friend bool operator==(const File&, const File&) = default;
     };

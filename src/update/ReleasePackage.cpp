@@ -109,6 +109,9 @@ std::expected<ReleaseManifest, AppUpdateError> unpackRelease(
     if (manifest->product != rules.product || manifest->platform != rules.platform)
         return std::unexpected(refused(QStringLiteral("made for %1 on %2")
                                            .arg(log::outside(manifest->product), log::outside(manifest->platform))));
+    if (!isReleaseVersion(manifest->version))
+        return std::unexpected(
+            refused(QStringLiteral("version %1 is not a release number").arg(log::outside(manifest->version))));
     if (!isVersionNewer(manifest->version, rules.runningVersion))
         return std::unexpected(refused(QStringLiteral("version %1 is not newer than %2")
                                            .arg(log::outside(manifest->version), rules.runningVersion)));
@@ -142,7 +145,7 @@ std::expected<ReleaseManifest, AppUpdateError> unpackRelease(
         const QString path = extractionFolder + u'/' + file.path;
         if (const auto checked = checkReleaseFile(path, file); !checked)
             return std::unexpected(refused(QStringLiteral("%1: %2").arg(log::outside(file.path), checked.error())));
-        if (::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(file.mode)) != 0)
+        if (::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(file.installedMode())) != 0)
             return std::unexpected(AppUpdateError::system(QString::fromLocal8Bit(std::strerror(errno))));
     }
     return std::move(*manifest);

@@ -1,32 +1,15 @@
 #include "update/UpdateTransfer.h"
 
+#include "net/ContentRange.h"
 #include "net/GuardedRedirects.h"
 #include "update/SynchronizedFileWriter.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 
 namespace korvel {
 
 namespace {
-
-struct ContentRange {
-    qint64 first = -1;
-    qint64 last = -1;
-    qint64 total = -1;
-};
-
-// "bytes a-b/L"; none for any other form (also "bytes */L" and an unknown length "*").
-std::optional<ContentRange> parseContentRange(const QByteArray& header)
-{
-    static const QRegularExpression pattern(QStringLiteral(R"(^bytes (\d{1,18})-(\d{1,18})/(\d{1,18})$)"));
-    const auto match = pattern.match(QString::fromLatin1(header.trimmed()));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return ContentRange { match.captured(1).toLongLong(), match.captured(2).toLongLong(),
-        match.captured(3).toLongLong() };
-}
 
 // The last value of a header. After a redirection the network layer may keep the redirection's own
 // value in front of the final answer's ("0, 3145851" for Content-Length).
@@ -95,6 +78,13 @@ void UpdateTransfer::fail(UpdateDownloadError error)
         m_failure = std::move(error);
 }
 
+void UpdateTransfer::stop()
+{
+    // Letting go of the reply ends its transfer in the network layer; aborting it instead could
+    // clash with the error that layer has already sent on its way for a refused status.
+    finish(std::unexpected(*m_failure));
+}
+
 void UpdateTransfer::onHeaders()
 {
     if (m_done)
@@ -113,19 +103,24 @@ void UpdateTransfer::onHeaders()
         const ChunkRange& range = *m_in.range;
         if (code != 206) {
             fail(UpdateDownloadError::notPartialContent(code));
-            m_reply->abort();
+            stop();
             return;
         }
-        const auto answered = parseContentRange(lastValue(m_reply, "Content-Range"));
-        if (!answered || answered->first != range.first || answered->last != range.last
-            || answered->total != m_in.fileLength) {
-            fail(UpdateDownloadError::wrongRange());
-            m_reply->abort();
-            return;
-        }
-        if (length >= 0 && length != range.length()) {
-            fail(length > range.length() ? UpdateDownloadError::tooLong() : UpdateDownloadError::endedEarly());
-            m_reply->abort();
+        const auto fits = ContentRange::fits(
+            lastValue(m_reply, "Content-Range"), length, { range.first, range.last, m_in.fileLength });
+        if (!fits) {
+            switch (fits.error()) {
+            case ContentRange::Misfit::wrongRange:
+                fail(UpdateDownloadError::wrongRange());
+                break;
+            case ContentRange::Misfit::tooLong:
+                fail(UpdateDownloadError::tooLong());
+                break;
+            case ContentRange::Misfit::tooShort:
+                fail(UpdateDownloadError::endedEarly());
+                break;
+            }
+            stop();
             return;
         }
         m_expected = range.length();
@@ -134,7 +129,7 @@ void UpdateTransfer::onHeaders()
 
     if (code < 200 || code > 299) {
         fail(UpdateDownloadError::refused(code));
-        m_reply->abort();
+        stop();
         return;
     }
     m_expected = length;
@@ -168,7 +163,7 @@ void UpdateTransfer::onData()
         if (take > 0) {
             if (const auto written = m_in.writer->write(QByteArrayView(block.constData(), take), offset); !written) {
                 fail(UpdateDownloadError::file(written.error(), QStringLiteral("write")));
-                m_reply->abort();
+                stop();
                 return;
             }
         }
@@ -176,7 +171,7 @@ void UpdateTransfer::onData()
         if (m_in.progress)
             m_in.progress(m_received, m_expected);
         if (m_failure) {
-            m_reply->abort();
+            stop();
             return;
         }
     }

@@ -71,6 +71,8 @@ private:
     void onData();
     void onFinished();
     void fail(UpdateDownloadError error);
+    // Ends the transfer now with the failure recorded.
+    void stop();
     void finish(Result result);
 
     Input m_in;

@@ -32,15 +32,10 @@ QString LocationError::description() const
 
 CurrentLocationProvider::CurrentLocationProvider(LocationBackend* backend, QObject* parent)
     : QObject(parent)
+    , m_backend(backend)
 {
-    setBackend(backend);
-}
-
-void CurrentLocationProvider::setBackend(LocationBackend* backend)
-{
-    if (m_backend || !backend)
+    if (!backend)
         return;
-    m_backend = backend;
     // Each answer is taken up on a later turn of the GUI thread, never inside the backend's call.
     connect(backend, &LocationBackend::authorizationChanged, this, &CurrentLocationProvider::authorizationDidChange,
         Qt::QueuedConnection);

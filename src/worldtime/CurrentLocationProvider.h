@@ -32,10 +32,6 @@ public:
     explicit CurrentLocationProvider(LocationBackend* backend, QObject* parent = nullptr);
     ~CurrentLocationProvider() override;
 
-    // The backend, when it comes after construction (the dashboard's arrives with its
-    // environment). Only a provider made without one takes one.
-    void setBackend(LocationBackend* backend);
-
     int authorizationStatus() const;
     // Opens the system's location settings when there are any.
     bool openLocationSettings();

@@ -159,12 +159,6 @@ WorldTimeManager::WorldTimeManager(Services services, QObject* parent)
     loadCities();
 }
 
-void WorldTimeManager::setLocationBackend(LocationBackend* backend)
-{
-    m_locationProvider->setBackend(backend);
-    setLocationServicesDenied(isDeniedStatus(m_locationProvider->authorizationStatus()));
-}
-
 // The map search may go first (its owner's children go in order); its handler holds the
 // manager weakly, so nothing is left to undo here.
 WorldTimeManager::~WorldTimeManager() = default;

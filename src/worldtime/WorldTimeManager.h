@@ -81,8 +81,6 @@ public:
     bool isLocationServicesDenied() const { return m_isLocationServicesDenied; }
     void setLocationServicesDenied(bool denied);
     CurrentLocationProvider& locationProvider() const { return *m_locationProvider; }
-    // The location service, for a manager made without one; see CurrentLocationProvider::setBackend.
-    void setLocationBackend(LocationBackend* backend);
 
     // Search and choice.
     void updateSearch(const QString& text);

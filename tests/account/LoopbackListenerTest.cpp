@@ -2,6 +2,13 @@
 
 #include "net/LoopbackListener.h"
 
+#include <QDir>
+#include <QScopeGuard>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+
 using namespace korvel;
 using namespace korvel::test;
 using namespace std::chrono_literals;
@@ -111,18 +118,18 @@ TEST_F(LoopbackListenerTest, EachRequestGetsItsPageAndDecidesByTheRule)
         SCOPED_TRACE(c.name);
         auto signIn = startApple();
         const QByteArray state = stateSent().toUtf8();
+        const std::size_t timersBefore = clock.pendingTimers();
         auto client = RawClient::connectTo(applePort());
         ASSERT_TRUE(client.has_value());
+        // The listener sets its 2-second limit as it takes the connection.
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > timersBefore; }));
         for (std::size_t i = 0; i < c.writes.size(); ++i) {
             QByteArray bytes = c.writes[i];
             bytes.replace("{state}", state);
-            const std::size_t timersBefore = clock.pendingTimers();
             ASSERT_TRUE(client->send(bytes));
-            // A piece that leaves the request line open is read and waited on, not judged: the
-            // listener sets its 2-second limit on the first bytes.
-            if (i + 1 < c.writes.size() || c.stallFor2s) {
-                ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > timersBefore; }));
-            }
+            // A piece that leaves the request line open is read and waited on, not judged.
+            if (i + 1 < c.writes.size() || c.stallFor2s)
+                settle();
         }
         if (c.stallFor2s) {
             settle();
@@ -160,11 +167,12 @@ TEST_F(LoopbackListenerTest, ConnectionsAreServedSideBySide)
     const QByteArray state = stateSent().toUtf8();
 
     // The browser's real answer is still coming in while it asks for an icon on a second connection.
+    const std::size_t timersBefore = clock.pendingTimers();
     auto slow = RawClient::connectTo(applePort());
     ASSERT_TRUE(slow.has_value());
-    const std::size_t timersBefore = clock.pendingTimers();
-    ASSERT_TRUE(slow->send("GET /cb?id_token=tok-2&state=" + state));
     ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > timersBefore; }));
+    ASSERT_TRUE(slow->send("GET /cb?id_token=tok-2&state=" + state));
+    settle();
 
     EXPECT_EQ(exchange(applePort(), "GET /favicon.ico HTTP/1.1\r\n\r\n"), failureReply);
     EXPECT_EQ(exchange(applePort(), "GET /cb?state=" + state + " HTTP/1.1\r\n\r\n"), failureReply);
@@ -250,4 +258,87 @@ TEST_F(LoopbackListenerTest, TheWaitForTheBrowserLastsFiveMinutesFromTheStart)
     clock.advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
     EXPECT_EQ(signIn.value(), AppleResult(std::unexpected(AppleSignInFailure(AppleWebSignInError::timedOut()))));
+}
+
+TEST_F(LoopbackListenerTest, TheTimeForTheRequestLineRunsFromTheConnection)
+{
+    struct Case {
+        const char* name;
+        Nanos silentFor; // after the connection, before anything is sent
+        QByteArray request; // sent then, without ending the request line; empty: nothing
+        std::optional<QString> token; // none: closed without an answer
+    };
+    const Case cases[] = {
+        { "nothing sent", 0s, {}, std::nullopt },
+        { "the request line begun late", 1500ms, "GET /cb?id_token=tok-4&state={state}", QStringLiteral("tok-4") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto signIn = startApple();
+        const std::size_t timersBefore = clock.pendingTimers();
+        auto client = RawClient::connectTo(applePort());
+        ASSERT_TRUE(client.has_value());
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > timersBefore; })) << "no limit as it opened";
+        clock.advance(c.silentFor);
+        if (!c.request.isEmpty()) {
+            QByteArray request = c.request;
+            ASSERT_TRUE(client->send(request.replace("{state}", stateSent().toUtf8())));
+            settle();
+        }
+        clock.advance(LoopbackListener::requestLineWait - c.silentFor - 1ms);
+        EXPECT_FALSE(client->peerClosed());
+        clock.advance(1ms);
+        if (c.token) {
+            EXPECT_EQ(client->readToEnd(), completionReply);
+            ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+            EXPECT_EQ(signIn.value(), AppleResult(*c.token));
+        } else {
+            EXPECT_TRUE(client->readToEnd().isEmpty());
+            expectStillWaiting(signIn, c.name);
+        }
+    }
+}
+
+// Many connections that never send anything: the listener keeps only so many open, closing the
+// oldest, and the browser's redirect that comes after them is still answered. The process may
+// hold few files, as a desktop session's limit often has it: a listener that kept every idle
+// connection would run out of them and stop accepting.
+TEST_F(LoopbackListenerTest, AnIdleFloodNeitherHoldsTheListenerNorKeepsTheRedirectOut)
+{
+    constexpr int flood = 400;
+    static_assert(flood > 4 * int(LoopbackListener::maxConnections));
+    const auto openFiles
+        = [] { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); };
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Room for the flood's own ends and the listener's share, not for two ends of every connection.
+    rlimit lowered = saved;
+    lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, rlim_t(openFiles() + flood + 200));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+
+    auto signIn = startApple();
+    const quint16 port = applePort();
+    const QByteArray state = stateSent().toUtf8();
+    std::vector<RawClient> idle;
+    idle.reserve(flood);
+    for (int i = 0; i < flood; ++i) {
+        auto client = RawClient::connectTo(port);
+        if (!client)
+            break;
+        idle.push_back(std::move(*client));
+        if (i % 20 == 19)
+            settle(); // taken a few at a time, as a flood arrives
+    }
+    EXPECT_EQ(int(idle.size()), flood) << "the listener stopped taking connections";
+    const std::size_t kept = LoopbackListener::maxConnections;
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::all_of(idle.begin(), idle.end() - kept, [](const RawClient& c) { return c.peerClosed(); });
+    })) << "the oldest idle connections stay open";
+
+    EXPECT_EQ(exchange(port, "GET /cb?id_token=tok-5&state=" + state + " HTTP/1.1\r\n\r\n"), completionReply);
+    ASSERT_TRUE(waitUntil([&] { return signIn.done(); }));
+    EXPECT_EQ(signIn.value(), AppleResult(QStringLiteral("tok-5")));
+    for (RawClient& client : idle)
+        EXPECT_TRUE(client.readToEnd().isEmpty()) << "an idle connection got an answer";
 }

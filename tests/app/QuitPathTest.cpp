@@ -142,6 +142,46 @@ TEST_F(QuitPathTest, QuittingDuringAnImportAsksFirstAndCancelKeepsKorvelRunning)
     EXPECT_EQ(cmd0ACount(), 1);
 }
 
+// The import ends while the question is open: the question goes away by itself and the quit goes
+// on as for an idle window, the import no longer abandoned. An answer given before that holds.
+TEST_F(QuitPathTest, TheQuestionGoesAwayWhenTheImportEnds)
+{
+    holdStorage();
+    gate.setImporting(true);
+    delegate.requestQuit(QStringLiteral("tray"));
+    clock.settle();
+    ASSERT_TRUE(alerts.isPresented());
+    QSignalSpy presented(&alerts, &AppAlerts::presentedChanged);
+
+    clock.advance(1s);
+    EXPECT_TRUE(alerts.isPresented()) << "asked for as long as the import runs";
+    gate.setImporting(false);
+    clock.advance(StorageAccessCoordinator::defaultPollInterval);
+    clock.settle();
+    EXPECT_FALSE(alerts.isPresented());
+    EXPECT_EQ(presented.count(), 1);
+    EXPECT_EQ(cancelled.count(), 0);
+    ASSERT_TRUE(clock.advanceUntil([&] { return terminated.count() == 1; }, 15s));
+    EXPECT_EQ(cmd0ACount(), 1);
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)")));
+}
+
+TEST_F(QuitPathTest, AnAnswerGivenBeforeTheImportEndsHolds)
+{
+    holdStorage();
+    gate.setImporting(true);
+    delegate.requestQuit(QStringLiteral("tray"));
+    clock.settle();
+    ASSERT_TRUE(alerts.isPresented());
+    alerts.answer(1); // "Cancel"
+    gate.setImporting(false);
+    clock.advance(20s);
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(terminated.count(), 0);
+    EXPECT_EQ(cmd0ACount(), 0);
+}
+
 // The session's log-out waits for the quit's outcome: refused, the session manager is told to
 // stay; carried out, only once the storage is back with the device.
 TEST_F(QuitPathTest, AwaitedQuitAnswersOnlyOnceItIsDecidedAndCarriedOut)

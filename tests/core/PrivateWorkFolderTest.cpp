@@ -103,46 +103,60 @@ TEST(PrivateWorkFolder, MakesPrivateFoldersAndRefusesWhatIsNotOurs)
     EXPECT_EQ(modeOf(loose), 0700);
 }
 
+// At the next run's first use of its folder, and at start before any use: the folders of ended
+// runs go, everything else stays, and the start leaves no run folder of its own.
 TEST(PrivateWorkFolder, RemovesTheFoldersOfEndedRunsOnly)
 {
-    test::InProcessFileLocks locks;
-    QTemporaryDir tmp;
-    const QString base = tmp.path() + QStringLiteral("/work");
-    const QString outside = tmp.path() + QStringLiteral("/users-photo.jpg");
-    writeFile(outside, "keep");
+    for (const bool atStart : { false, true }) {
+        SCOPED_TRACE(atStart ? "at start" : "at first use");
+        test::InProcessFileLocks locks;
+        QTemporaryDir tmp;
+        const QString base = tmp.path() + QStringLiteral("/work");
+        const QString outside = tmp.path() + QStringLiteral("/users-photo.jpg");
+        writeFile(outside, "keep");
 
-    PrivateWorkFolder live(base, locks);
-    auto liveRun = live.runFolder();
-    ASSERT_TRUE(liveRun);
-    writeFile(*liveRun + QStringLiteral("/in-use"));
+        PrivateWorkFolder live(base, locks);
+        auto liveRun = live.runFolder();
+        ASSERT_TRUE(liveRun);
+        writeFile(*liveRun + QStringLiteral("/in-use"));
 
-    // Ended runs as a crash leaves them: a lock nobody holds, no lock at all, a link to a user's
-    // file inside, a nested folder.
-    QDir(base).mkpath(QStringLiteral("run-ended1/deep/deeper"));
-    writeFile(base + QStringLiteral("/run-ended1/.lock"));
-    writeFile(base + QStringLiteral("/run-ended1/deep/deeper/f"));
-    ASSERT_TRUE(QFile::link(outside, base + QStringLiteral("/run-ended1/link-to-user-file")));
-    QDir(base).mkpath(QStringLiteral("run-nolock"));
-    // Things that are not runs stay, and a link named like a run is not followed.
-    QDir(base).mkpath(QStringLiteral("other"));
-    const QString userFolder = tmp.path() + QStringLiteral("/users-folder");
-    QDir().mkpath(userFolder);
-    writeFile(userFolder + QStringLiteral("/.lock"));
-    ASSERT_TRUE(QFile::link(userFolder, base + QStringLiteral("/run-link")));
+        // Ended runs as a crash leaves them: a lock nobody holds, no lock at all, a link to a user's
+        // file inside, a nested folder.
+        QDir(base).mkpath(QStringLiteral("run-ended1/deep/deeper"));
+        writeFile(base + QStringLiteral("/run-ended1/.lock"));
+        writeFile(base + QStringLiteral("/run-ended1/deep/deeper/f"));
+        ASSERT_TRUE(QFile::link(outside, base + QStringLiteral("/run-ended1/link-to-user-file")));
+        QDir(base).mkpath(QStringLiteral("run-nolock"));
+        // Things that are not runs stay, and a link named like a run is not followed.
+        QDir(base).mkpath(QStringLiteral("other"));
+        const QString userFolder = tmp.path() + QStringLiteral("/users-folder");
+        QDir().mkpath(userFolder);
+        writeFile(userFolder + QStringLiteral("/.lock"));
+        ASSERT_TRUE(QFile::link(userFolder, base + QStringLiteral("/run-link")));
 
-    PrivateWorkFolder next(base, locks);
-    auto nextRun = next.runFolder();
-    ASSERT_TRUE(nextRun);
-    EXPECT_NE(*nextRun, *liveRun);
-    EXPECT_FALSE(exists(base + QStringLiteral("/run-ended1")));
-    EXPECT_FALSE(exists(base + QStringLiteral("/run-nolock")));
-    EXPECT_TRUE(exists(*liveRun + QStringLiteral("/in-use"))) << "a live run keeps its folder";
-    EXPECT_TRUE(exists(base + QStringLiteral("/other")));
-    EXPECT_TRUE(exists(base + QStringLiteral("/run-link")));
-    EXPECT_TRUE(exists(userFolder + QStringLiteral("/.lock")));
-    QFile kept(outside);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("keep"));
+        PrivateWorkFolder next(base, locks);
+        if (atStart) {
+            next.removeEndedRuns();
+            QStringList runs = QDir(base).entryList({ QStringLiteral("run-*") }, QDir::AllEntries | QDir::System);
+            QStringList expected { QStringLiteral("run-link"), QFileInfo(*liveRun).fileName() };
+            runs.sort();
+            expected.sort();
+            EXPECT_EQ(runs, expected);
+        } else {
+            auto nextRun = next.runFolder();
+            ASSERT_TRUE(nextRun);
+            EXPECT_NE(*nextRun, *liveRun);
+        }
+        EXPECT_FALSE(exists(base + QStringLiteral("/run-ended1")));
+        EXPECT_FALSE(exists(base + QStringLiteral("/run-nolock")));
+        EXPECT_TRUE(exists(*liveRun + QStringLiteral("/in-use"))) << "a live run keeps its folder";
+        EXPECT_TRUE(exists(base + QStringLiteral("/other")));
+        EXPECT_TRUE(exists(base + QStringLiteral("/run-link")));
+        EXPECT_TRUE(exists(userFolder + QStringLiteral("/.lock")));
+        QFile kept(outside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("keep"));
+    }
 }
 
 TEST(PrivateWorkFolder, HoldsOnlyWhatLiesInsideItsRunFolder)

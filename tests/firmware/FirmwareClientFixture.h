@@ -15,6 +15,7 @@
 #include "net/ServerConnection.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,17 @@ protected:
     InProcessFileLocks locks;
     PrivateWorkFolder folder { temp.filePath(QStringLiteral("tmp")), locks };
     FirmwareAPIClient client { connection, tokens, downloader, folder };
+
+    // Requests to the server still under way: replies running on the connection's network access
+    // and transfers on the downloader's thread. Virtual time that moves while one is under way
+    // can turn a slow answer into a time-out.
+    int requestsUnderWay() const
+    {
+        int running = 0;
+        for (const QNetworkReply* reply : network.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+            running += reply->isRunning() ? 1 : 0;
+        return running + downloader.transfersUnderWay();
+    }
 };
 
 } // namespace korvel::test

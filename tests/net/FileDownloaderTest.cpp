@@ -331,6 +331,26 @@ TEST_F(FileDownloaderTest, WithoutAValidatorARetryStartsFromZero)
     EXPECT_EQ(server->requestLog().served().back().bytesSent, std::uint64_t(bytes.size()));
 }
 
+// Without the file's length the rest of it cannot be checked: a transfer cut off then is not
+// continued but fetched again from zero.
+TEST_F(FileDownloaderTest, WithoutAKnownLengthARetryStartsFromZero)
+{
+    server->knobs().chunkDownload(path);
+    server->knobs().cutDownload(path, { std::uint64_t(bytes.size() / 3), true, 1 });
+    auto started = test::start(downloader.download(signedRequest(), destination));
+    ASSERT_TRUE(test::waitUntil([&] { return !server->requestLog().served().empty(); }));
+    clock.advance(FileDownloader::Limits {}.transferIdle);
+    const auto run = test::drive(clock, started);
+    server->knobs().release(path);
+    ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
+    EXPECT_EQ(destinationBytes(), bytes);
+    EXPECT_EQ(run.waits, test::seconds({ 2 }));
+    for (const auto& request : gets(server)) {
+        EXPECT_FALSE(request.hasHeader("Range"));
+        EXPECT_FALSE(request.hasHeader("If-Range"));
+    }
+}
+
 TEST_F(FileDownloaderTest, AnAnswerWithoutALengthGivesNoProgressAndCompletes)
 {
     server->knobs().chunkDownload(path);

@@ -44,12 +44,53 @@ protected:
     {
         return runUntil([&] { return citiesOnDevice(from) == names(); }, 30000);
     }
+    QQuickItem* rowOf(const QString& name) const
+    {
+        const auto& list = cities()->cities();
+        const auto it
+            = std::find_if(list.cbegin(), list.cend(), [&](const WorldCity& c) { return c.englishName == name; });
+        return it == list.cend() ? nullptr : item(QStringLiteral("cityRow_") + it->id.toString(QUuid::WithoutBraces));
+    }
+    // Drags the row of the city `from` with the mouse to the middle of the row where `to` is when
+    // the drag begins: pressed over the city's name, moved a few points at a time with the window
+    // redrawn in between, released there. Returns each order the list took on the way, and
+    // whether the dragged row was drawn faded all along.
+    std::pair<QList<QStringList>, bool> dragRow(const QString& from, const QString& to)
+    {
+        QList<QStringList> orders;
+        settleRealTime(300);
+        QQuickItem* dragged = rowOf(from);
+        QQuickItem* target = rowOf(to);
+        if (!dragged || !target) {
+            ADD_FAILURE() << "no row for " << from.toStdString() << " or " << to.toStdString();
+            return {};
+        }
+        const QPoint start = dragged->mapToScene(QPointF(40, dragged->height() / 2)).toPoint();
+        const QPoint end = target->mapToScene(QPointF(40, target->height() / 2)).toPoint();
+        bool faded = true;
+        QTest::mousePress(window(), Qt::LeftButton, {}, start);
+        step();
+        const int direction = end.y() > start.y() ? 4 : -4;
+        for (QPoint at = start; at.y() != end.y();) {
+            at.setY(std::abs(end.y() - at.y()) < 4 ? end.y() : at.y() + direction);
+            QTest::mouseMove(window(), at);
+            step();
+            if (orders.isEmpty() || orders.last() != names())
+                orders << names();
+            if (std::abs(at.y() - start.y()) > 12)
+                faded = faded && rowOf(from)->opacity() == 0.45;
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, end);
+        step();
+        return { orders, faded };
+    }
 };
 
 } // namespace
 
-// The World Time page: two cities added by searching, put in another order and one removed; after
-// each change the device receives the whole list with each city's local time.
+// The World Time page: three cities added by searching, put in another order by dragging a row
+// with the mouse and one removed; after each change the device receives the whole list with each
+// city's local time.
 TEST_F(HomeScreenRoad, WorldTimeCitiesAreAddedOrderedRemovedAndReachTheDevice)
 {
     ASSERT_TRUE(openPage("worldTime"));
@@ -78,12 +119,42 @@ TEST_F(HomeScreenRoad, WorldTimeCitiesAreAddedOrderedRemovedAndReachTheDevice)
     const QDateTime tokyoNow = clock.wallNow().toUTC().addSecs(9 * 3600);
     EXPECT_EQ(tokyo->worldTime->group.hour, tokyoNow.time().hour());
 
-    // Paris before Tokyo.
-    mark = device().receivedFrames().size();
-    cities()->moveCity({ static_cast<int>(names().indexOf(QStringLiteral("Paris"))) },
-        static_cast<int>(names().indexOf(QStringLiteral("Tokyo"))));
-    EXPECT_LT(names().indexOf(QStringLiteral("Paris")), names().indexOf(QStringLiteral("Tokyo")));
-    ASSERT_TRUE(deviceShowsTheList(mark)) << citiesOnDevice(mark).join(u',').toStdString();
+    // Lima comes fourth; its row is dragged with the mouse to the top, each row it crosses moving
+    // down by one, then back down below Tokyo. Each new order reaches the device.
+    addCity(*page, QStringLiteral("Lima"), QStringLiteral("Lima"));
+    const QString first = start.first();
+    ASSERT_EQ(
+        names(), (QStringList { first, QStringLiteral("Tokyo"), QStringLiteral("Paris"), QStringLiteral("Lima") }));
+    shot(QStringLiteral("3-02a-world-time-four-cities"));
+    struct Drag {
+        const char* from;
+        QString to;
+        QList<QStringList> orders;
+    };
+    const Drag drags[] = {
+        { "Lima", first,
+            { { first, "Tokyo", "Paris", "Lima" }, { first, "Tokyo", "Lima", "Paris" },
+                { first, "Lima", "Tokyo", "Paris" }, { "Lima", first, "Tokyo", "Paris" } } },
+        { "Lima", QStringLiteral("Tokyo"),
+            { { "Lima", first, "Tokyo", "Paris" }, { first, "Lima", "Tokyo", "Paris" },
+                { first, "Tokyo", "Lima", "Paris" } } },
+    };
+    for (const Drag& d : drags) {
+        mark = device().receivedFrames().size();
+        const auto [orders, faded] = dragRow(QString::fromLatin1(d.from), d.to);
+        const auto text = [](const QList<QStringList>& list) {
+            QStringList out;
+            for (const QStringList& order : list)
+                out << order.join(u',');
+            return out.join(QStringLiteral(" | ")).toStdString();
+        };
+        EXPECT_EQ(orders, d.orders) << d.from << " to " << d.to.toStdString() << ": " << text(orders);
+        EXPECT_TRUE(faded) << "the dragged row is drawn at 45 % while it moves";
+        EXPECT_TRUE(page->draggingCityId().isEmpty());
+        EXPECT_EQ(rowOf(QString::fromLatin1(d.from))->opacity(), 1.0);
+        ASSERT_TRUE(deviceShowsTheList(mark)) << citiesOnDevice(mark).join(u',').toStdString();
+    }
+    shot(QStringLiteral("3-02b-world-time-dragged"));
 
     // Tokyo goes, as its row's delete button asks.
     mark = device().receivedFrames().size();

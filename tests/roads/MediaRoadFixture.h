@@ -12,6 +12,7 @@
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/MediaBrowserModel.h"
 #include "platform/linux/SyncfsVolumeFlusher.h"
+#include "support/FileDialogs.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -23,6 +24,11 @@ namespace korvel::test {
 // sleep it can send), signed in, on the media pages.
 class MediaRoadFixture : public SignedInRoadFixture {
 protected:
+    // The import history is one store for the whole process, kept in the data folder of the first
+    // application that uses it; the media roads of one process therefore share one data folder,
+    // which outlives them all.
+    MediaRoadFixture() { qputenv("XDG_DATA_HOME", QFile::encodeName(sharedData())); }
+
     void TearDown() override
     {
         // The coordinator outlives the application: the storage goes back to the device, and the
@@ -75,15 +81,21 @@ protected:
         return QUrl::fromLocalFile(path);
     }
 
-    // The files picked in the "From Files" importer, handed over as the importer does when it is
-    // accepted. (Offscreen, the importer is Qt's own fallback dialog, whose icons outlive the
-    // window at exit; pressing the button opens it in the page's own tests.)
+    // "From Files", then these files chosen in the importer as a person would: their names typed
+    // into the dialog (offscreen, Qt's widget dialog), then its Open.
     void pickFiles(const QList<QUrl>& files)
     {
         ASSERT_TRUE(runUntil([&] { return browser() && browser()->importButtonsEnabled(); }));
-        ASSERT_TRUE(shows("fromFilesButton"));
-        browser()->importerClosed();
-        browser()->importFiles(files);
+        ASSERT_TRUE(click("fromFilesButton"));
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (dialog = shownFileDialog()) != nullptr; }, 20000));
+        QStringList paths;
+        for (const QUrl& file : files)
+            paths << file.toLocalFile();
+        typeFileNames(*dialog, paths);
+        ASSERT_TRUE(runUntil([&] { return choiceIs(*dialog, paths); }, 20000));
+        ASSERT_TRUE(pressOpen(*dialog));
+        ASSERT_TRUE(runUntil([&] { return !browser()->isImporting(); }));
     }
 
     // A file picked in the importer, and the crop editor open on it.
@@ -124,6 +136,12 @@ protected:
     static QSize pictureSize(const QString& path) { return QImageReader(path).size(); }
 
     int count(std::uint8_t command) const { return int(device().receivedFrames(command).size()); }
+
+    static QString sharedData()
+    {
+        static const QTemporaryDir data;
+        return data.path();
+    }
 
     FakeSleepInhibitor inhibitor;
     DeviceWriteGate gate { inhibitor };

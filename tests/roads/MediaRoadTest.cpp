@@ -230,6 +230,78 @@ TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
     shot(QStringLiteral("2-07-after-rename-and-delete"));
 }
 
+// Several photos chosen at once in the "From Files" importer go in as one batch.
+TEST_F(MediaRoad, SeveralPhotosChosenInTheImporterGoInAsABatch)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+
+    ASSERT_NO_FATAL_FAILURE(pickFiles({ userPhoto(QStringLiteral("beach.jpg")), userPhoto(QStringLiteral("dunes.jpg")),
+        userPhoto(QStringLiteral("pier.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasBatchProgress() && browser()->fileNames().size() == 3; }));
+    EXPECT_FALSE(browser()->hasCropEdit());
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")),
+        QStringList({ QStringLiteral("beach.jpg"), QStringLiteral("dunes.jpg"), QStringLiteral("pier.jpg") }));
+}
+
+// A single picture, chosen in the importer or dropped, leaves a copy of itself with the history:
+// when its source has gone by the time the user presses Edit (the file moved away; a picture
+// dragged from a web browser, whose copy the next drop clears), the editor still opens the
+// full-size picture, not the 360 × 360 result on the device.
+TEST_F(MediaRoad, ASinglePictureIsReEditedFromItsKeptCopyOnceItsSourceHasGone)
+{
+    struct Case {
+        const char* page;
+        const char* folder;
+        bool dropped; // else chosen in "From Files"
+    };
+    const Case cases[] = { { "photos", "photo", false }, { "background", "Ani_bg", true } };
+    // Should the device's AVI open instead, its editor plays it on a player of the test's own.
+    ScopedPlaybackFactory players([] { return std::make_unique<FakeMediaPlayback>(); });
+    start(QStringLiteral("3.0.0"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_NO_FATAL_FAILURE(openMediaPage(c.page));
+        const QString folder = QString::fromLatin1(c.folder);
+        const QUrl source = userPhoto(QStringLiteral("lighthouse-") + folder + QStringLiteral(".png"));
+        if (c.dropped) {
+            QFile file(source.toLocalFile());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(browser()->dropItems({}, QStringLiteral("image/png"), file.readAll()));
+            ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
+            ASSERT_TRUE(runUntil([&] { return shows("cropEditorHost"); }));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(pickFromFiles(source));
+        }
+        ASSERT_TRUE(clickText(QStringLiteral("Confirm")));
+        // The banner says the picture is on the device; its history record is on its way then.
+        ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") != nullptr; }, 120000));
+        ASSERT_TRUE(runUntil([&] { return filesOnVolume(folder).size() == 1 && !browser()->isConverting(); }));
+        const QString written = volumePath() + u'/' + folder + u'/' + filesOnVolume(folder).first();
+
+        if (c.dropped) {
+            // The next drop clears the copies of the last one; its editor is cancelled.
+            ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("other.jpg")) }));
+            ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
+            ASSERT_TRUE(runUntil([&] { return shows("cropEditorHost"); }));
+            settleRealTime(300);
+            ASSERT_TRUE(clickText(QStringLiteral("Cancel")));
+            ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit(); }));
+        }
+        ASSERT_TRUE(QFile::remove(source.toLocalFile()));
+
+        ASSERT_TRUE(runUntil([&] { return grid() && grid()->rowCount() == 1; }));
+        grid()->editFile(written);
+        ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit(); }));
+        EXPECT_EQ(browser()->cropTitle(), QStringLiteral("PHOTO EDIT"));
+        EXPECT_EQ(browser()->cropImage().size(), QSize(800, 600)) << "the full-size picture, not the device's";
+        EXPECT_TRUE(browser()->state().cropEdit->isReEdit);
+        browser()->cancelCropEdit();
+        ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit(); }));
+    }
+}
+
 // A video from the user's files on Videos: the crop editor shows its filmstrip, the trim keeps
 // the first half, and the device gets a 360 × 360 AVI.
 TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
@@ -468,11 +540,48 @@ TEST_F(QuitDuringImportRoad, QuitDuringABatchImportAsksFirstThenHandsTheStorageB
     EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
 }
 
-// A video is being converted for the device when the user picks Quit in the tray: Korvel asks,
-// since an import is under way, and the user quits. Whether the conversion had its file written by
-// then or not, the volume holds no part of one: a whole file or none, and nothing half-named; the
-// storage is flushed and handed back (Cmd0A) once no write is under way, and only then does Korvel
-// end.
+// Three photos dropped on Photos go in as a batch. At the second, the user picks Quit in the tray
+// and leaves the question open. The batch goes on to its end, and with it the question goes away:
+// Korvel quits as it would with no import, the three photos whole on the volume, which is flushed
+// and handed back (Cmd0A) before Korvel ends.
+TEST_F(QuitDuringImportRoad, TheQuitQuestionGoesAwayWhenTheImportEnds)
+{
+    openOnDualModeDevice("photos");
+    bool asked = false;
+    browser()->setBatchItemHook([&](int n) {
+        if (n == 2 && !asked) {
+            asked = true;
+            device().clearReceivedFrames();
+            app->shell()->menuBar()->quitAction()->trigger();
+            EXPECT_TRUE(runUntil([&] { return shows("alertButton0"); }, 20000));
+            shot(QStringLiteral("7-09-quit-asked-during-a-batch"));
+        }
+    });
+    ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("one.jpg")), userPhoto(QStringLiteral("two.jpg")),
+        userPhoto(QStringLiteral("three.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return asked && !browser()->isBatchRunning(); }));
+    ASSERT_TRUE(runUntil([&] { return ended == 1; }));
+    EXPECT_FALSE(app->alerts().isPresented());
+    EXPECT_FALSE(shows("alertButton0"));
+    shot(QStringLiteral("7-10-quit-after-the-batch-ended"));
+
+    EXPECT_EQ(cancelled, 0);
+    expectEndedAfterTheHandBack({ QStringLiteral("[Launch] quit requested (Quit)"),
+        QStringLiteral("[StorageAccess] the import ended while the quit was asked — quitting"),
+        QStringLiteral("[StorageAccess] quitting — releasing storage (abandonImports=false)"),
+        QStringLiteral("[StorageAccess] flushed "), QStringLiteral("[StorageAccess] Cmd0A acknowledged") });
+    const QStringList photos { QStringLiteral("one.jpg"), QStringLiteral("three.jpg"), QStringLiteral("two.jpg") };
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), photos);
+    endKorvel();
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), photos);
+    EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
+}
+
+// A video is about to be converted for the device when the user picks Quit in the tray: Korvel
+// asks, since an import is under way, and the user quits before the conversion ends (a question
+// still open when it ends would go away by itself). The volume holds no part of the video: a whole
+// file or none, and nothing half-named; the storage is flushed and handed back (Cmd0A) once no
+// write is under way, and only then does Korvel end.
 TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolume)
 {
     openOnDualModeDevice("videos");
@@ -481,7 +590,9 @@ TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolu
     pickFromFiles(QUrl::fromLocalFile(clip));
     ASSERT_TRUE(runUntil([&] { return cropEditor() != nullptr; }));
 
-    // Confirm starts the conversion; the user quits as it begins.
+    // Confirm starts the conversion; the user quits as it begins and answers "Quit" before it has
+    // ended: the conversion goes on only once this step has returned, and the window's answer is
+    // given here without turning the event loop inside the editor's Confirm.
     bool quitting = false;
     MediaBrowserModel* videos = browser();
     QObject::connect(videos, &MediaBrowserModel::convertingChanged, videos, [&] {
@@ -490,10 +601,11 @@ TEST_F(QuitDuringImportRoad, QuitDuringAVideoConversionLeavesNoPartOfItOnTheVolu
         quitting = true;
         device().clearReceivedFrames();
         app->shell()->menuBar()->quitAction()->trigger();
+        EXPECT_EQ(app->alerts().message(), QStringLiteral("An import is in progress. Quit anyway?"));
+        app->alerts().answer(0);
     });
     ASSERT_TRUE(clickText(QStringLiteral("Confirm")));
     ASSERT_TRUE(runUntil([&] { return quitting; }));
-    ASSERT_TRUE(answerQuitQuestion(0, QStringLiteral("7-07-quit-during-a-conversion-asks")));
     ASSERT_TRUE(runUntil([&] { return ended == 1 && !videos->isConverting(); }, 120000));
     shot(QStringLiteral("7-08-quit-during-a-conversion-ended"));
 

@@ -1,6 +1,7 @@
 #include "RoadFixture.h"
 
 #include "core/AppLanguage.h"
+#include "core/PrivateWorkFolder.h"
 #include "update/AppUpdateManager.h"
 #include "update/pages/AboutModel.h"
 #include "update/testing/ReleaseFixtures.h"
@@ -124,6 +125,32 @@ TEST_F(SelfUpdateRoad, TheAboutPageUpdatesKorvelAndRelaunchesIt)
     EXPECT_EQ(read(installedExecutable()), newProgram);
     EXPECT_EQ(read(installFolder() + QStringLiteral("/resources/cities.sqlite")), QByteArray("new cities"));
     EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/update/linux/qrt4410/download/")));
+}
+
+// What killed runs left goes when Korvel starts: an install's staged copies beside the installation
+// (a kill between staging and renaming), and a run's work folder in the cache with its download.
+// The installation itself, and names that only look like Korvel's, stay.
+TEST_F(SelfUpdateRoad, AStartRemovesWhatKilledRunsLeftBehind)
+{
+    write(installFolder() + QStringLiteral("/.korvel.new-3kq8x1"), "half a new korvel");
+    ASSERT_TRUE(QDir().mkpath(installFolder() + QStringLiteral("/.resources.new-3kq8x1")));
+    write(installFolder() + QStringLiteral("/.resources.new-3kq8x1/cities.sqlite"), "half");
+    write(installFolder() + QStringLiteral("/.korvel.new-keep.txt"), "the user's");
+    const auto workBase = privateTempDir();
+    ASSERT_TRUE(workBase.has_value());
+    const QString killedRun = *workBase + QStringLiteral("/run-k1lled");
+    ASSERT_TRUE(QDir().mkpath(killedRun + QStringLiteral("/firmware/downloads")));
+    write(killedRun + QStringLiteral("/.lock"), {});
+    write(killedRun + QStringLiteral("/firmware/downloads/fw.part"), QByteArray(1 << 20, 'f'));
+
+    start();
+
+    EXPECT_FALSE(QFileInfo::exists(killedRun));
+    EXPECT_EQ(QDir(installFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ QStringLiteral(".korvel.new-keep.txt"), QStringLiteral("korvel"), QStringLiteral("resources") }));
+    EXPECT_EQ(read(installFolder() + QStringLiteral("/resources/cities.sqlite")), QByteArray("old cities"));
+    EXPECT_TRUE(capture.lines().contains(QStringLiteral("[AppUpdate] removed staged copy .korvel.new-3kq8x1")))
+        << capture.lines().filter(QStringLiteral("[AppUpdate]")).join(u'\n').toStdString();
 }
 
 // A release the server makes mandatory: the forced-update screen covers the dashboard, and its

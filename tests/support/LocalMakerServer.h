@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace korvel::test {
@@ -25,7 +27,8 @@ public:
 
     LocalMakerServer()
         : m_console(std::make_shared<Console>())
-        , m_server(options(m_console))
+        , m_shift(std::make_shared<std::atomic<std::int64_t>>(0))
+        , m_server(options(m_console, m_shift))
     {
         const auto port = m_server.start(0);
         EXPECT_TRUE(port.has_value()) << (port ? std::string() : port.error());
@@ -41,6 +44,9 @@ public:
         return m_console->lines;
     }
 
+    // Moves the server's clock (reset codes' limits and expiry) on.
+    void advanceClock(std::chrono::seconds by) { *m_shift += by.count(); }
+
     // Waits in real time until the server has received n requests in all.
     bool waitForRequests(std::size_t n)
     {
@@ -52,9 +58,13 @@ private:
         QMutex mutex;
         QStringList lines;
     };
-    static maker::MakerServer::Options options(std::shared_ptr<Console> console)
+    static maker::MakerServer::Options options(
+        std::shared_ptr<Console> console, std::shared_ptr<std::atomic<std::int64_t>> shift)
     {
         maker::MakerServer::Options o;
+        // The server's time stands still from its start unless a test moves it.
+        const auto start = std::chrono::system_clock::now();
+        o.clock = [start, shift] { return start + std::chrono::seconds(shift->load()); };
         o.passwordIterations = 1000; // real strength is no part of what the tests check
         o.googleClientId = googleClientId;
         o.googleClientSecret = googleClientSecret;
@@ -66,6 +76,7 @@ private:
     }
 
     std::shared_ptr<Console> m_console;
+    std::shared_ptr<std::atomic<std::int64_t>> m_shift;
     maker::MakerServer m_server;
 };
 

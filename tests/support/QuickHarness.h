@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -58,8 +59,14 @@ public:
         window.requestActivate();
         if (!QTest::qWaitForWindowActive(&window))
             return nullptr;
+        if (!laidOut())
+            return nullptr;
         return root.get();
     }
+
+    // Waits until the window has laid out what changed: layouts and anchors that follow a change
+    // of size or visibility move their items when the window next polishes, not at once.
+    bool laidOut() { return QQuickTest::qWaitForPolish(&window); }
 
     template <typename T = QObject> T* find(const QString& objectName) const
     {

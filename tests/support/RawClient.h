@@ -7,10 +7,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -66,6 +68,18 @@ public:
             sent += n;
         }
         return true;
+    }
+
+    // Whether the peer has closed the connection (or reset it) with nothing left unread before the
+    // close; does not block.
+    bool peerClosed() const
+    {
+        pollfd state { m_fd, POLLIN | POLLRDHUP, 0 };
+        if (::poll(&state, 1, 0) <= 0)
+            return false;
+        char byte = 0;
+        const ssize_t n = ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
 
     // Ends this side's sending, as a client that has said all it will.

@@ -88,6 +88,11 @@ TEST_F(AppUpdateCheck, AnswersSetTheStateAndTheForcedVersion)
             QStringLiteral("1.7"), QString(), {}, {}, {} },
         { "a version that is not newer", offering(Offer { QStringLiteral("1.0"), notes, true, std::nullopt }),
             State::idle, {}, {}, {}, {}, {} },
+        // A pre-release is neither offered nor required: it could not be installed.
+        { "a forced pre-release", offering(Offer { QStringLiteral("1.6.0-rc.5"), notes, true, std::nullopt }),
+            State::idle, {}, {}, {}, {}, {} },
+        { "a pre-release minimum", offering(Offer { QStringLiteral("1.6"), notes, true, QStringLiteral("1.4-beta.9") }),
+            State::available, QStringLiteral("1.6"), notes, {}, {}, {} },
         { "500 with a detail", scripted(500, R"({"detail":"Down for maintenance."})"), State::available, v15, notes,
             v13, 8, QStringLiteral("Down for maintenance.") },
         { "500 with a member that is no string", scripted(500, R"({"detail":"Down.","retry":5})"), State::available,

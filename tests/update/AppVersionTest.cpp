@@ -5,7 +5,7 @@
 
 using namespace korvel;
 
-TEST(AppVersion, NewerByNumericPieces)
+TEST(AppVersion, OnlyAReleaseNumberIsNewer)
 {
     struct Case {
         const char* candidate;
@@ -15,14 +15,18 @@ TEST(AppVersion, NewerByNumericPieces)
     const Case cases[] = {
         { "1.10", "1.9", true }, // numbers, not text
         { "1.9", "1.10", false }, { "2", "2.0.0", false }, // missing pieces count as 0
-        { "2.0.0", "2", false }, { "2.0.1", "2", true },
-        { "1.2.3-beta", "1.2", false }, // "3-beta" is no number and drops out
-        { "1.2", "1.2.3-beta", false }, { "1.2.4", "1.2.3-beta", true }, { "", "0", false }, // nothing compares as 0
-        { "0.0.1", "", true }, { "v2", "1", false }, // the "v2" piece is dropped: nothing left
-        { "v2.5", "4", true }, // "5" moves up to the first position
-        { "1..2", "1.1", true }, // empty pieces dropped
-        { "+3", "2", true }, { "-1", "0", false }, { "9223372036854775807", "9223372036854775806", true },
-        { "9223372036854775808", "1", false }, // beyond 64 bits: no number
+        { "2.0.0", "2", false }, { "2.0.1", "2", true }, { "1.02", "1.1", true }, // leading zeros read as numbers
+        { "9223372036854775807", "9223372036854775806", true },
+        // Pre-releases and other labels are never newer, whatever their numbers say.
+        { "1.2.0-rc.5", "1.2.0", false }, // read leniently this was 1.2.5
+        { "1.3.0-rc.1", "1.2.0", false }, { "1.2.0-beta", "1.1", false }, { "1.2.0+build.7", "1.1", false },
+        { "1.2.3-beta", "1.2", false }, { "v2", "1", false }, { "v2.5", "4", false }, { "1..2", "1.1", false },
+        { "1.2.", "1.1", false }, { ".1.2", "1.1", false }, { "+3", "2", false }, { "-1", "0", false },
+        { " 2", "1", false }, { "2 ", "1", false }, { "\u0662", "1", false }, // an Arabic-Indic two
+        { "", "0", false }, { "9223372036854775808", "1", false }, // beyond 64 bits
+        // The running version is read leniently: labels drop out, so it compares as its numbers.
+        { "1.2", "1.2.3-beta", false }, { "1.2.4", "1.2.3-beta", true }, { "0.0.1", "", true },
+        { "1.2.4", "1.2.0-rc.5", false }, // the running label reads as 1.2.5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.candidate) + " vs " + c.reference);

@@ -222,6 +222,12 @@ TEST_F(ReleaseInstall, ARefusedReleaseChangesNothing)
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.0.0")); } },
         { "an older version", Code::signerMismatch,
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("0.9.9")); } },
+        { "a pre-release numbered above the running version", Code::signerMismatch,
+            [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.0.0-rc.5")); } },
+        { "a pre-release of the next version", Code::signerMismatch,
+            [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.1.0-beta")); } },
+        { "a labelled version", Code::signerMismatch,
+            [](InstallSetup& t) { return t.signedRelease(QStringLiteral("v1.1.0")); } },
         { "another product", Code::signerMismatch,
             [signedWith](InstallSetup& t) {
                 auto manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files);
@@ -270,6 +276,42 @@ TEST_F(ReleaseInstall, ARefusedReleaseChangesNothing)
         EXPECT_TRUE(QFile::exists(t.archivePath()));
         EXPECT_TRUE(QFileInfo(t.extractionPath()).isDir());
         EXPECT_TRUE(t.relaunched.isEmpty());
+    }
+}
+
+// Whatever mode a signed manifest lists, the group and others never get write access to what
+// is installed; the other bits stay as listed.
+TEST_F(ReleaseInstall, InstalledFilesAreNeverWritableByGroupOrOthers)
+{
+    struct Case {
+        int listed;
+        int installed;
+    };
+    const Case cases[] = {
+        { 0777, 0755 },
+        { 0666, 0644 },
+        { 0775, 0755 },
+        { 0664, 0644 },
+        { 0757, 0755 },
+        { 0622, 0600 },
+        { 0755, 0755 },
+        { 0644, 0644 },
+        { 0700, 0700 },
+        { 0400, 0400 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("listed 0%1").arg(c.listed, 0, 8).toStdString());
+        InstallSetup t;
+        for (ReleaseFile& file : t.files)
+            file.mode = c.listed | (file.path == QStringLiteral("korvel") ? 0700 : 0);
+        t.writeArchive(t.signedRelease());
+
+        ASSERT_TRUE(t.runInstall().has_value());
+
+        EXPECT_EQ(modeOf(t.executable), c.installed | 0700);
+        EXPECT_EQ(modeOf(t.resources + QStringLiteral("/korvel.desktop")), c.installed);
+        EXPECT_EQ(modeOf(t.resources + QStringLiteral("/icons/korvel.svg")), c.installed);
+        EXPECT_EQ(readAll(t.executable), t.files[0].data);
     }
 }
 
@@ -355,6 +397,42 @@ TEST_F(ReleaseInstall, TheFolderIsSwappedBackWhenTheExecutableCannotBeRenamed)
     EXPECT_EQ(staged.size(), 2) << qPrintable(staged.join(u' '));
     EXPECT_TRUE(relaunched.isEmpty());
     Q_UNUSED(before);
+}
+
+// What an install cut short left beside the installation goes with the next install; names that
+// only look like its own, and links, stay.
+TEST_F(ReleaseInstall, StagedCopiesOfAnEarlierInstallGoWithTheNextOne)
+{
+    writeFile(install + QStringLiteral("/.korvel.new-1x9k2"), "half a korvel", 0600);
+    QDir().mkpath(install + QStringLiteral("/.resources.new-1x9k2/icons"));
+    writeFile(install + QStringLiteral("/.resources.new-1x9k2/icons/korvel.svg"), "<sv", 0600);
+    writeFile(install + QStringLiteral("/.resources.new-zz"), "a file by a folder's name", 0600);
+    const QStringList kept {
+        QStringLiteral(".korvel.new-1X9K2"), // not a suffix Korvel makes
+        QStringLiteral(".korvel.new-"),
+        QStringLiteral("korvel.new-1x9k2"), // not hidden
+        QStringLiteral(".other.new-1x9k2"),
+        QStringLiteral(".korvel.new-1x9k2.bak"),
+    };
+    for (const QString& name : kept)
+        writeFile(install + u'/' + name, "someone else's", 0600);
+    // A link by a staged name is not Korvel's staging: neither it nor what it names goes.
+    writeFile(root.path() + QStringLiteral("/elsewhere"), "keep", 0600);
+    ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/elsewhere"), install + QStringLiteral("/.korvel.new-l1nk")));
+    QDir().mkpath(install + QStringLiteral("/.korvel.new-d1r"));
+
+    writeArchive(signedRelease());
+    ASSERT_TRUE(runInstall().has_value());
+
+    QStringList expected = kept;
+    expected << QStringLiteral(".korvel.new-l1nk") << QStringLiteral(".korvel.new-d1r")
+             << QStringLiteral(".resources.new-zz") << QStringLiteral("korvel") << QStringLiteral("resources");
+    expected.sort();
+    QStringList left = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readAll(root.path() + QStringLiteral("/elsewhere")), QByteArray("keep"));
+    EXPECT_EQ(readAll(executable), files[0].data);
 }
 
 TEST_F(ReleaseInstall, ANewCopyThatDoesNotStartLeavesKorvelRunningWithTheFailure)

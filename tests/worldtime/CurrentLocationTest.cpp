@@ -6,6 +6,7 @@
 #include "support/Coro.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/CityDatabaseFixture.h"
+#include "worldtime/FakeLocationBackend.h"
 #include "worldtime/LocationLogCapture.h"
 
 #include <QSettings>
@@ -17,26 +18,6 @@ using namespace korvel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A location service that answers only when the test says so.
-class FakeLocationBackend final : public LocationBackend {
-public:
-    int authorizationStatus() const override { return status; }
-    bool locationServicesEnabled() const override { return true; }
-    void requestAuthorization() override { ++questions; }
-    void requestLocation() override { ++requests; }
-    bool openLocationSettings() override { return false; }
-
-    void answerQuestion(int newStatus)
-    {
-        status = newStatus;
-        Q_EMIT authorizationChanged();
-    }
-
-    int status = notDetermined;
-    int questions = 0;
-    int requests = 0;
-};
 
 const GeoLocation nearLyon { 45.7612, 4.8411, 35, QDateTime(QDate(2026, 1, 1), QTime(11, 59, 58), Qt::UTC) };
 

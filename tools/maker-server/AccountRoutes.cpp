@@ -1,19 +1,17 @@
 #include "maker-server/AccountRoutes.h"
 
 #include "maker-server/Credentials.h"
+#include "maker-server/EmailIdentity.h"
 #include "maker-server/MakerServer.h"
 #include "maker-server/ServerJSON.h"
 
 #include <httplib.h>
 
-#include <chrono>
-
 namespace korvel::maker {
 
 namespace {
 
-constexpr auto resetCodeValidity = std::chrono::minutes(15);
-constexpr int minimumPasswordLength = 8;
+constexpr qsizetype minimumPasswordLength = 8;
 
 // The string members of a request body, with the errors per field collected as lists.
 class Form {
@@ -57,13 +55,16 @@ public:
         const bool valid = at != std::string::npos && at > 0 && email.find('@', at + 1) == std::string::npos
             && email.find('.', at) != std::string::npos && email.back() != '.'
             && email.find_first_of(" \t\r\n") == std::string::npos;
-        if (!email.empty() && !valid)
+        if (email.size() > maxEmailBytes)
+            addError(name, "Ensure this field has no more than 254 characters.");
+        else if (!email.empty() && (!valid || !emailIdentity(email)))
             addError(name, "Enter a valid email address.");
     }
 
     void checkNewPassword(const char* name, const std::string& password)
     {
-        if (!password.empty() && QString::fromStdString(password).size() < minimumPasswordLength)
+        // Characters as a person counts them: an emoji is one, not the two UTF-16 units it takes.
+        if (!password.empty() && QString::fromStdString(password).toUcs4().size() < minimumPasswordLength)
             addError(name, "This password is too short. It must contain at least 8 characters.");
     }
 
@@ -121,7 +122,7 @@ void identitySignIn(MakerServer& server, const char* provider, const char* membe
     if (form.rejected(response))
         return;
     const std::string email = server.takeIdentity(provider, token);
-    if (email.empty()) {
+    if (email.empty() || !emailIdentity(email)) {
         nonFieldError(response, refusal);
         return;
     }
@@ -194,9 +195,12 @@ void registerAccountRoutes(MakerServer& server)
                 return;
             // The same answer whether or not the address has an account, so that nobody can probe
             // for accounts. There is no mail: the code goes to the console.
+            // Over the limits no new code is made; the earlier one stays good.
             if (const auto account = server.accounts().findByEmail(email)) {
-                const std::string code = server.accounts().newResetCode(account->id, resetCodeValidity);
-                server.console("reset code for " + account->email + ": " + code);
+                if (const auto code = server.accounts().newResetCode(account->id))
+                    server.console("reset code for " + account->email + ": " + *code);
+                else
+                    server.console("no new reset code for " + account->email + ": one a minute, five an hour");
             }
             respond(response, 200,
                 { { QStringLiteral("message"),

@@ -1,17 +1,23 @@
 #include "maker-server/AccountStore.h"
 
 #include "maker-server/Credentials.h"
+#include "maker-server/EmailIdentity.h"
 
 #include <sqlite3.h>
 
 #include <ctime>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace korvel::maker {
 
 namespace {
 
-constexpr int maxResetAttempts = 5;
+// The kinds of rows of reset_events.
+constexpr std::int64_t codeIssued = 1;
+constexpr std::int64_t wrongCode = 2;
+constexpr std::int64_t hour = 3600;
 
 // One prepared statement, finalized on every path.
 class Statement {
@@ -80,19 +86,14 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-std::string utcNow()
+std::string utcText(std::int64_t seconds)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm tm {};
-    gmtime_r(&now, &tm);
+    gmtime_r(&time, &tm);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return text;
-}
-
-std::int64_t unixNow()
-{
-    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 Account readAccount(const Statement& row)
@@ -102,8 +103,9 @@ Account readAccount(const Statement& row)
 
 } // namespace
 
-AccountStore::AccountStore(const std::string& databasePath, int passwordIterations)
+AccountStore::AccountStore(const std::string& databasePath, int passwordIterations, Clock clock)
     : m_iterations(passwordIterations)
+    , m_clock(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); }))
 {
     const std::string name = databasePath.empty() ? ":memory:" : databasePath;
     if (sqlite3_open_v2(
@@ -133,6 +135,46 @@ AccountStore::AccountStore(const std::string& databasePath, int passwordIteratio
             " code_hash BLOB NOT NULL,"
             " expires_at INTEGER NOT NULL,"
             " attempts INTEGER NOT NULL DEFAULT 0)");
+    // Codes issued and wrong codes tried, per account, for the limits of the reset.
+    execute("CREATE TABLE IF NOT EXISTS reset_events ("
+            " account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+            " kind INTEGER NOT NULL,"
+            " at INTEGER NOT NULL)");
+    addEmailIdentities();
+}
+
+std::int64_t AccountStore::now() const
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(m_clock().time_since_epoch()).count();
+}
+
+// Files written before accounts had an e-mail identity get one; where two of their addresses
+// share one, the older account keeps it and the other can no longer be found by e-mail.
+void AccountStore::addEmailIdentities()
+{
+    bool present = false;
+    {
+        Statement columns(m_db, "PRAGMA table_info(accounts)");
+        while (columns.step())
+            present = present || columns.text(1) == "email_key";
+    }
+    if (!present) {
+        execute("ALTER TABLE accounts ADD COLUMN email_key TEXT");
+        std::vector<std::pair<std::int64_t, std::string>> rows;
+        {
+            Statement all(m_db, "SELECT id, email FROM accounts ORDER BY id");
+            while (all.step())
+                rows.emplace_back(all.integer(0), all.text(1));
+        }
+        std::set<std::string> taken;
+        for (const auto& [id, email] : rows) {
+            const auto key = emailIdentity(email);
+            if (!key || !taken.insert(*key).second)
+                continue;
+            Statement(m_db, "UPDATE accounts SET email_key = ?1 WHERE id = ?2").bind(1, *key).bind(2, id).step();
+        }
+    }
+    execute("CREATE UNIQUE INDEX IF NOT EXISTS accounts_email_key ON accounts (email_key)");
 }
 
 AccountStore::~AccountStore()
@@ -158,34 +200,43 @@ std::optional<Account> AccountStore::accountWhere(const char* sql, const std::st
 std::optional<Account> AccountStore::create(
     const std::string& email, const std::string& password, const std::string& phone, const std::string& address)
 {
+    const auto key = emailIdentity(email);
+    if (!key)
+        return std::nullopt;
     const PasswordHash hash = PasswordHash::make(password, m_iterations);
     std::lock_guard lock(m_mutex);
     Statement insert(m_db,
-        "INSERT INTO accounts (email, phone, address, created_at, password_salt, password_hash, password_iterations)"
-        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    insert.bind(1, email).bind(2, phone).bind(3, address).bind(4, utcNow());
-    insert.bindBlob(5, hash.salt).bindBlob(6, hash.hash).bind(7, static_cast<std::int64_t>(hash.iterations));
+        "INSERT INTO accounts (email, email_key, phone, address, created_at, password_salt, password_hash,"
+        " password_iterations) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    insert.bind(1, email).bind(2, *key).bind(3, phone).bind(4, address).bind(5, utcText(now()));
+    insert.bindBlob(6, hash.salt).bindBlob(7, hash.hash).bind(8, static_cast<std::int64_t>(hash.iterations));
     if (!insert.tryRun())
         return std::nullopt;
-    return accountWhere("SELECT id, email, phone, address, created_at FROM accounts WHERE email = ?1", email);
+    return accountWhere("SELECT id, email, phone, address, created_at FROM accounts WHERE email_key = ?1", *key);
 }
 
 std::optional<Account> AccountStore::findByEmail(const std::string& email)
 {
+    const auto key = emailIdentity(email);
+    if (!key)
+        return std::nullopt;
     std::lock_guard lock(m_mutex);
-    return accountWhere("SELECT id, email, phone, address, created_at FROM accounts WHERE email = ?1", email);
+    return accountWhere("SELECT id, email, phone, address, created_at FROM accounts WHERE email_key = ?1", *key);
 }
 
 std::optional<Account> AccountStore::authenticate(const std::string& email, const std::string& password)
 {
+    const auto key = emailIdentity(email);
+    if (!key)
+        return std::nullopt;
     std::optional<Account> account;
     PasswordHash stored;
     {
         std::lock_guard lock(m_mutex);
         Statement query(m_db,
             "SELECT id, email, phone, address, created_at, password_salt, password_hash, password_iterations"
-            " FROM accounts WHERE email = ?1");
-        query.bind(1, email);
+            " FROM accounts WHERE email_key = ?1");
+        query.bind(1, *key);
         if (!query.step())
             return std::nullopt;
         account = readAccount(query);
@@ -225,7 +276,7 @@ std::string AccountStore::openSession(std::int64_t accountId)
     const std::string token = randomHex(20);
     std::lock_guard lock(m_mutex);
     Statement insert(m_db, "INSERT INTO sessions (token_hash, account_id, created_at) VALUES (?1, ?2, ?3)");
-    insert.bindBlob(1, sha256(token)).bind(2, accountId).bind(3, utcNow()).step();
+    insert.bindBlob(1, sha256(token)).bind(2, accountId).bind(3, utcText(now())).step();
     return token;
 }
 
@@ -247,32 +298,55 @@ void AccountStore::closeSessions(std::int64_t accountId)
     Statement(m_db, "DELETE FROM sessions WHERE account_id = ?1").bind(1, accountId).step();
 }
 
-std::string AccountStore::newResetCode(std::int64_t accountId, std::chrono::seconds validity)
+std::optional<std::string> AccountStore::newResetCode(std::int64_t accountId)
 {
-    const std::string code = randomDigits(6);
+    const std::int64_t at = now();
     std::lock_guard lock(m_mutex);
+    Statement issued(m_db,
+        "SELECT count(*), coalesce(max(at), 0) FROM reset_events WHERE account_id = ?1 AND kind = ?2 AND at > ?3");
+    issued.bind(1, accountId).bind(2, codeIssued).bind(3, at - hour).step();
+    if (issued.integer(0) >= resetCodesPerHour || (issued.integer(0) > 0 && issued.integer(1) > at - 60))
+        return std::nullopt;
+
+    const std::string code = randomDigits(6);
+    // The count of wrong codes stays with the account; a new code does not reset it.
     Statement upsert(m_db,
-        "INSERT INTO reset_codes (account_id, code_hash, expires_at, attempts) VALUES (?1, ?2, ?3, 0)"
-        " ON CONFLICT(account_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at,"
-        " attempts = 0");
-    upsert.bind(1, accountId).bindBlob(2, sha256(code)).bind(3, unixNow() + validity.count()).step();
+        "INSERT INTO reset_codes (account_id, code_hash, expires_at) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT(account_id) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at");
+    upsert.bind(1, accountId).bindBlob(2, sha256(code)).bind(3, at + resetCodeValidity.count()).step();
+    Statement(m_db, "INSERT INTO reset_events (account_id, kind, at) VALUES (?1, ?2, ?3)")
+        .bind(1, accountId)
+        .bind(2, codeIssued)
+        .bind(3, at)
+        .step();
+    Statement(m_db, "DELETE FROM reset_events WHERE at <= ?1").bind(1, at - hour).step();
     return code;
 }
 
 bool AccountStore::consumeResetCode(std::int64_t accountId, const std::string& code)
 {
+    const std::int64_t at = now();
     std::lock_guard lock(m_mutex);
-    Statement query(m_db, "SELECT code_hash, expires_at, attempts FROM reset_codes WHERE account_id = ?1");
+    Statement wrong(m_db, "SELECT count(*) FROM reset_events WHERE account_id = ?1 AND kind = ?2 AND at > ?3");
+    wrong.bind(1, accountId).bind(2, wrongCode).bind(3, at - hour).step();
+    const bool blocked = wrong.integer(0) >= wrongResetCodesPerHour;
+
+    Statement query(m_db, "SELECT code_hash, expires_at FROM reset_codes WHERE account_id = ?1");
     query.bind(1, accountId);
-    if (!query.step())
-        return false;
-    const std::string expected = query.blob(0);
-    const bool live = query.integer(1) >= unixNow() && query.integer(2) < maxResetAttempts;
-    if (live && sha256(code) == expected) {
+    const bool live = query.step() && query.integer(1) >= at;
+    if (!blocked && live && sha256(code) == query.blob(0)) {
         Statement(m_db, "DELETE FROM reset_codes WHERE account_id = ?1").bind(1, accountId).step();
+        Statement(m_db, "DELETE FROM reset_events WHERE account_id = ?1 AND kind = ?2")
+            .bind(1, accountId)
+            .bind(2, wrongCode)
+            .step();
         return true;
     }
-    Statement(m_db, "UPDATE reset_codes SET attempts = attempts + 1 WHERE account_id = ?1").bind(1, accountId).step();
+    Statement(m_db, "INSERT INTO reset_events (account_id, kind, at) VALUES (?1, ?2, ?3)")
+        .bind(1, accountId)
+        .bind(2, wrongCode)
+        .bind(3, at)
+        .step();
     return false;
 }
 

@@ -141,11 +141,15 @@ void registerFeedbackRoutes(MakerServer& server)
                 id = ++store->lastId;
                 record.insert(QStringLiteral("id"), static_cast<qint64>(id));
                 if (!server.options().dataDir.empty()) {
-                    QJsonObject stored = record;
+                    // The sender's other text fields are kept beside the server's own, which win:
+                    // a field named "id" or "created_at" changes nothing of the record.
+                    QJsonObject stored;
                     for (const FormPart& part : parts) {
-                        if (part.filename.empty() && part.name != "type" && part.name != "content")
+                        if (part.filename.empty())
                             stored.insert(qt(part.name), qt(part.content));
                     }
+                    for (auto it = record.begin(); it != record.end(); ++it)
+                        stored.insert(it.key(), it.value());
                     // Files get names of the server's own; the sender's names are kept as text only.
                     QJsonArray files;
                     const auto folder

@@ -37,8 +37,9 @@ std::string queryOf(const std::string& target)
 
 MakerServer::MakerServer(Options options)
     : m_options(std::move(options))
-    , m_accounts(std::make_unique<AccountStore>(databasePath(m_options.dataDir), m_options.passwordIterations))
-    , m_http(std::make_unique<httplib::Server>())
+    , m_accounts(std::make_unique<AccountStore>(
+          databasePath(m_options.dataDir), m_options.passwordIterations, m_options.clock))
+    , m_http(std::make_unique<BoundedHTTPServer>(m_options.limits))
 {
     if (!m_options.catalogue)
         m_options.catalogue = std::make_shared<FirmwareCatalogue>();
@@ -155,6 +156,7 @@ std::expected<int, std::string> MakerServer::start(int port)
         return std::unexpected("cannot bind " + host + ":" + std::to_string(port));
     }
     m_port = port;
+    m_http->widenBacklog();
     // The socket listens from here on: a client that connects before the loop runs waits in the
     // backlog.
     m_thread = std::thread([this] { m_http->listen_after_bind(); });

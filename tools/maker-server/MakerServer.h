@@ -2,6 +2,7 @@
 
 #include "maker-server/AccountStore.h"
 #include "maker-server/AppRelease.h"
+#include "maker-server/BoundedHTTPServer.h"
 #include "maker-server/FaultKnobs.h"
 #include "maker-server/FirmwareCatalogue.h"
 #include "maker-server/RequestLog.h"
@@ -51,6 +52,10 @@ public:
         std::string host = "127.0.0.1";
         // What the firmware service offers; none: an empty catalogue. Servers may share one.
         std::shared_ptr<FirmwareCatalogue> catalogue;
+        // The time the accounts go by (reset codes' limits and expiry); none: the system's.
+        AccountStore::Clock clock;
+        // What one connection may take of the server.
+        BoundedHTTPServer::Limits limits;
     };
 
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
@@ -102,7 +107,7 @@ private:
 
     Options m_options;
     std::unique_ptr<AccountStore> m_accounts;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<BoundedHTTPServer> m_http;
     AppRelease m_appRelease;
     FaultKnobs m_knobs;
     RequestLog m_log;

@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
 namespace korvel {
@@ -13,6 +16,14 @@ namespace korvel {
 QString FeedbackPageModel::title()
 {
     return QCoreApplication::translate("SidebarItem", "Feedback");
+}
+
+QUrl FeedbackPageModel::pickerFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 namespace {

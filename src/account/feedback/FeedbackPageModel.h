@@ -34,6 +34,8 @@ class FeedbackPageModel : public QObject {
     Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
     Q_PROPERTY(QString hoveredAttachmentId READ hoveredAttachmentId NOTIFY hoveredAttachmentIdChanged)
     Q_PROPERTY(bool isTakingIn READ isTakingIn NOTIFY isTakingInChanged)
+    // Where the image picker opens: the user's Pictures folder, else the home folder.
+    Q_PROPERTY(QUrl pickerFolder READ pickerFolder CONSTANT)
 
 public:
     static constexpr int defaultContentLimit = 1000;
@@ -63,6 +65,7 @@ public:
     QVariantList typeChips() const;
     QVariantList attachments() const;
     QString hoveredAttachmentId() const { return m_hovered; }
+    static QUrl pickerFolder();
 
     // The user's edit: the draft takes the text cut to the limit, which is returned for the
     // editor to show.

@@ -41,13 +41,15 @@ Session::Session(Services services, QObject* parent)
     , m_feedbackDraft(new FeedbackDraft(this))
     , m_mapSearch(new PhotonMapSearch(mapSearchConfig(), CityDatabase::shared(), this))
     , m_worldTimeManager(
+          // The manager asks for the computer's location as it is made (a first start refines its
+          // default city at once), so the location service goes in with the others.
           new WorldTimeManager(WorldTimeManager::Services { .languageCode = [] { return AppLanguage::current().code; },
-                                   .mapSearch = m_mapSearch },
+                                   .mapSearch = m_mapSearch,
+                                   .location = services.location },
               this))
     , m_timeSender(new DeviceTimeSender(this))
 {
     Q_ASSERT(m_services.hid && m_services.usb && m_services.storage);
-    m_worldTimeManager->setLocationBackend(m_services.location);
     m_syncManager->tokens = m_services.tokens;
     m_syncManager->uploader = m_services.deviceUploader;
     if (FeedbackAPIClient* client = m_services.feedbackClient)

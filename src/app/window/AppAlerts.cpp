@@ -1,6 +1,9 @@
 #include "app/window/AppAlerts.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -63,14 +66,37 @@ void AppAlerts::answer(int index)
     Q_EMIT presentedChanged();
 }
 
+void AppAlerts::withdraw(const std::shared_ptr<ReplySlot<int>>& reply)
+{
+    const auto it
+        = std::find_if(m_queue.begin(), m_queue.end(), [&](const Pending& pending) { return pending.reply == reply; });
+    if (it == m_queue.end())
+        return;
+    const bool shown = it == m_queue.begin();
+    m_queue.erase(it);
+    reply->resolve(-1);
+    if (!shown)
+        return;
+    if (!m_queue.empty() && m_bringForward)
+        m_bringForward();
+    Q_EMIT presentedChanged();
+}
+
 void AppAlerts::inform(const QString& message)
 {
     show(message);
 }
 
-QCoro::Task<int> AppAlerts::ask(QString message, QString informativeText, QStringList buttons)
+QCoro::Task<int> AppAlerts::ask(QString message, QString informativeText, QStringList buttons, CancelToken withdrawn)
 {
-    return present(Alert { std::move(message), std::move(informativeText), std::move(buttons) });
+    auto reply = enqueue(Alert { std::move(message), std::move(informativeText), std::move(buttons) }).reply;
+    // The waiter is parked first, so that a withdrawal that comes at once still reaches it.
+    QCoro::Task<int> answer = answerOf(reply);
+    withdrawn.onCancel([self = QPointer<AppAlerts>(this), weak = std::weak_ptr<ReplySlot<int>>(reply)] {
+        if (const auto pending = weak.lock(); pending && self)
+            self->withdraw(pending);
+    });
+    return answer;
 }
 
 } // namespace korvel

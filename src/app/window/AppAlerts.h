@@ -56,7 +56,8 @@ public:
 
     // QuitAlerts
     void inform(const QString& message) override;
-    QCoro::Task<int> ask(QString message, QString informativeText, QStringList buttons) override;
+    QCoro::Task<int> ask(
+        QString message, QString informativeText, QStringList buttons, CancelToken withdrawn = {}) override;
 
 Q_SIGNALS:
     void presentedChanged();
@@ -67,6 +68,8 @@ private:
         std::shared_ptr<ReplySlot<int>> reply;
     };
     Pending& enqueue(Alert alert);
+    // Takes the alert that reply answers off the queue, unanswered.
+    void withdraw(const std::shared_ptr<ReplySlot<int>>& reply);
 
     std::deque<Pending> m_queue;
     std::function<void()> m_bringForward;

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "ui/AppErrorPresenter.h"
+#include "ui/UnopenedAddressNotice.h"
 #include "update/AppUpdateManager.h"
 #include "update/UpdateChecks.h"
 
@@ -27,6 +28,8 @@ MainWindowShell::MainWindowShell(Environment environment, QObject* parent)
     Q_ASSERT(m_env.auth && m_env.loginItem && m_env.updateManager && m_env.firmwareUpdateManager);
     if (!m_env.errors)
         m_env.errors = &AppErrorPresenter::shared();
+    if (!m_env.addressNotice)
+        m_env.addressNotice = &UnopenedAddressNotice::shared();
 }
 
 MainWindowShell::~MainWindowShell()
@@ -103,6 +106,7 @@ QWindow* MainWindowShell::createWindow()
     QObject* object = component.createWithInitialProperties({
         { QStringLiteral("contentModel"), QVariant::fromValue(m_model) },
         { QStringLiteral("alerts"), QVariant::fromValue(m_env.alerts) },
+        { QStringLiteral("addressNotice"), QVariant::fromValue(m_env.addressNotice) },
     });
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {

@@ -18,6 +18,7 @@ namespace korvel {
 class AccountServices;
 class AppAlerts;
 class AppErrorPresenter;
+class UnopenedAddressNotice;
 class AppUpdateManager;
 class AuthManager;
 class ContentViewModel;
@@ -62,6 +63,8 @@ public:
         // start is used.
         TrayHostWatch* trayHosts = nullptr;
         AppErrorPresenter* errors = nullptr; // AppErrorPresenter::shared() when not given
+        // Addresses the desktop would not open; UnopenedAddressNotice::shared() when not given.
+        UnopenedAddressNotice* addressNotice = nullptr;
         // What the signed-in dashboard works with; without it the dashboard stays empty.
         DashboardEnvironment* dashboard = nullptr;
         // The signed-in user's sessions, whose objects the dashboard's pages are handed; without

@@ -32,4 +32,11 @@ bool TemporarySibling::isOne(QStringView fileName)
         token.begin(), token.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
+bool TemporarySibling::isOneFor(QStringView fileName, QStringView original)
+{
+    // The token follows the original's name and a dot; the original may hold dots itself.
+    return isOne(fileName) && fileName.size() > original.size() + 2 && fileName.sliced(1).startsWith(original)
+        && fileName[original.size() + 1] == u'.' && fileName.indexOf(u'.', original.size() + 2) == fileName.size() - 4;
+}
+
 } // namespace korvel

@@ -17,6 +17,8 @@ public:
     static QString name(const QString& fileName, std::uint64_t token);
     // Whether fileName is a name that name() makes.
     static bool isOne(QStringView fileName);
+    // Whether fileName is a name that name() makes for a file named original.
+    static bool isOneFor(QStringView fileName, QStringView original);
 };
 
 } // namespace korvel

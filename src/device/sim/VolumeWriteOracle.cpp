@@ -50,8 +50,12 @@ bool VolumeWriteOracle::isWatching() const
 void VolumeWriteOracle::poll()
 {
     for (auto& change : m_watch->takeChanges()) {
-        m_changes.append({ std::move(change.path), std::move(change.event), m_granted });
-        if (!m_granted)
+        // Closing a file that was open for writing changes nothing on the volume by itself (its
+        // writes are judged as they happen): a writer that stops when the device takes its storage
+        // still closes its file afterwards.
+        const bool closing = change.event == QLatin1StringView("write");
+        m_changes.append({ std::move(change.path), std::move(change.event), m_granted || closing });
+        if (!m_changes.back().granted)
             Q_EMIT flaggedChange(m_changes.back());
     }
 }

@@ -23,7 +23,7 @@ public:
     struct Change {
         QString path; // relative to the volume folder
         QString event; // "create", "modify", "write", "delete", "move", "attrib"
-        bool granted; // the device had granted its storage when it happened
+        bool granted; // the device had granted its storage when it happened (a close always counts as granted)
     };
 
     // watch: a watch on the device's volume folder.

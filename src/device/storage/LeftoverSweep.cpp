@@ -17,8 +17,8 @@ namespace korvel {
 
 namespace {
 
-// The temporary names directly in one folder, as their bytes.
-std::vector<QByteArray> leftoversIn(int folder)
+// The temporary names directly in one folder that keep is true for, as their bytes.
+std::vector<QByteArray> leftoversIn(int folder, bool (*keep)(QStringView name))
 {
     std::vector<QByteArray> names;
     const int listing = ::dup(folder);
@@ -33,7 +33,7 @@ std::vector<QByteArray> leftoversIn(int folder)
         if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
             continue;
         const QByteArray name(entry->d_name);
-        if (TemporarySibling::isOne(QFile::decodeName(name)))
+        if (keep(QFile::decodeName(name)))
             names.push_back(name);
     }
     ::closedir(dir);
@@ -56,15 +56,26 @@ LeftoverSweep::Outcome LeftoverSweep::run(const QString& root, DeviceWriteGate& 
         outcome.cutShort = gate.inFlight() != 1;
         return !outcome.cutShort;
     };
+    const auto anyMediaFile = [](QStringView name) { return TemporarySibling::isOne(name); };
+    const auto firmwareFile = [](QStringView name) { return TemporarySibling::isOneFor(name, rootFile); };
+    struct Place {
+        QString folder; // empty: the volume root
+        bool (*keep)(QStringView);
+    };
+    QList<Place> places;
+    for (const QString& folderName : mediaFolders())
+        places.append({ folderName, +anyMediaFile });
+    places.append({ QString(), +firmwareFile });
     gate.performWrite([&] {
-        for (const QString& folderName : mediaFolders()) {
+        for (const Place& place : places) {
             if (!alone())
                 return;
-            const QByteArray path = QFile::encodeName(root + u'/' + folderName);
+            const QString& folderName = place.folder;
+            const QByteArray path = QFile::encodeName(folderName.isEmpty() ? root : root + u'/' + folderName);
             const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (folder < 0)
                 continue;
-            const std::vector<QByteArray> names = leftoversIn(folder);
+            const std::vector<QByteArray> names = leftoversIn(folder, place.keep);
             // A write that began while the folder was read may have made one of these.
             if (!alone()) {
                 ::close(folder);
@@ -75,7 +86,7 @@ LeftoverSweep::Outcome LeftoverSweep::run(const QString& root, DeviceWriteGate& 
                 if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
                     continue;
                 if (::unlinkat(folder, name.constData(), 0) == 0)
-                    outcome.removed << folderName + u'/' + QFile::decodeName(name);
+                    outcome.removed << (folderName.isEmpty() ? QString() : folderName + u'/') + QFile::decodeName(name);
             }
             ::close(folder);
         }

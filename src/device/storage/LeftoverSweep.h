@@ -9,13 +9,16 @@ namespace korvel {
 
 class DeviceWriteGate;
 
-// Removes what interrupted writes left in the device's media folders: files whose name is a
-// temporary sibling name (see TemporarySibling), directly in "photo", "video" or "Ani_bg". Nothing
-// else is touched: no other name, no folder, no link, no other folder of the volume.
+// Removes what interrupted writes left on the device volume: files whose name is a temporary
+// sibling name (see TemporarySibling) directly in "photo", "video" or "Ani_bg", and the temporary
+// name of the firmware file "update.bin" at the volume root. Nothing else is touched: no other
+// name, no folder, no link, no other folder of the volume.
 class LeftoverSweep {
 public:
     // The folders Korvel writes media into.
     static const QStringList& mediaFolders();
+    // The one file Korvel writes at the volume root under a temporary name.
+    static inline const QString rootFile = QStringLiteral("update.bin");
 
     struct Outcome {
         // The names removed ("video/.clip.avi.1f2e.tmp").

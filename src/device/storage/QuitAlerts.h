@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Cancellation.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -15,8 +17,11 @@ public:
     // A message with a single "OK" button. Nothing waits for it to be dismissed.
     virtual void inform(const QString& message) = 0;
     // A question; resolves with the index of the chosen button, or -1 when the alert went away
-    // without an answer.
-    virtual QCoro::Task<int> ask(QString message, QString informativeText, QStringList buttons) = 0;
+    // without an answer. Cancelling withdrawn (on the GUI thread) takes the question off the screen
+    // unanswered, when what it asks about is no longer so.
+    virtual QCoro::Task<int> ask(
+        QString message, QString informativeText, QStringList buttons, CancelToken withdrawn = {})
+        = 0;
 };
 
 } // namespace korvel

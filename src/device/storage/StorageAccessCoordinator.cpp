@@ -115,7 +115,26 @@ void StorageAccessCoordinator::attach(StorageHIDLink& hid, StorageVolumeLink& us
     if (hid.isConnected() && hid.dualModeSession() > 0)
         startSession();
 
-    registerForSystemPower();
+    if (!m_powerRegistered) {
+        m_powerRegistered = true;
+        registerForSystemPower();
+    }
+}
+
+void StorageAccessCoordinator::detach()
+{
+    if (!m_attached)
+        return;
+    for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
+        disconnect(connection);
+    m_cancellables.clear();
+    // Every step checks the session's token after each wait: a new one ends them there.
+    ++m_sessionToken;
+    m_sessionActive = false;
+    m_device = nullptr;
+    m_hid = nullptr;
+    m_usb = nullptr;
+    m_attached = false;
 }
 
 void StorageAccessCoordinator::attach(HIDDeviceManager& hid, USBDeviceManager& usb)
@@ -520,21 +539,45 @@ QCoro::Task<StorageAccessCoordinator::TerminationReply> StorageAccessCoordinator
     if (m_isTerminating)
         co_return TerminationReply::terminateLater;
 
-    const bool importing = m_gate.importing();
+    bool importing = m_gate.importing();
     if (importing) {
         int answer = -1;
+        // The question is about the import alone: when the import ends while it is asked, it goes
+        // away and the quit goes on as it would have without an import.
+        CancellationSource importEnded;
         if (m_alerts) {
             QStringList buttons;
             buttons << tr("Quit") << tr("Cancel");
+            CancellationSource asked;
+            watchImportEnd(importEnded, asked.token());
             answer = co_await m_alerts->ask(tr("An import is in progress. Quit anyway?"),
-                tr("If you quit now, the file being imported won't be saved to the device."), buttons);
+                tr("If you quit now, the file being imported won't be saved to the device."), buttons,
+                importEnded.token());
+            asked.cancel();
         }
-        if (!self || answer != 0)
+        if (!self)
             co_return TerminationReply::cancel;
+        if (answer < 0 && importEnded.isCancelled()) {
+            logAccess(QStringLiteral("the import ended while the quit was asked — quitting"));
+            importing = false;
+        } else if (answer != 0) {
+            co_return TerminationReply::cancel;
+        }
     }
 
     finishQuit(importing);
     co_return TerminationReply::terminateLater;
+}
+
+QCoro::Task<> StorageAccessCoordinator::watchImportEnd(CancellationSource importEnded, CancelToken stop)
+{
+    QPointer<StorageAccessCoordinator> self(this);
+    while (m_gate.importing()) {
+        const bool slept = co_await sleepFor(m_pollInterval, stop);
+        if (!slept || !self)
+            co_return;
+    }
+    importEnded.cancel();
 }
 
 QCoro::Task<> StorageAccessCoordinator::finishQuit(bool abandonImports)

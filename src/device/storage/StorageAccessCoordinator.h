@@ -86,6 +86,10 @@ public:
     // window when it is first shown; later calls do nothing). The links must outlive it.
     void attach(StorageHIDLink& hid, StorageVolumeLink& usb);
     void attach(HIDDeviceManager& hid, USBDeviceManager& usb);
+    // Lets go of the links before they go (an application that ends while the process goes on):
+    // steps under way end at their next check and nothing more reaches the device through them.
+    // A later attach wires the coordinator again.
+    void detach();
     // The dialogs of a quit request; without them a question counts as answered "Cancel".
     void setQuitAlerts(QuitAlerts* alerts) { m_alerts = alerts; }
     // The gate the coordinator keeps: every media write passes it.
@@ -144,6 +148,8 @@ private:
     QCoro::Task<> waitForWorker();
     QCoro::Task<> releaseForQuit(bool abandonImports, Nanos timeout);
     QCoro::Task<> finishQuit(bool abandonImports);
+    // Cancels importEnded once the gate's import has ended, unless stop comes first.
+    QCoro::Task<> watchImportEnd(CancellationSource importEnded, CancelToken stop);
     QCoro::Task<> prepareForSleep(Nanos timeout);
     QCoro::Task<> handleWillSleep();
     void systemDidWake();
@@ -167,6 +173,7 @@ private:
     bool m_releaseGateOpen = false;
     bool m_worker = false;
     bool m_attached = false;
+    bool m_powerRegistered = false;
     Nanos m_sidecarSettle = defaultSettle;
     Nanos m_pollInterval = defaultPollInterval;
     QList<QMetaObject::Connection> m_cancellables;

@@ -42,6 +42,33 @@ QByteArray frame(const HIDCmd::ShortFrame& f)
     return QByteArray(reinterpret_cast<const char*>(f.data()), static_cast<qsizetype>(f.size()));
 }
 
+// The coordinator's firmware operation of one dual-mode recovery, ended exactly once: with what
+// the device said where the run knows it, else on leaving the run (the page went away mid-run) as
+// a device that did not take its volume back, so that the hand-over never stays switched off.
+class RecoveryOperationEnd {
+public:
+    explicit RecoveryOperationEnd(QPointer<StorageAccessCoordinator> storage)
+        : m_storage(std::move(storage))
+    {
+    }
+    RecoveryOperationEnd(const RecoveryOperationEnd&) = delete;
+    RecoveryOperationEnd& operator=(const RecoveryOperationEnd&) = delete;
+    ~RecoveryOperationEnd() { (*this)(false, false); }
+
+    void operator()(bool storageReleased, bool cmd0BUnanswered)
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        if (m_storage)
+            m_storage->endFirmwareOperation(storageReleased, cmd0BUnanswered);
+    }
+
+private:
+    QPointer<StorageAccessCoordinator> m_storage;
+    bool m_ended = false;
+};
+
 } // namespace
 
 // What one recovery made that its end removes: everything lives in one folder of the private
@@ -663,16 +690,13 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
     QPointer<StorageAccessCoordinator> storage = m_services.coordinator;
     m_isDualModeRecovery = true;
     Q_EMIT stateChanged();
+    RecoveryOperationEnd end(storage);
     if (storage) {
         auto beginning = storage->beginFirmwareOperation();
         co_await std::move(beginning);
         if (!self)
             co_return;
     }
-    const auto end = [storage](bool acknowledged, bool timedOut) {
-        if (storage)
-            storage->endFirmwareOperation(acknowledged, timedOut);
-    };
     // The drop check: a tripped monitor ends the run here, with nothing more sent or written.
     const auto stopped = [&] {
         if (!stopIfHIDDroppedDuringRecovery(*monitor))
@@ -753,8 +777,10 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
     if (failure) {
         auto ending = sendRecoveryEnd();
         const auto [acknowledged, timedOut] = co_await std::move(ending);
-        if (!self)
+        if (!self) {
+            end(acknowledged, timedOut);
             co_return;
+        }
         endRecoveryProgress();
         setRecoveryResult(false, *failure);
         end(acknowledged, timedOut);
@@ -767,12 +793,14 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         m_hidDropMonitor.reset();
     auto ending = sendRecoveryEnd();
     const auto [acknowledged, timedOut] = co_await std::move(ending);
-    if (!self)
+    if (!self) {
+        end(acknowledged, timedOut);
         co_return;
+    }
     if (acknowledged) {
         auto showing = showRecoverySuccess();
-        if (!co_await std::move(showing))
-            co_return;
+        co_await std::move(showing);
+        // The device has its volume back, whether or not the page is still there to say so.
         end(true, timedOut);
         co_return;
     }

@@ -1,10 +1,12 @@
 #include "firmware/page/UpdateFiles.h"
 
+#include "device/gate/TemporarySibling.h"
 #include "firmware/LanguagePackInstaller.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
@@ -97,7 +99,13 @@ int UpdateFiles::countVisibleFiles(const QString& path)
     return count;
 }
 
-std::expected<QByteArray, int> UpdateFiles::copyPlainFile(const QString& source, const QString& destination)
+bool UpdateFiles::isFirmwareLeftover(QStringView name)
+{
+    return TemporarySibling::isOneFor(name, firmwareName);
+}
+
+std::expected<QByteArray, int> UpdateFiles::copyPlainFile(
+    const QString& source, const QString& destination, const StopCheck& stop, bool sync)
 {
     FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
@@ -127,6 +135,8 @@ std::expected<QByteArray, int> UpdateFiles::copyPlainFile(const QString& source,
         }
         if (got == 0)
             break;
+        if (stop && stop())
+            return std::unexpected(ECANCELED);
         hash.addData(QByteArrayView(buffer.data(), got));
         for (ssize_t written = 0; written < got;) {
             const ssize_t n = ::write(out.get(), buffer.data() + written, static_cast<size_t>(got - written));
@@ -138,6 +148,8 @@ std::expected<QByteArray, int> UpdateFiles::copyPlainFile(const QString& source,
             written += n;
         }
     }
+    if (sync && ::fsync(out.get()) != 0)
+        return fail(errno);
     if (out.close() != 0)
         return fail(errno);
     return hash.result();
@@ -159,15 +171,39 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
     if (const auto stop = stopReason())
         return std::unexpected(*stop);
 
+    // What this copy wrote goes again when it stops, but only from the volume it was written to:
+    // a volume that went is no longer Korvel's to write, and a bare folder left behind never was.
+    const auto removeWritten = [&volume](const QByteArray& path) {
+        if (volume.isPresent())
+            ::unlink(path.constData());
+    };
     const QString target = childPath(volume.root(), firmwareName);
     const QByteArray targetName = QFile::encodeName(target);
-    ::unlink(targetName.constData());
-    const auto copied = copyPlainFile(firmwareFile, target);
-    if (!copied)
+    removeFirmwareFiles(volume.root());
+    const QString temporary
+        = childPath(volume.root(), TemporarySibling::name(firmwareName, QRandomGenerator::global()->generate64()));
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const auto copied = copyPlainFile(
+        firmwareFile, temporary, [&] { return stopReason().has_value(); }, true);
+    if (!copied) {
+        if (copied.error() == ECANCELED) {
+            removeWritten(temporaryName);
+            return std::unexpected(stopReason().value_or(UpdateCopyError::of(UpdateCopyError::Code::cancelled)));
+        }
         return std::unexpected(UpdateCopyError::file(copied.error()));
+    }
     if (*copied != firmwareSha256) {
-        ::unlink(targetName.constData());
+        removeWritten(temporaryName);
         return std::unexpected(UpdateCopyError::of(UpdateCopyError::Code::firmwareChanged));
+    }
+    if (const auto stop = stopReason()) {
+        removeWritten(temporaryName);
+        return std::unexpected(*stop);
+    }
+    if (::rename(temporaryName.constData(), targetName.constData()) != 0) {
+        const int error = errno;
+        removeWritten(temporaryName);
+        return std::unexpected(UpdateCopyError::file(error));
     }
     progress(1, total);
 
@@ -176,8 +212,11 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
         [&] { return stopReason().has_value(); });
     if (!installed) {
         if (installed.error() == std::errc::operation_canceled) {
-            if (const auto stop = stopReason())
+            if (const auto stop = stopReason()) {
+                // A whole update.bin beside half a language pack is no update to leave behind.
+                removeWritten(targetName);
                 return std::unexpected(*stop);
+            }
         }
         return std::unexpected(UpdateCopyError::file(installed.error().value()));
     }
@@ -188,11 +227,28 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
     return static_cast<qint64>(info.st_size);
 }
 
+void UpdateFiles::removeFirmwareFiles(const QString& volumeRoot)
+{
+    const QByteArray root = QFile::encodeName(volumeRoot);
+    const int folder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::unlinkat(folder, QFile::encodeName(firmwareName).constData(), 0);
+    for (const QString& name : QDir(volumeRoot).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        struct stat info { };
+        const QByteArray entry = QFile::encodeName(name);
+        if (isFirmwareLeftover(name) && ::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
+            ::unlinkat(folder, entry.constData(), 0);
+    }
+    ::close(folder);
+}
+
 void UpdateFiles::removeUpdateFile(const PinnedVolume& volume, const VolumeFlush& flush)
 {
     if (!volume.isPresent())
         return;
-    ::unlink(QFile::encodeName(childPath(volume.root(), firmwareName)).constData());
+    removeFirmwareFiles(volume.root());
     if (flush)
         (void)flush(volume.root());
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <expected>
 #include <functional>
@@ -33,6 +34,8 @@ public:
     using StatVolume = std::function<std::optional<VolumeStats>(const QString& path)>;
     using Progress = std::function<void(int done, int total)>;
     using VolumeFlush = std::function<std::expected<void, std::error_code>(const QString& root)>;
+    // Asked before each block a copy writes: true ends the copy there.
+    using StopCheck = std::function<bool()>;
 
     static inline const QString firmwareName = QStringLiteral("update.bin");
     static inline const QString languageFolder = QStringLiteral("Lang");
@@ -53,8 +56,11 @@ public:
     // Copies the firmware file to update.bin at the volume root, then installs the language pack
     // into Lang. Reports (done, total) with update.bin as the first file. firmwareSha256 is the
     // digest of the bytes that were validated: the copy hashes what it reads and refuses anything
-    // else. Before each file step the monitor and the volume are checked. Returns the size of the
-    // written update.bin, -1 when it cannot be read.
+    // else. The firmware is written under a temporary name (see isFirmwareLeftover), synced, and
+    // only then renamed to update.bin, so that the device never finds a part of it there. Before
+    // each block and each file step the monitor and the volume are checked; on a stop the copy
+    // ends at once and removes the firmware it wrote, while the volume is still the pinned one.
+    // Returns the size of the written update.bin, -1 when it cannot be read.
     static std::expected<qint64, UpdateCopyError> copyUpdatePayload(const PinnedVolume& volume,
         const QString& firmwareFile, const QByteArray& firmwareSha256, const PreparedLanguagePack& pack,
         const LanguagePackInstaller& installer, int fileCount, const HIDDropMonitor& monitor, const Progress& progress);
@@ -62,11 +68,22 @@ public:
     // Removes update.bin and flushes the volume, while the volume is still the pinned one. Never
     // fails.
     static void removeUpdateFile(const PinnedVolume& volume, const VolumeFlush& flush);
+    // Removes update.bin and what earlier copies left under its temporary name at the volume root;
+    // failures are ignored.
+    static void removeFirmwareFiles(const QString& volumeRoot);
+
+    // Whether name (at the volume root) is the temporary name of an update.bin that a copy cut
+    // short by a kill or an unplug left behind.
+    static bool isFirmwareLeftover(QStringView name);
 
     // A plain byte copy: both ends opened without following links, only a regular file copied,
     // nothing but the bytes (no mode, owner, times or extended attributes). The destination must
     // not exist. Returns the SHA-256 of the bytes copied; on failure the destination is removed.
-    static std::expected<QByteArray, int> copyPlainFile(const QString& source, const QString& destination);
+    // stop is asked before each block: once it says so the copy ends with ECANCELED and leaves
+    // the destination to the caller, who alone knows whether it may still write there. sync: the
+    // bytes reach the disk before the copy returns.
+    static std::expected<QByteArray, int> copyPlainFile(
+        const QString& source, const QString& destination, const StopCheck& stop = {}, bool sync = false);
 };
 
 } // namespace korvel

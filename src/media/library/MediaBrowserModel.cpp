@@ -699,14 +699,23 @@ QCoro::Task<> MediaBrowserModel::openPicture(
     // Access to the file lasts as long as it is read; nothing to end afterwards on Linux.
     FileBookmark::startAccessing(path);
     std::optional<QByteArray> bookmark = FileBookmark::make(path);
-    auto read = [path] {
-        DecodedPictureResult result = std::unexpected(PictureDecodeError::unreadable());
+    // The bytes stay with the job: the history keeps them as the copy a later re-edit starts from,
+    // whatever becomes of the file meanwhile.
+    struct Read {
+        QByteArray bytes;
+        DecodedPictureResult decoded = std::unexpected(PictureDecodeError::unreadable());
+    };
+    auto readFile = [path] {
+        Read result;
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            result = decodePicture(file.readAll());
+        if (file.open(QIODevice::ReadOnly)) {
+            result.bytes = file.readAll();
+            result.decoded = decodePicture(result.bytes);
+        }
         return result;
     };
-    DecodedPictureResult decoded = co_await runBlocking(std::move(read));
+    Read read = co_await runBlocking(std::move(readFile));
+    DecodedPictureResult& decoded = read.decoded;
     if (!self)
         co_return;
     self->addPendingWork(-1);
@@ -725,6 +734,9 @@ QCoro::Task<> MediaBrowserModel::openPicture(
     job.title = QStringLiteral("PHOTO EDIT");
     job.sourcePath = path;
     job.sourceBookmark = std::move(bookmark);
+    job.originalData = std::move(read.bytes);
+    if (const QString extension = QFileInfo(path).suffix(); !extension.isEmpty())
+        job.originalExtension = extension;
     job.output = std::move(output);
     self->setCropEdit(std::move(job));
 }

@@ -162,10 +162,12 @@ AVILayoutError tooLarge()
 QThreadPool& renderPool()
 {
     // Separate from the global pool that runs the conversion itself, so that waiting for a
-    // picture never holds a thread that the picture needs.
+    // picture never holds a thread that the picture needs. Rendering a picture costs a fraction
+    // of decoding it, and the decoder's frame threads take the machine's other cores: two threads
+    // keep up with it.
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(QThread::idealThreadCount());
+        p->setMaxThreadCount(std::min(QThread::idealThreadCount(), 2));
         return p;
     }();
     return *pool;
@@ -193,8 +195,9 @@ private:
     std::vector<std::unique_ptr<FrameRenderContext>> m_free;
 };
 
-// Pictures are rendered in parallel and collected in their reading order. At most a few pictures
-// per thread are under way at once, so memory stays flat however long the video is.
+// Pictures are rendered while the decoder goes on with the next ones, and collected in their
+// reading order. Each picture under way holds a decoded frame; at most one more than the render
+// threads are under way at once, so memory stays flat however long the video is.
 class PictureCollector {
 public:
     // `budget`: the bytes the pictures may take in the file, with their chunk headers and index
@@ -204,7 +207,7 @@ public:
         , m_orientation(orientation)
         , m_crop(crop)
         , m_budget(budget)
-        , m_limit(std::size_t(std::max(2, 2 * renderPool().maxThreadCount())))
+        , m_limit(std::size_t(renderPool().maxThreadCount() + 1))
     {
     }
     ~PictureCollector() { waitForAll(); }
@@ -519,6 +522,7 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
     const int fps = outputFrameRate(input->nominalFrameRate());
     const double seconds = input->durationSeconds();
 
+    // As many frame threads as the cores this process may use.
     auto decoder = input->openDecoder(input->videoStreamIndex());
     if (!decoder) {
         if (decoder.error().code == AVERROR_DECODER_NOT_FOUND)

@@ -2,17 +2,27 @@ import QtQuick
 
 // A picture drawn across its box and clipped to a rounded rectangle (radius 0: square corners).
 // Drawn on a canvas, which the window's scene graph cleans up with itself.
+//
+// The canvas keeps every picture it has loaded and signals imageLoaded only for the first load, so
+// a source it already holds (switching back to an earlier picture) is drawn at once instead.
 Canvas {
     id: picture
 
     property url source
     property real radius: 0
 
-    onSourceChanged: if (source.toString() !== "") loadImage(source)
+    function show() {
+        if (source.toString() !== "" && !isImageLoaded(source))
+            loadImage(source)
+        requestPaint()
+    }
+
+    onSourceChanged: show()
     onImageLoaded: requestPaint()
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
-    Component.onCompleted: if (source.toString() !== "") loadImage(source)
+    onRadiusChanged: requestPaint()
+    Component.onCompleted: show()
 
     onPaint: {
         const ctx = getContext("2d")

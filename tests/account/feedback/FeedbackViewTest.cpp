@@ -1,5 +1,6 @@
 #include "core/VirtualClock.h"
 #include "support/Coro.h"
+#include "support/FileDialogs.h"
 #include "support/QuickHarness.h"
 #include "support/Screenshots.h"
 
@@ -49,6 +50,8 @@ protected:
         EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
     }
 
+    // Where the image picker should open; made before the page reads it.
+    UserPicturesFolder pictures;
     Screenshots shots { QStringLiteral("feedback") };
     FeedbackDraft draft;
     QuickHarness harness { QSize(945, 680) };
@@ -87,6 +90,38 @@ TEST_F(FeedbackViewTest, EachStateOfThePageShows)
     settle("alert");
     EXPECT_TRUE(harness.clickItem(QStringLiteral("okButton")));
     EXPECT_FALSE(draft.hasSubmitError());
+}
+
+// "Upload image" opens a picker in the Pictures folder in which both images are chosen at once, on
+// a desktop without a dialog of its own too (Qt Quick's own dialog picks one file only there); the
+// dialog's Open attaches them.
+TEST_F(FeedbackViewTest, ThePickerOpensInPicturesAndTakesTwoImagesAtOnce)
+{
+    QStringList chosen;
+    for (const char* name : { "desk.png", "clock.jpg" }) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        chosen << pictures.path() + u'/' + QLatin1StringView(name);
+        ASSERT_TRUE(image.save(chosen.last()));
+    }
+
+    ASSERT_TRUE(harness.clickItem(QStringLiteral("addImageTile")));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = shownFileDialog()) != nullptr; }));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(QDir(dialog->directory()), QDir(pictures.path()));
+
+    typeFileNames(*dialog, chosen);
+    ASSERT_TRUE(waitUntil([&] { return choiceIs(*dialog, chosen); }));
+    ASSERT_TRUE(pressOpen(*dialog));
+    ASSERT_TRUE(waitUntil([&] { return model->attachments().size() == 2 && !model->isTakingIn(); }));
+    QStringList names;
+    for (const FeedbackAttachment& attachment : draft.attachments())
+        names << attachment.filename;
+    names.sort();
+    EXPECT_EQ(names, QStringList({ QStringLiteral("clock.jpg"), QStringLiteral("desk.png") }));
+    EXPECT_FALSE(shows("addImageTile"));
+    EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -63,7 +63,7 @@ TEST(StagingBanner, TheRedStripShowsOnlyOnStaging)
 
     setServerEnvironment(true);
     VirtualClock::drainEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(h.laidOut());
     QQuickItem* text = test::findItem(h.root.get(), QStringLiteral("stagingText"));
     ASSERT_TRUE(text);
     EXPECT_TRUE(banner->isVisible());
@@ -80,7 +80,8 @@ TEST(StagingBanner, TheRedStripShowsOnlyOnStaging)
 
     setServerEnvironment(false);
     VirtualClock::drainEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(h.laidOut());
     EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(below->y(), 0) << "the space is given back";
     EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(QLatin1Char('\n')).toStdString();
 }

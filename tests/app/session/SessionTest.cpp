@@ -2,9 +2,12 @@
 
 #include "app/session/SessionKeeper.h"
 #include "device/protocol/HIDCmd.h"
+#include "worldtime/CityDatabase.h"
+#include "worldtime/FakeLocationBackend.h"
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QSettings>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -49,6 +52,51 @@ TEST_F(SessionTest, StartingWithTheHidLinkWiresTheServices)
     EXPECT_EQ(sender.storage, storage.get());
     EXPECT_EQ(sender.connectedAt(), clock.now()) << "told of the connection";
     EXPECT_TRUE(sender.isBurstPending());
+}
+
+// A first start: the session's world-time list gets the city of the computer's time zone at once,
+// and the location service is asked for its permission and then the position straight away; the
+// nearest city replaces the default one, marked as the current location, and is saved.
+TEST_F(SessionTest, AFirstStartRefinesTheDefaultCityFromTheComputersLocation)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    FakeLocationBackend location;
+    auto services = sessionServices();
+    services.location = &location;
+    session = startSession(services);
+    auto& world = session->worldTimeManager();
+    ASSERT_EQ(world.cities().size(), 1);
+    EXPECT_TRUE(world.cities().first().isResolving);
+    EXPECT_FALSE(world.isLocationServicesDenied());
+    EXPECT_EQ(location.questions, 1) << "the permission question is asked as the list is made";
+
+    location.answerQuestion(LocationBackend::authorized);
+    clock.settle();
+    ASSERT_EQ(location.requests, 1);
+    const GeoLocation wellington { -41.2865, 174.7762, 50, clock.wallNow() };
+    Q_EMIT location.locationsUpdated({ wellington });
+    clock.settle();
+
+    const auto nearest = CityDatabase::shared().nearestCity(
+        wellington.latitude, wellington.longitude, WorldTimeManager::computerCityRadiusKm);
+    ASSERT_TRUE(nearest.has_value());
+    ASSERT_EQ(world.cities().size(), 1);
+    const WorldCity& city = world.cities().first();
+    EXPECT_EQ(city.englishName, nearest->englishName);
+    EXPECT_EQ(city.geonameId, nearest->geonameId);
+    EXPECT_TRUE(city.isCurrentLocation);
+    EXPECT_FALSE(city.isResolving);
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("(current location) → [%1]").arg(nearest->englishName)))
+        << capture.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(QSettings().value(WorldTimeManager::defaultsKey).toByteArray().contains(nearest->englishName.toUtf8()));
+    // The device report names the computer's city too.
+    auto computerCity = start(session->syncManager().computerCityProvider());
+    clock.settle();
+    ASSERT_EQ(location.requests, 2);
+    Q_EMIT location.locationsUpdated({ wellington });
+    clock.settle();
+    ASSERT_TRUE(computerCity.done());
+    EXPECT_EQ(computerCity.value(), nearest->englishName);
 }
 
 TEST_F(SessionTest, ChangedCitiesReachTheTimeSenderAndTheSync)

@@ -192,14 +192,19 @@ class FakeQuitAlerts final : public QuitAlerts {
 public:
     QStringList informed;
     QStringList asked;
+    int withdrawals = 0;
 
     ~FakeQuitAlerts() override { m_slot.resolve(-1); }
 
     void inform(const QString& message) override { informed << message; }
-    QCoro::Task<int> ask(QString message, QString informativeText, QStringList buttons) override
+    QCoro::Task<int> ask(QString message, QString informativeText, QStringList buttons, CancelToken withdrawn) override
     {
         asked << message + QLatin1Char('|') + informativeText + QLatin1Char('|') + buttons.join(QLatin1Char(','));
         auto ticket = m_slot.arm();
+        withdrawn.onCancel([this] {
+            if (m_slot.resolve(-1))
+                ++withdrawals;
+        });
         co_return co_await ticket;
     }
     bool isAsking() const { return m_slot.isWaiting(); }

@@ -66,10 +66,18 @@ TEST(TemporarySibling, RecognisesExactlyTheNamesItMakes)
     };
     for (const char* name : others)
         EXPECT_FALSE(TemporarySibling::isOne(QString::fromLatin1(name))) << name;
+
+    // The names made for one file, and no other file's.
+    const QString firmware = QStringLiteral("update.bin");
+    EXPECT_TRUE(TemporarySibling::isOneFor(TemporarySibling::name(firmware, 0x9f), firmware));
+    for (const char* name : { ".update.bin.tmp", ".update.bin.x.9f.tmp", ".update.bin2.9f.tmp", ".update.bi.9f.tmp",
+             ".xupdate.bin.9f.tmp", "update.bin" })
+        EXPECT_FALSE(TemporarySibling::isOneFor(QString::fromLatin1(name), firmware)) << name;
 }
 
-// What interrupted writes left in the media folders goes; every other entry of the volume stays.
-TEST(LeftoverSweep, RemovesOnlyLeftoversOfTheMediaFolders)
+// What interrupted writes left in the media folders, and a cut firmware copy at the root, go; every
+// other entry of the volume stays.
+TEST(LeftoverSweep, RemovesOnlyLeftoversOfKorvelsOwnWrites)
 {
     log::Silence quiet;
     QTemporaryDir volume;
@@ -78,12 +86,14 @@ TEST(LeftoverSweep, RemovesOnlyLeftoversOfTheMediaFolders)
     for (const char* folder : { "photo", "video", "Ani_bg", "Ani_Ox", "Lang" })
         ASSERT_TRUE(QDir(root).mkdir(QString::fromLatin1(folder)));
     const QStringList leftovers { QStringLiteral("photo/.beach.jpg.1a2b3c.tmp"),
-        QStringLiteral("video/.clip.avi.ffffffffffffffff.tmp"), QStringLiteral("Ani_bg/.bg.avi.0.tmp") };
+        QStringLiteral("video/.clip.avi.ffffffffffffffff.tmp"), QStringLiteral("Ani_bg/.bg.avi.0.tmp"),
+        QStringLiteral(".update.bin.7c1d.tmp") };
     const QStringList kept { QStringLiteral("video/clip.avi"), QStringLiteral("video/clip.avi.1a2b.tmp"),
         QStringLiteral("video/.clip.avi.1A2B.tmp"), QStringLiteral("video/.clip.avi.tmp"),
         QStringLiteral("video/.clip.avi.01a.tmp"), QStringLiteral("video/.clip.avi.1a2b.tmp.part"),
         QStringLiteral("Ani_Ox/.x.avi.1a.tmp"), QStringLiteral("Lang/.pack.bin.1a.tmp"),
-        QStringLiteral(".x.avi.1a.tmp") };
+        QStringLiteral(".x.avi.1a.tmp"), QStringLiteral("update.bin"), QStringLiteral(".update.bin.tmp"),
+        QStringLiteral("Lang/.update.bin.1a.tmp") };
     for (const QString& name : leftovers + kept)
         ASSERT_TRUE(makeFile(root + u'/' + name)) << name.toStdString();
     // A folder and a link with a leftover's name are not files Korvel wrote.

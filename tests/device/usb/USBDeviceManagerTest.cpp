@@ -6,8 +6,8 @@
 #include "support/Coro.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -448,16 +448,19 @@ TEST_F(USBDeviceManagerTest, ListFolderOfTheVolume)
     EXPECT_EQ(notAFolder.error(), std::errc::not_a_directory);
 }
 
-// This one runs on the real clock: the backend really takes a second per scan, and the GUI
-// thread's event loop must keep turning meanwhile.
+// The scan is held inside the backend until the GUI thread lets it go: a scan on the GUI thread
+// could never be let go (it would give up after ten seconds and say so), however busy the machine.
 TEST(USBDeviceManagerResponsiveness, ScanningNeverBlocksTheGuiThread)
 {
-    class SlowBackend final : public USBScanBackend {
+    class HeldBackend final : public USBScanBackend {
     public:
+        QSemaphore release;
         std::atomic<int> finished { 0 };
+        std::atomic<bool> letGo { false };
         std::optional<USBDeviceMatch> findDevice() override
         {
-            QThread::msleep(1000);
+            if (release.tryAcquire(1, 10000))
+                letGo = true;
             ++finished;
             return std::nullopt;
         }
@@ -467,21 +470,15 @@ TEST(USBDeviceManagerResponsiveness, ScanningNeverBlocksTheGuiThread)
         int createEmptyFileIfMissing(const QString&, const QString&) override { return 0; }
         std::optional<VolumeCapacity> volumeCapacity(const QString&) override { return std::nullopt; }
     };
-    auto backend = std::make_shared<SlowBackend>();
-    int turns = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
-    ticker.start(10);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    auto backend = std::make_shared<HeldBackend>();
     auto manager = std::make_unique<USBDeviceManager>(backend, std::make_shared<FakeVolumeEraser>());
-    const auto constructed = elapsed.elapsed();
+    // The manager is made while its first scan is still held.
+    EXPECT_EQ(backend->finished.load(), 0);
     QSignalSpy refreshed(manager.get(), &USBDeviceManager::stateRefreshed);
-    ASSERT_TRUE(test::waitUntil([&] { return refreshed.count() == 1; }, 10000));
-    EXPECT_LT(constructed, 100);
-    EXPECT_GE(backend->finished.load(), 1);
-    // About a hundred 10 ms turns fit in the second; a blocked loop would give one or two.
-    EXPECT_GE(turns, 20);
+    // A turn of the GUI thread's event loop lets the scan go, and every later one.
+    QTimer::singleShot(0, [&] { backend->release.release(1000); });
+    ASSERT_TRUE(test::waitUntil([&] { return refreshed.count() == 1; }, 30000));
+    EXPECT_TRUE(backend->letGo.load());
     manager.reset();
     QThreadPool::globalInstance()->waitForDone();
 }

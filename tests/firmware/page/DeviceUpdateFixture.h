@@ -30,6 +30,7 @@
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/FirmwareValidation.h"
 #include "firmware/page/FirmwareDashboardModel.h"
+#include "firmware/page/UpdateFiles.h"
 #include "firmware/testing/FirmwareFixtures.h"
 #include "net/FileDownloader.h"
 #include "net/ServerConnection.h"
@@ -182,11 +183,11 @@ public:
     virtual QString targetVersion() const { return QStringLiteral("3.1.0"); }
 
     // The downloaded firmware for version and a version 2 language pack of three files.
-    void prepareFiles(const QString& version)
+    void prepareFiles(const QString& version, qsizetype bodySize = 20000)
     {
         fixtures::FirmwareFileLayout layout;
         layout.version = version.toLatin1();
-        layout.body = QByteArray(20000, '\x42');
+        layout.body = QByteArray(bodySize, '\x42');
         const QByteArray bytes = fixtures::firmwareFile(layout);
         const QString firmware = temp.filePath(QStringLiteral("work/fw.bin"));
         QDir().mkpath(QFileInfo(firmware).path());
@@ -265,11 +266,38 @@ public:
         std::lock_guard lock(sequenceMutex);
         return sequence;
     }
+    // Unplugs the device and returns once the HID manager has seen it go.
+    void unplugAndSettle()
+    {
+        const int before = hid->disconnectCount();
+        device->unplug();
+        for (int i = 0; i < 1000 && hid->disconnectCount() == before; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            VirtualClock::drainEvents();
+            clock.advance(Nanos(0));
+        }
+    }
+    // The bytes of the firmware on the volume: update.bin and any temporary copy of it.
+    qint64 firmwareBytesOnVolume() const
+    {
+        qint64 bytes = 0;
+        for (const QFileInfo& entry : QDir(volumePath).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (entry.fileName() == QStringLiteral("update.bin") || UpdateFiles::isFirmwareLeftover(entry.fileName()))
+                bytes += entry.size();
+        return bytes;
+    }
     void afterProbe()
     {
         ++probes;
         if (dropHidAtProbe && probes == *dropHidAtProbe)
             onDeviceThread([this] { dropHidAndSettle(); });
+        if (cutAtFirmwareBytes && !firmwareBytesAtCut) {
+            const qint64 written = firmwareBytesOnVolume();
+            if (written >= *cutAtFirmwareBytes) {
+                firmwareBytesAtCut = written;
+                onDeviceThread(cut);
+            }
+        }
     }
 
     // The update's lines without their time stamps.
@@ -323,6 +351,11 @@ public:
     std::function<void()> onFlush; // runs on the GUI thread while the flush waits
     std::function<void(const QString&)> onLine; // each line of the run
     std::optional<int> dropHidAtProbe; // the HID link drops at this look at the mount table
+    // cut runs (on the GUI thread) at the first look at the mount table once the volume holds this
+    // many bytes of the firmware; firmwareBytesAtCut: what it held then.
+    std::optional<qint64> cutAtFirmwareBytes;
+    std::function<void()> cut;
+    std::optional<qint64> firmwareBytesAtCut;
     std::atomic<int> probes { 0 };
     std::mutex sequenceMutex;
     QStringList sequence;

@@ -242,3 +242,59 @@ INSTANTIATE_TEST_SUITE_P(
         name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
         return QStringLiteral("%1_%2").arg(info.index).arg(name).toStdString();
     });
+
+namespace {
+
+struct CutRow {
+    const char* name;
+    void (test::DeviceUpdateFixture::*cut)();
+    bool volumeStays; // the volume is still the device's after the cut
+};
+
+class CopyCutTest : public DualModeUpdateRunTest, public ::testing::WithParamInterface<CutRow> { };
+
+} // namespace
+
+// The link goes in the middle of a firmware copy of many blocks: the copy stops at the next block,
+// nothing reaches the volume once the device owns it again, and no update.bin is left for the
+// device to find. A temporary copy stays only where the volume went with the link (nothing may be
+// written there any more); the sweep at the next grant knows its name.
+TEST_P(CopyCutTest, StopsAtTheNextBlockAndLeavesNoUpdateFile)
+{
+    const CutRow& row = GetParam();
+    constexpr qint64 firmwareSize = 4 * 1024 * 1024;
+    prepareFiles(targetVersion(), firmwareSize);
+    cutAtFirmwareBytes = firmwareSize / 4;
+    cut = [this, &row] { (this->*row.cut)(); };
+    lines.clear();
+    runUpdate();
+
+    ASSERT_TRUE(firmwareBytesAtCut.has_value()) << "the copy never looked at the volume mid-way";
+    EXPECT_LT(*firmwareBytesAtCut, firmwareSize) << "the cut came after the whole firmware was written";
+    const QStringList logged = updateLines();
+    ASSERT_EQ(logged.size(), 3) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(logged[2], stopped);
+    ASSERT_TRUE(page->firmwareUpdateState().has_value());
+    EXPECT_EQ(page->firmwareUpdateState()->text, u1);
+    EXPECT_TRUE(page->showsHIDDropStop());
+    EXPECT_EQ(updateFrames(), QList<std::uint8_t> { HIDCmd::code::firmwareUpdate });
+    const auto flagged = oracle->flagged();
+    EXPECT_TRUE(flagged.isEmpty()) << flagged.size() << " changes, first " << flagged.front().event.toStdString() << " "
+                                   << flagged.front().path.toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("update.bin"))));
+    const QStringList leftovers
+        = QDir(volumePath).entryList({ QStringLiteral(".update.bin.*") }, QDir::Files | QDir::Hidden | QDir::System);
+    if (row.volumeStays) {
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
+    } else {
+        ASSERT_EQ(leftovers.size(), 1);
+        EXPECT_TRUE(UpdateFiles::isFirmwareLeftover(leftovers[0])) << leftovers[0].toStdString();
+        EXPECT_EQ(firmwareBytesOnVolume(), *firmwareBytesAtCut) << "written after the device went";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CopyCutTest,
+    ::testing::Values(CutRow { "Unplugged", &test::DeviceUpdateFixture::unplugAndSettle, false },
+        CutRow { "HIDDropped", &test::DeviceUpdateFixture::dropHidAndSettle, true }),
+    [](const ::testing::TestParamInfo<CutRow>& info) { return std::string(info.param.name); });

@@ -139,19 +139,20 @@ protected:
     QString volume(const QString& name) const { return device->volumePath() + QLatin1Char('/') + name; }
 
     // Runs the event loop and the virtual clock until done() holds; answers the retry prompt with
-    // the next of `answers` (Give Up once they are used up). While the run still talks to the
-    // server (before progress 0.28) the clock moves only once the loop has been idle for a while, so
-    // that no time-out of a transfer runs out while the real network answers.
+    // the next of `answers` (Give Up once they are used up). The clock moves only while no request
+    // to the server and no work on the thread pool is under way, and once what they finished has
+    // been handled, so that no time-out runs out while the real network or a copy is still at work
+    // on a busy machine.
     bool runUntil(const std::function<bool()>& done)
     {
         QDeadlineTimer deadline(60000);
-        int idle = 0;
         auto* dispatcher = QAbstractEventDispatcher::instance();
         while (!done() && !deadline.hasExpired()) {
             const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
             VirtualClock::drainEvents();
-            idle = busy ? 0 : idle + 1;
-            if (page->postFormatRetryMessage()) {
+            if (done())
+                break;
+            if (page && page->postFormatRetryMessage()) {
                 prompts << *page->postFormatRetryMessage();
                 const bool retry = !answers.empty() && answers.front();
                 if (!answers.empty())
@@ -161,15 +162,18 @@ protected:
                 page->resolvePostFormatRetry(retry);
                 continue;
             }
-            const bool talking = page->recoveryProgress() && *page->recoveryProgress() < 0.28;
             if (!busy)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the server's thread answers
-            if (talking && idle < 100)
+            if (requestsUnderWay() > 0 || QThreadPool::globalInstance()->activeThreadCount() > 0)
                 continue;
+            // What finished meanwhile (a copy's result, a reply) takes its turn before time moves:
+            // the step it starts may be the one waited for.
+            VirtualClock::drainEvents();
+            if (done())
+                break;
             const auto due = clock.nextDue();
             if (!done() && due && *due - clock.now() <= 10s) {
                 clock.advance(*due - clock.now());
-                idle = 0;
             }
         }
         return done();
@@ -427,6 +431,65 @@ TEST_F(RecoveryRunTest, DualModeExitTable)
             EXPECT_LE(volumeFiles(), *c.filesAtMost);
         }
         expectEnded();
+    }
+}
+
+TEST_F(RecoveryRunTest, DualModeEndsTheFirmwareOperationWhenThePageGoesAtAnyStep)
+{
+    const auto langFileAtTheRoot = [&] {
+        // A file named Lang at the volume root makes the language files fail to copy.
+        server->catalogue().addMetadata(QStringLiteral("3.2.0"),
+            { { QStringLiteral("photo/p.jpg"), QByteArray("photo") },
+                { QStringLiteral("Lang"), QByteArray("a file") } });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<bool()> waiting; // holds while the run waits at the step
+        int recoveryEnds; // Cmd0B frames
+        QString ended; // the storageReleased argument
+    };
+    const Case cases[] = {
+        { "Cmd04's answer", [&] { device->setDropReplies(HIDCmd::code::recovery, true); },
+            [&] { return page->recoveryPhase() == QStringLiteral("Sending recovery command..."); }, 0,
+            QStringLiteral("storageReleased=false") },
+        { "the erase", [&] { eraser->setEraseTime(5s); },
+            [&] { return page->recoveryPhase() == QStringLiteral("Formatting storage..."); }, 0,
+            QStringLiteral("storageReleased=false") },
+        { "the settle after a failed erase",
+            [&] {
+                eraser->setOutcomes({ Outcome::commandFailed, Outcome::commandFailed, Outcome::commandFailed });
+            },
+            [&] { return lines.containsPart(QStringLiteral("format attempt 3/3 failed")); }, 0,
+            QStringLiteral("storageReleased=false") },
+        { "Cmd0B's answer", [&] { device->setDropReplies(HIDCmd::code::recoveryEnd, true); },
+            [&] { return sent(HIDCmd::code::recoveryEnd) == 1; }, 1, QStringLiteral("storageReleased=false,") },
+        { "the moment at 1.0 after an answered Cmd0B", [] {}, [&] { return page->recoveryProgress() == 1.0; }, 1,
+            QStringLiteral("storageReleased=true") },
+        // The recovery data stays on the server from here on.
+        { "the guard after a failed copy", langFileAtTheRoot,
+            [&] { return lines.containsPart(QStringLiteral("language pack copy / flush error")); }, 0,
+            QStringLiteral("storageReleased=false") },
+        { "the retry prompt", langFileAtTheRoot, [&] { return page->postFormatRetryMessage().has_value(); }, 0,
+            QStringLiteral("storageReleased=false") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        page->openRecovery();
+        page->confirmRecovery();
+        ASSERT_TRUE(runUntil(c.waiting)) << page->recoveryPhase().toStdString() << "\n"
+                                         << lines.lines().join(u'\n').toStdString();
+        ASSERT_TRUE(coordinator.isFirmwareOperationActive());
+        page.reset();
+        // The run ends once it has removed its files.
+        ASSERT_TRUE(
+            runUntil([&] { return workFiles().isEmpty() && QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        EXPECT_FALSE(coordinator.isFirmwareOperationActive());
+        EXPECT_EQ(endLine(), c.ended) << lines.lines().join(u'\n').toStdString();
+        EXPECT_EQ(sent(HIDCmd::code::recoveryEnd), c.recoveryEnds) << "nothing more is sent for a page that is gone";
+        EXPECT_TRUE(inhibitor.held().empty()) << "the system may sleep again";
     }
 }
 

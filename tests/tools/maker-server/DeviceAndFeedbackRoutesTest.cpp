@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -151,6 +152,45 @@ TEST_F(DeviceAndFeedbackRoutesTest, FeedbackIsCheckedAndKeptWithItsImages)
     ASSERT_TRUE(anonymous);
     EXPECT_EQ(anonymous->status, 201);
     EXPECT_TRUE(printed("feedback #2 stored: issue, 0 images"));
+}
+
+// The sender's text fields are kept beside the record; none of them replaces the server's own.
+TEST_F(DeviceAndFeedbackRoutesTest, FormFieldsCannotOverwriteTheServersRecord)
+{
+    struct Case {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        { "id", "999" },
+        { "id", "1\"" },
+        { "created_at", "1999-01-01T00:00:00Z" },
+        { "type", "suggestion" },
+        { "content", "replaced" },
+    };
+    std::int64_t expectedId = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+        auto items = form({ { "images", jpeg, "a.jpg", "image/jpeg" } });
+        items.push_back({ c.field, c.value, "", "" }); // after the real one: the last of a name would win
+        items.push_back({ "os_version", "Debian 12", "", "" });
+        const auto answer = postFeedback(items);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 201) << answer->body;
+        const QJsonObject sent = QJsonDocument::fromJson(QByteArray::fromStdString(answer->body)).object();
+        EXPECT_EQ(sent.value(QStringLiteral("id")).toInteger(), ++expectedId);
+
+        QFile file(QDir(data.path()).filePath(QStringLiteral("feedback/%1/feedback.json").arg(expectedId)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        EXPECT_EQ(stored.value(QStringLiteral("id")).toInteger(), expectedId);
+        EXPECT_EQ(stored.value(QStringLiteral("created_at")), sent.value(QStringLiteral("created_at")));
+        EXPECT_EQ(stored.value(QStringLiteral("type")).toString(), QStringLiteral("issue"));
+        EXPECT_EQ(stored.value(QStringLiteral("content")).toString(), QStringLiteral("It hangs."));
+        EXPECT_EQ(stored.value(QStringLiteral("images")).toArray().size(), 1);
+        EXPECT_EQ(stored.value(QStringLiteral("os_version")).toString(), QStringLiteral("Debian 12"));
+        EXPECT_EQ(stored.value(QStringLiteral("device_name")).toString(), QStringLiteral("QRT4410"));
+    }
 }
 
 TEST_F(DeviceAndFeedbackRoutesTest, FeedbackThatARealServerWouldRefuseIsRefused)

@@ -123,19 +123,26 @@ TEST(MakerServer, AccountsAreDataNeverStatementsAndOutliveARestart)
 
 TEST(MakerServer, ResetCodesWorkOnceAndNotAfterFiveWrongTries)
 {
-    maker::AccountStore store({}, 1000);
+    std::chrono::seconds shift { 0 };
+    maker::AccountStore store({}, 1000, [&shift] { return std::chrono::system_clock::now() + shift; });
     const auto account = store.create("a@b.co", "password", "", "");
     ASSERT_TRUE(account);
-    std::string code = store.newResetCode(account->id, std::chrono::minutes(15));
-    ASSERT_EQ(code.size(), 6u);
-    EXPECT_TRUE(store.consumeResetCode(account->id, code));
-    EXPECT_FALSE(store.consumeResetCode(account->id, code));
+    auto code = store.newResetCode(account->id);
+    ASSERT_TRUE(code);
+    ASSERT_EQ(code->size(), 6u);
+    EXPECT_TRUE(store.consumeResetCode(account->id, *code));
+    EXPECT_FALSE(store.consumeResetCode(account->id, *code));
 
-    code = store.newResetCode(account->id, std::chrono::minutes(15));
+    shift += std::chrono::hours(2);
+    code = store.newResetCode(account->id);
+    ASSERT_TRUE(code);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(store.consumeResetCode(account->id, "not a code"));
-    EXPECT_FALSE(store.consumeResetCode(account->id, code)) << "worn out by wrong tries";
+    EXPECT_FALSE(store.consumeResetCode(account->id, *code)) << "worn out by wrong tries";
 
-    code = store.newResetCode(account->id, std::chrono::seconds(-1));
-    EXPECT_FALSE(store.consumeResetCode(account->id, code)) << "expired";
+    shift += std::chrono::hours(2);
+    code = store.newResetCode(account->id);
+    ASSERT_TRUE(code);
+    shift += maker::AccountStore::resetCodeValidity + std::chrono::seconds(1);
+    EXPECT_FALSE(store.consumeResetCode(account->id, *code)) << "expired";
 }

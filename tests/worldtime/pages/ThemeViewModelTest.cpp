@@ -1,5 +1,6 @@
 #include "worldtime/pages/ThemeViewModel.h"
 
+#include "support/QuickHarness.h"
 #include "support/SimulatedDeviceFixture.h"
 #include "ui/AppErrorPresenter.h"
 
@@ -87,4 +88,74 @@ TEST_F(ThemeViewModelTest, SelectionFollowsTheDeviceAndSaving)
     EXPECT_TRUE(themeLines()[0].startsWith(QStringLiteral("[Theme] switch to ")));
     EXPECT_EQ(AppErrorPresenter::shared().message(),
         QStringLiteral("Couldn't change the theme. Please check the device connection and try again."));
+}
+
+// The preview's tiles show the picked theme, also when the user goes back to a theme whose pictures
+// were drawn before: rows clicked back and forth, the tiles' pixels as the window draws them.
+TEST_F(ThemeViewModelTest, ThePreviewShowsThePickedThemeBackAndForth)
+{
+    test::QuickHarness harness(QSize(1000, 700));
+    ASSERT_TRUE(harness.show("import Korvel.WorldTime\nThemeView {}\n",
+        { { QStringLiteral("hidManager"), QVariant::fromValue(hid.get()) } }))
+        << harness.qml.warnings.join(u'\n').toStdString();
+    auto* page = harness.root->property("model").value<ThemeViewModel*>();
+    ASSERT_NE(page, nullptr);
+    clock.advance(100ms);
+    ASSERT_EQ(page->selection(), 1) << "the device shows the light theme";
+
+    struct Tile {
+        const char* name;
+        QImage light;
+        QImage dark;
+    };
+    Tile tiles[] = { { "previewTile_index", {}, {} }, { "previewTile_timer", {}, {} } };
+    const auto drawn = [&](const char* name) {
+        QQuickItem* tile = test::findItem(harness.root.get(), QString::fromLatin1(name));
+        const QRectF box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        return harness.window.grabWindow().copy(box.toAlignedRect());
+    };
+    // The mean grey of the tile, and whether anything in it is near white: the light pictures are
+    // bright, the dark ones dark with white marks, the empty disc dark throughout.
+    const auto measure = [](const QImage& image) {
+        qint64 sum = 0;
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                sum += qGray(image.pixel(x, y));
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
+            }
+        }
+        return std::pair { sum / std::max<qint64>(1, qint64(image.width()) * image.height()), brightest > 200 };
+    };
+    // The first time, each picture is told apart from the other, and from the empty disc, by its
+    // brightness.
+    for (Tile& tile : tiles) {
+        ASSERT_TRUE(test::waitUntil([&] { return measure(tile.light = drawn(tile.name)).first > 120; }, 5000))
+            << tile.name;
+    }
+    ASSERT_TRUE(harness.clickItem(QStringLiteral("themeRow_dark")));
+    ASSERT_EQ(page->selection(), 2);
+    for (Tile& tile : tiles) {
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                const auto [mean, marked] = measure(tile.dark = drawn(tile.name));
+                return mean < 80 && marked;
+            },
+            5000))
+            << tile.name;
+    }
+    // Then back and forth between pictures drawn before.
+    const struct {
+        const char* row;
+        QImage Tile::*picture;
+    } clicks[]
+        = { { "themeRow_light", &Tile::light }, { "themeRow_dark", &Tile::dark }, { "themeRow_light", &Tile::light } };
+    for (const auto& click : clicks) {
+        ASSERT_TRUE(harness.clickItem(QString::fromLatin1(click.row)));
+        for (const Tile& tile : tiles) {
+            EXPECT_TRUE(test::waitUntil([&] { return drawn(tile.name) == tile.*click.picture; }, 3000))
+                << click.row << ": " << tile.name << " shows another picture";
+        }
+    }
+    EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
 }

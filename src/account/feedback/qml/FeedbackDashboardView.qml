@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Korvel.Device
 import Korvel.Ui
 import Korvel.Feedback
+import Qt.labs.platform as Platform
 
 // The Feedback page: the type chips, the text with its counter, up to two images and Submit, with
 // the thank-you notice and the failure alert over it. What is allowed and what happens is decided
@@ -264,11 +264,15 @@ Item {
         }
     }
 
-    FileDialog {
+    // Several images at once on every desktop: the desktop's dialog, or Qt's widget dialog where
+    // the desktop has none (Qt Quick's own picks one file only).
+    Platform.FileDialog {
         id: picker
-        fileMode: FileDialog.OpenFiles
+        objectName: "imagePicker"
+        fileMode: Platform.FileDialog.OpenFiles
         nameFilters: [qsTr("Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)")]
-        onAccepted: pageModel.addFiles(selectedFiles)
+        folder: pageModel.pickerFolder
+        onAccepted: pageModel.addFiles(picker.files)
     }
 
     OverlayLayer {

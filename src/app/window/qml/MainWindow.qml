@@ -10,6 +10,8 @@ Window {
     required property ContentViewModel contentModel
     // The application's alerts.
     required property AppAlerts alerts
+    // An address the desktop would not open, shown for the user to copy.
+    required property UnopenedAddressNotice addressNotice
 
     objectName: "main"
     title: qsTr("Korvel")
@@ -23,6 +25,40 @@ Window {
         id: content
         anchors.fill: parent
         model: window.contentModel
+    }
+
+    OverlayLayer {
+        id: addressLayer
+        objectName: "unopenedAddressLayer"
+        anchors.fill: parent
+        z: 450
+        shown: window.addressNotice.isShown
+
+        // Keeps the texts while the dialog fades out after the notice was closed.
+        property string message
+        property string informativeText
+        property string address
+        function take() {
+            if (!window.addressNotice.isShown)
+                return
+            message = window.addressNotice.message
+            informativeText = window.addressNotice.informativeText
+            address = window.addressNotice.address
+        }
+        Connections {
+            target: window.addressNotice
+            function onChanged() { addressLayer.take() }
+        }
+        Component.onCompleted: take()
+
+        UnopenedAddressDialog {
+            anchors.fill: parent
+            message: addressLayer.message
+            informativeText: addressLayer.informativeText
+            address: addressLayer.address
+            onCopy: window.addressNotice.copyAddress()
+            onClose: window.addressNotice.close()
+        }
     }
 
     OverlayLayer {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Korvel.DashboardTypes
 import Korvel.Device
@@ -153,16 +152,19 @@ Item {
         }
     }
 
-    // The file importer, opened by "From Files" once the capacity check has passed.
-    FileDialog {
+    // The file importer, opened by "From Files" once the capacity check has passed. Several files
+    // go to the batch import on the Photos page, so this is the desktop's dialog, or Qt's widget
+    // dialog where the desktop has none: Qt Quick's own picks one file only.
+    Platform.FileDialog {
         id: fileDialog
         objectName: "fileDialog"
-        fileMode: browserModel.importerAllowsMany ? FileDialog.OpenFiles : FileDialog.OpenFile
+        title: qsTr("From Files")
+        fileMode: browserModel.importerAllowsMany ? Platform.FileDialog.OpenFiles : Platform.FileDialog.OpenFile
         nameFilters: browserModel.importerNameFilters
-        currentFolder: browserModel.importerFolder
+        folder: browserModel.importerFolder
         onAccepted: {
             browserModel.importerClosed()
-            browserModel.importFiles(fileDialog.selectedFiles)
+            browserModel.importFiles(fileDialog.files)
         }
         onRejected: browserModel.importerClosed()
     }

@@ -24,6 +24,7 @@ ColumnLayout {
         delegate: CityRow {
             id: row
             required property int index
+            objectName: "cityRow_" + cityId
             Layout.fillWidth: true
             opacity: isDragging ? 0.45 : 1
             onDeleteClicked: area.model.deleteCity(cityId)
@@ -31,10 +32,20 @@ ColumnLayout {
             MouseArea {
                 anchors.fill: parent
                 anchors.rightMargin: 56 // the delete control takes its own clicks
+                // The page scrolls in a Flickable, which would take a vertical drag over as a
+                // scroll of its own; the row keeps the pointer until it is released.
+                preventStealing: true
                 property point pressedAt
                 property bool dragging: false
+                // The row under the pointer: a row counts as entered only when the pointer comes
+                // to it from another one, not again while the rows are being laid out anew.
+                property string underPointer
                 cursorShape: dragging ? Qt.ClosedHandCursor : Qt.ArrowCursor
-                onPressed: mouse => { pressedAt = Qt.point(mouse.x, mouse.y); dragging = false }
+                onPressed: mouse => {
+                    pressedAt = Qt.point(mouse.x, mouse.y)
+                    dragging = false
+                    underPointer = row.cityId
+                }
                 onPositionChanged: mouse => {
                     if (!dragging && Math.abs(mouse.y - pressedAt.y) > 6) {
                         dragging = true
@@ -44,8 +55,11 @@ ColumnLayout {
                         return
                     const p = mapToItem(area, mouse.x, mouse.y)
                     const target = area.childAt(10, p.y)
-                    if (target && target.cityId !== undefined && target.cityId !== row.cityId)
-                        area.model.dragEntered(target.cityId)
+                    const id = target && target.cityId !== undefined ? target.cityId : ""
+                    if (id === "" || id === underPointer)
+                        return
+                    underPointer = id
+                    area.model.dragEntered(id)
                 }
                 onReleased: { dragging = false; area.model.dragEnded() }
                 onCanceled: { dragging = false; area.model.dragEnded() }

@@ -111,6 +111,7 @@ Item {
                                 model: ["index", "timer"]
                                 delegate: PreviewTile {
                                     required property string modelData
+                                    objectName: "previewTile_" + modelData
                                     picture: viewModel.selection === 0 ? ""
                                         : "theme_" + modelData + "_" + viewModel.themeKeys[viewModel.selection - 1] + ".svg"
                                 }

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Layouts
+
+// An address the desktop would not open, for the user to copy: the message, where to open it, and
+// the address itself in a field that can be selected. "Copy" puts it on the clipboard; "OK",
+// Return or Escape closes the dialog.
+Item {
+    id: dialog
+
+    required property string message
+    required property string informativeText
+    required property string address
+
+    signal copy()
+    signal close()
+
+    DialogBackdrop {
+        anchors.fill: parent
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter", "Escape"]
+        enabled: dialog.visible
+        onActivated: dialog.close()
+    }
+
+    Rectangle {
+        objectName: "card"
+        anchors.centerIn: parent
+        width: 480
+        height: content.implicitHeight + 56
+        radius: 20
+        color: AppPalette.dialogCardGrey
+
+        ColumnLayout {
+            id: content
+            x: 28
+            y: 28
+            width: parent.width - 56
+            spacing: 10
+
+            Text {
+                objectName: "message"
+                Layout.fillWidth: true
+                text: dialog.message
+                textFormat: Text.PlainText
+                color: AppPalette.textPrimary
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+
+            Text {
+                objectName: "informativeText"
+                Layout.fillWidth: true
+                text: dialog.informativeText
+                textFormat: Text.PlainText
+                color: AppPalette.dialogSecondaryTextGrey
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                implicitHeight: addressField.implicitHeight + 20
+                radius: 8
+                color: AppPalette.dialogSecondaryButtonGrey
+
+                TextEdit {
+                    id: addressField
+                    objectName: "addressField"
+                    x: 10
+                    y: 10
+                    width: parent.width - 20
+                    text: dialog.address
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    persistentSelection: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    color: AppPalette.textPrimary
+                    selectionColor: AppPalette.functionalBtnPrimaryBgDefaultOrange600
+                    font.pixelSize: 12
+                }
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 14
+                spacing: 12
+
+                CapsuleButton {
+                    objectName: "copyButton"
+                    Layout.preferredHeight: 36
+                    Layout.minimumWidth: 96
+                    text: qsTr("Copy")
+                    fontPixelSize: 14
+                    fillColor: AppPalette.dialogSecondaryButtonGrey
+                    onClicked: {
+                        addressField.selectAll()
+                        dialog.copy()
+                    }
+                }
+
+                CapsuleButton {
+                    objectName: "okButton"
+                    Layout.preferredHeight: 36
+                    Layout.minimumWidth: 96
+                    text: qsTr("OK")
+                    fontPixelSize: 14
+                    fill: defaultGradient
+                    onClicked: dialog.close()
+                }
+            }
+        }
+    }
+
+    GradientFill {
+        id: defaultGradient
+        startColor: AppPalette.functionalBtnPrimaryBgDefaultOrange400
+        endColor: AppPalette.functionalBtnPrimaryBgDefaultOrange600
+        start: Qt.point(0.5, 0)
+        end: Qt.point(0.5, 1)
+    }
+}

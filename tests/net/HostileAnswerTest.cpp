@@ -1,0 +1,274 @@
+#include "net/DownloadDriver.h"
+#include "net/QtMessageCapture.h"
+#include "net/ScriptedHTTPServer.h"
+
+#include "core/Log.h"
+#include "core/VirtualClock.h"
+#include "net/ContentRange.h"
+#include "net/FileDownloader.h"
+#include "net/NetworkReachability.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace korvel;
+using namespace korvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct AlwaysReachable final : NetworkReachability {
+    bool isConnected() const override { return true; }
+    bool canReach(const QUrl&) const override { return true; }
+};
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+QByteArray answer(const QByteArray& statusLine, const QList<QByteArray>& headers, const QByteArray& body = {})
+{
+    QByteArray out = "HTTP/1.1 " + statusLine + "\r\n";
+    for (const QByteArray& header : headers)
+        out += header + "\r\n";
+    return out + "Connection: close\r\n\r\n" + body;
+}
+
+QByteArray chunked(const QByteArray& body, qsizetype chunk)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += chunk) {
+        const QByteArray piece = body.mid(at, chunk);
+        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// Where a "Range: bytes=N-" asks to continue; -1 without one.
+qint64 rangeStart(const ScriptedHTTPServer::Request& request)
+{
+    const std::string range = request.header("Range");
+    if (!range.starts_with("bytes=") || !range.ends_with('-'))
+        return -1;
+    return std::stoll(range.substr(6, range.size() - 7));
+}
+
+class HostileAnswerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        destination = dir.filePath(QStringLiteral("qrt4410_fw_update_7.bin"));
+    }
+
+    Driven<std::expected<void, DownloadError>> download(const ScriptedHTTPServer& server, FileDownloader& downloader)
+    {
+        return drive(clock,
+            downloader.download(
+                QNetworkRequest(QUrl(server.url(QStringLiteral("/api/firmware/7/download/")))), destination));
+    }
+    QByteArray destinationBytes() const
+    {
+        QFile file(destination);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList leftovers() const { return QDir(dir.path()).entryList({ QStringLiteral("*.part") }, QDir::Files); }
+
+    log::Silence quiet;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    QNetworkAccessManager network;
+    AlwaysReachable reachability;
+    FileDownloader downloader { network, reachability };
+    QTemporaryDir dir;
+    QString destination;
+};
+
+} // namespace
+
+TEST(ContentRangeTest, OnlyTheRangeAskedForOfTheSameFileFits)
+{
+    using Misfit = ContentRange::Misfit;
+    const ContentRange asked { 500, 1023, 1024 };
+    struct Case {
+        const char* header;
+        qint64 announced;
+        std::expected<void, Misfit> outcome;
+    };
+    const Case cases[] = {
+        { "bytes 500-1023/1024", 524, {} },
+        { " bytes 500-1023/1024 ", -1, {} },
+        { "bytes 500-599/1024", 100, std::unexpected(Misfit::wrongRange) },
+        { "bytes 500-1523/1024", 1024, std::unexpected(Misfit::wrongRange) },
+        { "bytes 500-1023/2048", 524, std::unexpected(Misfit::wrongRange) },
+        { "bytes 499-1023/1024", 525, std::unexpected(Misfit::wrongRange) },
+        { "bytes 500-1023/*", 524, std::unexpected(Misfit::wrongRange) },
+        { "bytes */1024", 0, std::unexpected(Misfit::wrongRange) },
+        { "bytes 1023-500/1024", 524, std::unexpected(Misfit::wrongRange) },
+        { "bytes 500-1023/1024, bytes 0-1/1024", 524, std::unexpected(Misfit::wrongRange) },
+        { "bytes 500-1023/99999999999999999999", 524, std::unexpected(Misfit::wrongRange) },
+        { "", 524, std::unexpected(Misfit::wrongRange) },
+        { "bytes 500-1023/1024", 525, std::unexpected(Misfit::tooLong) },
+        { "bytes 500-1023/1024", 100, std::unexpected(Misfit::tooShort) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(ContentRange::fits(c.header, c.announced, asked), c.outcome);
+    }
+    EXPECT_EQ(ContentRange::rest(500, 1024), asked);
+}
+
+// The first answer breaks off at a third of the file; the retry continues with "Range" and
+// "If-Range" and gets a 206 that does not belong to the file. None of it may end up in the file:
+// the answer is refused and the third attempt fetches the whole file from zero.
+TEST_F(HostileAnswerTest, AContinuationThatDoesNotFitTheFileStartsItOver)
+{
+    constexpr qsizetype size = 256 * 1024;
+    const QByteArray source = randomBytes(size, 1);
+    const QByteArray other = randomBytes(size + 4096, 2); // another version of the file
+    const QByteArray etag = "ETag: \"v1\"";
+    const QByteArray length = "Content-Length: " + QByteArray::number(size);
+    using Rest = std::function<QByteArray(qint64 start)>; // the answer to "Range: bytes=start-"
+
+    const auto range = [](qint64 first, qint64 last, const QByteArray& total) {
+        return "Content-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + total;
+    };
+    const auto lengthOf = [](qsizetype n) { return "Content-Length: " + QByteArray::number(n); };
+    const QByteArray total = QByteArray::number(size);
+    const QByteArray otherTotal = QByteArray::number(other.size());
+    struct Case {
+        const char* name;
+        Rest rest;
+    };
+    const Case cases[] = {
+        { "short: the range ends before the file does",
+            [&](qint64 s) {
+                return answer(
+                    "206 Partial Content", { etag, range(s, s + 99, total), lengthOf(100) }, source.mid(s, 100));
+            } },
+        { "long: the range runs past the end of the file",
+            [&](qint64 s) {
+                return answer("206 Partial Content", { etag, range(s, size + 99, total), lengthOf(size + 100 - s) },
+                    source.mid(s) + QByteArray(100, 'x'));
+            } },
+        { "long: a chunked body carries more than its range",
+            [&](qint64 s) {
+                return answer("206 Partial Content", { etag, range(s, size - 1, total), "Transfer-Encoding: chunked" },
+                    chunked(source.mid(s) + QByteArray(1000, 'x'), 4096));
+            } },
+        { "spliced: no validator, and another file length",
+            [&](qint64 s) {
+                return answer("206 Partial Content",
+                    { range(s, other.size() - 1, otherTotal), lengthOf(other.size() - s) }, other.mid(s));
+            } },
+        { "spliced: a chunked answer of another file length",
+            [&](qint64 s) {
+                return answer("206 Partial Content",
+                    { range(s, other.size() - 1, otherTotal), "Transfer-Encoding: chunked" },
+                    chunked(other.mid(s), 1000));
+            } },
+        { "spliced: another ETag",
+            [&](qint64 s) {
+                return answer("206 Partial Content",
+                    { "ETag: \"v2\"", range(s, other.size() - 1, otherTotal), lengthOf(other.size() - s) },
+                    other.mid(s));
+            } },
+        { "an announced length that is not the range's",
+            [&](qint64 s) {
+                return answer(
+                    "206 Partial Content", { etag, range(s, size - 1, total), lengthOf(100) }, source.mid(s, 100));
+            } },
+        { "an unknown file length",
+            [&](qint64 s) {
+                return answer(
+                    "206 Partial Content", { etag, range(s, size - 1, "*"), lengthOf(size - s) }, source.mid(s));
+            } },
+        { "another place in the file",
+            [&](qint64 s) {
+                return answer("206 Partial Content", { etag, range(s + 1, size - 1, total), lengthOf(size - s - 1) },
+                    source.mid(s + 1));
+            } },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(destination);
+        std::atomic<int> plainGets { 0 };
+        ScriptedHTTPServer server([&](const ScriptedHTTPServer::Request& request) {
+            if (request.method == "HEAD")
+                return answer("200 OK", { etag, length });
+            if (const qint64 start = rangeStart(request); start >= 0)
+                return c.rest(start);
+            if (plainGets++ == 0)
+                return answer("200 OK", { etag, length }, source.left(size / 3)); // then the connection closes
+            return answer("200 OK", { etag, length }, source);
+        });
+        const auto run = download(server, downloader);
+        ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
+        EXPECT_EQ(destinationBytes(), source) << "byte for byte";
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_EQ(run.waits, seconds({ 2, 4 }));
+
+        // A plain GET, the continuation, then the whole file again (the network layer may repeat a
+        // request by itself within an attempt, so repeats in a row count once).
+        std::vector<bool> ranged;
+        for (const auto& request : server.gets()) {
+            if (ranged.empty() || ranged.back() != request.hasHeader("Range"))
+                ranged.push_back(request.hasHeader("Range"));
+        }
+        EXPECT_EQ(ranged, (std::vector<bool> { false, true, false }));
+    }
+}
+
+// A refused answer is let go of without upsetting the network layer, whose warnings nobody reads:
+// nothing is aborted that it has already ended or is about to end with an error of its own.
+TEST_F(HostileAnswerTest, ARefusedAnswerEndsQuietly)
+{
+    const QByteArray source = randomBytes(64 * 1024, 4);
+    struct Case {
+        const char* name;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        { "404 with a body",
+            answer("404 Not Found", { "Content-Length: 18" },
+                R"({"detail":"gone"})"
+                "\n") },
+        { "500 with a large body",
+            answer("500 Internal Server Error", { "Content-Length: 1048576" }, QByteArray(1024 * 1024, 'e')) },
+        { "500 cut short", answer("500 Internal Server Error", { "Content-Length: 1048576" }, QByteArray(1000, 'e')) },
+        { "206 to a plain request",
+            answer("206 Partial Content", { "Content-Range: bytes 0-99/65536", "Content-Length: 100" },
+                source.left(100)) },
+        { "a 200 that announces less than it sends",
+            answer("200 OK", { "Transfer-Encoding: chunked", "Content-Length: 10" }, chunked(source, 1000)) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHTTPServer server([&](const ScriptedHTTPServer::Request& request) {
+            if (request.method == "HEAD")
+                return answer("200 OK", { "Content-Length: 65536" });
+            return c.answer;
+        });
+        QtMessageCapture messages;
+        const auto run = download(server, downloader);
+        if (run.result.has_value()) {
+            EXPECT_EQ(destinationBytes(), source);
+        }
+        EXPECT_TRUE(messages.containing(QStringLiteral("Internal problem")).isEmpty())
+            << messages.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}

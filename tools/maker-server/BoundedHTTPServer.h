@@ -1,0 +1,42 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+
+namespace korvel::maker {
+
+// httplib's server with limits on every connection, so that a client that sends slowly, or
+// sends nothing, cannot hold the threads that answer everybody else.
+//
+// Each connection is served on a thread of its own, up to `maxConnections` at once (more wait
+// for one to end). A connection that sends nothing for `readTimeout` is closed, and so is one
+// whose request has not arrived whole (head and body) within `requestTimeout` of its first byte,
+// however steadily it trickles in. An answer that the client does not take for `writeTimeout`
+// ends the connection. A kept-alive connection waits `keepAliveTimeout` for its next request and
+// serves at most `keepAliveRequests` requests; the last answer says that it closes.
+class BoundedHTTPServer : public httplib::Server {
+public:
+    struct Limits {
+        std::size_t maxConnections = 256;
+        std::chrono::milliseconds readTimeout { 2000 };
+        std::chrono::milliseconds requestTimeout { 10000 };
+        std::chrono::milliseconds writeTimeout { 5000 };
+        std::chrono::milliseconds keepAliveTimeout { 5000 };
+        std::size_t keepAliveRequests = 100;
+    };
+
+    explicit BoundedHTTPServer(Limits limits);
+
+    // After binding: lets the system queue as many new connections as it allows, rather than
+    // httplib's five, so that a burst of connections does not turn others away.
+    void widenBacklog();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+
+    Limits m_limits;
+};
+
+} // namespace korvel::maker
