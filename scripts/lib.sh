@@ -11,7 +11,8 @@ PACKAGES=(
     qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
     qml6-module-qtmultimedia qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
-    qcoro-qt6-dev qtkeychain-qt6-dev
+    # qtkeychain loads libsecret at run time: without it no Secret Service is ever reached.
+    qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
     libudev-dev libsqlite3-dev libturbojpeg0-dev libjpeg62-turbo-dev libheif-dev libarchive-dev libssl-dev libicu-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg libvips-tools
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

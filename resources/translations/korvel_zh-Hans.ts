@@ -880,6 +880,14 @@
         <source>From Files</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The device was disconnected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

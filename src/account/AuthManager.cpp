@@ -52,12 +52,25 @@ void AuthManager::publish(std::optional<AuthUser> user, LoginMethod method, bool
     Q_EMIT isAuthenticatedChanged();
 }
 
+void AuthManager::setRestoring(bool restoring)
+{
+    if (m_isRestoring == restoring)
+        return;
+    m_isRestoring = restoring;
+    Q_EMIT isRestoringChanged();
+}
+
 QCoro::Task<> AuthManager::restore()
 {
     QPointer<AuthManager> self(this);
+    setRestoring(true);
     const auto token = co_await m_tokens.currentToken();
-    if (!self || !token)
+    if (!self)
         co_return;
+    if (!token) {
+        setRestoring(false);
+        co_return;
+    }
 
     const QSettings settings;
     std::optional<AuthUser> user;
@@ -67,6 +80,7 @@ QCoro::Task<> AuthManager::restore()
     }
     const auto method = loginMethodFromRaw(settings.value(QLatin1StringView(loginMethodKey)).toString());
     publish(std::move(user), method.value_or(LoginMethod::email), true);
+    setRestoring(false);
 }
 
 QCoro::Task<> AuthManager::saveSession(AuthResponse response, LoginMethod method)

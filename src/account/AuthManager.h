@@ -29,6 +29,8 @@ class AuthManager : public QObject {
     // An AuthUser, or null while nobody is signed in.
     Q_PROPERTY(QVariant currentUser READ currentUserValue NOTIFY currentUserChanged)
     Q_PROPERTY(LoginMethod loginMethod READ loginMethod NOTIFY loginMethodChanged)
+    // True while restore() waits for the keyring: nobody is known to be signed in or out yet.
+    Q_PROPERTY(bool isRestoring READ isRestoring NOTIFY isRestoringChanged)
 
 public:
     enum class LoginMethod { email, google, apple };
@@ -48,9 +50,11 @@ public:
     const std::optional<AuthUser>& currentUser() const { return m_currentUser; }
     QVariant currentUserValue() const;
     LoginMethod loginMethod() const { return m_loginMethod; }
+    bool isRestoring() const { return m_isRestoring; }
 
     // Restores the stored session: signed in when a token is stored, with the stored account and
-    // method where they are readable. The server is not asked. Run once at start.
+    // method where they are readable. The server is not asked. Run once at start; isRestoring
+    // holds from the call until it ends, which the keyring's own time-out bounds.
     QCoro::Task<> restore();
     // Stores the token, the account and the method of a finished sign-in, then publishes the
     // user, the method and the signed-in flag, in this order.
@@ -70,15 +74,18 @@ Q_SIGNALS:
     void isAuthenticatedChanged();
     void currentUserChanged();
     void loginMethodChanged();
+    void isRestoringChanged();
 
 private:
     void publish(std::optional<AuthUser> user, LoginMethod method, bool isAuthenticated);
+    void setRestoring(bool restoring);
 
     SessionTokenStore& m_tokens;
     AuthAPIClient& m_client;
     bool m_isAuthenticated = false;
     std::optional<AuthUser> m_currentUser;
     LoginMethod m_loginMethod = LoginMethod::email;
+    bool m_isRestoring = false;
 };
 
 } // namespace korvel

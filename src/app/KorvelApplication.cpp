@@ -64,14 +64,25 @@
 
 namespace korvel {
 
-#if QT_CONFIG(sessionmanager)
 namespace {
+
+#if QT_CONFIG(sessionmanager)
 QCoro::Task<> keepAnswer(QCoro::Task<bool> question, std::shared_ptr<std::optional<bool>> answer)
 {
     answer->emplace(co_await std::move(question));
 }
-} // namespace
 #endif
+
+QCoro::Task<> restoreStoredSession(QPointer<AuthManager> auth)
+{
+    co_await auth->restore();
+    if (auth)
+        log::tagged("Launch",
+            auth->isAuthenticated() ? QStringLiteral("stored session restored: signed in")
+                                    : QStringLiteral("stored session restored: signed out"));
+}
+
+} // namespace
 
 KorvelApplication::KorvelApplication(
     AppOptions options, SingleInstance::Environment instanceEnvironment, QObject* parent)
@@ -97,6 +108,10 @@ KorvelApplication::~KorvelApplication()
     // The signed-in user's objects speak to the device through the managers.
     delete m_sessions;
     m_sessions = nullptr;
+    // A keyring call still waiting (the restore of a keyring that does not answer) ends now, while
+    // the session and the token store it returns to still exist.
+    if (m_keychain)
+        m_keychain->close();
     // The coordinator may outlive this object (one per process): it lets go of the links first.
     if (m_hidStorageLink)
         storageCoordinator().detach();
@@ -204,8 +219,9 @@ bool KorvelApplication::finishLaunching()
     connect(m_delegate, &AppLaunchDelegate::quitCancelled, m_shutdown, &ShutdownMonitor::releaseDelay);
     m_shutdown->start();
 
-    // The window opens on the session the previous run stored.
-    QCoro::waitFor(authManager().restore());
+    // The session the previous run stored is read while the window opens on a plain background:
+    // the keyring may be slow to answer, and a quit meanwhile must find the window's event loop.
+    restoreStoredSession(&authManager());
 
     // The window content reads these in this order; the tray menu then reads the login item.
     MainWindowShell::Environment env;

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,26 @@ Q_IMPORT_QML_PLUGIN(Korvel_WindowPlugin)
 #ifndef KORVEL_APP_VERSION
 #define KORVEL_APP_VERSION KORVEL_VERSION
 #endif
+
+namespace {
+
+QCoro::Task<> launch(korvel::KorvelApplication& korvel)
+{
+    // Another copy runs: this one ends before it creates any state object or opens the device.
+    const bool proceed = co_await korvel.enforceSingleInstance();
+    if (!proceed) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    if (korvel.options().simulatedDevice)
+        korvel::log::tagged("Launch",
+            QStringLiteral("simulated device, firmware %1")
+                .arg(korvel::log::outside(korvel.options().simulatedFirmware)));
+    if (!korvel.finishLaunching())
+        QCoreApplication::exit(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,13 +74,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     korvel::KorvelApplication korvel(*options);
-    // Another copy runs: this one ends before it creates any state object or opens the device.
-    if (!QCoro::waitFor(korvel.enforceSingleInstance()))
-        return 0;
-    if (options->simulatedDevice)
-        korvel::log::tagged("Launch",
-            QStringLiteral("simulated device, firmware %1").arg(korvel::log::outside(options->simulatedFirmware)));
-    if (!korvel.finishLaunching())
-        return 1;
+    // The whole start runs in the application's one event loop, none of its own: a quit at any
+    // moment of it ends that loop, and nothing is left waiting in another.
+    QTimer::singleShot(0, &korvel, [&korvel] { launch(korvel); });
     return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "core/AppConfig.h"
 
+#include "core/Log.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,11 +41,42 @@ AppConfig AppConfig::load()
     return load(filePath());
 }
 
+std::optional<QString> AppConfig::unusableBecause(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file");
+    if (info.size() > maxFileSize)
+        return QStringLiteral("it is %1 bytes, more than the %2 a configuration file may have")
+            .arg(info.size())
+            .arg(maxFileSize);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read: %1").arg(file.errorString());
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("it cannot be read: %1").arg(file.errorString());
+    if (bytes.size() > maxFileSize)
+        return QStringLiteral("it is larger than the %1 bytes a configuration file may have").arg(maxFileSize);
+    if (bytes.contains('\0') || !QUtf8StringView(bytes).isValidUtf8())
+        return QStringLiteral("it is not text");
+    return std::nullopt;
+}
+
 AppConfig AppConfig::load(const QString& path)
 {
     AppConfig config;
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return config;
+    if (const auto unusable = unusableBecause(path)) {
+        log::tagged("Config",
+            QStringLiteral("%1 is not used, %2; starting on the defaults").arg(log::outside(path), *unusable));
+        return config;
+    }
     const QSettings file(path, QSettings::IniFormat);
     read(file, "server/production", config.productionBaseAddress);
     read(file, "server/staging", config.stagingBaseAddress);

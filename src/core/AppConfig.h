@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace korvel {
 
 // The addresses and credentials that a build of the application would otherwise carry inside it:
@@ -53,9 +55,16 @@ struct AppConfig {
     // The file to read: KORVEL_CONFIG when set and not empty, else `korvel/korvel.conf` in the
     // user's configuration folder.
     static QString filePath();
-    // Reads filePath(); a missing or unreadable file gives the defaults.
+    // Reads filePath(); a missing file gives the defaults. So does a file that is a folder, cannot
+    // be read, is not text or is larger than maxFileSize, and the log names it and says why.
     static AppConfig load();
     static AppConfig load(const QString& path);
+
+    // A few kilobytes in practice.
+    static constexpr qint64 maxFileSize = 1024 * 1024;
+    // Why the file at path cannot be used as a configuration file; none when it can, or when
+    // there is none.
+    static std::optional<QString> unusableBecause(const QString& path);
 };
 
 } // namespace korvel

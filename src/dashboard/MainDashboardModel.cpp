@@ -92,8 +92,16 @@ void MainDashboardModel::observeEnvironment()
 {
     auto& hid = m_env->hid();
     auto& usb = m_env->usb();
-    connect(&hid, &HIDDeviceManager::isConnectedChanged, this,
-        [this] { hidConnectionChanged(m_env->hid().isConnected()); });
+    connect(&hid, &HIDDeviceManager::isConnectedChanged, this, [this] {
+        // The link came: the device is not storage-only.
+        if (m_env->hid().isConnected())
+            m_hidLinkSettleTask.reset();
+        hidConnectionChanged(m_env->hid().isConnected());
+    });
+    connect(&hid, &HIDDeviceManager::pairingStateChanged, this, [this] {
+        if (m_hidLinkSettleTask.isRunning() && m_env->hid().pairingState() == HIDLinkState::PairingState::failed)
+            settleStorageOnly();
+    });
     connect(&hid, &HIDDeviceManager::firmwareVersionChanged, this, [this] { hidFirmwareVersionChanged(); });
     connect(&usb, &USBDeviceManager::isConnectedChanged, this,
         [this] { volumeConnectionChanged(m_env->usb().isConnected()); });
@@ -114,8 +122,7 @@ void MainDashboardModel::appear()
     auto& usb = m_env->usb();
     logDashboard(QStringLiteral("onAppear — hid.isConnected=%1, usb.isConnected=%2")
                      .arg(log::boolText(hid.isConnected()), log::boolText(usb.isConnected())));
-    if (usb.isConnected() && !hid.isConnected())
-        setSelected(SidebarItem::photos);
+    openPhotosWhenStorageOnly();
     if (hid.isConnected())
         setHIDReady(true);
 
@@ -124,14 +131,53 @@ void MainDashboardModel::appear()
 
 void MainDashboardModel::disappear()
 {
+    m_hidLinkSettleTask.reset();
     if (m_started)
         m_env->storageAccess().setOnMediaPage(false);
+}
+
+void MainDashboardModel::openPhotosWhenStorageOnly()
+{
+    const auto& hid = m_env->hid();
+    const auto& usb = m_env->usb();
+    if (!usb.isConnected() || hid.isConnected())
+        return;
+    // The volume under the dual-mode product id comes with a HID link that may still be pairing
+    // (at start the window can be up before it is): only a link that gave up leaves the volume
+    // alone.
+    if (usb.isDualMode() && hid.pairingState() != HIDLinkState::PairingState::failed) {
+        logDashboard(QStringLiteral("dual-mode volume without the HID link yet — waiting for the link"));
+        hidLinkSettleCheck(this, m_hidLinkSettleTask.restart());
+        return;
+    }
+    setSelected(SidebarItem::photos);
+}
+
+void MainDashboardModel::settleStorageOnly()
+{
+    m_hidLinkSettleTask.reset();
+    const auto& hid = m_env->hid();
+    const auto& usb = m_env->usb();
+    if (!usb.isConnected() || hid.isConnected())
+        return;
+    logDashboard(QStringLiteral("no HID link came with the volume — storage only"));
+    setSelected(SidebarItem::photos);
+}
+
+QCoro::Task<> MainDashboardModel::hidLinkSettleCheck(QPointer<MainDashboardModel> self, CancelToken token)
+{
+    const bool waited = co_await sleepFor(hidLinkSettleLimit, token);
+    if (!self || !waited || token.isCancelled())
+        co_return;
+    self->settleStorageOnly();
 }
 
 // --- reactions
 
 void MainDashboardModel::setSelected(SidebarItem item)
 {
+    // A page chosen (by the user or a reaction) ends the wait for the first page.
+    m_hidLinkSettleTask.reset();
     if (item == m_selected)
         return;
     m_selected = item;
@@ -234,6 +280,7 @@ void MainDashboardModel::post(std::function<void()> step)
 
 void MainDashboardModel::selectItem(SidebarItem item)
 {
+    m_hidLinkSettleTask.reset();
     auto& hid = m_env->hid();
     const bool hidConnected = hid.isConnected();
     const bool usbConnected = m_env->usb().isConnected();

@@ -71,6 +71,10 @@ public:
     Q_ENUM(PageKind)
 
     static constexpr std::chrono::seconds disconnectGrace { 2 };
+    // How long the dashboard, shown with a dual-mode device's volume but not yet its HID link,
+    // waits for that link before it takes the device for storage-only: the link's whole pairing
+    // (six attempts 1 s apart) and its discovery.
+    static constexpr std::chrono::seconds hidLinkSettleLimit { 8 };
 
     // For QML: the environment is set before the component completes.
     explicit MainDashboardModel(QObject* parent = nullptr);
@@ -193,6 +197,12 @@ private:
     void startDisconnectCheck();
     void cancelDisconnectCheck();
     static QCoro::Task<> disconnectCheck(QPointer<MainDashboardModel> self, CancelToken token);
+    // Photos when only the volume is there. A dual-mode device shows its volume before its HID
+    // link has paired: then the rule waits until the link pairs (no Photos), gives up, or
+    // hidLinkSettleLimit has passed, and the user choosing a page ends the wait.
+    void openPhotosWhenStorageOnly();
+    void settleStorageOnly();
+    static QCoro::Task<> hidLinkSettleCheck(QPointer<MainDashboardModel> self, CancelToken token);
 
     // Runs step on the GUI thread after the current update has finished.
     void post(std::function<void()> step);
@@ -208,6 +218,7 @@ private:
     bool m_isMediaEditing = false;
     bool m_showSyncDoneCard = false;
     TaskSlot m_disconnectWarningTask;
+    TaskSlot m_hidLinkSettleTask;
     bool m_isSwitchingToStorage = false;
     bool m_showStorageModeWarning = false;
     FirmwareOperation* m_firmwareOperation = new FirmwareOperation(this);

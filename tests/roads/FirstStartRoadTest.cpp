@@ -4,6 +4,7 @@
 #include "account/screens/LoginController.h"
 #include "app/session/Session.h"
 #include "app/window/MenuBarContent.h"
+#include "dashboard/MainDashboardModel.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/HIDCmd.h"
 #include "firmware/FirmwareUpdateManager.h"
@@ -165,4 +166,57 @@ TEST_F(FirstStartRoad, ClosingEndsTheFirmwareLookupStillUnderWay)
     }));
     EXPECT_EQ(app->firmwareUpdateManager().state(), FirmwareUpdateManager::State::idle);
     server->knobs().release("/api/firmware/latest/");
+}
+
+// At start the window can be up before the device's HID link has paired. A dual-mode device whose
+// volume is seen first is not taken for one in storage mode: the dashboard stays on World Time and
+// leaves the storage with the device, while the link is late and once it pairs. Only a link that
+// gives up leaves the volume alone, and then the dashboard opens Photos.
+namespace {
+
+class FirstPageRoad : public RoadFixture {
+protected:
+    // Starts signed in with the device's pairing unanswered, and runs through two of its six
+    // attempts with the dashboard up.
+    void startWithPairingUnanswered()
+    {
+        signedInEarlier(QStringLiteral("lena@example.com"), QStringLiteral("first-secret-1"));
+        launch({}, [&](SimulatedDevice& d) {
+            d.setDropReplies(HIDCmd::code::pairing, true);
+            QObject::connect(&d, &SimulatedDevice::storageGrantedToHostChanged, &d, [&](bool granted) {
+                if (granted)
+                    ++grants;
+            });
+        });
+        ASSERT_TRUE(runUntil([&] { return dashboard() != nullptr; })) << baseView().toStdString();
+        ASSERT_TRUE(capture.contains(
+            QStringLiteral("[MainDashboardView] onAppear — hid.isConnected=false, usb.isConnected=true")));
+        runFor(2s);
+        ASSERT_FALSE(app->hidManager().isConnected());
+        EXPECT_EQ(selected(), sidebar::SidebarItem::worldTime);
+    }
+    sidebar::SidebarItem selected() const { return dashboard()->property("selected").value<sidebar::SidebarItem>(); }
+
+    int grants = 0;
+};
+
+} // namespace
+
+TEST_F(FirstPageRoad, ALinkPairingAfterTheDashboardShowsKeepsWorldTime)
+{
+    startWithPairingUnanswered();
+    device().setDropReplies(HIDCmd::code::pairing, false);
+    ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
+    runFor(MainDashboardModel::hidLinkSettleLimit + 2s, 100ms);
+    EXPECT_EQ(selected(), sidebar::SidebarItem::worldTime);
+    EXPECT_EQ(grants, 0);
+}
+
+TEST_F(FirstPageRoad, ALinkThatNeverPairsLeavesTheVolumeAndOpensPhotos)
+{
+    startWithPairingUnanswered();
+    ASSERT_TRUE(runUntil([&] { return app->hidManager().pairingState() == HIDLinkState::PairingState::failed; }));
+    EXPECT_TRUE(runUntil([&] { return selected() == sidebar::SidebarItem::photos; }));
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[MainDashboardView] no HID link came with the volume — storage only")));
 }

@@ -16,6 +16,7 @@ ContentViewModel::ContentViewModel(
     , m_errors(errors)
 {
     connect(&m_auth, &AuthManager::isAuthenticatedChanged, this, &ContentViewModel::isAuthenticatedChanged);
+    connect(&m_auth, &AuthManager::isRestoringChanged, this, &ContentViewModel::isRestoringSessionChanged);
     if (m_updates) {
         connect(m_updates, &AppUpdateManager::requiredVersionChanged, this, &ContentViewModel::layersChanged);
         connect(
@@ -39,6 +40,11 @@ ContentViewModel::ContentViewModel(
 bool ContentViewModel::isAuthenticated() const
 {
     return m_sessions ? m_sessions->session() != nullptr : m_auth.isAuthenticated();
+}
+
+bool ContentViewModel::isRestoringSession() const
+{
+    return m_auth.isRestoring();
 }
 
 Session* ContentViewModel::session() const

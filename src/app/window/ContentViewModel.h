@@ -27,6 +27,9 @@ class ContentViewModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Created by the main window.")
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
+    // While the stored session is being read at start: neither the dashboard nor the sign-in
+    // screen, the window's plain background.
+    Q_PROPERTY(bool isRestoringSession READ isRestoringSession NOTIFY isRestoringSessionChanged)
     Q_PROPERTY(bool showsPairingFailed READ showsPairingFailed NOTIFY layersChanged)
     Q_PROPERTY(bool showsError READ showsError NOTIFY layersChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY layersChanged)
@@ -52,6 +55,7 @@ public:
     // The dashboard while a session is stored (with sessions: while one is up), else the sign-in
     // screen.
     bool isAuthenticated() const;
+    bool isRestoringSession() const;
     bool showsPairingFailed() const;
     bool showsError() const;
     QString errorMessage() const;
@@ -81,6 +85,7 @@ public:
 
 Q_SIGNALS:
     void isAuthenticatedChanged();
+    void isRestoringSessionChanged();
     void layersChanged();
     void sessionChanged();
 

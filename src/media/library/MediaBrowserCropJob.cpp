@@ -174,10 +174,24 @@ QCoro::Task<> MediaBrowserModel::recordOutput(
 {
     MediaOrigin origin { job.sourcePath, job.sourceBookmark, job.originalData, job.originalExtension };
     DeviceMediaWriter* writer = &this->writer();
+    QPointer<MediaBrowserModel> self(this);
     bumpRefreshID();
     showSyncBanner(1);
     auto recording = writer->record(std::move(origin), std::move(writtenPath), std::move(keptSource));
-    co_await std::move(recording);
+    const auto recorded = co_await std::move(recording);
+    if (!recorded && self)
+        self->tellHistoryFailure(recorded.error());
+}
+
+void MediaBrowserModel::tellHistoryFailure(const ImportHistoryError& error)
+{
+    AppErrorPresenter* presenter = services().presenter();
+    if (!history().tellsOfFailure() || !presenter)
+        return;
+    presenter->present(QCoreApplication::translate("MediaBrowserView",
+        "The file is on the device, but Korvel could not save its import history, so it cannot be cropped "
+        "again from the original later: %1")
+                           .arg(error.description()));
 }
 
 namespace {

@@ -52,6 +52,25 @@ QString batchHistoryFolder(SidebarItem item)
 
 } // namespace
 
+std::optional<MediaBrowserModel::BatchStop> MediaBrowserModel::batchStopReason(
+    const MediaBrowserModel& page, const DeviceWriteGate* gate, const QString& destFolder)
+{
+    // The device went: its volume is gone or mounted elsewhere now, or its link went first (the
+    // coordinator drops the session and closes the gate before the volume is seen to go).
+    const auto mount = page.m_usb ? page.mountPath() : std::optional<QString>(destFolder);
+    const bool volumeGone = !mount || !(destFolder == *mount || destFolder.startsWith(*mount + QLatin1Char('/')));
+    const bool linkGone = gate && gate->isClosed() && page.m_storage
+        && page.m_storage->state() == StorageAccessCoordinator::State::inactive;
+    if (volumeGone || linkGone)
+        return BatchStop { QStringLiteral("the device is gone"),
+            intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "The device was disconnected.")) };
+    // The storage went back to the device, and stays there until the user hands it over again.
+    if (gate && gate->isClosed())
+        return BatchStop { QStringLiteral("the storage was handed back to the device"),
+            MediaOutputError::storageClosed().description() };
+    return std::nullopt;
+}
+
 bool MediaBrowserModel::dropItems(const QList<QUrl>& urls, const QString& dataType, const QByteArray& data)
 {
     if (!importReady())
@@ -206,10 +225,17 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
 
     BatchImportSummary summary;
     int processed = 0;
+    std::optional<BatchStop> stoppedBecause;
     for (int n = 1; n <= total; ++n) {
         // A cancel is seen only here, between items: the item in progress always ends.
         if (cancel.isCancelled() || !self)
             break;
+        // Nothing more can reach the device: the rest would only fail one by one.
+        stoppedBecause = batchStopReason(*self, gate, destFolder);
+        if (stoppedBecause) {
+            log::tagged("BatchImport", QStringLiteral("stopped before item %1: %2").arg(n).arg(stoppedBecause->reason));
+            break;
+        }
         auto writing = writer->writeBatchItem(gate, sources[n - 1], destFolder);
         DeviceMediaWriter::BatchItem item = co_await std::move(writing);
         BatchItemReport report;
@@ -229,7 +255,9 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
                 historyClock.start();
                 // The batch's records reach the disk together, once it has ended (below).
                 auto record = writer->recordBatchItem(std::move(item), historyFolder);
-                co_await std::move(record);
+                const auto recorded = co_await std::move(record);
+                if (!recorded && self)
+                    self->tellHistoryFailure(recorded.error());
                 report.historyMs = historyClock.elapsed();
                 ++summary.written;
             } else {
@@ -264,10 +292,14 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
     }
     importing.release();
     if (self) {
-        if (summary.failed > 0)
-            self->setImportError(
-                intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "%1 image(s) could not be imported."))
-                    .arg(summary.failed));
+        // A stopped batch says why, and counts what it skipped among what did not arrive.
+        const int missing = summary.failed + (stoppedBecause ? summary.skipped : 0);
+        if (missing > 0) {
+            const QString count
+                = intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "%1 image(s) could not be imported."))
+                      .arg(missing);
+            self->setImportError(stoppedBecause ? stoppedBecause->message + QLatin1Char(' ') + count : count);
+        }
         Q_EMIT self->batchImportFinished(summary.written, summary.failed, summary.skipped);
     }
     co_return summary;

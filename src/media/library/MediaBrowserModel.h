@@ -4,6 +4,7 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/DropIntake.h"
+#include "media/write/ImportHistoryError.h"
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaPageServices.h"
 #include "media/library/MediaPageState.h"
@@ -331,6 +332,14 @@ private:
     static QCoro::Task<BatchImportSummary> batchTask(QPointer<MediaBrowserModel> self, QList<BatchPhotoSource> sources,
         QString destFolder, CancelToken cancel, std::uint64_t generation);
     void setBatchProgress(std::optional<MediaBatchProgress> progress);
+    // Why a batch cannot go on to its next item (the device went, the storage went back to it);
+    // none while it can.
+    struct BatchStop {
+        QString reason; // for the log
+        QString message; // what the page says
+    };
+    static std::optional<BatchStop> batchStopReason(
+        const MediaBrowserModel& page, const DeviceWriteGate* gate, const QString& destFolder);
     static QCoro::Task<> openPicture(QPointer<MediaBrowserModel> self, QString path, MediaCropEdit::Output output);
     static QCoro::Task<> openVideo(QPointer<MediaBrowserModel> self, QString path, std::optional<QByteArray> bookmark,
         MediaCropEdit::Video output);
@@ -342,6 +351,8 @@ private:
     void endJobWithoutOutput(const MediaCropEdit& job) const;
     // A written device file: recorded in the history, the listing read again, the banner.
     QCoro::Task<> recordOutput(const MediaCropEdit& job, QString writtenPath, std::optional<QString> keptSource);
+    // The history or a kept copy could not be written: the user hears of it once a run.
+    void tellHistoryFailure(const ImportHistoryError& error);
     static QCoro::Task<> reEditFromHistory(QPointer<MediaBrowserModel> self, QUrl deviceFile);
     struct ReEditOrigin;
     void openReEdit(const QUrl& source, const QUrl& deviceFile, bool accessed, const ReEditOrigin& origin);

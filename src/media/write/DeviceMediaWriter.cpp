@@ -132,7 +132,7 @@ QCoro::Task<MediaWriteResult> DeviceMediaWriter::writeVideo(
     co_return std::unexpected(MediaOutputError::writeFailed(converted.error().description()));
 }
 
-QCoro::Task<> DeviceMediaWriter::record(MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource)
+QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::record(MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource)
 {
     ImportHistoryStore::Import import;
     import.sourcePath = std::move(origin.sourcePath);
@@ -146,7 +146,7 @@ QCoro::Task<> DeviceMediaWriter::record(MediaOrigin origin, QString writtenPath,
     import.originalExtension = std::move(origin.originalExtension);
     import.originalFile = std::move(keptSource);
     auto recording = history().recordImport(std::move(import));
-    co_await std::move(recording);
+    co_return co_await std::move(recording);
 }
 
 QCoro::Task<DeviceMediaWriter::BatchItem> DeviceMediaWriter::writeBatchItem(
@@ -182,7 +182,7 @@ QCoro::Task<DeviceMediaWriter::BatchItem> DeviceMediaWriter::writeBatchItem(
     co_return co_await runBlocking(std::move(readAndWrite));
 }
 
-QCoro::Task<> DeviceMediaWriter::recordBatchItem(BatchItem item, QString historyFolder)
+QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::recordBatchItem(BatchItem item, QString historyFolder)
 {
     ImportHistoryStore::Import import;
     import.sourcePath = std::move(item.sourcePath);
@@ -192,7 +192,7 @@ QCoro::Task<> DeviceMediaWriter::recordBatchItem(BatchItem item, QString history
     import.originalData = std::move(item.data.bytes);
     import.originalExtension = std::move(item.extension);
     auto recording = history().recordImport(std::move(import), ImportHistoryStore::Flush::later);
-    co_await std::move(recording);
+    co_return co_await std::move(recording);
 }
 
 QCoro::Task<> DeviceMediaWriter::flushBatch()

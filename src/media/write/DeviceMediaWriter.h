@@ -97,7 +97,8 @@ public:
 
     // Records the device file at `writtenPath` (its name and its folder's) as made from `origin`.
     // `keptSource`: a file of the application's own that becomes the kept copy (moved, not copied).
-    QCoro::Task<> record(MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource);
+    // Answers why the record or the kept copy could not be written.
+    QCoro::Task<std::expected<void, ImportHistoryError>> record(MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource);
 
     // One item of a batch, read and written in one background job: the item is all that is in
     // flight, and the job goes on to the write without waiting for a turn of the GUI thread.
@@ -112,7 +113,7 @@ public:
     virtual QCoro::Task<BatchItem> writeBatchItem(DeviceWriteGate* gate, BatchPhotoSource source, QString folder);
     // Records a written batch item under the device folder `historyFolder`; the record reaches the
     // disk with flushBatch(), once the batch has ended.
-    QCoro::Task<> recordBatchItem(BatchItem item, QString historyFolder);
+    QCoro::Task<std::expected<void, ImportHistoryError>> recordBatchItem(BatchItem item, QString historyFolder);
     QCoro::Task<> flushBatch();
 
 private:

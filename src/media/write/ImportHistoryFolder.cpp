@@ -119,37 +119,45 @@ bool ImportHistoryFolder::setAside(const QDateTime& now)
     return true;
 }
 
-void ImportHistoryFolder::save(
+std::expected<void, ImportHistoryError> ImportHistoryFolder::save(
     const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now, Flush flush)
 {
     if (loaded.damaged && QFileInfo::exists(historyFile()) && !setAside(now))
-        return;
-    if (!writeWhole(historyFile(), ImportHistoryCodec::encode(records), flush))
-        logHistory(QStringLiteral("cannot write %1").arg(historyFile()));
+        return std::unexpected(ImportHistoryError::historyNotWritten(
+            historyFile(), QStringLiteral("the unreadable history cannot be moved aside")));
+    if (auto written = writeWhole(historyFile(), ImportHistoryCodec::encode(records), flush); !written) {
+        const auto error = ImportHistoryError::historyNotWritten(historyFile(), written.error());
+        logHistory(error.description());
+        return std::unexpected(error);
+    }
+    return {};
 }
 
-bool ImportHistoryFolder::writeWhole(const QString& path, const QByteArray& bytes, Flush flush)
+std::expected<void, QString> ImportHistoryFolder::writeWhole(const QString& path, const QByteArray& bytes, Flush flush)
 {
     if (flush == Flush::now) {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            return {};
+        return std::unexpected(file.errorString());
     }
     // A hidden file beside the target, then a rename over it; the flush comes later.
     const QFileInfo info(path);
     auto temp = files::createUnique(info.path(), u'.' + info.fileName() + u'.');
     if (!temp)
-        return false;
-    bool ok = !files::writeAll(temp->handle.get(), bytes.constData(), std::size_t(bytes.size()));
-    ok = !temp->handle.close() && ok;
-    if (ok)
-        ok = !files::rename(temp->path, path);
-    if (!ok) {
+        return std::unexpected(QString::fromStdString(temp.error().message()));
+    std::error_code failure = files::writeAll(temp->handle.get(), bytes.constData(), std::size_t(bytes.size()));
+    if (const std::error_code closed = temp->handle.close(); closed && !failure)
+        failure = closed;
+    if (!failure)
+        failure = files::rename(temp->path, path);
+    if (failure) {
         files::remove(temp->path);
-        return false;
+        return std::unexpected(QString::fromStdString(failure.message()));
     }
     if (!m_unflushed.contains(path))
         m_unflushed.append(path);
-    return true;
+    return {};
 }
 
 void ImportHistoryFolder::flushWritten()
@@ -201,7 +209,8 @@ bool ImportHistoryFolder::removeConfined(const QString& path) const
     return QFile::remove(path);
 }
 
-std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import, Flush flush)
+std::expected<std::optional<QString>, ImportHistoryError> ImportHistoryFolder::keepCopy(
+    const Import& import, Flush flush)
 {
     QString extension;
     if (import.originalData)
@@ -211,17 +220,21 @@ std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import, Flush
         if (extension.isEmpty())
             extension = QStringLiteral("mp4");
     } else
-        return std::nullopt;
+        return std::optional<QString>();
 
     const QString base = baseName(import.destinationName);
     const QString name = base + QLatin1Char('.') + extension;
     if (!isPlainComponent(base) || !isPlainComponent(extension) || !isPlainComponent(name)) {
         logHistory(QStringLiteral("no copy kept for the name %1").arg(log::outside(import.destinationName)));
-        return std::nullopt;
+        return std::optional<QString>();
     }
     const auto folder = realFolderInOriginals(import.folder);
-    if (!folder)
-        return std::nullopt;
+    if (!folder) {
+        const auto error = ImportHistoryError::copyNotKept(
+            originalsDir() + QLatin1Char('/') + import.folder, QStringLiteral("the folder cannot be made"));
+        logHistory(error.description());
+        return std::unexpected(error);
+    }
     const QString target = *folder + QLatin1Char('/') + name;
 
     const QFileInfo existing(target);
@@ -231,20 +244,28 @@ std::optional<QString> ImportHistoryFolder::keepCopy(const Import& import, Flush
         QFile::remove(target);
 
     if (import.originalData) {
-        if (!writeWhole(target, *import.originalData, flush))
-            return std::nullopt;
-        return target;
+        if (auto written = writeWhole(target, *import.originalData, flush); !written) {
+            const auto error = ImportHistoryError::copyNotKept(target, written.error());
+            logHistory(error.description());
+            return std::unexpected(error);
+        }
+        return std::optional(target);
     }
-    if (!QFile::rename(*import.originalFile, target))
-        return std::nullopt;
-    return target;
+    QFile original(*import.originalFile);
+    if (!original.rename(target)) {
+        const auto error = ImportHistoryError::copyNotKept(target, original.errorString());
+        logHistory(error.description());
+        return std::unexpected(error);
+    }
+    return std::optional(target);
 }
 
-void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& now, Flush flush)
+std::expected<void, ImportHistoryError> ImportHistoryFolder::recordImport(
+    const Import& import, const QDateTime& now, Flush flush)
 {
     if (!deviceFolders().contains(import.folder)) {
         logHistory(QStringLiteral("not recording a file in the folder %1").arg(log::outside(import.folder)));
-        return;
+        return {};
     }
     Loaded loaded = load();
     QList<ImportRecord> records = loaded.records;
@@ -256,13 +277,18 @@ void ImportHistoryFolder::recordImport(const Import& import, const QDateTime& no
             break;
         }
     }
-    if (auto kept = keepCopy(import, flush))
-        copyPath = kept;
+    const auto kept = keepCopy(import, flush);
+    if (kept && *kept)
+        copyPath = *kept;
 
     records.removeIf([&](const ImportRecord& r) { return r.belongsTo(import.destinationName, import.folder); });
     records.append(ImportRecord {
         import.sourcePath, import.sourceBookmark, import.destinationName, import.folder, now.toUTC(), copyPath });
-    save(records, loaded, now, flush);
+    if (auto saved = save(records, loaded, now, flush); !saved)
+        return saved;
+    if (!kept)
+        return std::unexpected(kept.error());
+    return {};
 }
 
 void ImportHistoryFolder::removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now)

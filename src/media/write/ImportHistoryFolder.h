@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/write/ImportHistoryError.h"
 #include "media/write/ImportRecord.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <expected>
 #include <optional>
 
 namespace korvel {
@@ -53,7 +55,10 @@ public:
     enum class Flush { now, later };
 
     QList<ImportRecord> records() const;
-    void recordImport(const Import& import, const QDateTime& now, Flush flush = Flush::now);
+    // The record is written even when the copy cannot be kept; either failure is logged with its
+    // reason and returned (the history's before the copy's).
+    std::expected<void, ImportHistoryError> recordImport(
+        const Import& import, const QDateTime& now, Flush flush = Flush::now);
     // Forces the files written with Flush::later, and the folders that hold them, onto the disk.
     void flushWritten();
     void removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now);
@@ -70,11 +75,14 @@ private:
         bool damaged = false;
     };
     Loaded load() const;
-    void save(const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now, Flush flush = Flush::now);
+    std::expected<void, ImportHistoryError> save(
+        const QList<ImportRecord>& records, const Loaded& loaded, const QDateTime& now, Flush flush = Flush::now);
     bool setAside(const QDateTime& now);
     // Replaces the file at path with bytes, atomically: a reader sees the old file or the new one.
-    bool writeWhole(const QString& path, const QByteArray& bytes, Flush flush);
-    std::optional<QString> keepCopy(const Import& import, Flush flush);
+    // Fails with the system's reason.
+    std::expected<void, QString> writeWhole(const QString& path, const QByteArray& bytes, Flush flush);
+    // The copy's path; none when the import brings nothing to keep.
+    std::expected<std::optional<QString>, ImportHistoryError> keepCopy(const Import& import, Flush flush);
     std::optional<QString> realFolderInOriginals(const QString& folder) const;
     bool removeConfined(const QString& path) const;
 

@@ -57,14 +57,15 @@ void ImportHistoryStore::pruneOnFirstUse()
     });
 }
 
-QCoro::Task<> ImportHistoryStore::recordImport(Import import, Flush flush)
+QCoro::Task<std::expected<void, ImportHistoryError>> ImportHistoryStore::recordImport(Import import, Flush flush)
 {
     pruneOnFirstUse();
     const QDateTime now = Clock::instance().wallNow();
-    auto work
-        = [folder = m_folder, import = std::move(import), now, flush] { folder->recordImport(import, now, flush); };
+    auto work = [folder = m_folder, import = std::move(import), now, flush] {
+        return folder->recordImport(import, now, flush);
+    };
     auto done = QtConcurrent::run(&m_queue, std::move(work));
-    co_await done;
+    co_return co_await done;
 }
 
 QCoro::Task<> ImportHistoryStore::flushWritten()

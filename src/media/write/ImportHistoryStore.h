@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <expected>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,12 @@ public:
     QUrl fileURL() const;
     QUrl originalsDir() const;
 
-    QCoro::Task<> recordImport(Import import, Flush flush = Flush::now);
+    // The record, and the kept copy, when they cannot be written: the import itself stands, and
+    // the caller tells the user once (tellsOfFailure).
+    QCoro::Task<std::expected<void, ImportHistoryError>> recordImport(Import import, Flush flush = Flush::now);
+    // True for the first failure of the store's life: the user hears of the history failing once,
+    // not at every file of an import that runs on into a full disk.
+    bool tellsOfFailure() { return !std::exchange(m_failureTold, true); }
     // Forces what the calls before wrote with Flush::later onto the disk.
     QCoro::Task<> flushWritten();
     QCoro::Task<> removeRecords(QString destinationName, QString folder);
@@ -54,6 +60,7 @@ private:
     std::shared_ptr<ImportHistoryFolder> m_folder;
     QThreadPool m_queue;
     bool m_started = false;
+    bool m_failureTold = false;
 };
 
 } // namespace korvel

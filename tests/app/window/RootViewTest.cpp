@@ -98,6 +98,40 @@ TEST(RootView, BaseFollowsTheSessionAndTheForcedUpdateCoversIt)
     EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
 }
 
+// At start the window is up before the keyring has answered: it shows neither the sign-in screen
+// nor the dashboard meanwhile, then the one the stored session calls for.
+TEST(RootView, TheStoredSessionIsReadBehindAPlainWindow)
+{
+    struct Case {
+        const char* what;
+        bool tokenStored;
+        const char* then;
+    };
+    for (const Case& c :
+        { Case { "a stored session", true, "MainDashboardView" }, Case { "none stored", false, "LoginView" } }) {
+        SCOPED_TRACE(c.what);
+        RootView v;
+        test::start(v.auth.logout());
+        if (c.tokenStored)
+            v.account.keychain.entries.insert(QStringLiteral("session-token"), QStringLiteral("stored-token"));
+        v.account.keychain.holdsReads = true;
+        auto restoring = test::start(v.auth.restore());
+        ASSERT_TRUE(v.account.keychain.isReadHeld());
+        EXPECT_TRUE(v.model.isRestoringSession());
+        ASSERT_TRUE(v.show());
+        auto* base = v.h.find<QQuickItem>(QStringLiteral("base"));
+        auto* shown = base ? base->property("item").value<QQuickItem*>() : nullptr;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->objectName(), QStringLiteral("restoringSession"));
+
+        v.account.keychain.answerHeldRead();
+        ASSERT_TRUE(test::waitUntil([&] { return restoring.done(); }));
+        EXPECT_FALSE(v.model.isRestoringSession());
+        EXPECT_TRUE(v.baseType().startsWith(QLatin1StringView(c.then))) << v.baseType().toStdString();
+        EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
+    }
+}
+
 TEST(RootView, EverySignOutBringsANewSignUpScreen)
 {
     RootView v;

@@ -2,6 +2,7 @@
 
 #include "device/sim/VolumeWriteOracle.h"
 #include "media/image/PictureFixtures.h"
+#include "media/write/ImportHistoryStore.h"
 #include "media/video/TestClips.h"
 #include "media/write/BatchPhotoImport.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
@@ -182,23 +183,100 @@ TEST_F(BatchImport, CancelStopsBeforeTheNextItem)
     }
 }
 
-TEST_F(BatchImport, TheGateClosingMidwayFailsTheRestAndKeepsWhatWasWritten)
+// The storage goes back to the device during item 2: that item's write is refused, and the batch
+// stops before item 3 as a cancel does, instead of reading and failing the rest one by one. The
+// page says why.
+TEST_F(BatchImport, TheGateClosingMidwayStopsTheBatchAndKeepsWhatWasWritten)
 {
     const QStringList files { picture(QStringLiteral("g1.png")), picture(QStringLiteral("g2.png")),
-        picture(QStringLiteral("g3.png")) };
+        picture(QStringLiteral("g3.png")), picture(QStringLiteral("g4.png")) };
+    QList<int> started;
     writer.setStep([&](int n) {
+        started.append(n);
         if (n == 2)
             gate.setClosed(true);
     });
     log::Capture capture;
-    EXPECT_EQ(run(filesOf(files)), (BatchImportSummary { 1, 2, 0, false }));
+    EXPECT_EQ(run(filesOf(files)), (BatchImportSummary { 1, 1, 2, true }));
     gate.setClosed(false);
-    EXPECT_EQ(capture.count(storageClosedLine), 2);
-    EXPECT_TRUE(capture.containsPart(QStringLiteral("[BatchImport] 2/3 FAILED (g2): ")));
+    EXPECT_EQ(started, (QList<int> { 1, 2 }));
+    EXPECT_EQ(capture.count(storageClosedLine), 1);
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[BatchImport] 2/4 FAILED (g2): ")));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[BatchImport] stopped before item 3: the storage was handed back to the device")));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[BatchImport] cancelled: 1 written, 1 failed, 2 skipped, ")));
     EXPECT_EQ(entriesOf("photo"), QStringList { QStringLiteral("g1.jpg") });
-    EXPECT_EQ(page->importErrorText(), QStringLiteral("2 image(s) could not be imported."));
+    EXPECT_EQ(page->importErrorText(),
+        QStringLiteral("The device storage isn't available right now. Please try again. "
+                       "3 image(s) could not be imported."));
     EXPECT_EQ(records().size(), 1);
     expectIdle();
+}
+
+// The device is unplugged during item 2: the batch stops before item 3 and the page says so.
+TEST_F(BatchImport, UnpluggingTheDeviceStopsTheBatch)
+{
+    QStringList files;
+    for (const char* name : { "u1", "u2", "u3", "u4", "u5" })
+        files.append(picture(QLatin1StringView(name) + QStringLiteral(".png")));
+    QList<int> started;
+    writer.setStep([&](int n) {
+        started.append(n);
+        if (n == 2)
+            device->unplug();
+    });
+    log::Capture capture;
+    const BatchImportSummary summary = run(filesOf(files));
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.skipped, 3);
+    EXPECT_EQ(started, (QList<int> { 1, 2 }));
+    EXPECT_TRUE(capture.contains(QStringLiteral("[BatchImport] stopped before item 3: the device is gone")))
+        << capture.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("[BatchImport] 3/5")));
+    EXPECT_TRUE(page->importErrorText().startsWith(QStringLiteral("The device was disconnected. ")))
+        << page->importErrorText().toStdString();
+    EXPECT_TRUE(page->importErrorText().endsWith(
+        QStringLiteral("%1 image(s) could not be imported.").arg(5 - summary.written)));
+    expectIdle();
+}
+
+// The data folder cannot take the history (here a file stands where its folder should be, which
+// stops root too): the photos still reach the device, the log says why each record was lost, and
+// the user hears of it once, not at every photo or every batch.
+TEST_F(BatchImport, AHistoryThatCannotBeWrittenIsToldOnce)
+{
+    const QString blocked = user.filePath(QStringLiteral("not-a-folder"));
+    userFile(QStringLiteral("not-a-folder"), "a file where the history's folder should be");
+    ImportHistoryStore unwritable(blocked);
+    page->setImportHistory(&unwritable);
+    QSignalSpy told(&presenter, &AppErrorPresenter::messageChanged);
+    log::Capture capture;
+    EXPECT_EQ(run(filesOf({ picture(QStringLiteral("h1.png")), picture(QStringLiteral("h2.png")) })),
+        (BatchImportSummary { 2, 0, 0, false }));
+    EXPECT_EQ(entriesOf("photo"), (QStringList { QStringLiteral("h1.jpg"), QStringLiteral("h2.jpg") }));
+    EXPECT_FALSE(page->hasImportError());
+    EXPECT_EQ(
+        capture.count(
+            QStringLiteral("[Import] history: cannot write %1/import_history.json: Not a directory").arg(blocked)),
+        2)
+        << capture.lines().join(u'\n').toStdString();
+    EXPECT_EQ(capture.count(QStringLiteral("[Import] history: cannot keep a copy at %1/originals/photo: the folder "
+                                           "cannot be made")
+                                .arg(blocked)),
+        2);
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_TRUE(presenter.messageText().startsWith(
+        QStringLiteral("The file is on the device, but Korvel could not save its import history")))
+        << presenter.messageText().toStdString();
+    EXPECT_TRUE(presenter.messageText().endsWith(QStringLiteral("Not a directory")))
+        << presenter.messageText().toStdString();
+
+    presenter.clear();
+    run(filesOf({ picture(QStringLiteral("h3.png")) }));
+    EXPECT_EQ(entriesOf("photo").size(), 3);
+    EXPECT_FALSE(presenter.hasMessage()) << "told once";
+    expectIdle();
+    page->setImportHistory(&history);
 }
 
 TEST_F(BatchImport, FailedItemsAreCountedWithTheirSizes)

@@ -450,18 +450,20 @@ TEST_F(ImportHistoryStoreTest, PrunesCopiesOlderThanADayAtFirstUse)
 TEST_F(ImportHistoryStoreTest, RunsOperationsInCallOrder)
 {
     ImportHistoryStore store(folder);
-    QList<test::Started<bool>> calls;
+    QList<std::function<bool()>> calls;
     for (int i = 0; i < 20; ++i) {
         auto one = import(QStringLiteral("%1.jpg").arg(i));
         one.originalData = QByteArray::number(i);
-        calls.append(test::start(store.recordImport(one)));
-        if (i % 3 == 0)
-            calls.append(test::start(store.removeRecords(QStringLiteral("%1.jpg").arg(i), QStringLiteral("photo"))));
+        calls.append([recorded = test::start(store.recordImport(one))] { return recorded.done(); });
+        if (i % 3 == 0) {
+            calls.append([removed = test::start(store.removeRecords(
+                              QStringLiteral("%1.jpg").arg(i), QStringLiteral("photo")))] { return removed.done(); });
+        }
     }
     auto listed = test::start(store.records());
     ASSERT_TRUE(test::waitUntil([&] { return listed.done(); }));
-    for (const auto& c : calls)
-        EXPECT_TRUE(c.done());
+    for (const auto& done : calls)
+        EXPECT_TRUE(done());
     QStringList names;
     for (const auto& r : listed.value())
         names.append(r.destinationName);

@@ -108,5 +108,33 @@ TEST_F(MediaIntakeView, TheBatchCardCountsAndCancelsOnce)
     EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
 }
 
+// The device is unplugged during the second photo of a batch: the card goes away without going on
+// through the rest, and the page's "Import Failed" dialog says why.
+TEST_F(MediaIntakeView, UnpluggingDuringABatchStopsItAndThePageSaysWhy)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+    QList<int> started;
+    SteppedMediaWriter writer;
+    const auto services = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
+        started.append(n);
+        if (n == 2)
+            device->unplug();
+    });
+    QSignalSpy ends(browser(), &MediaBrowserModel::batchImportFinished);
+    browser()->startBatchImport(pictures(4), volumePath + QStringLiteral("/photo"));
+    ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }));
+    EXPECT_EQ(started, (QList<int> { 1, 2 }));
+    EXPECT_EQ(ends[0][2].toInt(), 2) << "skipped";
+    ASSERT_TRUE(waitUntil([&] { return item("importFailedLayer")->isVisible(); }));
+    EXPECT_TRUE(browser()->importErrorText().startsWith(QStringLiteral("The device was disconnected. ")))
+        << browser()->importErrorText().toStdString();
+    picture(QStringLiteral("photos-batch-unplugged"));
+    EXPECT_TRUE(waitUntil([&] { return !item("busyOverlay")->isVisible(); }));
+    EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace korvel::test

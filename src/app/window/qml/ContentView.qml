@@ -23,7 +23,14 @@ Item {
         id: base
         objectName: "base"
         anchors.fill: parent
-        sourceComponent: root.model.isAuthenticated ? dashboard : signIn
+        sourceComponent: root.model.isRestoringSession ? restoring : root.model.isAuthenticated ? dashboard : signIn
+    }
+
+    Component {
+        id: restoring
+        Item {
+            objectName: "restoringSession"
+        }
     }
 
     Component {
