@@ -135,6 +135,9 @@ void StorageAccessCoordinator::detach()
     m_hid = nullptr;
     m_usb = nullptr;
     m_attached = false;
+    // The quit of the application that goes is over; the next one starts with none under way.
+    m_isTerminating = false;
+    m_abandonImports = false;
 }
 
 void StorageAccessCoordinator::attach(HIDDeviceManager& hid, USBDeviceManager& usb)
