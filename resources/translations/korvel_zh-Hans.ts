@@ -4,10 +4,6 @@
 <context>
     <name>AboutView</name>
     <message>
-        <source>About</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Software Version</source>
         <translation type="unfinished"></translation>
     </message>
@@ -79,6 +75,13 @@
     </message>
 </context>
 <context>
+    <name>AppAlerts</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AppErrorDialog</name>
     <message>
         <source>OK</source>
@@ -117,10 +120,17 @@
     <name>DeleteConfirmationDialog</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">删除</translation>
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWriteGate</name>
+    <message>
+        <source>The device storage isn&apos;t available right now. Please try again.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -140,10 +150,6 @@
 </context>
 <context>
     <name>FeedbackDashboardView</name>
-    <message>
-        <source>Feedback</source>
-        <translation>反馈</translation>
-    </message>
     <message>
         <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
         <translation>您的反馈有助于我们改进产品。请尽可能详细地描述，我们会认真查看每一条反馈。</translation>
@@ -375,10 +381,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The operation was cancelled.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -413,6 +415,12 @@
     <message>
         <source>The device didn&apos;t restart after the update.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files couldn&apos;t be copied to the device.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -856,7 +864,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
         <source>Could not open the source file.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -880,13 +887,15 @@
         <source>From Files</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n image(s) could not be imported.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>
-    <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>These files will be permanently removed from the device.</source>
         <translation type="unfinished"></translation>
@@ -907,9 +916,17 @@
         <source>This name is too long.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n file(s) could not be deleted.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n items?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1036,7 +1053,7 @@
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">删除</translation>
     </message>
 </context>
 <context>
@@ -1066,7 +1083,7 @@
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">重试</translation>
     </message>
 </context>
 <context>
@@ -1276,16 +1293,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Shows on the device after you leave this page.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items added</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1319,17 +1338,13 @@
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">关闭</translation>
     </message>
 </context>
 <context>
     <name>ThemeView</name>
     <message>
         <source>Connect the ombrix device to change the theme.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Theme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1349,6 +1364,33 @@
     <name>ThemeViewModel</name>
     <message>
         <source>Couldn&apos;t change the theme. Please check the device connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>USBDeviceManager</name>
+    <message>
+        <source>Format command failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No device connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read disk information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device did not remount after formatting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The disk is not the device&apos;s storage; it was not erased.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An erase of the device storage is already running.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1433,10 +1475,6 @@
         <source>Connect the ombrix device to manage world time.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>korvel::AboutModel</name>
@@ -1481,6 +1519,13 @@
     </message>
     <message>
         <source>The new passwords do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppLaunchDelegate</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1571,6 +1616,29 @@
     </message>
     <message>
         <source>Passwords do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korvel::StorageAccessCoordinator</name>
+    <message>
+        <source>A device update or recovery is in progress. Please wait until it finishes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished">退出</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An import is in progress. Quit anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -21,8 +21,7 @@ bool install(const AppLanguage& language)
         QCoreApplication::removeTranslator(g_installed);
         delete g_installed;
     }
-    if (language.code == AppLanguage::english().code)
-        return true;
+    // English needs its table too: it holds the singular and plural of counted texts.
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(resourcePath(language.code))) {
         delete translator;

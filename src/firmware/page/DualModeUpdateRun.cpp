@@ -101,8 +101,10 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     }
 
     // 2. Cmd03.
-    const QString noResponse = FirmwareViewText::pageText("The device didn't respond to the update command.");
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Switching to OTA mode..."));
+    const QString noResponse = FirmwareViewText::pageText(
+        QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't respond to the update command."));
+    p->setFirmwareUpdatePhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Switching to OTA mode...")));
     log(QStringLiteral("sending Cmd03 (dual mode)"));
     auto announcing = sendCommand(HIDCmd::code::firmwareUpdate, HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA (dual mode)"));
     const auto announced = co_await std::move(announcing);
@@ -126,7 +128,9 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     const auto mountPath = usb ? usb->mountPath() : std::nullopt;
     const auto pinned = mountPath ? PinnedVolume::take(*mountPath, services.mountProbe) : std::nullopt;
     if (!pinned) {
-        auto aborting = abort(FirmwareViewText::pageText("The device storage isn't available."), std::nullopt);
+        auto aborting = abort(FirmwareViewText::pageText(
+                                  QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage isn't available.")),
+            std::nullopt);
         co_await std::move(aborting);
         co_return;
     }
@@ -148,15 +152,16 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         co_return;
     if (space.have < space.need) {
         auto aborting
-            = abort(FirmwareViewText::pageText(
-                        "Not enough space on the device for the update. Delete some photos or videos and try again."),
+            = abort(FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+                        "Not enough space on the device for the update. Delete some photos or videos and try again.")),
                 std::nullopt);
         co_await std::move(aborting);
         co_return;
     }
 
     // 5. Copy and flush.
-    const QString copying = FirmwareViewText::pageText("Copying files to device...");
+    const QString copying
+        = FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device..."));
     p->setFirmwareUpdatePhase(copying);
     auto counting = [volume, lang = update.languagePack.directory] {
         if (volume.isPresent())
@@ -187,7 +192,8 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     if (!copied) {
         failure = CopyFailure { copied.error().description() };
     } else {
-        p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Finishing update..."));
+        p->setFirmwareUpdatePhase(
+            FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Finishing update...")));
         auto flushing = [volume, flush = services.flushVolume]() -> std::optional<QString> {
             if (!volume.isPresent())
                 return UpdateCopyError::of(UpdateCopyError::Code::volumeGone).description();
@@ -227,16 +233,17 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
         }
         if (present) {
             log(QStringLiteral("FAILED (U2): copy failed, storage still there"));
-            auto aborting = abort(
-                FirmwareViewText::pageText("Failed to copy the update to the device.") + QStringLiteral(" (U2)"),
+            auto aborting = abort(FirmwareViewText::pageText(QT_TRANSLATE_NOOP(
+                                      "FirmwareDashboardView", "Failed to copy the update to the device."))
+                    + QStringLiteral(" (U2)"),
                 volume);
             co_await std::move(aborting);
         } else {
             log(QStringLiteral("FAILED (U3): %1 is gone, HID still up").arg(root));
-            auto aborting
-                = abort(FirmwareViewText::pageText("The device storage became unavailable while copying the update.")
-                        + QStringLiteral(" (U3)"),
-                    std::nullopt);
+            auto aborting = abort(FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+                                      "The device storage became unavailable while copying the update."))
+                    + QStringLiteral(" (U3)"),
+                std::nullopt);
             co_await std::move(aborting);
         }
         co_return;
@@ -293,7 +300,8 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     if (!reported) {
         log(QStringLiteral("device did not reconnect over HID within 180s (hid.isConnected=%1)")
                 .arg(log::boolText(hid && hid->isConnected())));
-        const QString message = FirmwareViewText::pageText("The device didn't restart after the update.");
+        const QString message = FirmwareViewText::pageText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't restart after the update."));
         log(QStringLiteral("FAILED: ") + message);
         fail(message);
         closeOperation(false);
@@ -301,7 +309,8 @@ QCoro::Task<> DualModeUpdateRun::run(QPointer<FirmwareDashboardModel> page, Prep
     }
     log(QStringLiteral("device reconnected reporting %1, expected %2").arg(*reported, update.info.version));
     if (!isSameFirmwareVersion(*reported, update.info.version)) {
-        const QString message = FirmwareViewText::pageText("The device reports firmware %1 after the update, not %2.")
+        const QString message = FirmwareViewText::pageText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device reports firmware %1 after the update, not %2."))
                                     .arg(*reported, update.info.version);
         log(QStringLiteral("FAILED: ") + message);
         fail(message);

@@ -91,25 +91,28 @@ struct FirmwareDashboardModel::RecoveryFiles {
 
 QString FirmwareDashboardModel::recoveryDisconnectedMessage()
 {
-    return FirmwareViewText::pageText(
-               "The device was disconnected during recovery. Please reconnect it and run Recovery again.")
+    return FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+               "The device was disconnected during recovery. Please reconnect it and run Recovery again."))
         + QStringLiteral(" (R1)");
 }
 
 QString FirmwareDashboardModel::recoveryFormatFailedMessage()
 {
-    return FirmwareViewText::pageText("Couldn't format the device storage.") + QStringLiteral(" (R2)");
+    return FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Couldn't format the device storage."))
+        + QStringLiteral(" (R2)");
 }
 
 QString FirmwareDashboardModel::recoveryStorageNotBackMessage()
 {
-    return FirmwareViewText::pageText("The device storage didn't come back after formatting.")
+    return FirmwareViewText::pageText(
+               QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage didn't come back after formatting."))
         + QStringLiteral(" (R3)");
 }
 
 QString FirmwareDashboardModel::recoveryStorageLostMessage()
 {
-    return FirmwareViewText::pageText("The device storage became unavailable while copying files.")
+    return FirmwareViewText::pageText(
+               QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage became unavailable while copying files."))
         + QStringLiteral(" (R4)");
 }
 
@@ -125,7 +128,9 @@ QString FirmwareDashboardModel::formatFailureMessage(const FormatError& error)
 
 QString FirmwareDashboardModel::recoveryTitle() const
 {
-    return m_recoveryPhase.isEmpty() ? FirmwareViewText::pageText("Recovery in progress...") : m_recoveryPhase;
+    return m_recoveryPhase.isEmpty()
+        ? FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Recovery in progress..."))
+        : m_recoveryPhase;
 }
 
 void FirmwareDashboardModel::setRecoveryPhase(const QString& phase)
@@ -246,11 +251,12 @@ QCoro::Task<> FirmwareDashboardModel::recoverySteps(
     // The version the device runs now chooses the language pack and the path.
     const QString version = m_hid ? m_hid->firmwareVersion().value_or(QString()) : QString();
     if (version.isEmpty()) {
-        failBeforeDevice(FirmwareViewText::pageText("Could not determine device firmware version."));
+        failBeforeDevice(FirmwareViewText::pageText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "Could not determine device firmware version.")));
         co_return;
     }
 
-    setRecoveryPhase(FirmwareViewText::pageText("Connecting to server..."));
+    setRecoveryPhase(FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Connecting to server...")));
     bool reachable = false;
     if (services.client) {
         auto asking = services.client->isServerReachable();
@@ -266,15 +272,16 @@ QCoro::Task<> FirmwareDashboardModel::recoverySteps(
             runFolder = *made;
     }
     if (!runFolder) {
-        failBeforeDevice(FirmwareViewText::pageText(
-            "Cannot connect to the server. Please check your internet connection and try again."));
+        failBeforeDevice(FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+            "Cannot connect to the server. Please check your internet connection and try again.")));
         co_return;
     }
     files->runFolder = *runFolder;
 
     // The language pack of the firmware the device runs now.
     setRecoveryProgress(0.02);
-    setRecoveryPhase(FirmwareViewText::pageText("Downloading language pack..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Downloading language pack...")));
     const QString packFolder = *runFolder + QStringLiteral("/qrt4410_recovery_lang");
     RecoveryData::removeQuietly(packFolder);
     FirmwareLanguagePackSource source(*services.client, token);
@@ -296,9 +303,10 @@ QCoro::Task<> FirmwareDashboardModel::recoverySteps(
         using Code = LanguagePackInstaller::Failure::Code;
         const auto& failure = prepared.error();
         logRecoveryRun(QStringLiteral("language pack failed: ") + failure.description());
-        failBeforeDevice(failure.code == Code::download
-                ? FirmwareViewText::pageText("Failed to download language pack.")
-                : failure.code == Code::extract ? FirmwareViewText::pageText("Failed to extract language pack.")
+        failBeforeDevice(failure.code == Code::download ? FirmwareViewText::pageText(
+                             QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download language pack."))
+                : failure.code == Code::extract ? FirmwareViewText::pageText(
+                      QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract language pack."))
                                                 : failure.description());
         co_return;
     }
@@ -336,22 +344,25 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
 {
     QPointer<FirmwareDashboardModel> self(this);
     FirmwareAPIClient* client = m_services.client;
-    setRecoveryPhase(FirmwareViewText::pageText("Fetching recovery data info..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Fetching recovery data info...")));
     auto looking = client->latestMetadata();
     const auto metadata = co_await std::move(looking);
     if (!self)
         co_return std::unexpected(QString());
     if (!metadata) {
         logRecoveryRun(QStringLiteral("latestMetadata error: ") + metadata.error().description());
-        co_return std::unexpected(
-            FirmwareViewText::pageText("Failed to fetch recovery data info: ") + metadata.error().description());
+        co_return std::unexpected(FirmwareViewText::pageText(QT_TRANSLATE_NOOP(
+                                      "FirmwareDashboardView", "Failed to fetch recovery data info: "))
+            + metadata.error().description());
     }
     logRecoveryRun(QStringLiteral("metadata: id=%1 version=%2 file=%3")
                        .arg(metadata->id)
                        .arg(log::outside(metadata->version), log::outside(metadata->filename)));
 
     setRecoveryProgress(0.16);
-    setRecoveryPhase(FirmwareViewText::pageText("Downloading recovery data..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Downloading recovery data...")));
     auto progress = recoveryProgressReporter(0.16, 0.1);
     auto downloading = client->downloadMetadata(metadata->id, progress, token);
     const auto archive = co_await std::move(downloading);
@@ -362,7 +373,8 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
     }
     if (!archive) {
         logRecoveryRun(QStringLiteral("downloadMetadata error: ") + archive.error().description());
-        co_return std::unexpected(FirmwareViewText::pageText("Failed to download recovery data."));
+        co_return std::unexpected(FirmwareViewText::pageText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download recovery data.")));
     }
     logRecoveryRun(QStringLiteral("downloaded zip to: ") + *archive);
     ++m_recoveryEpoch; // late download reports change nothing now
@@ -370,7 +382,8 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
 
     const QString folder = runFolder + QStringLiteral("/qrt4410_recovery_data_%1").arg(metadata->id);
     RecoveryData::removeQuietly(folder);
-    setRecoveryPhase(FirmwareViewText::pageText("Extracting recovery data..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Extracting recovery data...")));
     auto unpack = [archive = *archive, folder] {
         auto unpacked = unzipArchive(archive, folder);
         QFile::remove(archive);
@@ -380,7 +393,9 @@ QCoro::Task<std::expected<QString, QString>> FirmwareDashboardModel::fetchRecove
     if (!unpacked) {
         logRecoveryRun(QStringLiteral("unzip error: ") + unpacked.error().description());
         RecoveryData::removeQuietly(folder);
-        co_return std::unexpected(self ? FirmwareViewText::pageText("Failed to extract recovery data.") : QString());
+        co_return std::unexpected(self ? FirmwareViewText::pageText(
+                                      QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract recovery data."))
+                                       : QString());
     }
     logRecoveryRun(QStringLiteral("unzipped to: ") + folder);
     co_return folder;
@@ -390,7 +405,7 @@ QCoro::Task<std::expected<void, FormatError>> FirmwareDashboardModel::formatStor
     std::shared_ptr<HIDDropMonitor> monitor)
 {
     QPointer<FirmwareDashboardModel> self(this);
-    setRecoveryPhase(FirmwareViewText::pageText("Formatting storage..."));
+    setRecoveryPhase(FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Formatting storage...")));
     std::optional<FormatError> previous;
     for (int attempt = 1; attempt <= recoveryFormatAttempts; ++attempt) {
         if (monitor && monitor->isTripped())
@@ -411,7 +426,8 @@ QCoro::Task<std::expected<void, FormatError>> FirmwareDashboardModel::formatStor
         if (error.code == FormatError::Code::remountFailed || attempt == recoveryFormatAttempts)
             co_return std::unexpected(error);
         previous = error;
-        setRecoveryPhase(FirmwareViewText::pageText("Formatting storage... (retry %1/%2)")
+        setRecoveryPhase(FirmwareViewText::pageText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "Formatting storage... (retry %1/%2)"))
                              .arg(attempt)
                              .arg(recoveryFormatAttempts - 1));
         co_await sleepFor(std::chrono::milliseconds(800));
@@ -479,7 +495,8 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
     const auto volume = m_recoveryVolume;
     const std::function<bool()> stop
         = [shouldStop, volume] { return (shouldStop && shouldStop()) || (volume && !volume->isPresent()); };
-    setRecoveryPhase(FirmwareViewText::pageText("Copying files to device..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device...")));
     if (!volume || volume->isPresent())
         LanguagePackInstaller::removeDoneMarker(mountPoint);
 
@@ -489,7 +506,8 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
         const int languageFiles = co_await runBlocking(std::move(count));
         if (!self)
             co_return QString();
-        dataProgress = [report = recoveryCopyReporter(FirmwareViewText::pageText("Copying files to device...")),
+        dataProgress = [report = recoveryCopyReporter(FirmwareViewText::pageText(
+                            QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device..."))),
                            languageFiles](int done, int total) { report(done, total + languageFiles); };
     }
     auto copy = [recoveryData, mountPoint, dataProgress, stop] {
@@ -506,10 +524,12 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
 
     if (!dualMode)
         setRecoveryProgress(0.99);
-    setRecoveryPhase(FirmwareViewText::pageText("Copying language files..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files...")));
     LanguagePackInstaller::StepProgress languageProgress;
     if (dualMode) {
-        languageProgress = [report = recoveryCopyReporter(FirmwareViewText::pageText("Copying language files...")),
+        languageProgress = [report = recoveryCopyReporter(FirmwareViewText::pageText(
+                                QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files..."))),
                                offset](int done, int total) { report(offset + done, offset + total); };
     } else {
         const quint64 epoch = m_recoveryEpoch;
@@ -518,8 +538,10 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
                 QCoreApplication::instance(),
                 [self, epoch, done, total] {
                     if (self && self->m_recoveryEpoch == epoch)
-                        self->setRecoveryPhase(
-                            FirmwareViewText::pageText("Copying language files... (%1/%2)").arg(done).arg(total));
+                        self->setRecoveryPhase(FirmwareViewText::pageText(
+                            QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files... (%1/%2)"))
+                                                   .arg(done)
+                                                   .arg(total));
                 },
                 Qt::QueuedConnection);
         };
@@ -542,7 +564,8 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
     if (!installed)
         co_return stepFailed(installed.error());
 
-    setRecoveryPhase(FirmwareViewText::pageText("Finishing writing to device..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Finishing writing to device...")));
     auto finish = [environment, mountPoint, dualMode, volume]() -> std::expected<void, std::error_code> {
         if (volume && !volume->isPresent())
             return std::unexpected(std::make_error_code(std::errc::no_such_device));
@@ -568,11 +591,13 @@ QCoro::Task<std::optional<QString>> FirmwareDashboardModel::copyRecoveryPayload(
 QCoro::Task<> FirmwareDashboardModel::runLegacyRecovery(QString recoveryData, PreparedLanguagePack pack)
 {
     QPointer<FirmwareDashboardModel> self(this);
-    setRecoveryPhase(FirmwareViewText::pageText("Sending recovery command..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Sending recovery command...")));
     if (m_hid)
         (void)m_hid->sendRaw(frame(HIDCmd::Cmd04), QStringLiteral("Cmd04 recovery"));
     setRecoveryProgress(0.3);
-    setRecoveryPhase(FirmwareViewText::pageText("Waiting for device to mount..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Waiting for device to mount...")));
 
     for (int pauses = 0; !(m_usb && m_usb->mountPath()) && pauses < recoveryMountPauses; ++pauses) {
         co_await sleepFor(std::chrono::milliseconds(800));
@@ -583,7 +608,8 @@ QCoro::Task<> FirmwareDashboardModel::runLegacyRecovery(QString recoveryData, Pr
     if (!(m_usb && m_usb->mountPath())) {
         endRecoveryProgress();
         setRecoveryResult(false,
-            FirmwareViewText::pageText("Device did not mount after recovery command. Please reconnect and try again."));
+            FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+                "Device did not mount after recovery command. Please reconnect and try again.")));
         co_return;
     }
 
@@ -707,7 +733,8 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
     // Every device-side failure tells the device that recovery is over.
     std::optional<QString> failure;
 
-    setRecoveryPhase(FirmwareViewText::pageText("Sending recovery command..."));
+    setRecoveryPhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Sending recovery command...")));
     std::expected<void, StorageCommandError> entered = std::unexpected(StorageCommandError::notConnected());
     if (m_hid) {
         auto sending = m_hid->sendStorageCommand(
@@ -720,7 +747,8 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         co_return;
     if (!entered) {
         logRecoveryRun(QStringLiteral("Cmd04 failed: ") + entered.error().description());
-        failure = FirmwareViewText::pageText("The device didn't respond to the recovery command.");
+        failure = FirmwareViewText::pageText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't respond to the recovery command."));
     }
 
     std::optional<QString> mountPoint;
@@ -787,7 +815,7 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         co_return;
     }
 
-    setRecoveryPhase(FirmwareViewText::pageText("Finishing recovery..."));
+    setRecoveryPhase(FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Finishing recovery...")));
     // The device may restart once it has taken its volume back: that drop is not a failure.
     if (m_hidDropMonitor == monitor)
         m_hidDropMonitor.reset();
@@ -805,7 +833,9 @@ QCoro::Task<> FirmwareDashboardModel::runDualModeRecovery(
         co_return;
     }
     endRecoveryProgress();
-    setRecoveryResult(false, FirmwareViewText::pageText("The device didn't confirm that recovery finished."));
+    setRecoveryResult(false,
+        FirmwareViewText::pageText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't confirm that recovery finished.")));
     end(false, timedOut);
 }
 

@@ -44,7 +44,8 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     // 1. The device leaves HID on purpose from here on: a drop no longer stops the run.
     if (p->m_hidDropMonitor == monitor)
         p->m_hidDropMonitor.reset();
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Switching to OTA mode..."));
+    p->setFirmwareUpdatePhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Switching to OTA mode...")));
 
     if (hid && hid->isConnected()) {
         hid->clearFirmwareVersion();
@@ -70,7 +71,8 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
         co_return;
     }
     const PinnedVolume volume = *pinned;
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Copying files to device..."));
+    p->setFirmwareUpdatePhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device...")));
     p->setFirmwareUpdateProgress(0.88);
     log(QStringLiteral("storage mounted at ") + volume.root());
 
@@ -133,7 +135,8 @@ QCoro::Task<> LegacyOTAUpdateRun::run(QPointer<FirmwareDashboardModel> page, Pre
     }
 
     // 5. The device flashes and comes back over HID.
-    p->setFirmwareUpdatePhase(FirmwareViewText::pageText("Finishing update..."));
+    p->setFirmwareUpdatePhase(
+        FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Finishing update...")));
     log(QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID"));
     bool unmounted = false;
     const auto noteUnmount = [&] {

@@ -338,9 +338,8 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
     importing.release();
     if (self) {
         if (summary.failed > 0)
-            self->setImportError(
-                intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "%1 image(s) could not be imported."))
-                    .arg(summary.failed));
+            self->setImportError(QCoreApplication::translate(
+                "MediaBrowserView", "%n image(s) could not be imported.", nullptr, int(summary.failed)));
         Q_EMIT self->batchImportFinished(summary.written, summary.failed, summary.skipped);
     }
     co_return summary;
