@@ -55,6 +55,8 @@ TEST(AppTranslations, CountsTakeTheLanguagesPluralForms)
         { "en", "SyncCompleteCard", "%n items added", 12, "12 items added" },
         { "en", "FirmwareDashboardView", "%n files couldn't be copied to the device.", 1,
             "1 file couldn't be copied to the device." },
+        { "de", "MediaGridView", "Delete %n items?", 1, "%n Objekt löschen?" },
+        { "de", "MediaGridView", "Delete %n items?", 5, "%n Objekte löschen?" },
     };
     for (const auto& c : cases) {
         const auto language = std::ranges::find(
