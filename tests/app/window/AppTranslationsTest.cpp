@@ -57,6 +57,9 @@ TEST(AppTranslations, CountsTakeTheLanguagesPluralForms)
             "1 file couldn't be copied to the device." },
         { "de", "MediaGridView", "Delete %n items?", 1, "%n Objekt löschen?" },
         { "de", "MediaGridView", "Delete %n items?", 5, "%n Objekte löschen?" },
+        // French counts 0 and 1 in the singular.
+        { "fr", "MediaGridView", "Delete %n items?", 0, "Supprimer %n élément\u00a0?" },
+        { "fr", "MediaGridView", "Delete %n items?", 2, "Supprimer %n éléments\u00a0?" },
     };
     for (const auto& c : cases) {
         const auto language = std::ranges::find(
