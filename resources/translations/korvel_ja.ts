@@ -78,7 +78,7 @@
     <name>AppAlerts</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -131,7 +131,7 @@
     <name>DeviceWriteGate</name>
     <message>
         <source>The device storage isn&apos;t available right now. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>現在、デバイスのストレージを利用できません。もう一度お試しください。</translation>
     </message>
 </context>
 <context>
@@ -418,8 +418,8 @@
     </message>
     <message numerus="yes">
         <source>%n files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 個のファイルをデバイスにコピーできませんでした。</numerusform>
         </translation>
     </message>
 </context>
@@ -865,7 +865,7 @@
     </message>
     <message>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>元のファイルを開けませんでした。</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
@@ -889,8 +889,8 @@
     </message>
     <message numerus="yes">
         <source>%n image(s) could not be imported.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 枚の画像を読み込めませんでした。</numerusform>
         </translation>
     </message>
 </context>
@@ -918,14 +918,14 @@
     </message>
     <message numerus="yes">
         <source>%n file(s) could not be deleted.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 個のファイルを削除できませんでした。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %n items?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 個の項目を削除しますか？</numerusform>
         </translation>
     </message>
 </context>
@@ -1302,8 +1302,8 @@
     </message>
     <message numerus="yes">
         <source>%n items added</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n 個の項目を追加しました</numerusform>
         </translation>
     </message>
 </context>
@@ -1371,27 +1371,27 @@
     <name>USBDeviceManager</name>
     <message>
         <source>Format command failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>フォーマットコマンドが失敗しました。</translation>
     </message>
     <message>
         <source>No device connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスが接続されていません。</translation>
     </message>
     <message>
         <source>Could not read disk information.</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスク情報を読み取れませんでした。</translation>
     </message>
     <message>
         <source>Device did not remount after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>フォーマット後にデバイスが再マウントされませんでした。</translation>
     </message>
     <message>
         <source>The disk is not the device&apos;s storage; it was not erased.</source>
-        <translation type="unfinished"></translation>
+        <translation>このディスクはデバイスのストレージではないため、消去しませんでした。</translation>
     </message>
     <message>
         <source>An erase of the device storage is already running.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのストレージはすでに消去中です。</translation>
     </message>
 </context>
 <context>
@@ -1526,7 +1526,7 @@
     <name>korvel::AppLaunchDelegate</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished">Korvel を再起動できませんでした。</translation>
+        <translation>Korvel を再起動できませんでした。</translation>
     </message>
 </context>
 <context>
@@ -1623,23 +1623,23 @@
     <name>korvel::StorageAccessCoordinator</name>
     <message>
         <source>A device update or recovery is in progress. Please wait until it finishes.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのアップデートまたはリカバリーが進行中です。終了するまでお待ちください。</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">終了</translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>An import is in progress. Quit anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>読み込み中です。このまま終了しますか？</translation>
     </message>
     <message>
         <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>今終了すると、読み込み中のファイルはデバイスに保存されません。</translation>
     </message>
 </context>
 <context>

@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
     <message>
         <source>OK</source>
@@ -78,7 +78,7 @@
     <name>AppAlerts</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>확인</translation>
     </message>
 </context>
 <context>
@@ -113,7 +113,7 @@
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
 </context>
 <context>
@@ -124,14 +124,14 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
 </context>
 <context>
     <name>DeviceWriteGate</name>
     <message>
         <source>The device storage isn&apos;t available right now. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>지금은 기기 저장 공간을 사용할 수 없습니다. 다시 시도해 주세요.</translation>
     </message>
 </context>
 <context>
@@ -418,8 +418,8 @@
     </message>
     <message numerus="yes">
         <source>%n files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>파일 %n개를 기기에 복사하지 못했습니다.</numerusform>
         </translation>
     </message>
 </context>
@@ -449,7 +449,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
     <message>
         <source>Update</source>
@@ -701,7 +701,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
 </context>
 <context>
@@ -712,7 +712,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -865,7 +865,7 @@
     </message>
     <message>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>원본 파일을 열 수 없습니다.</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
@@ -889,8 +889,8 @@
     </message>
     <message numerus="yes">
         <source>%n image(s) could not be imported.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>이미지 %n개를 가져오지 못했습니다.</numerusform>
         </translation>
     </message>
 </context>
@@ -918,14 +918,14 @@
     </message>
     <message numerus="yes">
         <source>%n file(s) could not be deleted.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>파일 %n개를 삭제하지 못했습니다.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %n items?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>항목 %n개를 삭제하시겠습니까?</numerusform>
         </translation>
     </message>
 </context>
@@ -1030,7 +1030,7 @@
     <name>PhotoEditView</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1102,7 +1102,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1220,7 +1220,7 @@
     <name>SoftwareDialog</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
     <message>
         <source>Already the latest software.</source>
@@ -1302,8 +1302,8 @@
     </message>
     <message numerus="yes">
         <source>%n items added</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>항목 %n개 추가됨</numerusform>
         </translation>
     </message>
 </context>
@@ -1353,7 +1353,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">취소</translation>
     </message>
     <message>
         <source>Save</source>
@@ -1371,27 +1371,27 @@
     <name>USBDeviceManager</name>
     <message>
         <source>Format command failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>포맷 명령이 실패했습니다.</translation>
     </message>
     <message>
         <source>No device connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>연결된 기기가 없습니다.</translation>
     </message>
     <message>
         <source>Could not read disk information.</source>
-        <translation type="unfinished"></translation>
+        <translation>디스크 정보를 읽을 수 없습니다.</translation>
     </message>
     <message>
         <source>Device did not remount after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>포맷 후 기기가 다시 마운트되지 않았습니다.</translation>
     </message>
     <message>
         <source>The disk is not the device&apos;s storage; it was not erased.</source>
-        <translation type="unfinished"></translation>
+        <translation>이 디스크는 기기 저장 공간이 아니므로 지우지 않았습니다.</translation>
     </message>
     <message>
         <source>An erase of the device storage is already running.</source>
-        <translation type="unfinished"></translation>
+        <translation>기기 저장 공간을 이미 지우는 중입니다.</translation>
     </message>
 </context>
 <context>
@@ -1526,14 +1526,14 @@
     <name>korvel::AppLaunchDelegate</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel을 다시 시작할 수 없습니다.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateInstaller</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Korvel을 다시 시작할 수 없습니다.</translation>
     </message>
 </context>
 <context>
@@ -1623,23 +1623,23 @@
     <name>korvel::StorageAccessCoordinator</name>
     <message>
         <source>A device update or recovery is in progress. Please wait until it finishes.</source>
-        <translation type="unfinished"></translation>
+        <translation>기기 업데이트 또는 복구가 진행 중입니다. 끝날 때까지 기다려 주세요.</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">종료</translation>
+        <translation>종료</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>취소</translation>
     </message>
     <message>
         <source>An import is in progress. Quit anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>가져오기가 진행 중입니다. 그래도 종료하시겠습니까?</translation>
     </message>
     <message>
         <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>지금 종료하면 가져오는 중인 파일이 기기에 저장되지 않습니다.</translation>
     </message>
 </context>
 <context>

@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>OK</source>
@@ -78,7 +78,7 @@
     <name>AppAlerts</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -113,7 +113,7 @@
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
 </context>
 <context>
@@ -124,14 +124,14 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
 </context>
 <context>
     <name>DeviceWriteGate</name>
     <message>
         <source>The device storage isn&apos;t available right now. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>设备存储空间暂时不可用。请重试。</translation>
     </message>
 </context>
 <context>
@@ -418,8 +418,8 @@
     </message>
     <message numerus="yes">
         <source>%n files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>有 %n 个文件无法拷贝到设备。</numerusform>
         </translation>
     </message>
 </context>
@@ -449,7 +449,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Update</source>
@@ -701,7 +701,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
 </context>
 <context>
@@ -712,7 +712,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -865,7 +865,7 @@
     </message>
     <message>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开源文件。</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
@@ -889,8 +889,8 @@
     </message>
     <message numerus="yes">
         <source>%n image(s) could not be imported.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>有 %n 张图片无法导入。</numerusform>
         </translation>
     </message>
 </context>
@@ -918,14 +918,14 @@
     </message>
     <message numerus="yes">
         <source>%n file(s) could not be deleted.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>有 %n 个文件无法删除。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %n items?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>要删除 %n 个项目吗？</numerusform>
         </translation>
     </message>
 </context>
@@ -1030,7 +1030,7 @@
     <name>PhotoEditView</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1102,7 +1102,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1220,7 +1220,7 @@
     <name>SoftwareDialog</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Already the latest software.</source>
@@ -1302,8 +1302,8 @@
     </message>
     <message numerus="yes">
         <source>%n items added</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>已添加 %n 个项目</numerusform>
         </translation>
     </message>
 </context>
@@ -1353,7 +1353,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Save</source>
@@ -1371,27 +1371,27 @@
     <name>USBDeviceManager</name>
     <message>
         <source>Format command failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>格式化命令失败。</translation>
     </message>
     <message>
         <source>No device connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>未连接设备。</translation>
     </message>
     <message>
         <source>Could not read disk information.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取磁盘信息。</translation>
     </message>
     <message>
         <source>Device did not remount after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>格式化后设备未重新装载。</translation>
     </message>
     <message>
         <source>The disk is not the device&apos;s storage; it was not erased.</source>
-        <translation type="unfinished"></translation>
+        <translation>此磁盘不是设备的存储空间，未将其抹掉。</translation>
     </message>
     <message>
         <source>An erase of the device storage is already running.</source>
-        <translation type="unfinished"></translation>
+        <translation>设备存储空间已在抹掉中。</translation>
     </message>
 </context>
 <context>
@@ -1526,14 +1526,14 @@
     <name>korvel::AppLaunchDelegate</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法重新启动 Korvel。</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateInstaller</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">无法重新启动 Korvel。</translation>
     </message>
 </context>
 <context>
@@ -1623,23 +1623,23 @@
     <name>korvel::StorageAccessCoordinator</name>
     <message>
         <source>A device update or recovery is in progress. Please wait until it finishes.</source>
-        <translation type="unfinished"></translation>
+        <translation>设备正在更新或恢复。请等待其完成。</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">退出</translation>
+        <translation>退出</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>An import is in progress. Quit anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>正在导入。仍要退出吗？</translation>
     </message>
     <message>
         <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>如果现在退出，正在导入的文件将不会存储到设备上。</translation>
     </message>
 </context>
 <context>

@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>OK</source>
@@ -78,7 +78,7 @@
     <name>AppAlerts</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
@@ -113,7 +113,7 @@
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
 </context>
 <context>
@@ -124,14 +124,14 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
 </context>
 <context>
     <name>DeviceWriteGate</name>
     <message>
         <source>The device storage isn&apos;t available right now. Please try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>裝置儲存空間暫時無法使用。請再試一次。</translation>
     </message>
 </context>
 <context>
@@ -418,8 +418,8 @@
     </message>
     <message numerus="yes">
         <source>%n files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>有 %n 個檔案無法拷貝到裝置。</numerusform>
         </translation>
     </message>
 </context>
@@ -449,7 +449,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Update</source>
@@ -701,7 +701,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
 </context>
 <context>
@@ -712,7 +712,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -865,7 +865,7 @@
     </message>
     <message>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>無法打開來源檔案。</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
@@ -889,8 +889,8 @@
     </message>
     <message numerus="yes">
         <source>%n image(s) could not be imported.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>有 %n 張影像無法匯入。</numerusform>
         </translation>
     </message>
 </context>
@@ -918,14 +918,14 @@
     </message>
     <message numerus="yes">
         <source>%n file(s) could not be deleted.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>有 %n 個檔案無法刪除。</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Delete %n items?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>要刪除 %n 個項目嗎？</numerusform>
         </translation>
     </message>
 </context>
@@ -1030,7 +1030,7 @@
     <name>PhotoEditView</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1102,7 +1102,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Confirm</source>
@@ -1220,7 +1220,7 @@
     <name>SoftwareDialog</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Already the latest software.</source>
@@ -1302,8 +1302,8 @@
     </message>
     <message numerus="yes">
         <source>%n items added</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>已加入 %n 個項目</numerusform>
         </translation>
     </message>
 </context>
@@ -1353,7 +1353,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">取消</translation>
     </message>
     <message>
         <source>Save</source>
@@ -1371,27 +1371,27 @@
     <name>USBDeviceManager</name>
     <message>
         <source>Format command failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>格式化指令失敗。</translation>
     </message>
     <message>
         <source>No device connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>未連接裝置。</translation>
     </message>
     <message>
         <source>Could not read disk information.</source>
-        <translation type="unfinished"></translation>
+        <translation>無法讀取磁碟資訊。</translation>
     </message>
     <message>
         <source>Device did not remount after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>格式化後裝置未重新掛載。</translation>
     </message>
     <message>
         <source>The disk is not the device&apos;s storage; it was not erased.</source>
-        <translation type="unfinished"></translation>
+        <translation>此磁碟不是裝置的儲存空間，未將其清除。</translation>
     </message>
     <message>
         <source>An erase of the device storage is already running.</source>
-        <translation type="unfinished"></translation>
+        <translation>已在清除裝置儲存空間。</translation>
     </message>
 </context>
 <context>
@@ -1526,14 +1526,14 @@
     <name>korvel::AppLaunchDelegate</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>無法重新啟動 Korvel。</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateInstaller</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">無法重新啟動 Korvel。</translation>
     </message>
 </context>
 <context>
@@ -1623,23 +1623,23 @@
     <name>korvel::StorageAccessCoordinator</name>
     <message>
         <source>A device update or recovery is in progress. Please wait until it finishes.</source>
-        <translation type="unfinished"></translation>
+        <translation>裝置正在更新或復原。請等候完成。</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">結束</translation>
+        <translation>結束</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>An import is in progress. Quit anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>正在匯入。仍要結束嗎？</translation>
     </message>
     <message>
         <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>如果現在結束，正在匯入的檔案將不會儲存到裝置上。</translation>
     </message>
 </context>
 <context>
