@@ -17,7 +17,8 @@ namespace AppTranslations {
 // Where the table of a language lives in the program's resources.
 QString resourcePath(const QString& code);
 
-// Installs the table of the language on the application, replacing the one installed before.
+// Installs the table of the language on the application, with Qt's own table of that language
+// where the system has one, replacing the ones installed before.
 // Returns false when the language has no table; the English keys are shown then.
 bool install(const AppLanguage& language);
 

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -30,6 +32,14 @@ TEST(AppTranslations, EveryLanguageHasItsTableBuiltIn)
             EXPECT_NE(open, QStringLiteral("Open Korvel")) << language.code.toStdString();
     }
     EXPECT_EQ(QCoreApplication::translate("MenuBarContent", "Quit"), QStringLiteral("Sair")); // Portuguese, last
+
+    // Qt's own dialogs speak the language too, where the system has Qt's tables.
+    ASSERT_TRUE(AppTranslations::install({ QStringLiteral("de"), QStringLiteral("Deutsch") }));
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"))) {
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
+    }
+    AppTranslations::install(AppLanguage::english());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 
     // A language without a table leaves the English texts.
     EXPECT_FALSE(AppTranslations::install({ QStringLiteral("nl"), QStringLiteral("Nederlands") }));
