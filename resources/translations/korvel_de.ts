@@ -662,7 +662,7 @@
     <name>LoginView</name>
     <message>
         <source>Access your workspace</source>
-        <translation>Melde dich bei deinem Konto an</translation>
+        <translation>Zugang zu deinem Arbeitsbereich</translation>
     </message>
     <message>
         <source>Email Address</source>
