@@ -3,6 +3,9 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# fonts-noto-cjk draws the Japanese, Korean and Chinese interfaces and those languages' names in
+# the language picker, which the default fonts leave as empty boxes; qt6-translations-l10n holds
+# the translations of Qt's own texts (the file dialog's).
 PACKAGES=(
     build-essential cmake ninja-build ccache lld pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
@@ -16,7 +19,7 @@ PACKAGES=(
     libudev-dev libsqlite3-dev libturbojpeg0-dev libjpeg62-turbo-dev libheif-dev libarchive-dev libssl-dev libicu-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg libvips-tools
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-    libgl-dev libxcb1-dev dbus xvfb xauth fonts-dejavu-core
+    libgl-dev libxcb1-dev dbus xvfb xauth fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
     libgeonames-dev libgeonames-common libglib2.0-dev tzdata sqlite3
     bc curl
 )

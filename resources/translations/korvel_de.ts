@@ -4,71 +4,67 @@
 <context>
     <name>AboutView</name>
     <message>
-        <source>About</source>
-        <translation type="unfinished">Info</translation>
-    </message>
-    <message>
         <source>Software Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Softwareversion</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
 </context>
 <context>
     <name>AccountDialog</name>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto</translation>
     </message>
     <message>
         <source>User name</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername</translation>
     </message>
     <message>
         <source>Linked account</source>
-        <translation type="unfinished"></translation>
+        <translation>Verknüpftes Konto</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort ändern</translation>
     </message>
     <message>
         <source>Current password</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelles Passwort</translation>
     </message>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort eingeben</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Passwort</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Passwort bestätigen</translation>
     </message>
     <message>
         <source>FORGOT PASSWORD?</source>
-        <translation type="unfinished"></translation>
+        <translation>PASSWORT VERGESSEN?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort erfolgreich geändert</translation>
     </message>
     <message>
         <source>Failed to change password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort konnte nicht geändert werden</translation>
     </message>
 </context>
 <context>
@@ -76,6 +72,13 @@
     <message>
         <source>Upload image</source>
         <translation>Bild hochladen</translation>
+    </message>
+</context>
+<context>
+    <name>AppAlerts</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -110,7 +113,7 @@
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -125,10 +128,17 @@
     </message>
 </context>
 <context>
+    <name>DeviceWriteGate</name>
+    <message>
+        <source>The device storage isn&apos;t available right now. Please try again.</source>
+        <translation>Der Gerätespeicher ist gerade nicht verfügbar. Bitte versuche es erneut.</translation>
+    </message>
+</context>
+<context>
     <name>DropZone</name>
     <message>
         <source>Drop to add</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Hinzufügen ablegen</translation>
     </message>
 </context>
 <context>
@@ -141,12 +151,8 @@
 <context>
     <name>FeedbackDashboardView</name>
     <message>
-        <source>Feedback</source>
-        <translation>Feedback</translation>
-    </message>
-    <message>
         <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
-        <translation>Ihr Feedback hilft uns, unser Produkt zu verbessern. Bitte beschreiben Sie die Einzelheiten so genau wie möglich; wir prüfen jede Einsendung sorgfältig.</translation>
+        <translation>Dein Feedback hilft uns, unser Produkt zu verbessern. Bitte beschreibe alles so genau wie möglich – wir lesen jede Einsendung sorgfältig.</translation>
     </message>
     <message>
         <source>Type</source>
@@ -154,7 +160,7 @@
     </message>
     <message>
         <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
-        <translation>Bitte geben Sie Ihr Feedback ein, z. B. Anwendungsfall, aufgetretene Probleme, gewünschte Verbesserungen…</translation>
+        <translation>Bitte gib dein Feedback ein, z. B. Anwendungsfall, aufgetretene Probleme, gewünschte Verbesserungen …</translation>
     </message>
     <message>
         <source>Upload Images</source>
@@ -166,7 +172,7 @@
     </message>
     <message>
         <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
-        <translation>Es können bis zu 2 Bilder hochgeladen werden. Unterstützte Formate: JPG, PNG.</translation>
+        <translation>Du kannst bis zu 2 Bilder hochladen. Unterstützte Formate: JPG, PNG.</translation>
     </message>
     <message>
         <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
@@ -181,412 +187,415 @@
     <name>FirmwareCheckFailedDialog</name>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Bestätigen</translation>
+        <translation>Bestätigen</translation>
     </message>
 </context>
 <context>
     <name>FirmwareDashboardView</name>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished">Geräteverwaltung</translation>
+        <translation>Geräteverwaltung</translation>
     </message>
     <message>
         <source>Firmware Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmwareversion</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Version verfügbar</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt aktualisieren</translation>
     </message>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach Updates suchen</translation>
     </message>
     <message>
         <source>Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellung</translation>
     </message>
     <message>
         <source>Switch device to recovery mode for firmware recovery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerät zur Wiederherstellung der Firmware in den Wiederherstellungsmodus versetzen.</translation>
     </message>
     <message>
         <source>Firmware updated to </source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware aktualisiert auf </translation>
     </message>
     <message>
         <source>The device was disconnected during the update. Please reconnect it and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Verbindung zum Gerät wurde während des Updates getrennt. Bitte schließe es wieder an und versuche es erneut.</translation>
     </message>
     <message>
         <source>Downloading firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware wird geladen …</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the firmware. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Firmware konnte nicht geladen werden. Prüfe deine Internetverbindung und versuche es erneut.</translation>
     </message>
     <message>
         <source>Verifying firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware wird geprüft …</translation>
     </message>
     <message>
         <source>Downloading language pack...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprachpaket wird geladen …</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the language pack. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Sprachpaket konnte nicht geladen werden. Prüfe deine Internetverbindung und versuche es erneut.</translation>
     </message>
     <message>
         <source>Firmware downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware wird geladen …</translation>
     </message>
     <message>
         <source>Please reconnect the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte schließe das Gerät erneut an.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished">Zum Beenden auf den Gerätebildschirm drücken</translation>
+        <translation>Zum Beenden auf den Gerätebildschirm drücken</translation>
     </message>
     <message>
         <source>The device was disconnected during recovery. Please reconnect it and run Recovery again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Verbindung zum Gerät wurde während der Wiederherstellung getrennt. Bitte schließe es wieder an und starte die Wiederherstellung erneut.</translation>
     </message>
     <message>
         <source>Couldn&apos;t format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gerätespeicher konnte nicht formatiert werden.</translation>
     </message>
     <message>
         <source>The device storage didn&apos;t come back after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gerätespeicher ist nach dem Formatieren nicht wieder erschienen.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gerätespeicher war beim Kopieren der Dateien nicht mehr verfügbar.</translation>
     </message>
     <message>
         <source>Recovery in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellung läuft …</translation>
     </message>
     <message>
         <source>Could not determine device firmware version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Firmwareversion des Geräts konnte nicht ermittelt werden.</translation>
     </message>
     <message>
         <source>Connecting to server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindung zum Server wird hergestellt …</translation>
     </message>
     <message>
         <source>Cannot connect to the server. Please check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Verbindung zum Server. Bitte prüfe deine Internetverbindung und versuche es erneut.</translation>
     </message>
     <message>
         <source>Failed to download language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Sprachpaket konnte nicht geladen werden.</translation>
     </message>
     <message>
         <source>Failed to extract language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Sprachpaket konnte nicht entpackt werden.</translation>
     </message>
     <message>
         <source>Fetching recovery data info...</source>
-        <translation type="unfinished"></translation>
+        <translation>Informationen zu den Wiederherstellungsdaten werden abgerufen …</translation>
     </message>
     <message>
         <source>Failed to fetch recovery data info: </source>
-        <translation type="unfinished"></translation>
+        <translation>Informationen zu den Wiederherstellungsdaten konnten nicht abgerufen werden: </translation>
     </message>
     <message>
         <source>Downloading recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsdaten werden geladen …</translation>
     </message>
     <message>
         <source>Failed to download recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wiederherstellungsdaten konnten nicht geladen werden.</translation>
     </message>
     <message>
         <source>Extracting recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsdaten werden entpackt …</translation>
     </message>
     <message>
         <source>Failed to extract recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wiederherstellungsdaten konnten nicht entpackt werden.</translation>
     </message>
     <message>
         <source>Formatting storage...</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicher wird formatiert …</translation>
     </message>
     <message>
         <source>Formatting storage... (retry %1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicher wird formatiert … (Versuch %1/%2)</translation>
     </message>
     <message>
         <source>Switching to OTA mode...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wechsel in den OTA-Modus …</translation>
     </message>
     <message>
         <source>Copying files to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien werden auf das Gerät kopiert …</translation>
     </message>
     <message>
         <source>Copying language files...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprachdateien werden kopiert …</translation>
     </message>
     <message>
         <source>Copying language files... (%1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprachdateien werden kopiert … (%1/%2)</translation>
     </message>
     <message>
         <source>Finishing writing to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreibvorgang auf dem Gerät wird abgeschlossen …</translation>
     </message>
     <message>
         <source>Sending recovery command...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsbefehl wird gesendet …</translation>
     </message>
     <message>
         <source>Waiting for device to mount...</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten, bis das Gerät eingebunden ist …</translation>
     </message>
     <message>
         <source>Device did not mount after recovery command. Please reconnect and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät wurde nach dem Wiederherstellungsbefehl nicht eingebunden. Bitte schließe es erneut an und versuche es noch einmal.</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the recovery command.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät hat nicht auf den Wiederherstellungsbefehl reagiert.</translation>
     </message>
     <message>
         <source>Finishing recovery...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellung wird abgeschlossen …</translation>
     </message>
     <message>
         <source>The device didn&apos;t confirm that recovery finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät hat den Abschluss der Wiederherstellung nicht bestätigt.</translation>
     </message>
     <message>
         <source>Recovery data did not land at the device root as expected. Please try again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wiederherstellungsdaten sind nicht wie erwartet im Hauptverzeichnis des Geräts angekommen. Bitte versuche es erneut.</translation>
     </message>
     <message>
         <source>The operation was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Vorgang wurde abgebrochen.</translation>
     </message>
     <message>
         <source>Finishing update...</source>
-        <translation type="unfinished"></translation>
+        <translation>Update wird abgeschlossen …</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the update command.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät hat nicht auf den Update-Befehl reagiert.</translation>
     </message>
     <message>
         <source>The device storage isn&apos;t available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gerätespeicher ist nicht verfügbar.</translation>
     </message>
     <message>
         <source>Not enough space on the device for the update. Delete some photos or videos and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf dem Gerät ist nicht genug Platz für das Update. Lösche einige Fotos oder Videos und versuche es erneut.</translation>
     </message>
     <message>
         <source>Failed to copy the update to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Update konnte nicht auf das Gerät kopiert werden.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gerätespeicher war beim Kopieren des Updates nicht mehr verfügbar.</translation>
     </message>
     <message>
         <source>The device reports firmware %1 after the update, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät meldet nach dem Update Firmware %1 statt %2.</translation>
     </message>
     <message>
         <source>The device didn&apos;t restart after the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät wurde nach dem Update nicht neu gestartet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files couldn&apos;t be copied to the device.</source>
+        <translation>
+            <numerusform>%n Datei konnte nicht auf das Gerät kopiert werden.</numerusform>
+            <numerusform>%n Dateien konnten nicht auf das Gerät kopiert werden.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>FirmwareErrorDialog</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpToDateDialog</name>
     <message>
         <source>Already the latest firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Firmware ist bereits auf dem neuesten Stand.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Bestätigen</translation>
+        <translation>Bestätigen</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateAvailableDialog</name>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit für das Update auf die neueste Version.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualisieren</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateFailedDialog</name>
     <message>
         <source>Update failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Update fehlgeschlagen.</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressCard</name>
     <message>
         <source>During firmware update, please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>Trenne während des Firmware-Updates bitte nicht das USB-Kabel,</translation>
     </message>
     <message>
         <source>otherwise the device update may fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>da das Update des Geräts sonst fehlschlagen kann.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateSuccessDialog</name>
     <message>
         <source>The new firmware has finished downloading. Please tap the device screen to start the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neue Firmware wurde vollständig geladen. Tippe auf den Gerätebildschirm, um das Update zu starten.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareValidationFailedDialog</name>
     <message>
         <source>Verification Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfung fehlgeschlagen</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>ForceUpdateView</name>
     <message>
         <source>Update Required</source>
-        <translation type="unfinished"></translation>
+        <translation>Update erforderlich</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt aktualisieren</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Erneut versuchen</translation>
+        <translation>Erneut versuchen</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Neustart …</translation>
     </message>
     <message>
         <source>Download Installer</source>
-        <translation type="unfinished"></translation>
+        <translation>Installationsprogramm laden</translation>
     </message>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation>Feedback senden</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">Beenden</translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>ForgotPasswordView</name>
     <message>
         <source>EMAIL ADDRESS</source>
-        <translation type="unfinished"></translation>
+        <translation>E-MAIL-ADRESSE</translation>
     </message>
     <message>
         <source>RESET CODE</source>
-        <translation type="unfinished"></translation>
+        <translation>BESTÄTIGUNGSCODE</translation>
     </message>
     <message>
         <source>6-digit code</source>
-        <translation type="unfinished"></translation>
+        <translation>6-stelliger Code</translation>
     </message>
     <message>
         <source>NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>NEUES PASSWORT</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Passwort</translation>
     </message>
     <message>
         <source>CONFIRM NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>NEUES PASSWORT BESTÄTIGEN</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Passwort bestätigen</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Passwörter stimmen nicht überein.</translation>
     </message>
     <message>
         <source>You can now sign in with your new password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Du kannst dich jetzt mit deinem neuen Passwort anmelden.</translation>
     </message>
     <message>
         <source>Send Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Code senden</translation>
     </message>
     <message>
         <source>Reset Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort zurücksetzen</translation>
     </message>
     <message>
         <source>Back to Sign In</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur Anmeldung</translation>
     </message>
     <message>
         <source>Didn&apos;t receive a code?</source>
-        <translation type="unfinished"></translation>
+        <translation>Keinen Code erhalten?</translation>
     </message>
     <message>
         <source>Resend</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneut senden</translation>
     </message>
 </context>
 <context>
     <name>FormatSuccessDialog</name>
     <message>
         <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatierung abgeschlossen. Der Gerätespeicher wurde zurückgesetzt. Zum Beenden auf den Gerätebildschirm drücken.</translation>
     </message>
 </context>
 <context>
@@ -597,11 +606,11 @@
     </message>
     <message>
         <source>Could not start local sign-in listener.</source>
-        <translation>Der lokale Anmeldeempfänger konnte nicht gestartet werden.</translation>
+        <translation>Die lokale Anmeldung konnte nicht gestartet werden.</translation>
     </message>
     <message>
         <source>Could not build Google sign-in URL.</source>
-        <translation>Die Google-Anmeldeadresse konnte nicht erstellt werden.</translation>
+        <translation>Die Adresse für die Google-Anmeldung konnte nicht erstellt werden.</translation>
     </message>
     <message>
         <source>User cancelled Google sign-in.</source>
@@ -609,7 +618,7 @@
     </message>
     <message>
         <source>Google sign-in response failed validation.</source>
-        <translation>Die Antwort der Google-Anmeldung hat die Prüfung nicht bestanden.</translation>
+        <translation>Die Antwort der Google-Anmeldung ist ungültig.</translation>
     </message>
     <message>
         <source>Google sign-in timed out.</source>
@@ -620,22 +629,22 @@
     <name>ImportFailedDialog</name>
     <message>
         <source>Import Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Import fehlgeschlagen</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>LanguagePickerDialog</name>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Übernehmen</translation>
     </message>
 </context>
 <context>
@@ -653,47 +662,47 @@
     <name>LoginView</name>
     <message>
         <source>Access your workspace</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugang zu deinem Arbeitsbereich</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>E-Mail-Adresse</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>forget password?</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort vergessen?</translation>
     </message>
     <message>
         <source>Confirm Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort bestätigen</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Passwörter stimmen nicht überein</translation>
     </message>
     <message>
         <source>OR</source>
-        <translation type="unfinished"></translation>
+        <translation>ODER</translation>
     </message>
     <message>
         <source>Google</source>
-        <translation type="unfinished"></translation>
+        <translation>Google</translation>
     </message>
     <message>
         <source>Apple</source>
-        <translation type="unfinished"></translation>
+        <translation>Apple</translation>
     </message>
     <message>
         <source>Waiting to connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten auf Verbindung</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -745,140 +754,146 @@
     <name>MediaBrowserView</name>
     <message>
         <source>Why don&apos;t my videos appear in the Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>Warum erscheinen meine Videos nicht in der Fotoauswahl?</translation>
     </message>
     <message>
         <source>Delete (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen (%1)</translation>
     </message>
     <message>
         <source>%1 photos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Fotos</translation>
     </message>
     <message>
         <source>%1 videos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Videos</translation>
     </message>
     <message>
         <source>%1 backgrounds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Hintergründe</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2</translation>
     </message>
     <message>
         <source>No Device</source>
-        <translation type="unfinished">Kein Gerät</translation>
+        <translation>Kein Gerät</translation>
     </message>
     <message>
         <source>Connect the ombrix device to view files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließe das ombrix-Gerät an, um die Dateien zu sehen.</translation>
     </message>
     <message>
         <source>Access Needed</source>
-        <translation type="unfinished"></translation>
+        <translation>Zugriff erforderlich</translation>
     </message>
     <message>
         <source>Korvel doesn&apos;t have permission to read the device storage. Unmount or unplug the device and connect it again, so that your desktop mounts it for you.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel darf den Gerätespeicher nicht lesen. Hänge das Gerät aus oder trenne es und schließe es wieder an, damit dein Desktop es für dich einbindet.</translation>
     </message>
     <message>
         <source>Show in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Dateimanager zeigen</translation>
     </message>
     <message>
         <source>Mounting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird eingebunden …</translation>
     </message>
     <message>
         <source>Waiting for the volume to become available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten, bis der Speicher verfügbar ist.</translation>
     </message>
     <message>
         <source>Device Not Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerät nicht bereit</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond. Make sure it&apos;s connected, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät hat nicht reagiert. Prüfe, ob es angeschlossen ist, und versuche es dann erneut.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished">Erneut versuchen</translation>
+        <translation>Erneut versuchen</translation>
     </message>
     <message>
         <source>Preparing Device…</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerät wird vorbereitet …</translation>
     </message>
     <message>
         <source>Waiting for the device to get ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten, bis das Gerät bereit ist.</translation>
     </message>
     <message>
         <source>Empty Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Leerer Ordner</translation>
     </message>
     <message>
         <source>No files found on the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Dateien auf dem Gerät gefunden.</translation>
     </message>
     <message>
         <source>Storage is full. The device can store up to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Speicher ist voll. Das Gerät kann bis zu %1 speichern.</translation>
     </message>
     <message>
         <source>Images</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Videos</translation>
     </message>
     <message>
         <source>Could not extract a frame from the video.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus dem Video konnte kein Bild entnommen werden.</translation>
     </message>
     <message>
         <source>Converting to 360×360 AVI…</source>
-        <translation type="unfinished"></translation>
+        <translation>Umwandlung in AVI mit 360 × 360 …</translation>
     </message>
     <message>
         <source>These files can&apos;t be added to this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Dateien können auf dieser Seite nicht hinzugefügt werden.</translation>
     </message>
     <message>
         <source>This file format is not supported. Supported formats: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieses Dateiformat wird nicht unterstützt. Unterstützte Formate: %1</translation>
     </message>
     <message>
         <source>Adding photos… %1 / %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos werden hinzugefügt … %1 / %2</translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Quelldatei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Bild konnte nicht aus „Fotos“ geladen werden.</translation>
     </message>
     <message>
         <source>Could not load the video from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Video konnte nicht aus „Fotos“ geladen werden.</translation>
     </message>
     <message>
         <source>Loading video from Photos…</source>
-        <translation type="unfinished"></translation>
+        <translation>Video wird aus „Fotos“ geladen …</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos</translation>
     </message>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus Dateien</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) could not be imported.</source>
+        <translation>
+            <numerusform>%n Bild konnte nicht importiert werden.</numerusform>
+            <numerusform>%n Bilder konnten nicht importiert werden.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The device was disconnected.</source>
@@ -891,10 +906,6 @@
 </context>
 <context>
     <name>MediaGridView</name>
-    <message>
-        <source>Delete %1 items?</source>
-        <translation>%1 Objekte löschen?</translation>
-    </message>
     <message>
         <source>These files will be permanently removed from the device.</source>
         <translation>Diese Dateien werden endgültig vom Gerät entfernt.</translation>
@@ -915,31 +926,41 @@
         <source>This name is too long.</source>
         <translation>Dieser Name ist zu lang.</translation>
     </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation>%1 Datei(en) konnten nicht gelöscht werden.</translation>
+    <message numerus="yes">
+        <source>%n file(s) could not be deleted.</source>
+        <translation>
+            <numerusform>%n Datei konnte nicht gelöscht werden.</numerusform>
+            <numerusform>%n Dateien konnten nicht gelöscht werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n items?</source>
+        <translation>
+            <numerusform>%n Objekt löschen?</numerusform>
+            <numerusform>%n Objekte löschen?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>MediaHeader</name>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus Dateien</translation>
     </message>
     <message>
         <source>From Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus Fotos</translation>
     </message>
 </context>
 <context>
     <name>MediaPreviewView</name>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbeiten</translation>
     </message>
 </context>
 <context>
@@ -991,11 +1012,11 @@
     </message>
     <message>
         <source>Thank you for your feedback. We will process it as soon as possible.</source>
-        <translation>Vielen Dank für Ihr Feedback. Wir bearbeiten es so schnell wie möglich.</translation>
+        <translation>Vielen Dank für dein Feedback. Wir kümmern uns so schnell wie möglich darum.</translation>
     </message>
     <message>
         <source>Format complete. Device storage has been reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatierung abgeschlossen. Der Gerätespeicher wurde zurückgesetzt.</translation>
     </message>
 </context>
 <context>
@@ -1062,53 +1083,53 @@
     <name>PostFormatRetryDialog</name>
     <message>
         <source>Recovery data transfer failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Übertragung der Wiederherstellungsdaten fehlgeschlagen.</translation>
     </message>
     <message>
         <source>The device storage has already been formatted — retrying will not erase it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Gerätespeicher wurde bereits formatiert – ein neuer Versuch löscht ihn nicht noch einmal.</translation>
     </message>
     <message>
         <source>Give Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgeben</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneut versuchen</translation>
     </message>
 </context>
 <context>
     <name>RecoveryConfirmDialog</name>
     <message>
         <source>Entering Recovery Mode will format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Wechsel in den Wiederherstellungsmodus wird der Gerätespeicher formatiert.</translation>
     </message>
     <message>
         <source>All media files will be permanently deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Mediendateien werden endgültig gelöscht.</translation>
     </message>
     <message>
         <source>This action cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Vorgang kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Bestätigen</translation>
+        <translation>Bestätigen</translation>
     </message>
 </context>
 <context>
     <name>RecoveryProgressCard</name>
     <message>
         <source>Recovery is running. Please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wiederherstellung läuft. Trenne bitte nicht das USB-Kabel,</translation>
     </message>
     <message>
         <source>otherwise the device may fail to recover.</source>
-        <translation type="unfinished"></translation>
+        <translation>da die Wiederherstellung des Geräts sonst fehlschlagen kann.</translation>
     </message>
 </context>
 <context>
@@ -1211,30 +1232,30 @@
     <name>SoftwareDialog</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Already the latest software.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Software ist bereits auf dem neuesten Stand.</translation>
     </message>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit für das Update auf die neueste Version.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Bestätigen</translation>
+        <translation>Bestätigen</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualisieren</translation>
     </message>
 </context>
 <context>
     <name>StagingBanner</name>
     <message>
         <source>STAGING SERVER — not production</source>
-        <translation>STAGING-SERVER — nicht Produktion</translation>
+        <translation>STAGING-SERVER – nicht Produktion</translation>
     </message>
 </context>
 <context>
@@ -1281,19 +1302,22 @@
     <name>SyncCompleteCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung abgeschlossen</translation>
     </message>
     <message>
         <source>Shows on the device after you leave this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Erscheint auf dem Gerät, sobald du diese Seite verlässt.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Beenden auf den Gerätebildschirm drücken</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items added</source>
+        <translation>
+            <numerusform>%n Objekt hinzugefügt</numerusform>
+            <numerusform>%n Objekte hinzugefügt</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1311,23 +1335,23 @@
     <name>SystemLibraryTipView</name>
     <message>
         <source>Videos not showing in Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>Videos erscheinen nicht in der Fotoauswahl?</translation>
     </message>
     <message>
         <source>The Photos picker only shows your Pictures and Videos folders. If your videos are on this computer but not in the picker, they are kept in another folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Fotoauswahl zeigt nur deine Ordner „Bilder“ und „Videos“. Wenn deine Videos auf diesem Computer liegen, aber nicht in der Auswahl erscheinen, befinden sie sich in einem anderen Ordner.</translation>
     </message>
     <message>
         <source>How to fix</source>
-        <translation type="unfinished"></translation>
+        <translation>So behebst du das</translation>
     </message>
     <message>
         <source>Open Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos öffnen</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -1335,10 +1359,6 @@
     <message>
         <source>Connect the ombrix device to change the theme.</source>
         <translation>Schließe das ombrix-Gerät an, um das Design zu ändern.</translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation>Design</translation>
     </message>
     <message>
         <source>Preview</source>
@@ -1361,41 +1381,68 @@
     </message>
 </context>
 <context>
+    <name>USBDeviceManager</name>
+    <message>
+        <source>Format command failed.</source>
+        <translation>Der Formatierbefehl ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>No device connected.</source>
+        <translation>Kein Gerät angeschlossen.</translation>
+    </message>
+    <message>
+        <source>Could not read disk information.</source>
+        <translation>Die Datenträgerinformationen konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Device did not remount after formatting.</source>
+        <translation>Das Gerät wurde nach dem Formatieren nicht wieder eingebunden.</translation>
+    </message>
+    <message>
+        <source>The disk is not the device&apos;s storage; it was not erased.</source>
+        <translation>Der Datenträger ist nicht der Gerätespeicher; er wurde nicht gelöscht.</translation>
+    </message>
+    <message>
+        <source>An erase of the device storage is already running.</source>
+        <translation>Der Gerätespeicher wird bereits gelöscht.</translation>
+    </message>
+</context>
+<context>
     <name>UnopenedAddressDialog</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopieren</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>UpdateControl</name>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach Updates suchen</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Version verfügbar</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt aktualisieren</translation>
     </message>
     <message>
         <source>Cancel download</source>
-        <translation type="unfinished"></translation>
+        <translation>Download abbrechen</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Neustart …</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Erneut versuchen</translation>
+        <translation>Erneut versuchen</translation>
     </message>
 </context>
 <context>
@@ -1441,62 +1488,65 @@
         <source>Connect the ombrix device to manage world time.</source>
         <translation>Schließe das ombrix-Gerät an, um die Weltzeit zu verwalten.</translation>
     </message>
-    <message>
-        <source>World Time</source>
-        <translation>Weltzeit</translation>
-    </message>
 </context>
 <context>
     <name>korvel::AboutModel</name>
     <message>
         <source>Terms of Use</source>
-        <translation type="unfinished"></translation>
+        <translation>Nutzungsbedingungen</translation>
     </message>
     <message>
         <source>This application&apos;s terms of use.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Nutzungsbedingungen dieser App.</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenschutzerklärung</translation>
     </message>
     <message>
         <source>This application&apos;s privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datenschutzerklärung dieser App.</translation>
     </message>
     <message>
         <source>City Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Städtedaten</translation>
     </message>
     <message>
         <source>City names from GeoNames (CC BY 4.0); time zones from the tz database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Städtenamen von GeoNames (CC BY 4.0); Zeitzonen aus der tz-Datenbank.</translation>
     </message>
     <message>
         <source>Downloading…</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird geladen …</translation>
     </message>
 </context>
 <context>
     <name>korvel::AccountDialogController</name>
     <message>
         <source>Incorrect current password.</source>
-        <translation type="unfinished">Das aktuelle Passwort ist falsch.</translation>
+        <translation>Das aktuelle Passwort ist falsch.</translation>
     </message>
     <message>
         <source>New password must be different from the current password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das neue Passwort muss sich vom aktuellen unterscheiden.</translation>
     </message>
     <message>
         <source>The new passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neuen Passwörter stimmen nicht überein.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppLaunchDelegate</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
+        <translation>Korvel konnte nicht neu gestartet werden.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateInstaller</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel konnte nicht neu gestartet werden.</translation>
     </message>
 </context>
 <context>
@@ -1529,57 +1579,80 @@
     <name>korvel::ForceUpdateModel</name>
     <message>
         <source>This version is no longer supported. Update to V%1 or later to continue using Korvel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Version wird nicht mehr unterstützt. Aktualisiere auf V%1 oder neuer, um Korvel weiter zu verwenden.</translation>
     </message>
     <message>
         <source>Downloading… %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird geladen … %1%</translation>
     </message>
 </context>
 <context>
     <name>korvel::ForgotPasswordController</name>
     <message>
         <source>Password Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort zurückgesetzt</translation>
     </message>
     <message>
         <source>Forgot Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort vergessen</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Passwörter stimmen nicht überein.</translation>
     </message>
 </context>
 <context>
     <name>korvel::LoginController</name>
     <message>
         <source>Sign up for free</source>
-        <translation type="unfinished"></translation>
+        <translation>Kostenlos registrieren</translation>
     </message>
     <message>
         <source>Log in</source>
-        <translation type="unfinished"></translation>
+        <translation>Anmelden</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>Registrieren</translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished">Anmelden</translation>
+        <translation>Anmelden</translation>
     </message>
     <message>
         <source>Already have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>Du hast schon ein Konto?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch kein Konto?</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Passwörter stimmen nicht überein.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::StorageAccessCoordinator</name>
+    <message>
+        <source>A device update or recovery is in progress. Please wait until it finishes.</source>
+        <translation>Ein Update oder eine Wiederherstellung des Geräts läuft. Bitte warte, bis der Vorgang abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>An import is in progress. Quit anyway?</source>
+        <translation>Ein Import läuft. Trotzdem beenden?</translation>
+    </message>
+    <message>
+        <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
+        <translation>Wenn du jetzt beendest, wird die Datei, die gerade importiert wird, nicht auf dem Gerät gespeichert.</translation>
     </message>
 </context>
 <context>
@@ -1601,19 +1674,19 @@
     <name>korvel::UnopenedAddressNotice</name>
     <message>
         <source>Korvel could not open the folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel konnte den Ordner nicht öffnen.</translation>
     </message>
     <message>
         <source>Korvel could not open your web browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel konnte deinen Webbrowser nicht öffnen.</translation>
     </message>
     <message>
         <source>Open it in your file manager:</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffne ihn in deinem Dateimanager:</translation>
     </message>
     <message>
         <source>Copy this address into a web browser:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopiere diese Adresse in einen Webbrowser:</translation>
     </message>
 </context>
 <context>

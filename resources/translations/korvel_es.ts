@@ -4,71 +4,67 @@
 <context>
     <name>AboutView</name>
     <message>
-        <source>About</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Software Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Versión del software</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
 </context>
 <context>
     <name>AccountDialog</name>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuenta</translation>
     </message>
     <message>
         <source>User name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre de usuario</translation>
     </message>
     <message>
         <source>Linked account</source>
-        <translation type="unfinished"></translation>
+        <translation>Cuenta vinculada</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiar contraseña</translation>
     </message>
     <message>
         <source>Current password</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraseña actual</translation>
     </message>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>Introduce la contraseña</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva contraseña</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmar nueva contraseña</translation>
     </message>
     <message>
         <source>FORGOT PASSWORD?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿HAS OLVIDADO LA CONTRASEÑA?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">Aceptar</translation>
+        <translation>Aceptar</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraseña cambiada correctamente</translation>
     </message>
     <message>
         <source>Failed to change password</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo cambiar la contraseña</translation>
     </message>
 </context>
 <context>
@@ -76,6 +72,13 @@
     <message>
         <source>Upload image</source>
         <translation>Subir imagen</translation>
+    </message>
+</context>
+<context>
+    <name>AppAlerts</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -103,50 +106,53 @@
     <name>AuthError</name>
     <message>
         <source>Incorrect current password.</source>
-        <translation>La contraseña actual es incorrecta.</translation>
+        <translation>La contraseña actual no es correcta.</translation>
     </message>
 </context>
 <context>
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>DeleteConfirmationDialog</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWriteGate</name>
+    <message>
+        <source>The device storage isn&apos;t available right now. Please try again.</source>
+        <translation>El almacenamiento del dispositivo no está disponible en este momento. Inténtalo de nuevo.</translation>
     </message>
 </context>
 <context>
     <name>DropZone</name>
     <message>
         <source>Drop to add</source>
-        <translation type="unfinished"></translation>
+        <translation>Suelta para añadir</translation>
     </message>
 </context>
 <context>
     <name>FeaturedCityCard</name>
     <message>
         <source>Current location</source>
-        <translation type="unfinished"></translation>
+        <translation>Ubicación actual</translation>
     </message>
 </context>
 <context>
     <name>FeedbackDashboardView</name>
     <message>
-        <source>Feedback</source>
-        <translation>Comentarios</translation>
-    </message>
-    <message>
         <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
-        <translation>Tus comentarios nos ayudan a mejorar nuestro producto. Describe los detalles tanto como sea posible; revisaremos cada envío con atención.</translation>
+        <translation>Tus comentarios nos ayudan a mejorar nuestro producto. Describe los detalles lo mejor posible; revisaremos con atención cada envío.</translation>
     </message>
     <message>
         <source>Type</source>
@@ -154,7 +160,7 @@
     </message>
     <message>
         <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
-        <translation>Escribe tus comentarios, p. ej., caso de uso, problemas encontrados, mejoras esperadas…</translation>
+        <translation>Escribe tus comentarios; por ejemplo, el caso de uso, los problemas encontrados o las mejoras que esperas…</translation>
     </message>
     <message>
         <source>Upload Images</source>
@@ -166,7 +172,7 @@
     </message>
     <message>
         <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
-        <translation>Se pueden subir hasta 2 imágenes. Formatos admitidos: JPG, PNG.</translation>
+        <translation>Puedes subir hasta 2 imágenes. Formatos admitidos: JPG, PNG.</translation>
     </message>
     <message>
         <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
@@ -174,419 +180,422 @@
     </message>
     <message>
         <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
-        <translation>%1 no se pudo reducir por debajo del límite de 5 MB.</translation>
+        <translation>No se ha podido reducir %1 por debajo del límite de 5 MB.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareCheckFailedDialog</name>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareDashboardView</name>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestión del dispositivo</translation>
     </message>
     <message>
         <source>Firmware Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Versión del firmware</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva versión disponible</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizar ahora</translation>
     </message>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar actualización</translation>
     </message>
     <message>
         <source>Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>Recuperación</translation>
     </message>
     <message>
         <source>Switch device to recovery mode for firmware recovery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poner el dispositivo en modo de recuperación para recuperar el firmware.</translation>
     </message>
     <message>
         <source>Firmware updated to </source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware actualizado a </translation>
     </message>
     <message>
         <source>The device was disconnected during the update. Please reconnect it and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo se ha desconectado durante la actualización. Vuelve a conectarlo e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>Downloading firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargando firmware…</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the firmware. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido descargar el firmware. Comprueba tu conexión a Internet e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>Verifying firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verificando firmware…</translation>
     </message>
     <message>
         <source>Downloading language pack...</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargando paquete de idioma…</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the language pack. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido descargar el paquete de idioma. Comprueba tu conexión a Internet e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>Firmware downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargando firmware…</translation>
     </message>
     <message>
         <source>Please reconnect the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vuelve a conectar el dispositivo.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Pulsa la pantalla del dispositivo para salir</translation>
     </message>
     <message>
         <source>The device was disconnected during recovery. Please reconnect it and run Recovery again.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo se ha desconectado durante la recuperación. Vuelve a conectarlo y ejecuta de nuevo la recuperación.</translation>
     </message>
     <message>
         <source>Couldn&apos;t format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido formatear el almacenamiento del dispositivo.</translation>
     </message>
     <message>
         <source>The device storage didn&apos;t come back after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>El almacenamiento del dispositivo no ha vuelto a aparecer tras el formateo.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying files.</source>
-        <translation type="unfinished"></translation>
+        <translation>El almacenamiento del dispositivo dejó de estar disponible mientras se copiaban los archivos.</translation>
     </message>
     <message>
         <source>Recovery in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>Recuperación en curso…</translation>
     </message>
     <message>
         <source>Could not determine device firmware version.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido determinar la versión del firmware del dispositivo.</translation>
     </message>
     <message>
         <source>Connecting to server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Conectando con el servidor…</translation>
     </message>
     <message>
         <source>Cannot connect to the server. Please check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede conectar con el servidor. Comprueba tu conexión a Internet e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>Failed to download language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido descargar el paquete de idioma.</translation>
     </message>
     <message>
         <source>Failed to extract language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido extraer el paquete de idioma.</translation>
     </message>
     <message>
         <source>Fetching recovery data info...</source>
-        <translation type="unfinished"></translation>
+        <translation>Obteniendo información de los datos de recuperación…</translation>
     </message>
     <message>
         <source>Failed to fetch recovery data info: </source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido obtener la información de los datos de recuperación: </translation>
     </message>
     <message>
         <source>Downloading recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargando datos de recuperación…</translation>
     </message>
     <message>
         <source>Failed to download recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se han podido descargar los datos de recuperación.</translation>
     </message>
     <message>
         <source>Extracting recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Extrayendo datos de recuperación…</translation>
     </message>
     <message>
         <source>Failed to extract recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se han podido extraer los datos de recuperación.</translation>
     </message>
     <message>
         <source>Formatting storage...</source>
-        <translation type="unfinished"></translation>
+        <translation>Formateando almacenamiento…</translation>
     </message>
     <message>
         <source>Formatting storage... (retry %1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Formateando almacenamiento… (intento %1/%2)</translation>
     </message>
     <message>
         <source>Switching to OTA mode...</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiando al modo OTA…</translation>
     </message>
     <message>
         <source>Copying files to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiando archivos al dispositivo…</translation>
     </message>
     <message>
         <source>Copying language files...</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiando archivos de idioma…</translation>
     </message>
     <message>
         <source>Copying language files... (%1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiando archivos de idioma… (%1/%2)</translation>
     </message>
     <message>
         <source>Finishing writing to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminando de escribir en el dispositivo…</translation>
     </message>
     <message>
         <source>Sending recovery command...</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviando comando de recuperación…</translation>
     </message>
     <message>
         <source>Waiting for device to mount...</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando a que se monte el dispositivo…</translation>
     </message>
     <message>
         <source>Device did not mount after recovery command. Please reconnect and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo no se montó tras el comando de recuperación. Vuelve a conectarlo e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the recovery command.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo no ha respondido al comando de recuperación.</translation>
     </message>
     <message>
         <source>Finishing recovery...</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminando la recuperación…</translation>
     </message>
     <message>
         <source>The device didn&apos;t confirm that recovery finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo no ha confirmado que la recuperación haya terminado.</translation>
     </message>
     <message>
         <source>Recovery data did not land at the device root as expected. Please try again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Los datos de recuperación no han llegado a la raíz del dispositivo como se esperaba. Inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>The operation was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha cancelado la operación.</translation>
     </message>
     <message>
         <source>Finishing update...</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminando la actualización…</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the update command.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo no ha respondido al comando de actualización.</translation>
     </message>
     <message>
         <source>The device storage isn&apos;t available.</source>
-        <translation type="unfinished"></translation>
+        <translation>El almacenamiento del dispositivo no está disponible.</translation>
     </message>
     <message>
         <source>Not enough space on the device for the update. Delete some photos or videos and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>No hay espacio suficiente en el dispositivo para la actualización. Elimina algunas fotos o vídeos e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>Failed to copy the update to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido copiar la actualización al dispositivo.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>El almacenamiento del dispositivo dejó de estar disponible mientras se copiaba la actualización.</translation>
     </message>
     <message>
         <source>The device reports firmware %1 after the update, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tras la actualización, el dispositivo indica el firmware %1 en lugar de %2.</translation>
     </message>
     <message>
         <source>The device didn&apos;t restart after the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo no se ha reiniciado tras la actualización.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files couldn&apos;t be copied to the device.</source>
+        <translation>
+            <numerusform>No se ha podido copiar %n archivo al dispositivo.</numerusform>
+            <numerusform>No se han podido copiar %n archivos al dispositivo.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>FirmwareErrorDialog</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Cerrar</translation>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpToDateDialog</name>
     <message>
         <source>Already the latest firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya tienes el firmware más reciente.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateAvailableDialog</name>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Todo listo para actualizar a la versión más reciente.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateFailedDialog</name>
     <message>
         <source>Update failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Error de actualización.</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Cerrar</translation>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressCard</name>
     <message>
         <source>During firmware update, please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>Durante la actualización del firmware, no desconectes el cable USB;</translation>
     </message>
     <message>
         <source>otherwise the device update may fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>de lo contrario, la actualización del dispositivo podría fallar.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateSuccessDialog</name>
     <message>
         <source>The new firmware has finished downloading. Please tap the device screen to start the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>El nuevo firmware se ha descargado. Toca la pantalla del dispositivo para iniciar la actualización.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareValidationFailedDialog</name>
     <message>
         <source>Verification Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Error de verificación</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Descartar</translation>
     </message>
 </context>
 <context>
     <name>ForceUpdateView</name>
     <message>
         <source>Update Required</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualización obligatoria</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizar ahora</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Reintentar</translation>
+        <translation>Reintentar</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Reiniciando…</translation>
     </message>
     <message>
         <source>Download Installer</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargar instalador</translation>
     </message>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar comentarios</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">Salir</translation>
+        <translation>Salir</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Cerrar</translation>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>
     <name>ForgotPasswordView</name>
     <message>
         <source>EMAIL ADDRESS</source>
-        <translation type="unfinished"></translation>
+        <translation>CORREO ELECTRÓNICO</translation>
     </message>
     <message>
         <source>RESET CODE</source>
-        <translation type="unfinished"></translation>
+        <translation>CÓDIGO DE RESTABLECIMIENTO</translation>
     </message>
     <message>
         <source>6-digit code</source>
-        <translation type="unfinished"></translation>
+        <translation>Código de 6 dígitos</translation>
     </message>
     <message>
         <source>NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>NUEVA CONTRASEÑA</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva contraseña</translation>
     </message>
     <message>
         <source>CONFIRM NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>CONFIRMAR NUEVA CONTRASEÑA</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmar nueva contraseña</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las contraseñas no coinciden.</translation>
     </message>
     <message>
         <source>You can now sign in with your new password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya puedes iniciar sesión con tu nueva contraseña.</translation>
     </message>
     <message>
         <source>Send Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar código</translation>
     </message>
     <message>
         <source>Reset Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Restablecer contraseña</translation>
     </message>
     <message>
         <source>Back to Sign In</source>
-        <translation type="unfinished"></translation>
+        <translation>Volver a iniciar sesión</translation>
     </message>
     <message>
         <source>Didn&apos;t receive a code?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿No has recibido el código?</translation>
     </message>
     <message>
         <source>Resend</source>
-        <translation type="unfinished"></translation>
+        <translation>Reenviar</translation>
     </message>
 </context>
 <context>
     <name>FormatSuccessDialog</name>
     <message>
         <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formateo completado. Se ha restablecido el almacenamiento del dispositivo. Pulsa la pantalla del dispositivo para salir.</translation>
     </message>
 </context>
 <context>
@@ -597,7 +606,7 @@
     </message>
     <message>
         <source>Could not start local sign-in listener.</source>
-        <translation>No se ha podido iniciar el receptor local de inicio de sesión.</translation>
+        <translation>No se ha podido iniciar el inicio de sesión local.</translation>
     </message>
     <message>
         <source>Could not build Google sign-in URL.</source>
@@ -605,11 +614,11 @@
     </message>
     <message>
         <source>User cancelled Google sign-in.</source>
-        <translation>Se ha cancelado el inicio de sesión con Google.</translation>
+        <translation>El usuario ha cancelado el inicio de sesión con Google.</translation>
     </message>
     <message>
         <source>Google sign-in response failed validation.</source>
-        <translation>La respuesta del inicio de sesión con Google no ha superado la validación.</translation>
+        <translation>La respuesta del inicio de sesión con Google no es válida.</translation>
     </message>
     <message>
         <source>Google sign-in timed out.</source>
@@ -620,118 +629,118 @@
     <name>ImportFailedDialog</name>
     <message>
         <source>Import Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Error de importación</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">Aceptar</translation>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
     <name>LanguagePickerDialog</name>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Aplicar</translation>
     </message>
 </context>
 <context>
     <name>LocationBanner</name>
     <message>
         <source>Location Services is off for this app, so the default city may not be accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>Los servicios de ubicación están desactivados para esta app, por lo que la ciudad predeterminada puede no ser exacta.</translation>
     </message>
     <message>
         <source>Open Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir ajustes</translation>
     </message>
 </context>
 <context>
     <name>LoginView</name>
     <message>
         <source>Access your workspace</source>
-        <translation type="unfinished"></translation>
+        <translation>Accede a tu espacio de trabajo</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Correo electrónico</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraseña</translation>
     </message>
     <message>
         <source>forget password?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Has olvidado la contraseña?</translation>
     </message>
     <message>
         <source>Confirm Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmar contraseña</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>Las contraseñas no coinciden</translation>
     </message>
     <message>
         <source>OR</source>
-        <translation type="unfinished"></translation>
+        <translation>O</translation>
     </message>
     <message>
         <source>Google</source>
-        <translation type="unfinished"></translation>
+        <translation>Google</translation>
     </message>
     <message>
         <source>Apple</source>
-        <translation type="unfinished"></translation>
+        <translation>Apple</translation>
     </message>
     <message>
         <source>Waiting to connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando la conexión</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>LogoutConfirmDialog</name>
     <message>
         <source>Are you sure you want to sign out?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Seguro que quieres cerrar sesión?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>MainDashboardView</name>
     <message>
         <source>Open your file manager.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abre tu gestor de archivos.</translation>
     </message>
     <message>
         <source>Restart this app and trigger the picker again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reinicia esta app y vuelve a abrir el selector.</translation>
     </message>
     <message>
         <source>Go to your home folder and open the Videos folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ve a tu carpeta personal y abre la carpeta Vídeos.</translation>
     </message>
     <message>
         <source>Check that the videos you want to use are in it, or in folders inside it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprueba que los vídeos que quieres usar están en ella o en sus subcarpetas.</translation>
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Si guardas tus vídeos en otra carpeta, conviértela en tu carpeta Vídeos con el comando «xdg-user-dirs-update --set VIDEOS &lt;carpeta&gt;».</translation>
     </message>
 </context>
 <context>
@@ -745,140 +754,146 @@
     <name>MediaBrowserView</name>
     <message>
         <source>Why don&apos;t my videos appear in the Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Por qué no aparecen mis vídeos en el selector de fotos?</translation>
     </message>
     <message>
         <source>Delete (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar (%1)</translation>
     </message>
     <message>
         <source>%1 photos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fotos</translation>
     </message>
     <message>
         <source>%1 videos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 vídeos</translation>
     </message>
     <message>
         <source>%1 backgrounds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fondos</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 de %2</translation>
     </message>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Sin dispositivo</translation>
     </message>
     <message>
         <source>Connect the ombrix device to view files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecta el dispositivo ombrix para ver los archivos.</translation>
     </message>
     <message>
         <source>Access Needed</source>
-        <translation type="unfinished"></translation>
+        <translation>Se necesita acceso</translation>
     </message>
     <message>
         <source>Korvel doesn&apos;t have permission to read the device storage. Unmount or unplug the device and connect it again, so that your desktop mounts it for you.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel no tiene permiso para leer el almacenamiento del dispositivo. Desmonta o desconecta el dispositivo y vuelve a conectarlo para que tu escritorio lo monte por ti.</translation>
     </message>
     <message>
         <source>Show in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar en el gestor de archivos</translation>
     </message>
     <message>
         <source>Mounting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Montando…</translation>
     </message>
     <message>
         <source>Waiting for the volume to become available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando a que el volumen esté disponible.</translation>
     </message>
     <message>
         <source>Device Not Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo no está listo</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond. Make sure it&apos;s connected, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo no ha respondido. Asegúrate de que está conectado e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Reintentar</translation>
     </message>
     <message>
         <source>Preparing Device…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparando el dispositivo…</translation>
     </message>
     <message>
         <source>Waiting for the device to get ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando a que el dispositivo esté listo.</translation>
     </message>
     <message>
         <source>Empty Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Carpeta vacía</translation>
     </message>
     <message>
         <source>No files found on the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se han encontrado archivos en el dispositivo.</translation>
     </message>
     <message>
         <source>Storage is full. The device can store up to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>El almacenamiento está lleno. El dispositivo puede guardar hasta %1.</translation>
     </message>
     <message>
         <source>Images</source>
-        <translation type="unfinished"></translation>
+        <translation>Imágenes</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Vídeos</translation>
     </message>
     <message>
         <source>Could not extract a frame from the video.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido extraer un fotograma del vídeo.</translation>
     </message>
     <message>
         <source>Converting to 360×360 AVI…</source>
-        <translation type="unfinished"></translation>
+        <translation>Convirtiendo a AVI de 360 × 360…</translation>
     </message>
     <message>
         <source>These files can&apos;t be added to this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Estos archivos no se pueden añadir a esta página.</translation>
     </message>
     <message>
         <source>This file format is not supported. Supported formats: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Este formato de archivo no es compatible. Formatos admitidos: %1</translation>
     </message>
     <message>
         <source>Adding photos… %1 / %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadiendo fotos… %1 / %2</translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido abrir el archivo de origen.</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido cargar la imagen desde Fotos.</translation>
     </message>
     <message>
         <source>Could not load the video from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido cargar el vídeo desde Fotos.</translation>
     </message>
     <message>
         <source>Loading video from Photos…</source>
-        <translation type="unfinished"></translation>
+        <translation>Cargando vídeo desde Fotos…</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos</translation>
     </message>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Desde archivos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) could not be imported.</source>
+        <translation>
+            <numerusform>No se ha podido importar %n imagen.</numerusform>
+            <numerusform>No se han podido importar %n imágenes.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The device was disconnected.</source>
@@ -892,54 +907,60 @@
 <context>
     <name>MediaGridView</name>
     <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>These files will be permanently removed from the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Estos archivos se eliminarán definitivamente del dispositivo.</translation>
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nombre no puede contener / \ : * ? &quot; &lt; &gt; | ni caracteres de control.</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nombre no puede ser «.» ni «..».</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nombre no puede terminar en punto ni en espacio.</translation>
     </message>
     <message>
         <source>This name is too long.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este nombre es demasiado largo.</translation>
     </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n file(s) could not be deleted.</source>
+        <translation>
+            <numerusform>No se ha podido eliminar %n archivo.</numerusform>
+            <numerusform>No se han podido eliminar %n archivos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n items?</source>
+        <translation>
+            <numerusform>¿Eliminar %n elemento?</numerusform>
+            <numerusform>¿Eliminar %n elementos?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>MediaHeader</name>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Desde archivos</translation>
     </message>
     <message>
         <source>From Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Desde Fotos</translation>
     </message>
 </context>
 <context>
     <name>MediaPreviewView</name>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 de %2</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar</translation>
     </message>
 </context>
 <context>
@@ -961,22 +982,22 @@
     <name>NoDevicePlaceholder</name>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Sin dispositivo</translation>
     </message>
 </context>
 <context>
     <name>NoInternetCard</name>
     <message>
         <source>No Internet Connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sin conexión a Internet</translation>
     </message>
     <message>
         <source>Please check your internet connection or Wi-Fi settings to retrieve your location data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Comprueba tu conexión a Internet o los ajustes de Wi-Fi para obtener tus datos de ubicación.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Reintentar</translation>
     </message>
 </context>
 <context>
@@ -987,15 +1008,15 @@
     </message>
     <message>
         <source>Theme updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema actualizado.</translation>
     </message>
     <message>
         <source>Thank you for your feedback. We will process it as soon as possible.</source>
-        <translation>Gracias por tus comentarios. Los procesaremos lo antes posible.</translation>
+        <translation>Gracias por tus comentarios. Los revisaremos lo antes posible.</translation>
     </message>
     <message>
         <source>Format complete. Device storage has been reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formateo completado. Se ha restablecido el almacenamiento del dispositivo.</translation>
     </message>
 </context>
 <context>
@@ -1006,7 +1027,7 @@
     </message>
     <message>
         <source>Please unplug and reconnect the device, or try again.</source>
-        <translation>Desconecta y vuelve a conectar el dispositivo, o inténtalo de nuevo.</translation>
+        <translation>Desconecta el dispositivo y vuelve a conectarlo, o inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>Close</source>
@@ -1021,213 +1042,213 @@
     <name>PhotoEditView</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
     <message>
         <source>PHOTO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>EDITAR FOTO</translation>
     </message>
     <message>
         <source>VIDEO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>EDITAR VÍDEO</translation>
     </message>
 </context>
 <context>
     <name>PhotoGridCell</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar</translation>
     </message>
 </context>
 <context>
     <name>PictureDecodeError</name>
     <message>
         <source>Could not render the cropped image.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido generar la imagen recortada.</translation>
     </message>
     <message>
         <source>Could not open the selected image.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido abrir la imagen seleccionada.</translation>
     </message>
 </context>
 <context>
     <name>PostFormatRetryDialog</name>
     <message>
         <source>Recovery data transfer failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Error al transferir los datos de recuperación.</translation>
     </message>
     <message>
         <source>The device storage has already been formatted — retrying will not erase it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>El almacenamiento del dispositivo ya se ha formateado; al reintentar no se volverá a borrar.</translation>
     </message>
     <message>
         <source>Give Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Desistir</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>Reintentar</translation>
     </message>
 </context>
 <context>
     <name>RecoveryConfirmDialog</name>
     <message>
         <source>Entering Recovery Mode will format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Al entrar en el modo de recuperación se formateará el almacenamiento del dispositivo.</translation>
     </message>
     <message>
         <source>All media files will be permanently deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos los archivos multimedia se eliminarán definitivamente.</translation>
     </message>
     <message>
         <source>This action cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>RecoveryProgressCard</name>
     <message>
         <source>Recovery is running. Please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>La recuperación está en curso. No desconectes el cable USB;</translation>
     </message>
     <message>
         <source>otherwise the device may fail to recover.</source>
-        <translation type="unfinished"></translation>
+        <translation>de lo contrario, la recuperación del dispositivo podría fallar.</translation>
     </message>
 </context>
 <context>
     <name>SearchSection</name>
     <message>
         <source>Search location</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar ubicación</translation>
     </message>
     <message>
         <source>Search Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Resultados de búsqueda</translation>
     </message>
 </context>
 <context>
     <name>SidebarItem</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca de</translation>
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished">Comentarios</translation>
+        <translation>Comentarios</translation>
     </message>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestión del dispositivo</translation>
     </message>
     <message>
         <source>Video Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestión de vídeos</translation>
     </message>
     <message>
         <source>Background Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestión de fondos</translation>
     </message>
     <message>
         <source>Photo Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestión de fotos</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema</translation>
     </message>
     <message>
         <source>World Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Hora mundial</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Vídeos</translation>
     </message>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Fondo</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Dispositivo</translation>
     </message>
 </context>
 <context>
     <name>SignOutRow</name>
     <message>
         <source>Log out</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar sesión</translation>
     </message>
     <message>
         <source>Sign Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar sesión</translation>
     </message>
 </context>
 <context>
     <name>SimulatedDeviceMenu</name>
     <message>
         <source>Simulated device</source>
-        <translation type="unfinished"></translation>
+        <translation>Dispositivo simulado</translation>
     </message>
     <message>
         <source>End storage mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Salir del modo de almacenamiento</translation>
     </message>
     <message>
         <source>Tap the screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Tocar la pantalla</translation>
     </message>
     <message>
         <source>Unplug</source>
-        <translation type="unfinished"></translation>
+        <translation>Desconectar</translation>
     </message>
     <message>
         <source>Plug in</source>
-        <translation type="unfinished"></translation>
+        <translation>Conectar</translation>
     </message>
 </context>
 <context>
     <name>SoftwareDialog</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Already the latest software.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya tienes el software más reciente.</translation>
     </message>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Todo listo para actualizar a la versión más reciente.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizar</translation>
     </message>
 </context>
 <context>
@@ -1241,22 +1262,22 @@
     <name>StorageInfoView</name>
     <message>
         <source>Storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Almacenamiento</translation>
     </message>
     <message>
         <source>%1 available of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 disponibles de %2</translation>
     </message>
 </context>
 <context>
     <name>StorageModeWarningDialog</name>
     <message>
         <source>Press the device button to exit media sync mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pulsa el botón del dispositivo para salir del modo de sincronización.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
@@ -1267,7 +1288,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -1281,139 +1302,165 @@
     <name>SyncCompleteCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronización completada</translation>
     </message>
     <message>
         <source>Shows on the device after you leave this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se muestra en el dispositivo al salir de esta página.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Pulsa la pantalla del dispositivo para salir</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items added</source>
+        <translation>
+            <numerusform>%n elemento añadido</numerusform>
+            <numerusform>%n elementos añadidos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronización completada</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Pulsa la pantalla del dispositivo para salir</translation>
     </message>
 </context>
 <context>
     <name>SystemLibraryTipView</name>
     <message>
         <source>Videos not showing in Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿No aparecen los vídeos en el selector de fotos?</translation>
     </message>
     <message>
         <source>The Photos picker only shows your Pictures and Videos folders. If your videos are on this computer but not in the picker, they are kept in another folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>El selector de fotos solo muestra tus carpetas Imágenes y Vídeos. Si tus vídeos están en este ordenador pero no en el selector, están guardados en otra carpeta.</translation>
     </message>
     <message>
         <source>How to fix</source>
-        <translation type="unfinished"></translation>
+        <translation>Cómo solucionarlo</translation>
     </message>
     <message>
         <source>Open Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir Fotos</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>
     <name>ThemeView</name>
     <message>
         <source>Connect the ombrix device to change the theme.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecta el dispositivo ombrix para cambiar el tema.</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Vista previa</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar</translation>
     </message>
 </context>
 <context>
     <name>ThemeViewModel</name>
     <message>
         <source>Couldn&apos;t change the theme. Please check the device connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido cambiar el tema. Comprueba la conexión del dispositivo e inténtalo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>USBDeviceManager</name>
+    <message>
+        <source>Format command failed.</source>
+        <translation>Error en el comando de formateo.</translation>
+    </message>
+    <message>
+        <source>No device connected.</source>
+        <translation>No hay ningún dispositivo conectado.</translation>
+    </message>
+    <message>
+        <source>Could not read disk information.</source>
+        <translation>No se ha podido leer la información del disco.</translation>
+    </message>
+    <message>
+        <source>Device did not remount after formatting.</source>
+        <translation>El dispositivo no se volvió a montar tras el formateo.</translation>
+    </message>
+    <message>
+        <source>The disk is not the device&apos;s storage; it was not erased.</source>
+        <translation>El disco no es el almacenamiento del dispositivo; no se ha borrado.</translation>
+    </message>
+    <message>
+        <source>An erase of the device storage is already running.</source>
+        <translation>Ya se está borrando el almacenamiento del dispositivo.</translation>
     </message>
 </context>
 <context>
     <name>UnopenedAddressDialog</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
     <name>UpdateControl</name>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar actualización</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Nueva versión disponible</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizar ahora</translation>
     </message>
     <message>
         <source>Cancel download</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar descarga</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Reiniciando…</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Reintentar</translation>
+        <translation>Reintentar</translation>
     </message>
 </context>
 <context>
     <name>VideoConversionError</name>
     <message>
         <source>The selected file has no video track.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo seleccionado no tiene pista de vídeo.</translation>
     </message>
     <message>
         <source>Could not initialise the video converter.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido iniciar el conversor de vídeo.</translation>
     </message>
 </context>
 <context>
     <name>VideoPlayerPreviewView</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar</translation>
     </message>
 </context>
 <context>
@@ -1424,86 +1471,89 @@
     </message>
     <message>
         <source>You can only add up to %1 locations.</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo puedes añadir hasta %1 ubicaciones.</translation>
     </message>
     <message>
         <source>Location not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha encontrado la ubicación.</translation>
     </message>
     <message>
         <source>This location doesn&apos;t have an English name available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta ubicación no tiene un nombre en inglés disponible.</translation>
     </message>
 </context>
 <context>
     <name>WorldTimeView</name>
     <message>
         <source>Connect the ombrix device to manage world time.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecta el dispositivo ombrix para gestionar la hora mundial.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AboutModel</name>
     <message>
         <source>Terms of Use</source>
-        <translation type="unfinished"></translation>
+        <translation>Condiciones de uso</translation>
     </message>
     <message>
         <source>This application&apos;s terms of use.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las condiciones de uso de esta aplicación.</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Política de privacidad</translation>
     </message>
     <message>
         <source>This application&apos;s privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>La política de privacidad de esta aplicación.</translation>
     </message>
     <message>
         <source>City Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Datos de ciudades</translation>
     </message>
     <message>
         <source>City names from GeoNames (CC BY 4.0); time zones from the tz database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombres de ciudades de GeoNames (CC BY 4.0); zonas horarias de la base de datos tz.</translation>
     </message>
     <message>
         <source>Downloading…</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargando…</translation>
     </message>
 </context>
 <context>
     <name>korvel::AccountDialogController</name>
     <message>
         <source>Incorrect current password.</source>
-        <translation type="unfinished">La contraseña actual es incorrecta.</translation>
+        <translation>La contraseña actual no es correcta.</translation>
     </message>
     <message>
         <source>New password must be different from the current password.</source>
-        <translation type="unfinished"></translation>
+        <translation>La nueva contraseña debe ser distinta de la actual.</translation>
     </message>
     <message>
         <source>The new passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las nuevas contraseñas no coinciden.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppLaunchDelegate</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
+        <translation>No se ha podido reiniciar Korvel.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateInstaller</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha podido reiniciar Korvel.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateManager</name>
     <message>
         <source>The download stalled and timed out. Check your connection and try again.</source>
-        <translation>La descarga se detuvo y se agotó el tiempo de espera. Comprueba tu conexión e inténtalo de nuevo.</translation>
+        <translation>La descarga se ha detenido y ha agotado el tiempo de espera. Comprueba tu conexión e inténtalo de nuevo.</translation>
     </message>
     <message>
         <source>This version of Korvel cannot install updates.</source>
@@ -1529,98 +1579,121 @@
     <name>korvel::ForceUpdateModel</name>
     <message>
         <source>This version is no longer supported. Update to V%1 or later to continue using Korvel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta versión ya no es compatible. Actualiza a la V%1 o posterior para seguir usando Korvel.</translation>
     </message>
     <message>
         <source>Downloading… %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>Descargando… %1&#xa0;%</translation>
     </message>
 </context>
 <context>
     <name>korvel::ForgotPasswordController</name>
     <message>
         <source>Password Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraseña restablecida</translation>
     </message>
     <message>
         <source>Forgot Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Contraseña olvidada</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las contraseñas no coinciden.</translation>
     </message>
 </context>
 <context>
     <name>korvel::LoginController</name>
     <message>
         <source>Sign up for free</source>
-        <translation type="unfinished"></translation>
+        <translation>Regístrate gratis</translation>
     </message>
     <message>
         <source>Log in</source>
-        <translation type="unfinished"></translation>
+        <translation>Iniciar sesión</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>Registrarse</translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished">Iniciar sesión</translation>
+        <translation>Iniciar sesión</translation>
     </message>
     <message>
         <source>Already have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Ya tienes una cuenta?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿No tienes una cuenta?</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las contraseñas no coinciden.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::StorageAccessCoordinator</name>
+    <message>
+        <source>A device update or recovery is in progress. Please wait until it finishes.</source>
+        <translation>Hay una actualización o recuperación del dispositivo en curso. Espera a que termine.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>An import is in progress. Quit anyway?</source>
+        <translation>Hay una importación en curso. ¿Salir de todos modos?</translation>
+    </message>
+    <message>
+        <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
+        <translation>Si sales ahora, el archivo que se está importando no se guardará en el dispositivo.</translation>
     </message>
 </context>
 <context>
     <name>korvel::ThemeViewModel</name>
     <message>
         <source>Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Claro</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="unfinished"></translation>
+        <translation>Oscuro</translation>
     </message>
     <message>
         <source>Retro</source>
-        <translation type="unfinished"></translation>
+        <translation>Retro</translation>
     </message>
 </context>
 <context>
     <name>korvel::UnopenedAddressNotice</name>
     <message>
         <source>Korvel could not open the folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel no ha podido abrir la carpeta.</translation>
     </message>
     <message>
         <source>Korvel could not open your web browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel no ha podido abrir tu navegador web.</translation>
     </message>
     <message>
         <source>Open it in your file manager:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ábrela en tu gestor de archivos:</translation>
     </message>
     <message>
         <source>Copy this address into a web browser:</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia esta dirección en un navegador web:</translation>
     </message>
 </context>
 <context>
     <name>korvel::WorldTimeViewModel</name>
     <message>
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Has alcanzado el límite de %1 ubicaciones. Para añadir una nueva, elimina primero una de las ubicaciones de abajo.</translation>
     </message>
 </context>
 </TS>

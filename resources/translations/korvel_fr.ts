@@ -4,78 +4,81 @@
 <context>
     <name>AboutView</name>
     <message>
-        <source>About</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Software Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Version du logiciel</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
 </context>
 <context>
     <name>AccountDialog</name>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Compte</translation>
     </message>
     <message>
         <source>User name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom d’utilisateur</translation>
     </message>
     <message>
         <source>Linked account</source>
-        <translation type="unfinished"></translation>
+        <translation>Compte associé</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier le mot de passe</translation>
     </message>
     <message>
         <source>Current password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe actuel</translation>
     </message>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisissez le mot de passe</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau mot de passe</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmer le nouveau mot de passe</translation>
     </message>
     <message>
         <source>FORGOT PASSWORD?</source>
-        <translation type="unfinished"></translation>
+        <translation>MOT DE PASSE OUBLIÉ&#xa0;?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe modifié</translation>
     </message>
     <message>
         <source>Failed to change password</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de modifier le mot de passe</translation>
     </message>
 </context>
 <context>
     <name>AddImageTile</name>
     <message>
         <source>Upload image</source>
-        <translation>Importer une image</translation>
+        <translation>Ajouter une image</translation>
+    </message>
+</context>
+<context>
+    <name>AppAlerts</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -89,7 +92,7 @@
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
-        <translation>L’opération n’a pas pu être effectuée. (%1 erreur %2.)</translation>
+        <translation>L’opération n’a pas pu aboutir. (%1 erreur %2.)</translation>
     </message>
 </context>
 <context>
@@ -110,43 +113,46 @@
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
     <name>DeleteConfirmationDialog</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWriteGate</name>
+    <message>
+        <source>The device storage isn&apos;t available right now. Please try again.</source>
+        <translation>Le stockage de l’appareil n’est pas disponible pour le moment. Veuillez réessayer.</translation>
     </message>
 </context>
 <context>
     <name>DropZone</name>
     <message>
         <source>Drop to add</source>
-        <translation type="unfinished"></translation>
+        <translation>Déposer pour ajouter</translation>
     </message>
 </context>
 <context>
     <name>FeaturedCityCard</name>
     <message>
         <source>Current location</source>
-        <translation type="unfinished"></translation>
+        <translation>Position actuelle</translation>
     </message>
 </context>
 <context>
     <name>FeedbackDashboardView</name>
     <message>
-        <source>Feedback</source>
-        <translation>Commentaires</translation>
-    </message>
-    <message>
         <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
-        <translation>Vos commentaires nous aident à améliorer notre produit. Décrivez les détails autant que possible ; nous examinerons chaque envoi avec attention.</translation>
+        <translation>Vos commentaires nous aident à améliorer notre produit. Décrivez la situation le plus précisément possible&#xa0;: nous examinons chaque envoi avec attention.</translation>
     </message>
     <message>
         <source>Type</source>
@@ -154,11 +160,11 @@
     </message>
     <message>
         <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
-        <translation>Saisissez vos commentaires, par ex. cas d’utilisation, problèmes rencontrés, améliorations attendues…</translation>
+        <translation>Saisissez vos commentaires&#xa0;: cas d’utilisation, problèmes rencontrés, améliorations souhaitées…</translation>
     </message>
     <message>
         <source>Upload Images</source>
-        <translation>Importer des images</translation>
+        <translation>Ajouter des images</translation>
     </message>
     <message>
         <source>(Optional)</source>
@@ -166,7 +172,7 @@
     </message>
     <message>
         <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
-        <translation>Jusqu’à 2 images peuvent être importées. Formats pris en charge : JPG, PNG.</translation>
+        <translation>Vous pouvez ajouter jusqu’à 2 images. Formats pris en charge&#xa0;: JPG, PNG.</translation>
     </message>
     <message>
         <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
@@ -174,430 +180,433 @@
     </message>
     <message>
         <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
-        <translation>%1 n’a pas pu être réduit sous la limite de 5 Mo.</translation>
+        <translation>Impossible de réduire %1 sous la limite de 5 Mo.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareCheckFailedDialog</name>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmer</translation>
+        <translation>Confirmer</translation>
     </message>
 </context>
 <context>
     <name>FirmwareDashboardView</name>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestion de l’appareil</translation>
     </message>
     <message>
         <source>Firmware Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Version du firmware</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvelle version disponible</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour</translation>
     </message>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher une mise à jour</translation>
     </message>
     <message>
         <source>Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>Restauration</translation>
     </message>
     <message>
         <source>Switch device to recovery mode for firmware recovery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Passer l’appareil en mode restauration pour restaurer le firmware.</translation>
     </message>
     <message>
         <source>Firmware updated to </source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware mis à jour vers </translation>
     </message>
     <message>
         <source>The device was disconnected during the update. Please reconnect it and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil a été déconnecté pendant la mise à jour. Reconnectez-le et réessayez.</translation>
     </message>
     <message>
         <source>Downloading firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement du firmware…</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the firmware. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de télécharger le firmware. Vérifiez votre connexion Internet et réessayez.</translation>
     </message>
     <message>
         <source>Verifying firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérification du firmware…</translation>
     </message>
     <message>
         <source>Downloading language pack...</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement du pack de langues…</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the language pack. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de télécharger le pack de langues. Vérifiez votre connexion Internet et réessayez.</translation>
     </message>
     <message>
         <source>Firmware downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement du firmware…</translation>
     </message>
     <message>
         <source>Please reconnect the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez reconnecter l’appareil.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Appuyez sur l’écran de l’appareil pour quitter</translation>
     </message>
     <message>
         <source>The device was disconnected during recovery. Please reconnect it and run Recovery again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil a été déconnecté pendant la restauration. Reconnectez-le et relancez la restauration.</translation>
     </message>
     <message>
         <source>Couldn&apos;t format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de formater le stockage de l’appareil.</translation>
     </message>
     <message>
         <source>The device storage didn&apos;t come back after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le stockage de l’appareil n’est pas réapparu après le formatage.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le stockage de l’appareil est devenu indisponible pendant la copie des fichiers.</translation>
     </message>
     <message>
         <source>Recovery in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>Restauration en cours…</translation>
     </message>
     <message>
         <source>Could not determine device firmware version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de déterminer la version du firmware de l’appareil.</translation>
     </message>
     <message>
         <source>Connecting to server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Connexion au serveur…</translation>
     </message>
     <message>
         <source>Cannot connect to the server. Please check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de se connecter au serveur. Vérifiez votre connexion Internet et réessayez.</translation>
     </message>
     <message>
         <source>Failed to download language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de télécharger le pack de langues.</translation>
     </message>
     <message>
         <source>Failed to extract language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’extraire le pack de langues.</translation>
     </message>
     <message>
         <source>Fetching recovery data info...</source>
-        <translation type="unfinished"></translation>
+        <translation>Récupération des informations de restauration…</translation>
     </message>
     <message>
         <source>Failed to fetch recovery data info: </source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de récupérer les informations de restauration&#xa0;: </translation>
     </message>
     <message>
         <source>Downloading recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement des données de restauration…</translation>
     </message>
     <message>
         <source>Failed to download recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de télécharger les données de restauration.</translation>
     </message>
     <message>
         <source>Extracting recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraction des données de restauration…</translation>
     </message>
     <message>
         <source>Failed to extract recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’extraire les données de restauration.</translation>
     </message>
     <message>
         <source>Formatting storage...</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatage du stockage…</translation>
     </message>
     <message>
         <source>Formatting storage... (retry %1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatage du stockage… (tentative %1/%2)</translation>
     </message>
     <message>
         <source>Switching to OTA mode...</source>
-        <translation type="unfinished"></translation>
+        <translation>Passage en mode OTA…</translation>
     </message>
     <message>
         <source>Copying files to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Copie des fichiers sur l’appareil…</translation>
     </message>
     <message>
         <source>Copying language files...</source>
-        <translation type="unfinished"></translation>
+        <translation>Copie des fichiers de langue…</translation>
     </message>
     <message>
         <source>Copying language files... (%1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Copie des fichiers de langue… (%1/%2)</translation>
     </message>
     <message>
         <source>Finishing writing to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Finalisation de l’écriture sur l’appareil…</translation>
     </message>
     <message>
         <source>Sending recovery command...</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoi de la commande de restauration…</translation>
     </message>
     <message>
         <source>Waiting for device to mount...</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente du montage de l’appareil…</translation>
     </message>
     <message>
         <source>Device did not mount after recovery command. Please reconnect and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil n’a pas été monté après la commande de restauration. Reconnectez-le et réessayez.</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the recovery command.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil n’a pas répondu à la commande de restauration.</translation>
     </message>
     <message>
         <source>Finishing recovery...</source>
-        <translation type="unfinished"></translation>
+        <translation>Finalisation de la restauration…</translation>
     </message>
     <message>
         <source>The device didn&apos;t confirm that recovery finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil n’a pas confirmé la fin de la restauration.</translation>
     </message>
     <message>
         <source>Recovery data did not land at the device root as expected. Please try again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les données de restauration ne sont pas arrivées à la racine de l’appareil comme prévu. Veuillez réessayer.</translation>
     </message>
     <message>
         <source>The operation was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’opération a été annulée.</translation>
     </message>
     <message>
         <source>Finishing update...</source>
-        <translation type="unfinished"></translation>
+        <translation>Finalisation de la mise à jour…</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the update command.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil n’a pas répondu à la commande de mise à jour.</translation>
     </message>
     <message>
         <source>The device storage isn&apos;t available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le stockage de l’appareil n’est pas disponible.</translation>
     </message>
     <message>
         <source>Not enough space on the device for the update. Delete some photos or videos and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Espace insuffisant sur l’appareil pour la mise à jour. Supprimez des photos ou des vidéos et réessayez.</translation>
     </message>
     <message>
         <source>Failed to copy the update to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de copier la mise à jour sur l’appareil.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le stockage de l’appareil est devenu indisponible pendant la copie de la mise à jour.</translation>
     </message>
     <message>
         <source>The device reports firmware %1 after the update, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Après la mise à jour, l’appareil indique le firmware %1 au lieu de %2.</translation>
     </message>
     <message>
         <source>The device didn&apos;t restart after the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil n’a pas redémarré après la mise à jour.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files couldn&apos;t be copied to the device.</source>
+        <translation>
+            <numerusform>%n fichier n’a pas pu être copié sur l’appareil.</numerusform>
+            <numerusform>%n fichiers n’ont pas pu être copiés sur l’appareil.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>FirmwareErrorDialog</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fermer</translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpToDateDialog</name>
     <message>
         <source>Already the latest firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le firmware est déjà à jour.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmer</translation>
+        <translation>Confirmer</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateAvailableDialog</name>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prêt pour la mise à jour vers la dernière version.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateFailedDialog</name>
     <message>
         <source>Update failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de la mise à jour.</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fermer</translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressCard</name>
     <message>
         <source>During firmware update, please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>Pendant la mise à jour du firmware, ne débranchez pas le câble USB,</translation>
     </message>
     <message>
         <source>otherwise the device update may fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>sinon la mise à jour de l’appareil risque d’échouer.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateSuccessDialog</name>
     <message>
         <source>The new firmware has finished downloading. Please tap the device screen to start the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nouveau firmware est téléchargé. Touchez l’écran de l’appareil pour lancer la mise à jour.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareValidationFailedDialog</name>
     <message>
         <source>Verification Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de la vérification</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
     <name>ForceUpdateView</name>
     <message>
         <source>Update Required</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise à jour requise</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Réessayer</translation>
+        <translation>Réessayer</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage…</translation>
     </message>
     <message>
         <source>Download Installer</source>
-        <translation type="unfinished"></translation>
+        <translation>Télécharger le programme d’installation</translation>
     </message>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer des commentaires</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">Quitter</translation>
+        <translation>Quitter</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fermer</translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
     <name>ForgotPasswordView</name>
     <message>
         <source>EMAIL ADDRESS</source>
-        <translation type="unfinished"></translation>
+        <translation>ADRESSE E-MAIL</translation>
     </message>
     <message>
         <source>RESET CODE</source>
-        <translation type="unfinished"></translation>
+        <translation>CODE DE RÉINITIALISATION</translation>
     </message>
     <message>
         <source>6-digit code</source>
-        <translation type="unfinished"></translation>
+        <translation>Code à 6 chiffres</translation>
     </message>
     <message>
         <source>NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>NOUVEAU MOT DE PASSE</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau mot de passe</translation>
     </message>
     <message>
         <source>CONFIRM NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>CONFIRMER LE NOUVEAU MOT DE PASSE</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmer le nouveau mot de passe</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les mots de passe ne correspondent pas.</translation>
     </message>
     <message>
         <source>You can now sign in with your new password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous pouvez maintenant vous connecter avec votre nouveau mot de passe.</translation>
     </message>
     <message>
         <source>Send Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer le code</translation>
     </message>
     <message>
         <source>Reset Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser le mot de passe</translation>
     </message>
     <message>
         <source>Back to Sign In</source>
-        <translation type="unfinished"></translation>
+        <translation>Retour à la connexion</translation>
     </message>
     <message>
         <source>Didn&apos;t receive a code?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous n’avez pas reçu de code&#xa0;?</translation>
     </message>
     <message>
         <source>Resend</source>
-        <translation type="unfinished"></translation>
+        <translation>Renvoyer</translation>
     </message>
 </context>
 <context>
     <name>FormatSuccessDialog</name>
     <message>
         <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatage terminé. Le stockage de l’appareil a été réinitialisé. Appuyez sur l’écran de l’appareil pour quitter.</translation>
     </message>
 </context>
 <context>
     <name>GoogleAuthError</name>
     <message>
         <source>Token exchange failed: %1</source>
-        <translation>Échec de l’échange du jeton : %1</translation>
+        <translation>Échec de l’échange du jeton&#xa0;: %1</translation>
     </message>
     <message>
         <source>Could not start local sign-in listener.</source>
-        <translation>Impossible de démarrer l’écoute locale de connexion.</translation>
+        <translation>Impossible de démarrer la connexion locale.</translation>
     </message>
     <message>
         <source>Could not build Google sign-in URL.</source>
@@ -605,11 +614,11 @@
     </message>
     <message>
         <source>User cancelled Google sign-in.</source>
-        <translation>La connexion Google a été annulée.</translation>
+        <translation>Connexion Google annulée par l’utilisateur.</translation>
     </message>
     <message>
         <source>Google sign-in response failed validation.</source>
-        <translation>La réponse de la connexion Google n’a pas passé la validation.</translation>
+        <translation>La réponse de la connexion Google n’est pas valide.</translation>
     </message>
     <message>
         <source>Google sign-in timed out.</source>
@@ -620,118 +629,118 @@
     <name>ImportFailedDialog</name>
     <message>
         <source>Import Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de l’importation</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>LanguagePickerDialog</name>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Appliquer</translation>
     </message>
 </context>
 <context>
     <name>LocationBanner</name>
     <message>
         <source>Location Services is off for this app, so the default city may not be accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le service de localisation est désactivé pour cette app&#xa0;: la ville par défaut peut être imprécise.</translation>
     </message>
     <message>
         <source>Open Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir les réglages</translation>
     </message>
 </context>
 <context>
     <name>LoginView</name>
     <message>
         <source>Access your workspace</source>
-        <translation type="unfinished"></translation>
+        <translation>Accédez à votre espace</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse e-mail</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe</translation>
     </message>
     <message>
         <source>forget password?</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe oublié&#xa0;?</translation>
     </message>
     <message>
         <source>Confirm Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmer le mot de passe</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>Les mots de passe ne correspondent pas</translation>
     </message>
     <message>
         <source>OR</source>
-        <translation type="unfinished"></translation>
+        <translation>OU</translation>
     </message>
     <message>
         <source>Google</source>
-        <translation type="unfinished"></translation>
+        <translation>Google</translation>
     </message>
     <message>
         <source>Apple</source>
-        <translation type="unfinished"></translation>
+        <translation>Apple</translation>
     </message>
     <message>
         <source>Waiting to connect</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente de connexion</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
     <name>LogoutConfirmDialog</name>
     <message>
         <source>Are you sure you want to sign out?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous vraiment vous déconnecter&#xa0;?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmer</translation>
+        <translation>Confirmer</translation>
     </message>
 </context>
 <context>
     <name>MainDashboardView</name>
     <message>
         <source>Open your file manager.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrez votre gestionnaire de fichiers.</translation>
     </message>
     <message>
         <source>Restart this app and trigger the picker again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrez cette app et ouvrez de nouveau le sélecteur.</translation>
     </message>
     <message>
         <source>Go to your home folder and open the Videos folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Allez dans votre dossier personnel et ouvrez le dossier Vidéos.</translation>
     </message>
     <message>
         <source>Check that the videos you want to use are in it, or in folders inside it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérifiez que les vidéos voulues s’y trouvent, directement ou dans des sous-dossiers.</translation>
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Si vos vidéos se trouvent dans un autre dossier, faites-en votre dossier Vidéos avec la commande «&#xa0;xdg-user-dirs-update --set VIDEOS &lt;dossier&gt;&#xa0;».</translation>
     </message>
 </context>
 <context>
@@ -745,140 +754,146 @@
     <name>MediaBrowserView</name>
     <message>
         <source>Why don&apos;t my videos appear in the Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>Pourquoi mes vidéos n’apparaissent-elles pas dans le sélecteur de photos&#xa0;?</translation>
     </message>
     <message>
         <source>Delete (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer (%1)</translation>
     </message>
     <message>
         <source>%1 photos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 photos</translation>
     </message>
     <message>
         <source>%1 videos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 vidéos</translation>
     </message>
     <message>
         <source>%1 backgrounds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fonds</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sur %2</translation>
     </message>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun appareil</translation>
     </message>
     <message>
         <source>Connect the ombrix device to view files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Connectez l’appareil ombrix pour voir les fichiers.</translation>
     </message>
     <message>
         <source>Access Needed</source>
-        <translation type="unfinished"></translation>
+        <translation>Accès requis</translation>
     </message>
     <message>
         <source>Korvel doesn&apos;t have permission to read the device storage. Unmount or unplug the device and connect it again, so that your desktop mounts it for you.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel n’a pas l’autorisation de lire le stockage de l’appareil. Démontez ou débranchez l’appareil puis reconnectez-le pour que votre bureau le monte pour vous.</translation>
     </message>
     <message>
         <source>Show in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher dans le gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Mounting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Montage…</translation>
     </message>
     <message>
         <source>Waiting for the volume to become available.</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente de la disponibilité du volume.</translation>
     </message>
     <message>
         <source>Device Not Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Appareil non prêt</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond. Make sure it&apos;s connected, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil n’a pas répondu. Vérifiez qu’il est connecté, puis réessayez.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Réessayer</translation>
     </message>
     <message>
         <source>Preparing Device…</source>
-        <translation type="unfinished"></translation>
+        <translation>Préparation de l’appareil…</translation>
     </message>
     <message>
         <source>Waiting for the device to get ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente de l’appareil.</translation>
     </message>
     <message>
         <source>Empty Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier vide</translation>
     </message>
     <message>
         <source>No files found on the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun fichier trouvé sur l’appareil.</translation>
     </message>
     <message>
         <source>Storage is full. The device can store up to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le stockage est plein. L’appareil peut contenir jusqu’à %1.</translation>
     </message>
     <message>
         <source>Images</source>
-        <translation type="unfinished"></translation>
+        <translation>Images</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Vidéos</translation>
     </message>
     <message>
         <source>Could not extract a frame from the video.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’extraire une image de la vidéo.</translation>
     </message>
     <message>
         <source>Converting to 360×360 AVI…</source>
-        <translation type="unfinished"></translation>
+        <translation>Conversion en AVI 360 × 360…</translation>
     </message>
     <message>
         <source>These files can&apos;t be added to this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ces fichiers ne peuvent pas être ajoutés à cette page.</translation>
     </message>
     <message>
         <source>This file format is not supported. Supported formats: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce format de fichier n’est pas pris en charge. Formats pris en charge&#xa0;: %1</translation>
     </message>
     <message>
         <source>Adding photos… %1 / %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajout des photos… %1 / %2</translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’ouvrir le fichier source.</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de charger l’image depuis Photos.</translation>
     </message>
     <message>
         <source>Could not load the video from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de charger la vidéo depuis Photos.</translation>
     </message>
     <message>
         <source>Loading video from Photos…</source>
-        <translation type="unfinished"></translation>
+        <translation>Chargement de la vidéo depuis Photos…</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Photos</translation>
     </message>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuis les fichiers</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) could not be imported.</source>
+        <translation>
+            <numerusform>%n image n’a pas pu être importée.</numerusform>
+            <numerusform>%n images n’ont pas pu être importées.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The device was disconnected.</source>
@@ -892,54 +907,60 @@
 <context>
     <name>MediaGridView</name>
     <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>These files will be permanently removed from the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ces fichiers seront définitivement supprimés de l’appareil.</translation>
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nom ne peut pas contenir / \ : * ? &quot; &lt; &gt; | ni de caractères de contrôle.</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nom ne peut pas être «&#xa0;.&#xa0;» ou «&#xa0;..&#xa0;».</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nom ne peut pas se terminer par un point ou une espace.</translation>
     </message>
     <message>
         <source>This name is too long.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce nom est trop long.</translation>
     </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n file(s) could not be deleted.</source>
+        <translation>
+            <numerusform>%n fichier n’a pas pu être supprimé.</numerusform>
+            <numerusform>%n fichiers n’ont pas pu être supprimés.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n items?</source>
+        <translation>
+            <numerusform>Supprimer %n élément&#xa0;?</numerusform>
+            <numerusform>Supprimer %n éléments&#xa0;?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>MediaHeader</name>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuis les fichiers</translation>
     </message>
     <message>
         <source>From Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Depuis Photos</translation>
     </message>
 </context>
 <context>
     <name>MediaPreviewView</name>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 sur %2</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier</translation>
     </message>
 </context>
 <context>
@@ -961,22 +982,22 @@
     <name>NoDevicePlaceholder</name>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun appareil</translation>
     </message>
 </context>
 <context>
     <name>NoInternetCard</name>
     <message>
         <source>No Internet Connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas de connexion Internet</translation>
     </message>
     <message>
         <source>Please check your internet connection or Wi-Fi settings to retrieve your location data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérifiez votre connexion Internet ou vos réglages Wi-Fi pour obtenir vos données de localisation.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Réessayer</translation>
     </message>
 </context>
 <context>
@@ -987,7 +1008,7 @@
     </message>
     <message>
         <source>Theme updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Thème mis à jour.</translation>
     </message>
     <message>
         <source>Thank you for your feedback. We will process it as soon as possible.</source>
@@ -995,7 +1016,7 @@
     </message>
     <message>
         <source>Format complete. Device storage has been reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatage terminé. Le stockage de l’appareil a été réinitialisé.</translation>
     </message>
 </context>
 <context>
@@ -1021,242 +1042,242 @@
     <name>PhotoEditView</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmer</translation>
+        <translation>Confirmer</translation>
     </message>
     <message>
         <source>PHOTO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>MODIFIER LA PHOTO</translation>
     </message>
     <message>
         <source>VIDEO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>MODIFIER LA VIDÉO</translation>
     </message>
 </context>
 <context>
     <name>PhotoGridCell</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
 </context>
 <context>
     <name>PictureDecodeError</name>
     <message>
         <source>Could not render the cropped image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de générer l’image recadrée.</translation>
     </message>
     <message>
         <source>Could not open the selected image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’ouvrir l’image sélectionnée.</translation>
     </message>
 </context>
 <context>
     <name>PostFormatRetryDialog</name>
     <message>
         <source>Recovery data transfer failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec du transfert des données de restauration.</translation>
     </message>
     <message>
         <source>The device storage has already been formatted — retrying will not erase it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le stockage de l’appareil a déjà été formaté&#xa0;: une nouvelle tentative ne l’effacera pas à nouveau.</translation>
     </message>
     <message>
         <source>Give Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Abandonner</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>Réessayer</translation>
     </message>
 </context>
 <context>
     <name>RecoveryConfirmDialog</name>
     <message>
         <source>Entering Recovery Mode will format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le passage en mode restauration formatera le stockage de l’appareil.</translation>
     </message>
     <message>
         <source>All media files will be permanently deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les fichiers multimédias seront définitivement supprimés.</translation>
     </message>
     <message>
         <source>This action cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette action est irréversible.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmer</translation>
+        <translation>Confirmer</translation>
     </message>
 </context>
 <context>
     <name>RecoveryProgressCard</name>
     <message>
         <source>Recovery is running. Please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>Restauration en cours. Ne débranchez pas le câble USB,</translation>
     </message>
     <message>
         <source>otherwise the device may fail to recover.</source>
-        <translation type="unfinished"></translation>
+        <translation>sinon la restauration de l’appareil risque d’échouer.</translation>
     </message>
 </context>
 <context>
     <name>SearchSection</name>
     <message>
         <source>Search location</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher un lieu</translation>
     </message>
     <message>
         <source>Search Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Résultats de la recherche</translation>
     </message>
 </context>
 <context>
     <name>SidebarItem</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished">Commentaires</translation>
+        <translation>Commentaires</translation>
     </message>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestion de l’appareil</translation>
     </message>
     <message>
         <source>Video Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestion des vidéos</translation>
     </message>
     <message>
         <source>Background Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestion des fonds</translation>
     </message>
     <message>
         <source>Photo Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestion des photos</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Thème</translation>
     </message>
     <message>
         <source>World Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure mondiale</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Photos</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Vidéos</translation>
     </message>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Fond</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Appareil</translation>
     </message>
 </context>
 <context>
     <name>SignOutRow</name>
     <message>
         <source>Log out</source>
-        <translation type="unfinished"></translation>
+        <translation>Se déconnecter</translation>
     </message>
     <message>
         <source>Sign Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Se déconnecter</translation>
     </message>
 </context>
 <context>
     <name>SimulatedDeviceMenu</name>
     <message>
         <source>Simulated device</source>
-        <translation type="unfinished"></translation>
+        <translation>Appareil simulé</translation>
     </message>
     <message>
         <source>End storage mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter le mode stockage</translation>
     </message>
     <message>
         <source>Tap the screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Toucher l’écran</translation>
     </message>
     <message>
         <source>Unplug</source>
-        <translation type="unfinished"></translation>
+        <translation>Débrancher</translation>
     </message>
     <message>
         <source>Plug in</source>
-        <translation type="unfinished"></translation>
+        <translation>Brancher</translation>
     </message>
 </context>
 <context>
     <name>SoftwareDialog</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Already the latest software.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le logiciel est déjà à jour.</translation>
     </message>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prêt pour la mise à jour vers la dernière version.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmer</translation>
+        <translation>Confirmer</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour</translation>
     </message>
 </context>
 <context>
     <name>StagingBanner</name>
     <message>
         <source>STAGING SERVER — not production</source>
-        <translation>SERVEUR DE PRÉPRODUCTION — pas la production</translation>
+        <translation>SERVEUR DE TEST — pas la production</translation>
     </message>
 </context>
 <context>
     <name>StorageInfoView</name>
     <message>
         <source>Storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Stockage</translation>
     </message>
     <message>
         <source>%1 available of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 disponibles sur %2</translation>
     </message>
 </context>
 <context>
     <name>StorageModeWarningDialog</name>
     <message>
         <source>Press the device button to exit media sync mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Appuyez sur le bouton de l’appareil pour quitter le mode synchronisation.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmer</translation>
+        <translation>Confirmer</translation>
     </message>
 </context>
 <context>
@@ -1281,139 +1302,165 @@
     <name>SyncCompleteCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisation terminée</translation>
     </message>
     <message>
         <source>Shows on the device after you leave this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Apparaît sur l’appareil quand vous quittez cette page.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Appuyez sur l’écran de l’appareil pour quitter</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items added</source>
+        <translation>
+            <numerusform>%n élément ajouté</numerusform>
+            <numerusform>%n éléments ajoutés</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisation terminée</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Appuyez sur l’écran de l’appareil pour quitter</translation>
     </message>
 </context>
 <context>
     <name>SystemLibraryTipView</name>
     <message>
         <source>Videos not showing in Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>Les vidéos n’apparaissent pas dans le sélecteur de photos&#xa0;?</translation>
     </message>
     <message>
         <source>The Photos picker only shows your Pictures and Videos folders. If your videos are on this computer but not in the picker, they are kept in another folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le sélecteur de photos n’affiche que vos dossiers Images et Vidéos. Si vos vidéos sont sur cet ordinateur mais pas dans le sélecteur, elles se trouvent dans un autre dossier.</translation>
     </message>
     <message>
         <source>How to fix</source>
-        <translation type="unfinished"></translation>
+        <translation>Comment corriger</translation>
     </message>
     <message>
         <source>Open Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir Photos</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
     <name>ThemeView</name>
     <message>
         <source>Connect the ombrix device to change the theme.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Connectez l’appareil ombrix pour changer de thème.</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Aperçu</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer</translation>
     </message>
 </context>
 <context>
     <name>ThemeViewModel</name>
     <message>
         <source>Couldn&apos;t change the theme. Please check the device connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de changer le thème. Vérifiez la connexion de l’appareil et réessayez.</translation>
+    </message>
+</context>
+<context>
+    <name>USBDeviceManager</name>
+    <message>
+        <source>Format command failed.</source>
+        <translation>La commande de formatage a échoué.</translation>
+    </message>
+    <message>
+        <source>No device connected.</source>
+        <translation>Aucun appareil connecté.</translation>
+    </message>
+    <message>
+        <source>Could not read disk information.</source>
+        <translation>Impossible de lire les informations du disque.</translation>
+    </message>
+    <message>
+        <source>Device did not remount after formatting.</source>
+        <translation>L’appareil n’a pas été remonté après le formatage.</translation>
+    </message>
+    <message>
+        <source>The disk is not the device&apos;s storage; it was not erased.</source>
+        <translation>Ce disque n’est pas le stockage de l’appareil&#xa0;; il n’a pas été effacé.</translation>
+    </message>
+    <message>
+        <source>An erase of the device storage is already running.</source>
+        <translation>Un effacement du stockage de l’appareil est déjà en cours.</translation>
     </message>
 </context>
 <context>
     <name>UnopenedAddressDialog</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>UpdateControl</name>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher une mise à jour</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvelle version disponible</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre à jour</translation>
     </message>
     <message>
         <source>Cancel download</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler le téléchargement</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Redémarrage…</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Réessayer</translation>
+        <translation>Réessayer</translation>
     </message>
 </context>
 <context>
     <name>VideoConversionError</name>
     <message>
         <source>The selected file has no video track.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier sélectionné ne contient pas de piste vidéo.</translation>
     </message>
     <message>
         <source>Could not initialise the video converter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’initialiser le convertisseur vidéo.</translation>
     </message>
 </context>
 <context>
     <name>VideoPlayerPreviewView</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier</translation>
     </message>
 </context>
 <context>
@@ -1424,79 +1471,82 @@
     </message>
     <message>
         <source>You can only add up to %1 locations.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous pouvez ajouter jusqu’à %1 lieux.</translation>
     </message>
     <message>
         <source>Location not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lieu introuvable.</translation>
     </message>
     <message>
         <source>This location doesn&apos;t have an English name available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce lieu n’a pas de nom anglais disponible.</translation>
     </message>
 </context>
 <context>
     <name>WorldTimeView</name>
     <message>
         <source>Connect the ombrix device to manage world time.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Connectez l’appareil ombrix pour gérer l’heure mondiale.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AboutModel</name>
     <message>
         <source>Terms of Use</source>
-        <translation type="unfinished"></translation>
+        <translation>Conditions d’utilisation</translation>
     </message>
     <message>
         <source>This application&apos;s terms of use.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les conditions d’utilisation de cette application.</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Politique de confidentialité</translation>
     </message>
     <message>
         <source>This application&apos;s privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>La politique de confidentialité de cette application.</translation>
     </message>
     <message>
         <source>City Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Données des villes</translation>
     </message>
     <message>
         <source>City names from GeoNames (CC BY 4.0); time zones from the tz database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noms de villes issus de GeoNames (CC BY 4.0)&#xa0;; fuseaux horaires issus de la base de données tz.</translation>
     </message>
     <message>
         <source>Downloading…</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement…</translation>
     </message>
 </context>
 <context>
     <name>korvel::AccountDialogController</name>
     <message>
         <source>Incorrect current password.</source>
-        <translation type="unfinished">Le mot de passe actuel est incorrect.</translation>
+        <translation>Le mot de passe actuel est incorrect.</translation>
     </message>
     <message>
         <source>New password must be different from the current password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nouveau mot de passe doit être différent du mot de passe actuel.</translation>
     </message>
     <message>
         <source>The new passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les nouveaux mots de passe ne correspondent pas.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppLaunchDelegate</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
+        <translation>Impossible de redémarrer Korvel.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateInstaller</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de redémarrer Korvel.</translation>
     </message>
 </context>
 <context>
@@ -1529,98 +1579,121 @@
     <name>korvel::ForceUpdateModel</name>
     <message>
         <source>This version is no longer supported. Update to V%1 or later to continue using Korvel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cette version n’est plus prise en charge. Passez à la V%1 ou ultérieure pour continuer à utiliser Korvel.</translation>
     </message>
     <message>
         <source>Downloading… %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement… %1&#xa0;%</translation>
     </message>
 </context>
 <context>
     <name>korvel::ForgotPasswordController</name>
     <message>
         <source>Password Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe réinitialisé</translation>
     </message>
     <message>
         <source>Forgot Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe oublié</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les mots de passe ne correspondent pas.</translation>
     </message>
 </context>
 <context>
     <name>korvel::LoginController</name>
     <message>
         <source>Sign up for free</source>
-        <translation type="unfinished"></translation>
+        <translation>Inscrivez-vous gratuitement</translation>
     </message>
     <message>
         <source>Log in</source>
-        <translation type="unfinished"></translation>
+        <translation>Se connecter</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>S’inscrire</translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished">Se connecter</translation>
+        <translation>Se connecter</translation>
     </message>
     <message>
         <source>Already have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous avez déjà un compte&#xa0;?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous n’avez pas de compte&#xa0;?</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les mots de passe ne correspondent pas.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::StorageAccessCoordinator</name>
+    <message>
+        <source>A device update or recovery is in progress. Please wait until it finishes.</source>
+        <translation>Une mise à jour ou une restauration de l’appareil est en cours. Veuillez patienter jusqu’à la fin.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>An import is in progress. Quit anyway?</source>
+        <translation>Une importation est en cours. Quitter quand même&#xa0;?</translation>
+    </message>
+    <message>
+        <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
+        <translation>Si vous quittez maintenant, le fichier en cours d’importation ne sera pas enregistré sur l’appareil.</translation>
     </message>
 </context>
 <context>
     <name>korvel::ThemeViewModel</name>
     <message>
         <source>Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Clair</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="unfinished"></translation>
+        <translation>Sombre</translation>
     </message>
     <message>
         <source>Retro</source>
-        <translation type="unfinished"></translation>
+        <translation>Rétro</translation>
     </message>
 </context>
 <context>
     <name>korvel::UnopenedAddressNotice</name>
     <message>
         <source>Korvel could not open the folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel n’a pas pu ouvrir le dossier.</translation>
     </message>
     <message>
         <source>Korvel could not open your web browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel n’a pas pu ouvrir votre navigateur web.</translation>
     </message>
     <message>
         <source>Open it in your file manager:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrez-le dans votre gestionnaire de fichiers&#xa0;:</translation>
     </message>
     <message>
         <source>Copy this address into a web browser:</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiez cette adresse dans un navigateur web&#xa0;:</translation>
     </message>
 </context>
 <context>
     <name>korvel::WorldTimeViewModel</name>
     <message>
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous avez atteint la limite de %1 lieux. Pour ajouter un nouveau lieu, supprimez d’abord l’un des lieux ci-dessous.</translation>
     </message>
 </context>
 </TS>

@@ -4,10 +4,6 @@
 <context>
     <name>AboutView</name>
     <message>
-        <source>About</source>
-        <translation>情報</translation>
-    </message>
-    <message>
         <source>Software Version</source>
         <translation>ソフトウェアバージョン</translation>
     </message>
@@ -15,60 +11,64 @@
         <source>Language</source>
         <translation>言語</translation>
     </message>
+    <message>
+        <source>About</source>
+        <translation>情報</translation>
+    </message>
 </context>
 <context>
     <name>AccountDialog</name>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>アカウント</translation>
     </message>
     <message>
         <source>User name</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー名</translation>
     </message>
     <message>
         <source>Linked account</source>
-        <translation type="unfinished"></translation>
+        <translation>連携アカウント</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを変更</translation>
     </message>
     <message>
         <source>Current password</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のパスワード</translation>
     </message>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを入力</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワード</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワード（確認）</translation>
     </message>
     <message>
         <source>FORGOT PASSWORD?</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードをお忘れですか？</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを変更しました</translation>
     </message>
     <message>
         <source>Failed to change password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードを変更できませんでした</translation>
     </message>
 </context>
 <context>
@@ -76,6 +76,13 @@
     <message>
         <source>Upload image</source>
         <translation>画像をアップロード</translation>
+    </message>
+</context>
+<context>
+    <name>AppAlerts</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -110,40 +117,43 @@
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>DeleteConfirmationDialog</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWriteGate</name>
+    <message>
+        <source>The device storage isn&apos;t available right now. Please try again.</source>
+        <translation>現在、デバイスのストレージを利用できません。もう一度お試しください。</translation>
     </message>
 </context>
 <context>
     <name>DropZone</name>
     <message>
         <source>Drop to add</source>
-        <translation type="unfinished"></translation>
+        <translation>ドロップして追加</translation>
     </message>
 </context>
 <context>
     <name>FeaturedCityCard</name>
     <message>
         <source>Current location</source>
-        <translation type="unfinished"></translation>
+        <translation>現在地</translation>
     </message>
 </context>
 <context>
     <name>FeedbackDashboardView</name>
-    <message>
-        <source>Feedback</source>
-        <translation>フィードバック</translation>
-    </message>
     <message>
         <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
         <translation>皆様のフィードバックは製品の改善に役立ちます。できるだけ詳しくご記入ください。すべての内容を丁寧に確認いたします。</translation>
@@ -176,242 +186,252 @@
         <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
         <translation>%1 を 5 MB 以下に縮小できませんでした。</translation>
     </message>
+    <message>
+        <source>Feedback</source>
+        <translation>フィードバック</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareCheckFailedDialog</name>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">確認</translation>
+        <translation>確認</translation>
     </message>
 </context>
 <context>
     <name>FirmwareDashboardView</name>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイス管理</translation>
     </message>
     <message>
         <source>Firmware Version</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアバージョン</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいバージョンがあります</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>今すぐアップデート</translation>
     </message>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデートを確認</translation>
     </message>
     <message>
         <source>Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリー</translation>
     </message>
     <message>
         <source>Switch device to recovery mode for firmware recovery.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアをリカバリーするには、デバイスをリカバリーモードに切り替えます。</translation>
     </message>
     <message>
         <source>Firmware updated to </source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアのアップデートが完了しました: </translation>
     </message>
     <message>
         <source>The device was disconnected during the update. Please reconnect it and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデート中にデバイスの接続が切れました。接続し直して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Downloading firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアをダウンロード中...</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the firmware. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアをダウンロードできませんでした。インターネット接続を確認して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Verifying firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアを検証中...</translation>
     </message>
     <message>
         <source>Downloading language pack...</source>
-        <translation type="unfinished"></translation>
+        <translation>言語パックをダウンロード中...</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the language pack. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>言語パックをダウンロードできませんでした。インターネット接続を確認して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Firmware downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアをダウンロード中...</translation>
     </message>
     <message>
         <source>Please reconnect the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスを接続し直してください。</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスの画面を押して終了します</translation>
     </message>
     <message>
         <source>The device was disconnected during recovery. Please reconnect it and run Recovery again.</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリー中にデバイスの接続が切れました。接続し直して、もう一度リカバリーを実行してください。</translation>
     </message>
     <message>
         <source>Couldn&apos;t format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのストレージをフォーマットできませんでした。</translation>
     </message>
     <message>
         <source>The device storage didn&apos;t come back after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>フォーマット後、デバイスのストレージが再び使用可能になりませんでした。</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying files.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルのコピー中にデバイスのストレージが使用できなくなりました。</translation>
     </message>
     <message>
         <source>Recovery in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリー中...</translation>
     </message>
     <message>
         <source>Could not determine device firmware version.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのファームウェアバージョンを特定できませんでした。</translation>
     </message>
     <message>
         <source>Connecting to server...</source>
-        <translation type="unfinished"></translation>
+        <translation>サーバーに接続中...</translation>
     </message>
     <message>
         <source>Cannot connect to the server. Please check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>サーバーに接続できません。インターネット接続を確認して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Failed to download language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>言語パックのダウンロードに失敗しました。</translation>
     </message>
     <message>
         <source>Failed to extract language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>言語パックの展開に失敗しました。</translation>
     </message>
     <message>
         <source>Fetching recovery data info...</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータの情報を取得中...</translation>
     </message>
     <message>
         <source>Failed to fetch recovery data info: </source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータの情報を取得できませんでした: </translation>
     </message>
     <message>
         <source>Downloading recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータをダウンロード中...</translation>
     </message>
     <message>
         <source>Failed to download recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータのダウンロードに失敗しました。</translation>
     </message>
     <message>
         <source>Extracting recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータを展開中...</translation>
     </message>
     <message>
         <source>Failed to extract recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータの展開に失敗しました。</translation>
     </message>
     <message>
         <source>Formatting storage...</source>
-        <translation type="unfinished"></translation>
+        <translation>ストレージをフォーマット中...</translation>
     </message>
     <message>
         <source>Formatting storage... (retry %1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>ストレージをフォーマット中...（再試行 %1/%2）</translation>
     </message>
     <message>
         <source>Switching to OTA mode...</source>
-        <translation type="unfinished"></translation>
+        <translation>OTA モードに切り替え中...</translation>
     </message>
     <message>
         <source>Copying files to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスにファイルをコピー中...</translation>
     </message>
     <message>
         <source>Copying language files...</source>
-        <translation type="unfinished"></translation>
+        <translation>言語ファイルをコピー中...</translation>
     </message>
     <message>
         <source>Copying language files... (%1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>言語ファイルをコピー中...（%1/%2）</translation>
     </message>
     <message>
         <source>Finishing writing to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスへの書き込みを完了しています...</translation>
     </message>
     <message>
         <source>Sending recovery command...</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーコマンドを送信中...</translation>
     </message>
     <message>
         <source>Waiting for device to mount...</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのマウントを待っています...</translation>
     </message>
     <message>
         <source>Device did not mount after recovery command. Please reconnect and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーコマンドの後、デバイスがマウントされませんでした。接続し直して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the recovery command.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスがリカバリーコマンドに応答しませんでした。</translation>
     </message>
     <message>
         <source>Finishing recovery...</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーを完了しています...</translation>
     </message>
     <message>
         <source>The device didn&apos;t confirm that recovery finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスからリカバリー完了の確認がありませんでした。</translation>
     </message>
     <message>
         <source>Recovery data did not land at the device root as expected. Please try again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータがデバイスのルートに正しく配置されませんでした。もう一度お試しください。</translation>
     </message>
     <message>
         <source>The operation was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>操作はキャンセルされました。</translation>
     </message>
     <message>
         <source>Finishing update...</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデートを完了しています...</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the update command.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスがアップデートコマンドに応答しませんでした。</translation>
     </message>
     <message>
         <source>The device storage isn&apos;t available.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのストレージを使用できません。</translation>
     </message>
     <message>
         <source>Not enough space on the device for the update. Delete some photos or videos and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデートに必要な空き容量がデバイスにありません。写真や動画をいくつか削除して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Failed to copy the update to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデートをデバイスにコピーできませんでした。</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデートのコピー中にデバイスのストレージが使用できなくなりました。</translation>
     </message>
     <message>
         <source>The device reports firmware %1 after the update, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデート後のデバイスのファームウェアは %2 ではなく %1 です。</translation>
     </message>
     <message>
         <source>The device didn&apos;t restart after the update.</source>
+        <translation>アップデート後、デバイスが再起動しませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files couldn&apos;t be copied to the device.</source>
+        <translation>
+            <numerusform>%n 個のファイルをデバイスにコピーできませんでした。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 files couldn&apos;t be copied to the device.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -419,73 +439,73 @@
     <name>FirmwareErrorDialog</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">閉じる</translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpToDateDialog</name>
     <message>
         <source>Already the latest firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>すでに最新のファームウェアです。</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">確認</translation>
+        <translation>確認</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateAvailableDialog</name>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>最新バージョンにアップデートする準備ができました。</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデート</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateFailedDialog</name>
     <message>
         <source>Update failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデートに失敗しました。</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">閉じる</translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressCard</name>
     <message>
         <source>During firmware update, please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアのアップデート中は USB ケーブルを抜かないでください。</translation>
     </message>
     <message>
         <source>otherwise the device update may fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのアップデートに失敗するおそれがあります。</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateSuccessDialog</name>
     <message>
         <source>The new firmware has finished downloading. Please tap the device screen to start the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいファームウェアのダウンロードが完了しました。デバイスの画面をタップしてアップデートを開始してください。</translation>
     </message>
 </context>
 <context>
     <name>FirmwareValidationFailedDialog</name>
     <message>
         <source>Verification Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>検証に失敗しました</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -527,66 +547,66 @@
     <name>ForgotPasswordView</name>
     <message>
         <source>EMAIL ADDRESS</source>
-        <translation type="unfinished"></translation>
+        <translation>メールアドレス</translation>
     </message>
     <message>
         <source>RESET CODE</source>
-        <translation type="unfinished"></translation>
+        <translation>リセットコード</translation>
     </message>
     <message>
         <source>6-digit code</source>
-        <translation type="unfinished"></translation>
+        <translation>6 桁のコード</translation>
     </message>
     <message>
         <source>NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワード</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワード</translation>
     </message>
     <message>
         <source>CONFIRM NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワード（確認）</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワード（確認）</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが一致しません。</translation>
     </message>
     <message>
         <source>You can now sign in with your new password.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードでサインインできるようになりました。</translation>
     </message>
     <message>
         <source>Send Code</source>
-        <translation type="unfinished"></translation>
+        <translation>コードを送信</translation>
     </message>
     <message>
         <source>Reset Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードをリセット</translation>
     </message>
     <message>
         <source>Back to Sign In</source>
-        <translation type="unfinished"></translation>
+        <translation>サインインに戻る</translation>
     </message>
     <message>
         <source>Didn&apos;t receive a code?</source>
-        <translation type="unfinished"></translation>
+        <translation>コードが届きませんか？</translation>
     </message>
     <message>
         <source>Resend</source>
-        <translation type="unfinished"></translation>
+        <translation>再送信</translation>
     </message>
 </context>
 <context>
     <name>FormatSuccessDialog</name>
     <message>
         <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>フォーマットが完了しました。デバイスのストレージはリセットされました。デバイスの画面を押して終了してください。</translation>
     </message>
 </context>
 <context>
@@ -620,11 +640,11 @@
     <name>ImportFailedDialog</name>
     <message>
         <source>Import Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>インポートに失敗しました</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -642,96 +662,96 @@
     <name>LocationBanner</name>
     <message>
         <source>Location Services is off for this app, so the default city may not be accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>このアプリの位置情報サービスがオフのため、デフォルトの都市が正確でない可能性があります。</translation>
     </message>
     <message>
         <source>Open Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>設定を開く</translation>
     </message>
 </context>
 <context>
     <name>LoginView</name>
     <message>
         <source>Access your workspace</source>
-        <translation type="unfinished"></translation>
+        <translation>ワークスペースにアクセス</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>メールアドレス</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>forget password?</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードをお忘れですか？</translation>
     </message>
     <message>
         <source>Confirm Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワード（確認）</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが一致しません</translation>
     </message>
     <message>
         <source>OR</source>
-        <translation type="unfinished"></translation>
+        <translation>または</translation>
     </message>
     <message>
         <source>Google</source>
-        <translation type="unfinished"></translation>
+        <translation>Google</translation>
     </message>
     <message>
         <source>Apple</source>
-        <translation type="unfinished"></translation>
+        <translation>Apple</translation>
     </message>
     <message>
         <source>Waiting to connect</source>
-        <translation type="unfinished"></translation>
+        <translation>接続を待っています</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>LogoutConfirmDialog</name>
     <message>
         <source>Are you sure you want to sign out?</source>
-        <translation type="unfinished"></translation>
+        <translation>サインアウトしてもよろしいですか？</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">確認</translation>
+        <translation>確認</translation>
     </message>
 </context>
 <context>
     <name>MainDashboardView</name>
     <message>
         <source>Open your file manager.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルマネージャーを開きます。</translation>
     </message>
     <message>
         <source>Restart this app and trigger the picker again.</source>
-        <translation type="unfinished"></translation>
+        <translation>このアプリを再起動して、もう一度ピッカーを開きます。</translation>
     </message>
     <message>
         <source>Go to your home folder and open the Videos folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>ホームフォルダに移動して「ビデオ」フォルダを開きます。</translation>
     </message>
     <message>
         <source>Check that the videos you want to use are in it, or in folders inside it.</source>
-        <translation type="unfinished"></translation>
+        <translation>使いたい動画がそのフォルダか、その中のフォルダにあることを確認します。</translation>
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>動画を別のフォルダに保存している場合は、コマンド "xdg-user-dirs-update --set VIDEOS &lt;folder&gt;" でそのフォルダを「ビデオ」フォルダに設定します。</translation>
     </message>
 </context>
 <context>
@@ -745,139 +765,149 @@
     <name>MediaBrowserView</name>
     <message>
         <source>Why don&apos;t my videos appear in the Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>動画が「写真」ピッカーに表示されないのはなぜですか？</translation>
     </message>
     <message>
         <source>Delete (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>削除 (%1)</translation>
     </message>
     <message>
         <source>%1 photos</source>
-        <translation type="unfinished"></translation>
+        <translation>写真 %1 枚</translation>
     </message>
     <message>
         <source>%1 videos</source>
-        <translation type="unfinished"></translation>
+        <translation>動画 %1 本</translation>
     </message>
     <message>
         <source>%1 backgrounds</source>
-        <translation type="unfinished"></translation>
+        <translation>背景 %1 件</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 / %2</translation>
     </message>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスがありません</translation>
     </message>
     <message>
         <source>Connect the ombrix device to view files.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを表示するには ombrix デバイスを接続してください。</translation>
     </message>
     <message>
         <source>Access Needed</source>
-        <translation type="unfinished"></translation>
+        <translation>アクセス許可が必要です</translation>
     </message>
     <message>
         <source>Korvel doesn&apos;t have permission to read the device storage. Unmount or unplug the device and connect it again, so that your desktop mounts it for you.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel にはデバイスのストレージを読み取る権限がありません。デバイスをアンマウントするか取り外してから接続し直し、デスクトップにマウントさせてください。</translation>
     </message>
     <message>
         <source>Show in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルマネージャーで表示</translation>
     </message>
     <message>
         <source>Mounting…</source>
-        <translation type="unfinished"></translation>
+        <translation>マウント中…</translation>
     </message>
     <message>
         <source>Waiting for the volume to become available.</source>
-        <translation type="unfinished"></translation>
+        <translation>ボリュームが使用可能になるのを待っています。</translation>
     </message>
     <message>
         <source>Device Not Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスの準備ができていません</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond. Make sure it&apos;s connected, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスが応答しませんでした。接続されていることを確認して、もう一度お試しください。</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>再試行</translation>
     </message>
     <message>
         <source>Preparing Device…</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスを準備中…</translation>
     </message>
     <message>
         <source>Waiting for the device to get ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスの準備が整うのを待っています。</translation>
     </message>
     <message>
         <source>Empty Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>空のフォルダ</translation>
     </message>
     <message>
         <source>No files found on the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスにファイルがありません。</translation>
     </message>
     <message>
         <source>Storage is full. The device can store up to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>ストレージがいっぱいです。このデバイスに保存できるのは最大 %1 です。</translation>
     </message>
     <message>
         <source>Images</source>
-        <translation type="unfinished"></translation>
+        <translation>画像</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>動画</translation>
     </message>
     <message>
         <source>Could not extract a frame from the video.</source>
-        <translation type="unfinished"></translation>
+        <translation>動画からフレームを取り出せませんでした。</translation>
     </message>
     <message>
         <source>Converting to 360×360 AVI…</source>
-        <translation type="unfinished"></translation>
+        <translation>360×360 の AVI に変換中…</translation>
     </message>
     <message>
         <source>These files can&apos;t be added to this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのファイルはこのページに追加できません。</translation>
     </message>
     <message>
         <source>This file format is not supported. Supported formats: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>このファイル形式には対応していません。対応形式: %1</translation>
     </message>
     <message>
         <source>Adding photos… %1 / %2</source>
-        <translation type="unfinished"></translation>
+        <translation>写真を追加中… %1 / %2</translation>
+    </message>
+    <message>
+        <source>Could not open the source file.</source>
+        <translation>元のファイルを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Could not load the image from Photos.</source>
+        <translation>「写真」から画像を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>Could not load the video from Photos.</source>
+        <translation>「写真」から動画を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>Loading video from Photos…</source>
+        <translation>「写真」から動画を読み込み中…</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>写真</translation>
+    </message>
+    <message>
+        <source>From Files</source>
+        <translation>ファイルから</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) could not be imported.</source>
+        <translation>
+            <numerusform>%n 枚の画像を読み込めませんでした。</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 image(s) could not be imported.</source>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Could not load the image from Photos.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Could not load the video from Photos.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Loading video from Photos…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Photos</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>From Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -892,27 +922,39 @@
 <context>
     <name>MediaGridView</name>
     <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>These files will be permanently removed from the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>これらのファイルはデバイスから完全に削除されます。</translation>
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>名前に / \ : * ? " &lt; &gt; | や制御文字は使用できません。</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>名前を "." や ".." にすることはできません。</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
-        <translation type="unfinished"></translation>
+        <translation>名前の末尾にピリオドやスペースは使用できません。</translation>
     </message>
     <message>
         <source>This name is too long.</source>
+        <translation>名前が長すぎます。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be deleted.</source>
+        <translation>
+            <numerusform>%n 個のファイルを削除できませんでした。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n items?</source>
+        <translation>
+            <numerusform>%n 個の項目を削除しますか？</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Delete %1 items?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -924,22 +966,22 @@
     <name>MediaHeader</name>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルから</translation>
     </message>
     <message>
         <source>From Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>「写真」から</translation>
     </message>
 </context>
 <context>
     <name>MediaPreviewView</name>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 / %2</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>編集</translation>
     </message>
 </context>
 <context>
@@ -961,22 +1003,22 @@
     <name>NoDevicePlaceholder</name>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスがありません</translation>
     </message>
 </context>
 <context>
     <name>NoInternetCard</name>
     <message>
         <source>No Internet Connection</source>
-        <translation type="unfinished"></translation>
+        <translation>インターネットに接続されていません</translation>
     </message>
     <message>
         <source>Please check your internet connection or Wi-Fi settings to retrieve your location data.</source>
-        <translation type="unfinished"></translation>
+        <translation>位置データを取得するには、インターネット接続または Wi-Fi の設定を確認してください。</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>再試行</translation>
     </message>
 </context>
 <context>
@@ -987,7 +1029,7 @@
     </message>
     <message>
         <source>Theme updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマを更新しました。</translation>
     </message>
     <message>
         <source>Thank you for your feedback. We will process it as soon as possible.</source>
@@ -995,7 +1037,7 @@
     </message>
     <message>
         <source>Format complete. Device storage has been reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>フォーマットが完了しました。デバイスのストレージはリセットされました。</translation>
     </message>
 </context>
 <context>
@@ -1021,190 +1063,190 @@
     <name>PhotoEditView</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">確認</translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>PHOTO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>写真の編集</translation>
     </message>
     <message>
         <source>VIDEO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>動画の編集</translation>
     </message>
 </context>
 <context>
     <name>PhotoGridCell</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>編集</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>削除</translation>
     </message>
 </context>
 <context>
     <name>PictureDecodeError</name>
     <message>
         <source>Could not render the cropped image.</source>
-        <translation type="unfinished"></translation>
+        <translation>切り抜いた画像を描画できませんでした。</translation>
     </message>
     <message>
         <source>Could not open the selected image.</source>
-        <translation type="unfinished"></translation>
+        <translation>選択した画像を開けませんでした。</translation>
     </message>
 </context>
 <context>
     <name>PostFormatRetryDialog</name>
     <message>
         <source>Recovery data transfer failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーデータの転送に失敗しました。</translation>
     </message>
     <message>
         <source>The device storage has already been formatted — retrying will not erase it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのストレージはすでにフォーマットされています。再試行しても再び消去されることはありません。</translation>
     </message>
     <message>
         <source>Give Up</source>
-        <translation type="unfinished"></translation>
+        <translation>中止</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>再試行</translation>
     </message>
 </context>
 <context>
     <name>RecoveryConfirmDialog</name>
     <message>
         <source>Entering Recovery Mode will format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーモードに入ると、デバイスのストレージがフォーマットされます。</translation>
     </message>
     <message>
         <source>All media files will be permanently deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのメディアファイルが完全に削除されます。</translation>
     </message>
     <message>
         <source>This action cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>この操作は取り消せません。</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">確認</translation>
+        <translation>確認</translation>
     </message>
 </context>
 <context>
     <name>RecoveryProgressCard</name>
     <message>
         <source>Recovery is running. Please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>リカバリーを実行中です。USB ケーブルを抜かないでください。</translation>
     </message>
     <message>
         <source>otherwise the device may fail to recover.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのリカバリーに失敗するおそれがあります。</translation>
     </message>
 </context>
 <context>
     <name>SearchSection</name>
     <message>
         <source>Search location</source>
-        <translation type="unfinished"></translation>
+        <translation>地点を検索</translation>
     </message>
     <message>
         <source>Search Results</source>
-        <translation type="unfinished"></translation>
+        <translation>検索結果</translation>
     </message>
 </context>
 <context>
     <name>SidebarItem</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>情報</translation>
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished">フィードバック</translation>
+        <translation>フィードバック</translation>
     </message>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイス管理</translation>
     </message>
     <message>
         <source>Video Management</source>
-        <translation type="unfinished"></translation>
+        <translation>動画の管理</translation>
     </message>
     <message>
         <source>Background Management</source>
-        <translation type="unfinished"></translation>
+        <translation>背景の管理</translation>
     </message>
     <message>
         <source>Photo Management</source>
-        <translation type="unfinished"></translation>
+        <translation>写真の管理</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマ</translation>
     </message>
     <message>
         <source>World Time</source>
-        <translation type="unfinished"></translation>
+        <translation>世界時計</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>写真</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>動画</translation>
     </message>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>背景</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイス</translation>
     </message>
 </context>
 <context>
     <name>SignOutRow</name>
     <message>
         <source>Log out</source>
-        <translation type="unfinished"></translation>
+        <translation>ログアウト</translation>
     </message>
     <message>
         <source>Sign Out</source>
-        <translation type="unfinished"></translation>
+        <translation>サインアウト</translation>
     </message>
 </context>
 <context>
     <name>SimulatedDeviceMenu</name>
     <message>
         <source>Simulated device</source>
-        <translation type="unfinished"></translation>
+        <translation>シミュレーションデバイス</translation>
     </message>
     <message>
         <source>End storage mode</source>
-        <translation type="unfinished"></translation>
+        <translation>ストレージモードを終了</translation>
     </message>
     <message>
         <source>Tap the screen</source>
-        <translation type="unfinished"></translation>
+        <translation>画面をタップ</translation>
     </message>
     <message>
         <source>Unplug</source>
-        <translation type="unfinished"></translation>
+        <translation>取り外す</translation>
     </message>
     <message>
         <source>Plug in</source>
-        <translation type="unfinished"></translation>
+        <translation>接続する</translation>
     </message>
 </context>
 <context>
@@ -1241,22 +1283,22 @@
     <name>StorageInfoView</name>
     <message>
         <source>Storage</source>
-        <translation type="unfinished"></translation>
+        <translation>ストレージ</translation>
     </message>
     <message>
         <source>%1 available of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 中 %1 が使用可能</translation>
     </message>
 </context>
 <context>
     <name>StorageModeWarningDialog</name>
     <message>
         <source>Press the device button to exit media sync mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスのボタンを押して、メディア同期モードを終了してください。</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">確認</translation>
+        <translation>確認</translation>
     </message>
 </context>
 <context>
@@ -1281,18 +1323,24 @@
     <name>SyncCompleteCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアの同期が完了しました</translation>
     </message>
     <message>
         <source>Shows on the device after you leave this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>このページを離れると、デバイスに表示されます。</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
+        <translation>デバイスの画面を押して終了します</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items added</source>
+        <translation>
+            <numerusform>%n 個の項目を追加しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 items added</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1300,56 +1348,56 @@
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
+        <translation>メディアの同期が完了しました</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスの画面を押して終了します</translation>
     </message>
 </context>
 <context>
     <name>SystemLibraryTipView</name>
     <message>
         <source>Videos not showing in Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>動画が「写真」ピッカーに表示されませんか？</translation>
     </message>
     <message>
         <source>The Photos picker only shows your Pictures and Videos folders. If your videos are on this computer but not in the picker, they are kept in another folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>「写真」ピッカーに表示されるのは「ピクチャ」フォルダと「ビデオ」フォルダだけです。動画がこのコンピュータにあるのにピッカーに表示されない場合は、別のフォルダに保存されています。</translation>
     </message>
     <message>
         <source>How to fix</source>
-        <translation type="unfinished"></translation>
+        <translation>解決方法</translation>
     </message>
     <message>
         <source>Open Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>「写真」を開く</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
     <name>ThemeView</name>
     <message>
         <source>Connect the ombrix device to change the theme.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマを変更するには ombrix デバイスを接続してください。</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>プレビュー</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Theme</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1357,18 +1405,45 @@
     <name>ThemeViewModel</name>
     <message>
         <source>Couldn&apos;t change the theme. Please check the device connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマを変更できませんでした。デバイスの接続を確認して、もう一度お試しください。</translation>
+    </message>
+</context>
+<context>
+    <name>USBDeviceManager</name>
+    <message>
+        <source>Format command failed.</source>
+        <translation>フォーマットコマンドが失敗しました。</translation>
+    </message>
+    <message>
+        <source>No device connected.</source>
+        <translation>デバイスが接続されていません。</translation>
+    </message>
+    <message>
+        <source>Could not read disk information.</source>
+        <translation>ディスク情報を読み取れませんでした。</translation>
+    </message>
+    <message>
+        <source>Device did not remount after formatting.</source>
+        <translation>フォーマット後にデバイスが再マウントされませんでした。</translation>
+    </message>
+    <message>
+        <source>The disk is not the device&apos;s storage; it was not erased.</source>
+        <translation>このディスクはデバイスのストレージではないため、消去しませんでした。</translation>
+    </message>
+    <message>
+        <source>An erase of the device storage is already running.</source>
+        <translation>デバイスのストレージはすでに消去中です。</translation>
     </message>
 </context>
 <context>
     <name>UnopenedAddressDialog</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>コピー</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1402,18 +1477,18 @@
     <name>VideoConversionError</name>
     <message>
         <source>The selected file has no video track.</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したファイルには映像トラックがありません。</translation>
     </message>
     <message>
         <source>Could not initialise the video converter.</source>
-        <translation type="unfinished"></translation>
+        <translation>動画コンバーターを初期化できませんでした。</translation>
     </message>
 </context>
 <context>
     <name>VideoPlayerPreviewView</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>編集</translation>
     </message>
 </context>
 <context>
@@ -1424,22 +1499,22 @@
     </message>
     <message>
         <source>You can only add up to %1 locations.</source>
-        <translation type="unfinished"></translation>
+        <translation>追加できる地点は %1 か所までです。</translation>
     </message>
     <message>
         <source>Location not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>地点が見つかりません。</translation>
     </message>
     <message>
         <source>This location doesn&apos;t have an English name available.</source>
-        <translation type="unfinished"></translation>
+        <translation>この地点には英語名がありません。</translation>
     </message>
 </context>
 <context>
     <name>WorldTimeView</name>
     <message>
         <source>Connect the ombrix device to manage world time.</source>
-        <translation type="unfinished"></translation>
+        <translation>世界時計を管理するには ombrix デバイスを接続してください。</translation>
     </message>
     <message>
         <source>World Time</source>
@@ -1481,15 +1556,22 @@
     <name>korvel::AccountDialogController</name>
     <message>
         <source>Incorrect current password.</source>
-        <translation type="unfinished">現在のパスワードが正しくありません。</translation>
+        <translation>現在のパスワードが正しくありません。</translation>
     </message>
     <message>
         <source>New password must be different from the current password.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードは現在のパスワードと異なるものにしてください。</translation>
     </message>
     <message>
         <source>The new passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいパスワードが一致しません。</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppLaunchDelegate</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
+        <translation>Korvel を再起動できませんでした。</translation>
     </message>
 </context>
 <context>
@@ -1540,87 +1622,110 @@
     <name>korvel::ForgotPasswordController</name>
     <message>
         <source>Password Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードのリセット</translation>
     </message>
     <message>
         <source>Forgot Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードをお忘れの場合</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが一致しません。</translation>
     </message>
 </context>
 <context>
     <name>korvel::LoginController</name>
     <message>
         <source>Sign up for free</source>
-        <translation type="unfinished"></translation>
+        <translation>無料で登録</translation>
     </message>
     <message>
         <source>Log in</source>
-        <translation type="unfinished"></translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>登録</translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished">サインイン</translation>
+        <translation>サインイン</translation>
     </message>
     <message>
         <source>Already have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>アカウントをお持ちですか？</translation>
     </message>
     <message>
         <source>Don&apos;t have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>アカウントをお持ちでないですか？</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが一致しません。</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::StorageAccessCoordinator</name>
+    <message>
+        <source>A device update or recovery is in progress. Please wait until it finishes.</source>
+        <translation>デバイスのアップデートまたはリカバリーが進行中です。終了するまでお待ちください。</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>An import is in progress. Quit anyway?</source>
+        <translation>読み込み中です。このまま終了しますか？</translation>
+    </message>
+    <message>
+        <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
+        <translation>今終了すると、読み込み中のファイルはデバイスに保存されません。</translation>
     </message>
 </context>
 <context>
     <name>korvel::ThemeViewModel</name>
     <message>
         <source>Light</source>
-        <translation type="unfinished"></translation>
+        <translation>ライト</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="unfinished"></translation>
+        <translation>ダーク</translation>
     </message>
     <message>
         <source>Retro</source>
-        <translation type="unfinished"></translation>
+        <translation>レトロ</translation>
     </message>
 </context>
 <context>
     <name>korvel::UnopenedAddressNotice</name>
     <message>
         <source>Korvel could not open the folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel はフォルダを開けませんでした。</translation>
     </message>
     <message>
         <source>Korvel could not open your web browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>Korvel は Web ブラウザを開けませんでした。</translation>
     </message>
     <message>
         <source>Open it in your file manager:</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルマネージャーで開いてください:</translation>
     </message>
     <message>
         <source>Copy this address into a web browser:</source>
-        <translation type="unfinished"></translation>
+        <translation>このアドレスを Web ブラウザにコピーしてください:</translation>
     </message>
 </context>
 <context>
     <name>korvel::WorldTimeViewModel</name>
     <message>
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
-        <translation type="unfinished"></translation>
+        <translation>地点は %1 か所まで追加できます。新しい地点を追加するには、まず下の地点のいずれかを削除してください。</translation>
     </message>
 </context>
 </TS>

@@ -4,78 +4,81 @@
 <context>
     <name>AboutView</name>
     <message>
-        <source>About</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Software Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Versão do software</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
 </context>
 <context>
     <name>AccountDialog</name>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Conta</translation>
     </message>
     <message>
         <source>User name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome de usuário</translation>
     </message>
     <message>
         <source>Linked account</source>
-        <translation type="unfinished"></translation>
+        <translation>Conta vinculada</translation>
     </message>
     <message>
         <source>Change password</source>
-        <translation type="unfinished"></translation>
+        <translation>Alterar senha</translation>
     </message>
     <message>
         <source>Current password</source>
-        <translation type="unfinished"></translation>
+        <translation>Senha atual</translation>
     </message>
     <message>
         <source>Enter password</source>
-        <translation type="unfinished"></translation>
+        <translation>Digite a senha</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Nova senha</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirme a nova senha</translation>
     </message>
     <message>
         <source>FORGOT PASSWORD?</source>
-        <translation type="unfinished"></translation>
+        <translation>ESQUECEU A SENHA?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Senha alterada com sucesso</translation>
     </message>
     <message>
         <source>Failed to change password</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível alterar a senha</translation>
     </message>
 </context>
 <context>
     <name>AddImageTile</name>
     <message>
         <source>Upload image</source>
-        <translation>Carregar imagem</translation>
+        <translation>Enviar imagem</translation>
+    </message>
+</context>
+<context>
+    <name>AppAlerts</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -96,7 +99,7 @@
     <name>AttachmentThumbnail</name>
     <message>
         <source>Delete</source>
-        <translation>Apagar</translation>
+        <translation>Excluir</translation>
     </message>
 </context>
 <context>
@@ -110,43 +113,46 @@
     <name>BatchProgressCard</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>DeleteConfirmationDialog</name>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWriteGate</name>
+    <message>
+        <source>The device storage isn&apos;t available right now. Please try again.</source>
+        <translation>O armazenamento do dispositivo não está disponível no momento. Tente novamente.</translation>
     </message>
 </context>
 <context>
     <name>DropZone</name>
     <message>
         <source>Drop to add</source>
-        <translation type="unfinished"></translation>
+        <translation>Solte para adicionar</translation>
     </message>
 </context>
 <context>
     <name>FeaturedCityCard</name>
     <message>
         <source>Current location</source>
-        <translation type="unfinished"></translation>
+        <translation>Local atual</translation>
     </message>
 </context>
 <context>
     <name>FeedbackDashboardView</name>
     <message>
-        <source>Feedback</source>
-        <translation>Feedback</translation>
-    </message>
-    <message>
         <source>Your feedback helps us improve our product. Please describe the details as much as possible; we will review every submission carefully.</source>
-        <translation>O seu feedback ajuda-nos a melhorar o produto. Descreva os pormenores o mais possível; analisaremos cada envio com atenção.</translation>
+        <translation>Seu feedback nos ajuda a melhorar nosso produto. Descreva os detalhes o máximo possível; analisaremos cada envio com atenção.</translation>
     </message>
     <message>
         <source>Type</source>
@@ -154,11 +160,11 @@
     </message>
     <message>
         <source>Please enter your feedback, e.g., use case, issues encountered, expected improvements…</source>
-        <translation>Escreva o seu feedback, p. ex., caso de utilização, problemas encontrados, melhorias esperadas…</translation>
+        <translation>Digite seu feedback, por exemplo: caso de uso, problemas encontrados, melhorias esperadas…</translation>
     </message>
     <message>
         <source>Upload Images</source>
-        <translation>Carregar imagens</translation>
+        <translation>Enviar imagens</translation>
     </message>
     <message>
         <source>(Optional)</source>
@@ -166,7 +172,7 @@
     </message>
     <message>
         <source>Up to 2 images can be uploaded. Supported formats: JPG, PNG.</source>
-        <translation>Pode carregar até 2 imagens. Formatos suportados: JPG, PNG.</translation>
+        <translation>É possível enviar até 2 imagens. Formatos compatíveis: JPG, PNG.</translation>
     </message>
     <message>
         <source>Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)</source>
@@ -181,412 +187,415 @@
     <name>FirmwareCheckFailedDialog</name>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareDashboardView</name>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerenciamento do dispositivo</translation>
     </message>
     <message>
         <source>Firmware Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Versão do firmware</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Nova versão disponível</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar agora</translation>
     </message>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurar atualização</translation>
     </message>
     <message>
         <source>Recovery</source>
-        <translation type="unfinished"></translation>
+        <translation>Recuperação</translation>
     </message>
     <message>
         <source>Switch device to recovery mode for firmware recovery.</source>
-        <translation type="unfinished"></translation>
+        <translation>Colocar o dispositivo no modo de recuperação para recuperar o firmware.</translation>
     </message>
     <message>
         <source>Firmware updated to </source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware atualizado para </translation>
     </message>
     <message>
         <source>The device was disconnected during the update. Please reconnect it and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo foi desconectado durante a atualização. Conecte-o novamente e tente outra vez.</translation>
     </message>
     <message>
         <source>Downloading firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando o firmware…</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the firmware. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível baixar o firmware. Verifique sua conexão com a internet e tente novamente.</translation>
     </message>
     <message>
         <source>Verifying firmware...</source>
-        <translation type="unfinished"></translation>
+        <translation>Verificando o firmware…</translation>
     </message>
     <message>
         <source>Downloading language pack...</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando o pacote de idiomas…</translation>
     </message>
     <message>
         <source>Couldn&apos;t download the language pack. Check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível baixar o pacote de idiomas. Verifique sua conexão com a internet e tente novamente.</translation>
     </message>
     <message>
         <source>Firmware downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando o firmware…</translation>
     </message>
     <message>
         <source>Please reconnect the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecte o dispositivo novamente.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Toque na tela do dispositivo para sair</translation>
     </message>
     <message>
         <source>The device was disconnected during recovery. Please reconnect it and run Recovery again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo foi desconectado durante a recuperação. Conecte-o novamente e execute a recuperação outra vez.</translation>
     </message>
     <message>
         <source>Couldn&apos;t format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível formatar o armazenamento do dispositivo.</translation>
     </message>
     <message>
         <source>The device storage didn&apos;t come back after formatting.</source>
-        <translation type="unfinished"></translation>
+        <translation>O armazenamento do dispositivo não voltou após a formatação.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying files.</source>
-        <translation type="unfinished"></translation>
+        <translation>O armazenamento do dispositivo ficou indisponível durante a cópia dos arquivos.</translation>
     </message>
     <message>
         <source>Recovery in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>Recuperação em andamento…</translation>
     </message>
     <message>
         <source>Could not determine device firmware version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível determinar a versão do firmware do dispositivo.</translation>
     </message>
     <message>
         <source>Connecting to server...</source>
-        <translation type="unfinished"></translation>
+        <translation>Conectando ao servidor…</translation>
     </message>
     <message>
         <source>Cannot connect to the server. Please check your internet connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível conectar ao servidor. Verifique sua conexão com a internet e tente novamente.</translation>
     </message>
     <message>
         <source>Failed to download language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível baixar o pacote de idiomas.</translation>
     </message>
     <message>
         <source>Failed to extract language pack.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível extrair o pacote de idiomas.</translation>
     </message>
     <message>
         <source>Fetching recovery data info...</source>
-        <translation type="unfinished"></translation>
+        <translation>Obtendo informações dos dados de recuperação…</translation>
     </message>
     <message>
         <source>Failed to fetch recovery data info: </source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível obter as informações dos dados de recuperação: </translation>
     </message>
     <message>
         <source>Downloading recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando os dados de recuperação…</translation>
     </message>
     <message>
         <source>Failed to download recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível baixar os dados de recuperação.</translation>
     </message>
     <message>
         <source>Extracting recovery data...</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraindo os dados de recuperação…</translation>
     </message>
     <message>
         <source>Failed to extract recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível extrair os dados de recuperação.</translation>
     </message>
     <message>
         <source>Formatting storage...</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatando o armazenamento…</translation>
     </message>
     <message>
         <source>Formatting storage... (retry %1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatando o armazenamento… (tentativa %1/%2)</translation>
     </message>
     <message>
         <source>Switching to OTA mode...</source>
-        <translation type="unfinished"></translation>
+        <translation>Mudando para o modo OTA…</translation>
     </message>
     <message>
         <source>Copying files to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiando arquivos para o dispositivo…</translation>
     </message>
     <message>
         <source>Copying language files...</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiando arquivos de idioma…</translation>
     </message>
     <message>
         <source>Copying language files... (%1/%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiando arquivos de idioma… (%1/%2)</translation>
     </message>
     <message>
         <source>Finishing writing to device...</source>
-        <translation type="unfinished"></translation>
+        <translation>Concluindo a gravação no dispositivo…</translation>
     </message>
     <message>
         <source>Sending recovery command...</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviando o comando de recuperação…</translation>
     </message>
     <message>
         <source>Waiting for device to mount...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aguardando a montagem do dispositivo…</translation>
     </message>
     <message>
         <source>Device did not mount after recovery command. Please reconnect and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo não foi montado após o comando de recuperação. Conecte-o novamente e tente outra vez.</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the recovery command.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo não respondeu ao comando de recuperação.</translation>
     </message>
     <message>
         <source>Finishing recovery...</source>
-        <translation type="unfinished"></translation>
+        <translation>Concluindo a recuperação…</translation>
     </message>
     <message>
         <source>The device didn&apos;t confirm that recovery finished.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo não confirmou que a recuperação terminou.</translation>
     </message>
     <message>
         <source>Recovery data did not land at the device root as expected. Please try again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os dados de recuperação não chegaram à raiz do dispositivo como esperado. Tente novamente.</translation>
     </message>
     <message>
         <source>The operation was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>A operação foi cancelada.</translation>
     </message>
     <message>
         <source>Finishing update...</source>
-        <translation type="unfinished"></translation>
+        <translation>Concluindo a atualização…</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond to the update command.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo não respondeu ao comando de atualização.</translation>
     </message>
     <message>
         <source>The device storage isn&apos;t available.</source>
-        <translation type="unfinished"></translation>
+        <translation>O armazenamento do dispositivo não está disponível.</translation>
     </message>
     <message>
         <source>Not enough space on the device for the update. Delete some photos or videos and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não há espaço suficiente no dispositivo para a atualização. Exclua algumas fotos ou vídeos e tente novamente.</translation>
     </message>
     <message>
         <source>Failed to copy the update to the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível copiar a atualização para o dispositivo.</translation>
     </message>
     <message>
         <source>The device storage became unavailable while copying the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>O armazenamento do dispositivo ficou indisponível durante a cópia da atualização.</translation>
     </message>
     <message>
         <source>The device reports firmware %1 after the update, not %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Após a atualização, o dispositivo informa o firmware %1, e não %2.</translation>
     </message>
     <message>
         <source>The device didn&apos;t restart after the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo não reiniciou após a atualização.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files couldn&apos;t be copied to the device.</source>
+        <translation>
+            <numerusform>Não foi possível copiar %n arquivo para o dispositivo.</numerusform>
+            <numerusform>Não foi possível copiar %n arquivos para o dispositivo.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>FirmwareErrorDialog</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpToDateDialog</name>
     <message>
         <source>Already the latest firmware.</source>
-        <translation type="unfinished"></translation>
+        <translation>O firmware já está na versão mais recente.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateAvailableDialog</name>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pronto para atualizar para a versão mais recente.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateFailedDialog</name>
     <message>
         <source>Update failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha na atualização.</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateProgressCard</name>
     <message>
         <source>During firmware update, please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>Durante a atualização do firmware, não desconecte o cabo USB;</translation>
     </message>
     <message>
         <source>otherwise the device update may fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>caso contrário, a atualização do dispositivo pode falhar.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareUpdateSuccessDialog</name>
     <message>
         <source>The new firmware has finished downloading. Please tap the device screen to start the update.</source>
-        <translation type="unfinished"></translation>
+        <translation>O download do novo firmware foi concluído. Toque na tela do dispositivo para iniciar a atualização.</translation>
     </message>
 </context>
 <context>
     <name>FirmwareValidationFailedDialog</name>
     <message>
         <source>Verification Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha na verificação</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Dispensar</translation>
     </message>
 </context>
 <context>
     <name>ForceUpdateView</name>
     <message>
         <source>Update Required</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualização necessária</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar agora</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Tentar novamente</translation>
+        <translation>Tentar novamente</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Reiniciando…</translation>
     </message>
     <message>
         <source>Download Installer</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixar instalador</translation>
     </message>
     <message>
         <source>Send Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar feedback</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished">Sair</translation>
+        <translation>Sair</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">Fechar</translation>
+        <translation>Fechar</translation>
     </message>
 </context>
 <context>
     <name>ForgotPasswordView</name>
     <message>
         <source>EMAIL ADDRESS</source>
-        <translation type="unfinished"></translation>
+        <translation>ENDEREÇO DE E-MAIL</translation>
     </message>
     <message>
         <source>RESET CODE</source>
-        <translation type="unfinished"></translation>
+        <translation>CÓDIGO DE REDEFINIÇÃO</translation>
     </message>
     <message>
         <source>6-digit code</source>
-        <translation type="unfinished"></translation>
+        <translation>Código de 6 dígitos</translation>
     </message>
     <message>
         <source>NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>NOVA SENHA</translation>
     </message>
     <message>
         <source>New password</source>
-        <translation type="unfinished"></translation>
+        <translation>Nova senha</translation>
     </message>
     <message>
         <source>CONFIRM NEW PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <translation>CONFIRME A NOVA SENHA</translation>
     </message>
     <message>
         <source>Confirm new password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirme a nova senha</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>As senhas não coincidem.</translation>
     </message>
     <message>
         <source>You can now sign in with your new password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Agora você pode entrar com sua nova senha.</translation>
     </message>
     <message>
         <source>Send Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar código</translation>
     </message>
     <message>
         <source>Reset Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Redefinir senha</translation>
     </message>
     <message>
         <source>Back to Sign In</source>
-        <translation type="unfinished"></translation>
+        <translation>Voltar para o login</translation>
     </message>
     <message>
         <source>Didn&apos;t receive a code?</source>
-        <translation type="unfinished"></translation>
+        <translation>Não recebeu o código?</translation>
     </message>
     <message>
         <source>Resend</source>
-        <translation type="unfinished"></translation>
+        <translation>Reenviar</translation>
     </message>
 </context>
 <context>
     <name>FormatSuccessDialog</name>
     <message>
         <source>Format complete. Device storage has been reset. Press the device screen to exit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatação concluída. O armazenamento do dispositivo foi redefinido. Toque na tela do dispositivo para sair.</translation>
     </message>
 </context>
 <context>
@@ -597,141 +606,141 @@
     </message>
     <message>
         <source>Could not start local sign-in listener.</source>
-        <translation>Não foi possível iniciar o recetor local de início de sessão.</translation>
+        <translation>Não foi possível iniciar o login local.</translation>
     </message>
     <message>
         <source>Could not build Google sign-in URL.</source>
-        <translation>Não foi possível criar o endereço de início de sessão do Google.</translation>
+        <translation>Não foi possível criar o endereço de login do Google.</translation>
     </message>
     <message>
         <source>User cancelled Google sign-in.</source>
-        <translation>O início de sessão com o Google foi cancelado.</translation>
+        <translation>O usuário cancelou o login com o Google.</translation>
     </message>
     <message>
         <source>Google sign-in response failed validation.</source>
-        <translation>A resposta do início de sessão com o Google não passou na validação.</translation>
+        <translation>A resposta do login com o Google não é válida.</translation>
     </message>
     <message>
         <source>Google sign-in timed out.</source>
-        <translation>O início de sessão com o Google excedeu o tempo limite.</translation>
+        <translation>O login com o Google expirou.</translation>
     </message>
 </context>
 <context>
     <name>ImportFailedDialog</name>
     <message>
         <source>Import Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha na importação</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>LanguagePickerDialog</name>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Aplicar</translation>
     </message>
 </context>
 <context>
     <name>LocationBanner</name>
     <message>
         <source>Location Services is off for this app, so the default city may not be accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os serviços de localização estão desativados para este app, por isso a cidade padrão pode não ser precisa.</translation>
     </message>
     <message>
         <source>Open Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir Configurações</translation>
     </message>
 </context>
 <context>
     <name>LoginView</name>
     <message>
         <source>Access your workspace</source>
-        <translation type="unfinished"></translation>
+        <translation>Acesse seu espaço de trabalho</translation>
     </message>
     <message>
         <source>Email Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Endereço de e-mail</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Senha</translation>
     </message>
     <message>
         <source>forget password?</source>
-        <translation type="unfinished"></translation>
+        <translation>Esqueceu a senha?</translation>
     </message>
     <message>
         <source>Confirm Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmar senha</translation>
     </message>
     <message>
         <source>Passwords do not match</source>
-        <translation type="unfinished"></translation>
+        <translation>As senhas não coincidem</translation>
     </message>
     <message>
         <source>OR</source>
-        <translation type="unfinished"></translation>
+        <translation>OU</translation>
     </message>
     <message>
         <source>Google</source>
-        <translation type="unfinished"></translation>
+        <translation>Google</translation>
     </message>
     <message>
         <source>Apple</source>
-        <translation type="unfinished"></translation>
+        <translation>Apple</translation>
     </message>
     <message>
         <source>Waiting to connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Aguardando conexão</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
     <name>LogoutConfirmDialog</name>
     <message>
         <source>Are you sure you want to sign out?</source>
-        <translation type="unfinished"></translation>
+        <translation>Tem certeza de que deseja sair da conta?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>MainDashboardView</name>
     <message>
         <source>Open your file manager.</source>
-        <translation type="unfinished"></translation>
+        <translation>Abra o gerenciador de arquivos.</translation>
     </message>
     <message>
         <source>Restart this app and trigger the picker again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reinicie este app e abra o seletor novamente.</translation>
     </message>
     <message>
         <source>Go to your home folder and open the Videos folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vá até sua pasta pessoal e abra a pasta Vídeos.</translation>
     </message>
     <message>
         <source>Check that the videos you want to use are in it, or in folders inside it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verifique se os vídeos que você quer usar estão nela ou em subpastas dela.</translation>
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Se seus vídeos estão em outra pasta, transforme-a na sua pasta Vídeos com o comando &quot;xdg-user-dirs-update --set VIDEOS &lt;pasta&gt;&quot;.</translation>
     </message>
 </context>
 <context>
@@ -745,140 +754,146 @@
     <name>MediaBrowserView</name>
     <message>
         <source>Why don&apos;t my videos appear in the Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>Por que meus vídeos não aparecem no seletor de fotos?</translation>
     </message>
     <message>
         <source>Delete (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir (%1)</translation>
     </message>
     <message>
         <source>%1 photos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fotos</translation>
     </message>
     <message>
         <source>%1 videos</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 vídeos</translation>
     </message>
     <message>
         <source>%1 backgrounds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fundos</translation>
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 de %2</translation>
     </message>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum dispositivo</translation>
     </message>
     <message>
         <source>Connect the ombrix device to view files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecte o dispositivo ombrix para ver os arquivos.</translation>
     </message>
     <message>
         <source>Access Needed</source>
-        <translation type="unfinished"></translation>
+        <translation>Acesso necessário</translation>
     </message>
     <message>
         <source>Korvel doesn&apos;t have permission to read the device storage. Unmount or unplug the device and connect it again, so that your desktop mounts it for you.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Korvel não tem permissão para ler o armazenamento do dispositivo. Desmonte ou desconecte o dispositivo e conecte-o novamente para que sua área de trabalho o monte para você.</translation>
     </message>
     <message>
         <source>Show in File Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar no gerenciador de arquivos</translation>
     </message>
     <message>
         <source>Mounting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Montando…</translation>
     </message>
     <message>
         <source>Waiting for the volume to become available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aguardando o volume ficar disponível.</translation>
     </message>
     <message>
         <source>Device Not Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Dispositivo não está pronto</translation>
     </message>
     <message>
         <source>The device didn&apos;t respond. Make sure it&apos;s connected, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo não respondeu. Verifique se ele está conectado e tente novamente.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Tentar novamente</translation>
     </message>
     <message>
         <source>Preparing Device…</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparando o dispositivo…</translation>
     </message>
     <message>
         <source>Waiting for the device to get ready.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aguardando o dispositivo ficar pronto.</translation>
     </message>
     <message>
         <source>Empty Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Pasta vazia</translation>
     </message>
     <message>
         <source>No files found on the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum arquivo encontrado no dispositivo.</translation>
     </message>
     <message>
         <source>Storage is full. The device can store up to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>O armazenamento está cheio. O dispositivo pode guardar até %1.</translation>
     </message>
     <message>
         <source>Images</source>
-        <translation type="unfinished"></translation>
+        <translation>Imagens</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Vídeos</translation>
     </message>
     <message>
         <source>Could not extract a frame from the video.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível extrair um quadro do vídeo.</translation>
     </message>
     <message>
         <source>Converting to 360×360 AVI…</source>
-        <translation type="unfinished"></translation>
+        <translation>Convertendo para AVI 360 × 360…</translation>
     </message>
     <message>
         <source>These files can&apos;t be added to this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esses arquivos não podem ser adicionados a esta página.</translation>
     </message>
     <message>
         <source>This file format is not supported. Supported formats: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Este formato de arquivo não é compatível. Formatos compatíveis: %1</translation>
     </message>
     <message>
         <source>Adding photos… %1 / %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Adicionando fotos… %1 / %2</translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
         <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível abrir o arquivo de origem.</translation>
     </message>
     <message>
         <source>Could not load the image from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível carregar a imagem de Fotos.</translation>
     </message>
     <message>
         <source>Could not load the video from Photos.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível carregar o vídeo de Fotos.</translation>
     </message>
     <message>
         <source>Loading video from Photos…</source>
-        <translation type="unfinished"></translation>
+        <translation>Carregando vídeo de Fotos…</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos</translation>
     </message>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>De Arquivos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) could not be imported.</source>
+        <translation>
+            <numerusform>Não foi possível importar %n imagem.</numerusform>
+            <numerusform>Não foi possível importar %n imagens.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The device was disconnected.</source>
@@ -892,54 +907,60 @@
 <context>
     <name>MediaGridView</name>
     <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>These files will be permanently removed from the device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Estes arquivos serão removidos permanentemente do dispositivo.</translation>
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Um nome não pode conter / \ : * ? &quot; &lt; &gt; | nem caracteres de controle.</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Um nome não pode ser &quot;.&quot; nem &quot;..&quot;.</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
-        <translation type="unfinished"></translation>
+        <translation>Um nome não pode terminar com ponto ou espaço.</translation>
     </message>
     <message>
         <source>This name is too long.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este nome é longo demais.</translation>
     </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n file(s) could not be deleted.</source>
+        <translation>
+            <numerusform>Não foi possível excluir %n arquivo.</numerusform>
+            <numerusform>Não foi possível excluir %n arquivos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %n items?</source>
+        <translation>
+            <numerusform>Excluir %n item?</numerusform>
+            <numerusform>Excluir %n itens?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>MediaHeader</name>
     <message>
         <source>From Files</source>
-        <translation type="unfinished"></translation>
+        <translation>De Arquivos</translation>
     </message>
     <message>
         <source>From Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>De Fotos</translation>
     </message>
 </context>
 <context>
     <name>MediaPreviewView</name>
     <message>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 de %2</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar</translation>
     </message>
 </context>
 <context>
@@ -961,22 +982,22 @@
     <name>NoDevicePlaceholder</name>
     <message>
         <source>No Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum dispositivo</translation>
     </message>
 </context>
 <context>
     <name>NoInternetCard</name>
     <message>
         <source>No Internet Connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem conexão com a internet</translation>
     </message>
     <message>
         <source>Please check your internet connection or Wi-Fi settings to retrieve your location data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verifique sua conexão com a internet ou as configurações de Wi-Fi para obter seus dados de localização.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation type="unfinished"></translation>
+        <translation>Tentar novamente</translation>
     </message>
 </context>
 <context>
@@ -987,26 +1008,26 @@
     </message>
     <message>
         <source>Theme updated.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema atualizado.</translation>
     </message>
     <message>
         <source>Thank you for your feedback. We will process it as soon as possible.</source>
-        <translation>Obrigado pelo seu feedback. Iremos tratá-lo o mais depressa possível.</translation>
+        <translation>Obrigado pelo seu feedback. Vamos analisá-lo o mais rápido possível.</translation>
     </message>
     <message>
         <source>Format complete. Device storage has been reset.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatação concluída. O armazenamento do dispositivo foi redefinido.</translation>
     </message>
 </context>
 <context>
     <name>PairingFailedDialog</name>
     <message>
         <source>Unable to pair with the device.</source>
-        <translation>Não é possível emparelhar com o dispositivo.</translation>
+        <translation>Não foi possível parear com o dispositivo.</translation>
     </message>
     <message>
         <source>Please unplug and reconnect the device, or try again.</source>
-        <translation>Desligue e volte a ligar o dispositivo, ou tente novamente.</translation>
+        <translation>Desconecte e conecte o dispositivo novamente, ou tente outra vez.</translation>
     </message>
     <message>
         <source>Close</source>
@@ -1021,213 +1042,213 @@
     <name>PhotoEditView</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
     <message>
         <source>PHOTO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>EDITAR FOTO</translation>
     </message>
     <message>
         <source>VIDEO EDIT</source>
-        <translation type="unfinished"></translation>
+        <translation>EDITAR VÍDEO</translation>
     </message>
 </context>
 <context>
     <name>PhotoGridCell</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Excluir</translation>
     </message>
 </context>
 <context>
     <name>PictureDecodeError</name>
     <message>
         <source>Could not render the cropped image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível gerar a imagem recortada.</translation>
     </message>
     <message>
         <source>Could not open the selected image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível abrir a imagem selecionada.</translation>
     </message>
 </context>
 <context>
     <name>PostFormatRetryDialog</name>
     <message>
         <source>Recovery data transfer failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha na transferência dos dados de recuperação.</translation>
     </message>
     <message>
         <source>The device storage has already been formatted — retrying will not erase it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O armazenamento do dispositivo já foi formatado — tentar novamente não o apagará outra vez.</translation>
     </message>
     <message>
         <source>Give Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Desistir</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>Tentar novamente</translation>
     </message>
 </context>
 <context>
     <name>RecoveryConfirmDialog</name>
     <message>
         <source>Entering Recovery Mode will format the device storage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrar no modo de recuperação formatará o armazenamento do dispositivo.</translation>
     </message>
     <message>
         <source>All media files will be permanently deleted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Todos os arquivos de mídia serão excluídos permanentemente.</translation>
     </message>
     <message>
         <source>This action cannot be undone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta ação não pode ser desfeita.</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
     <name>RecoveryProgressCard</name>
     <message>
         <source>Recovery is running. Please do not disconnect the USB cable,</source>
-        <translation type="unfinished"></translation>
+        <translation>Recuperação em andamento. Não desconecte o cabo USB;</translation>
     </message>
     <message>
         <source>otherwise the device may fail to recover.</source>
-        <translation type="unfinished"></translation>
+        <translation>caso contrário, a recuperação do dispositivo pode falhar.</translation>
     </message>
 </context>
 <context>
     <name>SearchSection</name>
     <message>
         <source>Search location</source>
-        <translation type="unfinished"></translation>
+        <translation>Pesquisar local</translation>
     </message>
     <message>
         <source>Search Results</source>
-        <translation type="unfinished"></translation>
+        <translation>Resultados da pesquisa</translation>
     </message>
 </context>
 <context>
     <name>SidebarItem</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Sobre</translation>
     </message>
     <message>
         <source>Feedback</source>
-        <translation type="unfinished">Feedback</translation>
+        <translation>Feedback</translation>
     </message>
     <message>
         <source>Device Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerenciamento do dispositivo</translation>
     </message>
     <message>
         <source>Video Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerenciamento de vídeos</translation>
     </message>
     <message>
         <source>Background Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerenciamento de fundos</translation>
     </message>
     <message>
         <source>Photo Management</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerenciamento de fotos</translation>
     </message>
     <message>
         <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema</translation>
     </message>
     <message>
         <source>World Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Horário mundial</translation>
     </message>
     <message>
         <source>Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotos</translation>
     </message>
     <message>
         <source>Videos</source>
-        <translation type="unfinished"></translation>
+        <translation>Vídeos</translation>
     </message>
     <message>
         <source>Background</source>
-        <translation type="unfinished"></translation>
+        <translation>Fundo</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Dispositivo</translation>
     </message>
 </context>
 <context>
     <name>SignOutRow</name>
     <message>
         <source>Log out</source>
-        <translation type="unfinished"></translation>
+        <translation>Sair da conta</translation>
     </message>
     <message>
         <source>Sign Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Sair da conta</translation>
     </message>
 </context>
 <context>
     <name>SimulatedDeviceMenu</name>
     <message>
         <source>Simulated device</source>
-        <translation type="unfinished"></translation>
+        <translation>Dispositivo simulado</translation>
     </message>
     <message>
         <source>End storage mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Encerrar modo de armazenamento</translation>
     </message>
     <message>
         <source>Tap the screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Tocar na tela</translation>
     </message>
     <message>
         <source>Unplug</source>
-        <translation type="unfinished"></translation>
+        <translation>Desconectar</translation>
     </message>
     <message>
         <source>Plug in</source>
-        <translation type="unfinished"></translation>
+        <translation>Conectar</translation>
     </message>
 </context>
 <context>
     <name>SoftwareDialog</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Already the latest software.</source>
-        <translation type="unfinished"></translation>
+        <translation>O software já está na versão mais recente.</translation>
     </message>
     <message>
         <source>Ready to update to the latest version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pronto para atualizar para a versão mais recente.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar</translation>
     </message>
 </context>
 <context>
@@ -1241,22 +1262,22 @@
     <name>StorageInfoView</name>
     <message>
         <source>Storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Armazenamento</translation>
     </message>
     <message>
         <source>%1 available of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 disponíveis de %2</translation>
     </message>
 </context>
 <context>
     <name>StorageModeWarningDialog</name>
     <message>
         <source>Press the device button to exit media sync mode.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pressione o botão do dispositivo para sair do modo de sincronização.</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">Confirmar</translation>
+        <translation>Confirmar</translation>
     </message>
 </context>
 <context>
@@ -1281,139 +1302,165 @@
     <name>SyncCompleteCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronização concluída</translation>
     </message>
     <message>
         <source>Shows on the device after you leave this page.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aparece no dispositivo depois que você sair desta página.</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Toque na tela do dispositivo para sair</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items added</source>
+        <translation>
+            <numerusform>%n item adicionado</numerusform>
+            <numerusform>%n itens adicionados</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>SyncDoneCard</name>
     <message>
         <source>Media sync complete</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronização concluída</translation>
     </message>
     <message>
         <source>Press the device screen to exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Toque na tela do dispositivo para sair</translation>
     </message>
 </context>
 <context>
     <name>SystemLibraryTipView</name>
     <message>
         <source>Videos not showing in Photos picker?</source>
-        <translation type="unfinished"></translation>
+        <translation>Os vídeos não aparecem no seletor de fotos?</translation>
     </message>
     <message>
         <source>The Photos picker only shows your Pictures and Videos folders. If your videos are on this computer but not in the picker, they are kept in another folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>O seletor de fotos mostra apenas suas pastas Imagens e Vídeos. Se seus vídeos estão neste computador, mas não no seletor, eles estão em outra pasta.</translation>
     </message>
     <message>
         <source>How to fix</source>
-        <translation type="unfinished"></translation>
+        <translation>Como resolver</translation>
     </message>
     <message>
         <source>Open Photos</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir Fotos</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fechar</translation>
     </message>
 </context>
 <context>
     <name>ThemeView</name>
     <message>
         <source>Connect the ombrix device to change the theme.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecte o dispositivo ombrix para alterar o tema.</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Pré-visualizar</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Salvar</translation>
     </message>
 </context>
 <context>
     <name>ThemeViewModel</name>
     <message>
         <source>Couldn&apos;t change the theme. Please check the device connection and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível alterar o tema. Verifique a conexão do dispositivo e tente novamente.</translation>
+    </message>
+</context>
+<context>
+    <name>USBDeviceManager</name>
+    <message>
+        <source>Format command failed.</source>
+        <translation>Falha no comando de formatação.</translation>
+    </message>
+    <message>
+        <source>No device connected.</source>
+        <translation>Nenhum dispositivo conectado.</translation>
+    </message>
+    <message>
+        <source>Could not read disk information.</source>
+        <translation>Não foi possível ler as informações do disco.</translation>
+    </message>
+    <message>
+        <source>Device did not remount after formatting.</source>
+        <translation>O dispositivo não foi montado novamente após a formatação.</translation>
+    </message>
+    <message>
+        <source>The disk is not the device&apos;s storage; it was not erased.</source>
+        <translation>O disco não é o armazenamento do dispositivo; ele não foi apagado.</translation>
+    </message>
+    <message>
+        <source>An erase of the device storage is already running.</source>
+        <translation>O armazenamento do dispositivo já está sendo apagado.</translation>
     </message>
 </context>
 <context>
     <name>UnopenedAddressDialog</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>UpdateControl</name>
     <message>
         <source>Check for Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurar atualização</translation>
     </message>
     <message>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Nova versão disponível</translation>
     </message>
     <message>
         <source>Update Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Atualizar agora</translation>
     </message>
     <message>
         <source>Cancel download</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar download</translation>
     </message>
     <message>
         <source>Restarting…</source>
-        <translation type="unfinished"></translation>
+        <translation>Reiniciando…</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Tentar novamente</translation>
+        <translation>Tentar novamente</translation>
     </message>
 </context>
 <context>
     <name>VideoConversionError</name>
     <message>
         <source>The selected file has no video track.</source>
-        <translation type="unfinished"></translation>
+        <translation>O arquivo selecionado não tem faixa de vídeo.</translation>
     </message>
     <message>
         <source>Could not initialise the video converter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível iniciar o conversor de vídeo.</translation>
     </message>
 </context>
 <context>
     <name>VideoPlayerPreviewView</name>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar</translation>
     </message>
 </context>
 <context>
@@ -1424,86 +1471,89 @@
     </message>
     <message>
         <source>You can only add up to %1 locations.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você pode adicionar no máximo %1 locais.</translation>
     </message>
     <message>
         <source>Location not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Local não encontrado.</translation>
     </message>
     <message>
         <source>This location doesn&apos;t have an English name available.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este local não tem um nome em inglês disponível.</translation>
     </message>
 </context>
 <context>
     <name>WorldTimeView</name>
     <message>
         <source>Connect the ombrix device to manage world time.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Conecte o dispositivo ombrix para gerenciar o horário mundial.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AboutModel</name>
     <message>
         <source>Terms of Use</source>
-        <translation type="unfinished"></translation>
+        <translation>Termos de Uso</translation>
     </message>
     <message>
         <source>This application&apos;s terms of use.</source>
-        <translation type="unfinished"></translation>
+        <translation>Os termos de uso deste aplicativo.</translation>
     </message>
     <message>
         <source>Privacy Policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Política de Privacidade</translation>
     </message>
     <message>
         <source>This application&apos;s privacy policy.</source>
-        <translation type="unfinished"></translation>
+        <translation>A política de privacidade deste aplicativo.</translation>
     </message>
     <message>
         <source>City Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Dados de cidades</translation>
     </message>
     <message>
         <source>City names from GeoNames (CC BY 4.0); time zones from the tz database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nomes de cidades do GeoNames (CC BY 4.0); fusos horários do banco de dados tz.</translation>
     </message>
     <message>
         <source>Downloading…</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando…</translation>
     </message>
 </context>
 <context>
     <name>korvel::AccountDialogController</name>
     <message>
         <source>Incorrect current password.</source>
-        <translation type="unfinished">A senha atual está incorreta.</translation>
+        <translation>A senha atual está incorreta.</translation>
     </message>
     <message>
         <source>New password must be different from the current password.</source>
-        <translation type="unfinished"></translation>
+        <translation>A nova senha deve ser diferente da senha atual.</translation>
     </message>
     <message>
         <source>The new passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>As novas senhas não coincidem.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::AppLaunchDelegate</name>
+    <message>
+        <source>Korvel could not be restarted.</source>
+        <translation>Não foi possível reiniciar o Korvel.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateInstaller</name>
     <message>
         <source>Korvel could not be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível reiniciar o Korvel.</translation>
     </message>
 </context>
 <context>
     <name>korvel::AppUpdateManager</name>
     <message>
         <source>The download stalled and timed out. Check your connection and try again.</source>
-        <translation>O download parou e o tempo esgotou. Verifique sua conexão e tente novamente.</translation>
+        <translation>O download parou e o tempo se esgotou. Verifique sua conexão e tente novamente.</translation>
     </message>
     <message>
         <source>This version of Korvel cannot install updates.</source>
@@ -1529,98 +1579,121 @@
     <name>korvel::ForceUpdateModel</name>
     <message>
         <source>This version is no longer supported. Update to V%1 or later to continue using Korvel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta versão não é mais compatível. Atualize para a V%1 ou posterior para continuar usando o Korvel.</translation>
     </message>
     <message>
         <source>Downloading… %1%</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixando… %1%</translation>
     </message>
 </context>
 <context>
     <name>korvel::ForgotPasswordController</name>
     <message>
         <source>Password Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Senha redefinida</translation>
     </message>
     <message>
         <source>Forgot Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Esqueci a senha</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>As senhas não coincidem.</translation>
     </message>
 </context>
 <context>
     <name>korvel::LoginController</name>
     <message>
         <source>Sign up for free</source>
-        <translation type="unfinished"></translation>
+        <translation>Cadastre-se grátis</translation>
     </message>
     <message>
         <source>Log in</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrar</translation>
     </message>
     <message>
         <source>Sign up</source>
-        <translation type="unfinished"></translation>
+        <translation>Cadastrar-se</translation>
     </message>
     <message>
         <source>Sign in</source>
-        <translation type="unfinished">Iniciar sessão</translation>
+        <translation>Entrar</translation>
     </message>
     <message>
         <source>Already have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>Já tem uma conta?</translation>
     </message>
     <message>
         <source>Don&apos;t have an account?</source>
-        <translation type="unfinished"></translation>
+        <translation>Não tem uma conta?</translation>
     </message>
     <message>
         <source>Passwords do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>As senhas não coincidem.</translation>
+    </message>
+</context>
+<context>
+    <name>korvel::StorageAccessCoordinator</name>
+    <message>
+        <source>A device update or recovery is in progress. Please wait until it finishes.</source>
+        <translation>Uma atualização ou recuperação do dispositivo está em andamento. Aguarde até que termine.</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Sair</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>An import is in progress. Quit anyway?</source>
+        <translation>Uma importação está em andamento. Sair mesmo assim?</translation>
+    </message>
+    <message>
+        <source>If you quit now, the file being imported won&apos;t be saved to the device.</source>
+        <translation>Se você sair agora, o arquivo que está sendo importado não será salvo no dispositivo.</translation>
     </message>
 </context>
 <context>
     <name>korvel::ThemeViewModel</name>
     <message>
         <source>Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Claro</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="unfinished"></translation>
+        <translation>Escuro</translation>
     </message>
     <message>
         <source>Retro</source>
-        <translation type="unfinished"></translation>
+        <translation>Retrô</translation>
     </message>
 </context>
 <context>
     <name>korvel::UnopenedAddressNotice</name>
     <message>
         <source>Korvel could not open the folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Korvel não conseguiu abrir a pasta.</translation>
     </message>
     <message>
         <source>Korvel could not open your web browser.</source>
-        <translation type="unfinished"></translation>
+        <translation>O Korvel não conseguiu abrir seu navegador.</translation>
     </message>
     <message>
         <source>Open it in your file manager:</source>
-        <translation type="unfinished"></translation>
+        <translation>Abra-a no gerenciador de arquivos:</translation>
     </message>
     <message>
         <source>Copy this address into a web browser:</source>
-        <translation type="unfinished"></translation>
+        <translation>Copie este endereço em um navegador:</translation>
     </message>
 </context>
 <context>
     <name>korvel::WorldTimeViewModel</name>
     <message>
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você atingiu o limite de %1 locais. Para adicionar um novo local, exclua primeiro um dos locais abaixo.</translation>
     </message>
 </context>
 </TS>

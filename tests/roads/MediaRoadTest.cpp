@@ -222,6 +222,10 @@ TEST_F(MediaRoad, DroppedPhotosGoInAsABatchThenTheGridRenamesAndDeletes)
     const QString gone = volumePath() + QStringLiteral("/photo/") + QStringLiteral("harbour at noon.jpg");
     grid()->deleteFile(gone);
     ASSERT_TRUE(runUntil([&] { return browser()->showDeleteConfirmation(); }));
+    // One file is counted in the singular.
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (title = findItem(item("deleteConfirmationLayer"), QStringLiteral("title"))); }));
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Delete 1 item?"));
     shot(QStringLiteral("2-06-delete-confirmation"));
     ASSERT_TRUE(clickIn("deleteConfirmationLayer", "deleteButton"));
     ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 2; }));

@@ -1,6 +1,8 @@
 #include "app/window/AppTranslations.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -8,7 +10,16 @@ namespace korvel::AppTranslations {
 
 namespace {
 QPointer<QTranslator> g_installed;
+QPointer<QTranslator> g_qtInstalled;
+
+void remove(QPointer<QTranslator>& translator)
+{
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
+} // namespace
 
 QString resourcePath(const QString& code)
 {
@@ -17,12 +28,21 @@ QString resourcePath(const QString& code)
 
 bool install(const AppLanguage& language)
 {
-    if (g_installed) {
-        QCoreApplication::removeTranslator(g_installed);
-        delete g_installed;
+    remove(g_installed);
+    remove(g_qtInstalled);
+    // Qt's own texts (the file dialog's buttons and labels) come from Qt's tables, where the system
+    // has them; "pt" finds Qt's pt_BR, "zh-Hans" and "zh-Hant" its zh_CN and zh_TW.
+    if (language.code != AppLanguage::english().code) {
+        auto* qt = new QTranslator(QCoreApplication::instance());
+        if (qt->load(QLocale(language.code), QStringLiteral("qt"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(qt);
+            g_qtInstalled = qt;
+        } else {
+            delete qt;
+        }
     }
-    if (language.code == AppLanguage::english().code)
-        return true;
+    // English needs its table too: it holds the singular and plural of counted texts.
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(resourcePath(language.code))) {
         delete translator;

@@ -9,15 +9,17 @@ class QTranslator;
 
 namespace korvel {
 
-// The interface's string tables: one compiled table per language besides English (the English
-// texts are the keys themselves), built into the program.
+// The interface's string tables: one compiled table per language, built into the program. The
+// English texts are the keys themselves; English's own table holds only the plural forms of
+// counted texts.
 namespace AppTranslations {
 
 // Where the table of a language lives in the program's resources.
 QString resourcePath(const QString& code);
 
-// Installs the table of the language on the application, replacing the one installed before.
-// English needs no table. Returns false when the language has no table.
+// Installs the table of the language on the application, with Qt's own table of that language
+// where the system has one, replacing the ones installed before.
+// Returns false when the language has no table; the English keys are shown then.
 bool install(const AppLanguage& language);
 
 } // namespace AppTranslations

@@ -48,23 +48,23 @@ struct DeviceRecoveryRun::RecoveryFiles {
 
 QString DeviceRecoveryRun::disconnectedMessage()
 {
-    return runText("The device was disconnected during recovery. Please reconnect it and run Recovery again.")
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device was disconnected during recovery. Please reconnect it and run Recovery again."))
         + QStringLiteral(" (R1)");
 }
 
 QString DeviceRecoveryRun::formatFailedMessage()
 {
-    return runText("Couldn't format the device storage.") + QStringLiteral(" (R2)");
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Couldn't format the device storage.")) + QStringLiteral(" (R2)");
 }
 
 QString DeviceRecoveryRun::storageNotBackMessage()
 {
-    return runText("The device storage didn't come back after formatting.") + QStringLiteral(" (R3)");
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage didn't come back after formatting.")) + QStringLiteral(" (R3)");
 }
 
 QString DeviceRecoveryRun::storageLostMessage()
 {
-    return runText("The device storage became unavailable while copying files.") + QStringLiteral(" (R4)");
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage became unavailable while copying files.")) + QStringLiteral(" (R4)");
 }
 
 QString DeviceRecoveryRun::formatFailureMessage(const FormatError& error)
@@ -226,9 +226,9 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::steps(std::shared_ptr
     // The version the device runs now chooses the language pack and the path.
     const QString version = services.hid ? services.hid->firmwareVersion().value_or(QString()) : QString();
     if (version.isEmpty())
-        co_return failBeforeDevice(runText("Could not determine device firmware version."));
+        co_return failBeforeDevice(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Could not determine device firmware version.")));
 
-    setPhase(runText("Connecting to server..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Connecting to server...")));
     bool reachable = false;
     if (services.client) {
         auto asking = services.client->isServerReachable();
@@ -245,12 +245,12 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::steps(std::shared_ptr
     }
     if (!runFolder)
         co_return failBeforeDevice(
-            runText("Cannot connect to the server. Please check your internet connection and try again."));
+            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Cannot connect to the server. Please check your internet connection and try again.")));
     files->runFolder = *runFolder;
 
     // The language pack of the firmware the device runs now.
     setProgress(0.02);
-    setPhase(runText("Downloading language pack..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Downloading language pack...")));
     const QString packFolder = *runFolder + QStringLiteral("/qrt4410_recovery_lang");
     RecoveryData::removeQuietly(packFolder);
     FirmwareLanguagePackSource source(*services.client, token);
@@ -272,8 +272,8 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::steps(std::shared_ptr
         using PackCode = LanguagePackInstaller::Failure::Code;
         const auto& failure = prepared.error();
         logRecovery(QStringLiteral("language pack failed: ") + failure.description());
-        co_return failBeforeDevice(failure.code == PackCode::download ? runText("Failed to download language pack.")
-                : failure.code == PackCode::extract                   ? runText("Failed to extract language pack.")
+        co_return failBeforeDevice(failure.code == PackCode::download ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download language pack."))
+                : failure.code == PackCode::extract                   ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract language pack."))
                                                                       : failure.description());
     }
 
@@ -308,21 +308,21 @@ QCoro::Task<std::expected<QString, QString>> DeviceRecoveryRun::fetchRecoveryDat
     const CancelToken token = m_cancel.token();
     QPointer<DeviceRecoveryRun> self(this);
     FirmwareAPIClient* client = m_services.client;
-    setPhase(runText("Fetching recovery data info..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Fetching recovery data info...")));
     auto looking = client->latestMetadata();
     const auto metadata = co_await std::move(looking);
     if (!self)
         co_return std::unexpected(QString());
     if (!metadata) {
         logRecovery(QStringLiteral("latestMetadata error: ") + metadata.error().description());
-        co_return std::unexpected(runText("Failed to fetch recovery data info: ") + metadata.error().description());
+        co_return std::unexpected(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to fetch recovery data info: ")) + metadata.error().description());
     }
     logRecovery(QStringLiteral("metadata: id=%1 version=%2 file=%3")
                     .arg(metadata->id)
                     .arg(log::outside(metadata->version), log::outside(metadata->filename)));
 
     setProgress(0.16);
-    setPhase(runText("Downloading recovery data..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Downloading recovery data...")));
     auto progress = progressReporter(0.16, 0.1);
     auto downloading = client->downloadMetadata(metadata->id, progress, token);
     const auto archive = co_await std::move(downloading);
@@ -333,7 +333,7 @@ QCoro::Task<std::expected<QString, QString>> DeviceRecoveryRun::fetchRecoveryDat
     }
     if (!archive) {
         logRecovery(QStringLiteral("downloadMetadata error: ") + archive.error().description());
-        co_return std::unexpected(runText("Failed to download recovery data."));
+        co_return std::unexpected(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download recovery data.")));
     }
     logRecovery(QStringLiteral("downloaded zip to: ") + *archive);
     ++m_epoch; // late download reports change nothing now
@@ -341,7 +341,7 @@ QCoro::Task<std::expected<QString, QString>> DeviceRecoveryRun::fetchRecoveryDat
 
     const QString folder = runFolder + QStringLiteral("/qrt4410_recovery_data_%1").arg(metadata->id);
     RecoveryData::removeQuietly(folder);
-    setPhase(runText("Extracting recovery data..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Extracting recovery data...")));
     auto unpack = [archive = *archive, folder] {
         auto unpacked = unzipArchive(archive, folder);
         QFile::remove(archive);
@@ -351,7 +351,7 @@ QCoro::Task<std::expected<QString, QString>> DeviceRecoveryRun::fetchRecoveryDat
     if (!unpacked) {
         logRecovery(QStringLiteral("unzip error: ") + unpacked.error().description());
         RecoveryData::removeQuietly(folder);
-        co_return std::unexpected(self ? runText("Failed to extract recovery data.") : QString());
+        co_return std::unexpected(self ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract recovery data.")) : QString());
     }
     logRecovery(QStringLiteral("unzipped to: ") + folder);
     co_return folder;

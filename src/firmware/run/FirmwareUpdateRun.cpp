@@ -57,7 +57,7 @@ std::unexpected<FirmwareUpdateError> failure(
 
 QString downloadFailedMessage()
 {
-    return runText("Couldn't download the firmware. Check your internet connection and try again.");
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Couldn't download the firmware. Check your internet connection and try again."));
 }
 
 } // namespace

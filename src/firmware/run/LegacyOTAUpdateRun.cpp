@@ -47,7 +47,7 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
 
     // 1. The device leaves HID on purpose from here on: a drop no longer stops the run.
     p->releaseHIDDropWatch();
-    p->setPhase(runText("Switching to OTA mode..."));
+    p->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Switching to OTA mode...")));
 
     if (hid && hid->isConnected()) {
         hid->clearFirmwareVersion();
@@ -72,7 +72,7 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
         co_return fail();
     }
     const PinnedVolume volume = *pinned;
-    p->setPhase(runText("Copying files to device..."));
+    p->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device...")));
     p->setProgress(0.88);
     log(QStringLiteral("storage mounted at ") + volume.root());
 
@@ -124,7 +124,7 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
     }
 
     // 5. The device flashes and comes back over HID.
-    p->setPhase(runText("Finishing update..."));
+    p->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Finishing update...")));
     log(QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID"));
     bool unmounted = false;
     const auto noteUnmount = [&] {

@@ -210,8 +210,8 @@ QString RecoveryCopyError::description() const
         return QCoreApplication::translate(
             "FirmwareDashboardView", "Recovery data did not land at the device root as expected. Please try again.");
     case Code::filesFailed:
-        return QCoreApplication::translate("FirmwareDashboardView", "%1 files couldn't be copied to the device.")
-            .arg(count);
+        return QCoreApplication::translate(
+            "FirmwareDashboardView", "%n files couldn't be copied to the device.", nullptr, int(count));
     case Code::cancelled:
         return QCoreApplication::translate("FirmwareDashboardView", "The operation was cancelled.");
     case Code::listFailed:

@@ -64,7 +64,7 @@ private:
 QCoro::Task<std::expected<void, FormatError>> DeviceRecoveryRun::formatStorageWithRetries(bool watchDrops)
 {
     QPointer<DeviceRecoveryRun> self(this);
-    setPhase(runText("Formatting storage..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Formatting storage...")));
     std::optional<FormatError> previous;
     for (int attempt = 1; attempt <= formatAttempts; ++attempt) {
         if (watchDrops && m_monitor->isTripped())
@@ -85,7 +85,7 @@ QCoro::Task<std::expected<void, FormatError>> DeviceRecoveryRun::formatStorageWi
         if (error.code == FormatError::Code::remountFailed || attempt == formatAttempts)
             co_return std::unexpected(error);
         previous = error;
-        setPhase(runText("Formatting storage... (retry %1/%2)").arg(attempt).arg(formatAttempts - 1));
+        setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Formatting storage... (retry %1/%2)")).arg(attempt).arg(formatAttempts - 1));
         co_await sleepFor(std::chrono::milliseconds(800));
         if (!self)
             co_return std::unexpected(error);
@@ -142,7 +142,7 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
     const auto volume = m_volume;
     const std::function<bool()> stop
         = [shouldStop, volume] { return (shouldStop && shouldStop()) || (volume && !volume->isPresent()); };
-    setPhase(runText("Copying files to device..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device...")));
     if (!volume || volume->isPresent())
         LanguagePackInstaller::removeDoneMarker(mountPoint);
 
@@ -152,7 +152,7 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
         const int languageFiles = co_await runBlocking(std::move(count));
         if (!self)
             co_return QString();
-        dataProgress = [report = copyReporter(runText("Copying files to device...")), languageFiles](
+        dataProgress = [report = copyReporter(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device..."))), languageFiles](
                            int done, int total) { report(done, total + languageFiles); };
     }
     auto copy = [recoveryData, mountPoint, dataProgress, stop] {
@@ -169,10 +169,10 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
 
     if (!dualMode)
         setProgress(0.99);
-    setPhase(runText("Copying language files..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files...")));
     LanguagePackInstaller::StepProgress languageProgress;
     if (dualMode) {
-        languageProgress = [report = copyReporter(runText("Copying language files...")), offset](
+        languageProgress = [report = copyReporter(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files..."))), offset](
                                int done, int total) { report(offset + done, offset + total); };
     } else {
         const quint64 epoch = m_epoch;
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
                 QCoreApplication::instance(),
                 [self, epoch, done, total] {
                     if (self && self->m_epoch == epoch)
-                        self->setPhase(runText("Copying language files... (%1/%2)").arg(done).arg(total));
+                        self->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files... (%1/%2)")).arg(done).arg(total));
                 },
                 Qt::QueuedConnection);
         };
@@ -204,7 +204,7 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
     if (!installed)
         co_return stepFailed(installed.error());
 
-    setPhase(runText("Finishing writing to device..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Finishing writing to device...")));
     auto finish = [environment, mountPoint, dualMode, volume]() -> std::expected<void, std::error_code> {
         if (volume && !volume->isPresent())
             return std::unexpected(std::make_error_code(std::errc::no_such_device));
@@ -234,11 +234,11 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runLegacyRecovery(
     const auto abandoned = [] { return std::unexpected(DeviceRecoveryError::of(RecoveryCode::abandoned)); };
     const auto failed
         = [](const QString& text) { return std::unexpected(DeviceRecoveryError::of(RecoveryCode::failed, text)); };
-    setPhase(runText("Sending recovery command..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Sending recovery command...")));
     if (m_services.hid)
         (void)m_services.hid->sendRaw(frame(HIDCmd::Cmd04), QStringLiteral("Cmd04 recovery"));
     setProgress(0.3);
-    setPhase(runText("Waiting for device to mount..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Waiting for device to mount...")));
 
     for (int pauses = 0; !(m_services.usb && m_services.usb->mountPath()) && pauses < mountPauses; ++pauses) {
         co_await sleepFor(std::chrono::milliseconds(800));
@@ -248,7 +248,7 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runLegacyRecovery(
     }
     if (!(m_services.usb && m_services.usb->mountPath())) {
         endProgress();
-        co_return failed(runText("Device did not mount after recovery command. Please reconnect and try again."));
+        co_return failed(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Device did not mount after recovery command. Please reconnect and try again.")));
     }
 
     setProgress(0.7);
@@ -371,7 +371,7 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runDualModeRecovery(
     // Every device-side failure tells the device that recovery is over.
     std::optional<QString> failure;
 
-    setPhase(runText("Sending recovery command..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Sending recovery command...")));
     std::expected<void, StorageCommandError> entered = std::unexpected(StorageCommandError::notConnected());
     if (m_services.hid) {
         auto sending = m_services.hid->sendStorageCommand(
@@ -384,7 +384,7 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runDualModeRecovery(
         co_return std::unexpected(*stop);
     if (!entered) {
         logRecovery(QStringLiteral("Cmd04 failed: ") + entered.error().description());
-        failure = runText("The device didn't respond to the recovery command.");
+        failure = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't respond to the recovery command."));
     }
 
     std::optional<QString> mountPoint;
@@ -452,7 +452,7 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runDualModeRecovery(
         co_return std::unexpected(DeviceRecoveryError::of(RecoveryCode::failed, *failure));
     }
 
-    setPhase(runText("Finishing recovery..."));
+    setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Finishing recovery...")));
     // The device may restart once it has taken its volume back: that drop is not a failure.
     m_watchingDrops = false;
     auto ending = sendRecoveryEnd();
@@ -473,7 +473,7 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runDualModeRecovery(
     endProgress();
     end(false, timedOut);
     co_return std::unexpected(
-        DeviceRecoveryError::of(RecoveryCode::failed, runText("The device didn't confirm that recovery finished.")));
+        DeviceRecoveryError::of(RecoveryCode::failed, runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't confirm that recovery finished."))));
 }
 
 } // namespace korvel

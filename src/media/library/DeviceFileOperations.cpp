@@ -98,7 +98,7 @@ QString DeleteOutcome::message() const
     if (refused > 0)
         return WriteGate::Closed {}.description();
     if (failed > 0)
-        return gridText(QT_TRANSLATE_NOOP("MediaGridView", "%1 file(s) could not be deleted.")).arg(failed);
+        return QCoreApplication::translate("MediaGridView", "%n file(s) could not be deleted.", nullptr, int(failed));
     return {};
 }
 

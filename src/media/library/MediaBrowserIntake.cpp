@@ -295,9 +295,8 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
         // A stopped batch says why, and counts what it skipped among what did not arrive.
         const int missing = summary.failed + (stoppedBecause ? summary.skipped : 0);
         if (missing > 0) {
-            const QString count
-                = intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "%1 image(s) could not be imported."))
-                      .arg(missing);
+            const QString count = QCoreApplication::translate(
+                "MediaBrowserView", "%n image(s) could not be imported.", nullptr, missing);
             self->setImportError(stoppedBecause ? stoppedBecause->message + QLatin1Char(' ') + count : count);
         }
         Q_EMIT self->batchImportFinished(summary.written, summary.failed, summary.skipped);

@@ -97,7 +97,7 @@ void MediaGridController::setRenameText(const QString& text)
 QString MediaGridController::deleteTitle() const
 {
     const qsizetype n = m_browser ? m_browser->state().pendingDeletePaths.size() : 0;
-    return gridText(QT_TRANSLATE_NOOP("MediaGridView", "Delete %1 items?")).arg(n);
+    return QCoreApplication::translate("MediaGridView", "Delete %n items?", nullptr, int(n));
 }
 
 QString MediaGridController::deleteMessage()

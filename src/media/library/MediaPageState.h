@@ -89,8 +89,7 @@ struct MediaPageState {
     std::optional<QString> importError;
     std::optional<MediaCropEdit> cropEdit;
     bool isConverting = false;
-    QString convertingMessage = QCoreApplication::translate(
-        "MediaBrowserView", QT_TRANSLATE_NOOP("MediaBrowserView", "Converting to 360×360 AVI…"));
+    QString convertingMessage = QCoreApplication::translate("MediaBrowserView", "Converting to 360×360 AVI…");
     std::optional<MediaBatchProgress> batchProgress;
     std::optional<CancellationSource> batchTask;
     std::optional<QString> highlightedPath;

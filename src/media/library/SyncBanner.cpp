@@ -49,7 +49,7 @@ QString SyncBanner::countText() const
 {
     if (m_count < 2)
         return {};
-    return bannerText(QT_TRANSLATE_NOOP("SyncCompleteCard", "%1 items added")).arg(m_count);
+    return QCoreApplication::translate("SyncCompleteCard", "%n items added", nullptr, int(m_count));
 }
 
 QString SyncBanner::hint() const
