@@ -48,23 +48,28 @@ struct DeviceRecoveryRun::RecoveryFiles {
 
 QString DeviceRecoveryRun::disconnectedMessage()
 {
-    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device was disconnected during recovery. Please reconnect it and run Recovery again."))
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+               "The device was disconnected during recovery. Please reconnect it and run Recovery again."))
         + QStringLiteral(" (R1)");
 }
 
 QString DeviceRecoveryRun::formatFailedMessage()
 {
-    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Couldn't format the device storage.")) + QStringLiteral(" (R2)");
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Couldn't format the device storage."))
+        + QStringLiteral(" (R2)");
 }
 
 QString DeviceRecoveryRun::storageNotBackMessage()
 {
-    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage didn't come back after formatting.")) + QStringLiteral(" (R3)");
+    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage didn't come back after formatting."))
+        + QStringLiteral(" (R3)");
 }
 
 QString DeviceRecoveryRun::storageLostMessage()
 {
-    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage became unavailable while copying files.")) + QStringLiteral(" (R4)");
+    return runText(
+               QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage became unavailable while copying files."))
+        + QStringLiteral(" (R4)");
 }
 
 QString DeviceRecoveryRun::formatFailureMessage(const FormatError& error)
@@ -226,7 +231,8 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::steps(std::shared_ptr
     // The version the device runs now chooses the language pack and the path.
     const QString version = services.hid ? services.hid->firmwareVersion().value_or(QString()) : QString();
     if (version.isEmpty())
-        co_return failBeforeDevice(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Could not determine device firmware version.")));
+        co_return failBeforeDevice(
+            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Could not determine device firmware version.")));
 
     setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Connecting to server...")));
     bool reachable = false;
@@ -244,8 +250,8 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::steps(std::shared_ptr
             runFolder = *made;
     }
     if (!runFolder)
-        co_return failBeforeDevice(
-            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Cannot connect to the server. Please check your internet connection and try again.")));
+        co_return failBeforeDevice(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+            "Cannot connect to the server. Please check your internet connection and try again.")));
     files->runFolder = *runFolder;
 
     // The language pack of the firmware the device runs now.
@@ -272,9 +278,11 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::steps(std::shared_ptr
         using PackCode = LanguagePackInstaller::Failure::Code;
         const auto& failure = prepared.error();
         logRecovery(QStringLiteral("language pack failed: ") + failure.description());
-        co_return failBeforeDevice(failure.code == PackCode::download ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download language pack."))
-                : failure.code == PackCode::extract                   ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract language pack."))
-                                                                      : failure.description());
+        co_return failBeforeDevice(failure.code == PackCode::download
+                ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download language pack."))
+                : failure.code == PackCode::extract
+                ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract language pack."))
+                : failure.description());
     }
 
     // The recovery data.
@@ -315,7 +323,9 @@ QCoro::Task<std::expected<QString, QString>> DeviceRecoveryRun::fetchRecoveryDat
         co_return std::unexpected(QString());
     if (!metadata) {
         logRecovery(QStringLiteral("latestMetadata error: ") + metadata.error().description());
-        co_return std::unexpected(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to fetch recovery data info: ")) + metadata.error().description());
+        co_return std::unexpected(
+            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to fetch recovery data info: "))
+            + metadata.error().description());
     }
     logRecovery(QStringLiteral("metadata: id=%1 version=%2 file=%3")
                     .arg(metadata->id)
@@ -333,7 +343,8 @@ QCoro::Task<std::expected<QString, QString>> DeviceRecoveryRun::fetchRecoveryDat
     }
     if (!archive) {
         logRecovery(QStringLiteral("downloadMetadata error: ") + archive.error().description());
-        co_return std::unexpected(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download recovery data.")));
+        co_return std::unexpected(
+            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to download recovery data.")));
     }
     logRecovery(QStringLiteral("downloaded zip to: ") + *archive);
     ++m_epoch; // late download reports change nothing now
@@ -351,7 +362,8 @@ QCoro::Task<std::expected<QString, QString>> DeviceRecoveryRun::fetchRecoveryDat
     if (!unpacked) {
         logRecovery(QStringLiteral("unzip error: ") + unpacked.error().description());
         RecoveryData::removeQuietly(folder);
-        co_return std::unexpected(self ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract recovery data.")) : QString());
+        co_return std::unexpected(
+            self ? runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to extract recovery data.")) : QString());
     }
     logRecovery(QStringLiteral("unzipped to: ") + folder);
     co_return folder;

@@ -106,7 +106,8 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     }
 
     // 2. Cmd03.
-    const QString noResponse = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't respond to the update command."));
+    const QString noResponse
+        = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't respond to the update command."));
     p->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Switching to OTA mode...")));
     log(QStringLiteral("sending Cmd03 (dual mode)"));
     auto announcing = sendCommand(HIDCmd::code::firmwareUpdate, HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA (dual mode)"));
@@ -130,7 +131,8 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     const auto mountPath = usb ? usb->mountPath() : std::nullopt;
     const auto pinned = mountPath ? PinnedVolume::take(*mountPath, services.mountProbe) : std::nullopt;
     if (!pinned) {
-        auto aborting = abort(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage isn't available.")), std::nullopt);
+        auto aborting = abort(
+            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage isn't available.")), std::nullopt);
         co_return co_await std::move(aborting);
     }
     const PinnedVolume volume = *pinned;
@@ -150,9 +152,10 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     if (auto stop = stopped())
         co_return std::unexpected(*stop);
     if (space.have < space.need) {
-        auto aborting = abort(
-            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Not enough space on the device for the update. Delete some photos or videos and try again.")),
-            std::nullopt);
+        auto aborting
+            = abort(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+                        "Not enough space on the device for the update. Delete some photos or videos and try again.")),
+                std::nullopt);
         co_return co_await std::move(aborting);
     }
 
@@ -229,12 +232,15 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         if (present) {
             log(QStringLiteral("FAILED (U2): copy failed, storage still there"));
             auto aborting
-                = abort(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to copy the update to the device.")) + QStringLiteral(" (U2)"), volume);
+                = abort(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Failed to copy the update to the device."))
+                        + QStringLiteral(" (U2)"),
+                    volume);
             co_return co_await std::move(aborting);
         }
         log(QStringLiteral("FAILED (U3): %1 is gone, HID still up").arg(root));
-        auto aborting = abort(
-            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device storage became unavailable while copying the update.")) + QStringLiteral(" (U3)"),
+        auto aborting = abort(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView",
+                                  "The device storage became unavailable while copying the update."))
+                + QStringLiteral(" (U3)"),
             std::nullopt);
         co_return co_await std::move(aborting);
     }
@@ -287,15 +293,17 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     if (!reported) {
         log(QStringLiteral("device did not reconnect over HID within 180s (hid.isConnected=%1)")
                 .arg(log::boolText(hid && hid->isConnected())));
-        const QString message = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't restart after the update."));
+        const QString message
+            = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't restart after the update."));
         log(QStringLiteral("FAILED: ") + message);
         closeOperation(false);
         co_return fail(message);
     }
     log(QStringLiteral("device reconnected reporting %1, expected %2").arg(*reported, update.info.version));
     if (!isSameFirmwareVersion(*reported, update.info.version)) {
-        const QString message
-            = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device reports firmware %1 after the update, not %2.")).arg(*reported, update.info.version);
+        const QString message = runText(
+            QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device reports firmware %1 after the update, not %2."))
+                                    .arg(*reported, update.info.version);
         log(QStringLiteral("FAILED: ") + message);
         closeOperation(false);
         co_return fail(message);

@@ -57,7 +57,8 @@ std::unexpected<FirmwareUpdateError> failure(
 
 QString downloadFailedMessage()
 {
-    return runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Couldn't download the firmware. Check your internet connection and try again."));
+    return runText(QT_TRANSLATE_NOOP(
+        "FirmwareDashboardView", "Couldn't download the firmware. Check your internet connection and try again."));
 }
 
 } // namespace

@@ -85,7 +85,9 @@ QCoro::Task<std::expected<void, FormatError>> DeviceRecoveryRun::formatStorageWi
         if (error.code == FormatError::Code::remountFailed || attempt == formatAttempts)
             co_return std::unexpected(error);
         previous = error;
-        setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Formatting storage... (retry %1/%2)")).arg(attempt).arg(formatAttempts - 1));
+        setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Formatting storage... (retry %1/%2)"))
+                     .arg(attempt)
+                     .arg(formatAttempts - 1));
         co_await sleepFor(std::chrono::milliseconds(800));
         if (!self)
             co_return std::unexpected(error);
@@ -152,8 +154,9 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
         const int languageFiles = co_await runBlocking(std::move(count));
         if (!self)
             co_return QString();
-        dataProgress = [report = copyReporter(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device..."))), languageFiles](
-                           int done, int total) { report(done, total + languageFiles); };
+        dataProgress
+            = [report = copyReporter(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying files to device..."))),
+                  languageFiles](int done, int total) { report(done, total + languageFiles); };
     }
     auto copy = [recoveryData, mountPoint, dataProgress, stop] {
         return RecoveryData::copyToVolume(recoveryData, mountPoint, dataProgress, stop);
@@ -172,8 +175,9 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
     setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files...")));
     LanguagePackInstaller::StepProgress languageProgress;
     if (dualMode) {
-        languageProgress = [report = copyReporter(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files..."))), offset](
-                               int done, int total) { report(offset + done, offset + total); };
+        languageProgress
+            = [report = copyReporter(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files..."))),
+                  offset](int done, int total) { report(offset + done, offset + total); };
     } else {
         const quint64 epoch = m_epoch;
         languageProgress = [self, epoch](int done, int total) {
@@ -181,7 +185,10 @@ QCoro::Task<std::optional<QString>> DeviceRecoveryRun::copyRecoveryPayload(QStri
                 QCoreApplication::instance(),
                 [self, epoch, done, total] {
                     if (self && self->m_epoch == epoch)
-                        self->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files... (%1/%2)")).arg(done).arg(total));
+                        self->setPhase(
+                            runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Copying language files... (%1/%2)"))
+                                .arg(done)
+                                .arg(total));
                 },
                 Qt::QueuedConnection);
         };
@@ -248,7 +255,8 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runLegacyRecovery(
     }
     if (!(m_services.usb && m_services.usb->mountPath())) {
         endProgress();
-        co_return failed(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Device did not mount after recovery command. Please reconnect and try again.")));
+        co_return failed(runText(QT_TRANSLATE_NOOP(
+            "FirmwareDashboardView", "Device did not mount after recovery command. Please reconnect and try again.")));
     }
 
     setProgress(0.7);
@@ -384,7 +392,8 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runDualModeRecovery(
         co_return std::unexpected(*stop);
     if (!entered) {
         logRecovery(QStringLiteral("Cmd04 failed: ") + entered.error().description());
-        failure = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't respond to the recovery command."));
+        failure
+            = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't respond to the recovery command."));
     }
 
     std::optional<QString> mountPoint;
@@ -472,8 +481,8 @@ QCoro::Task<DeviceRecoveryRun::Outcome> DeviceRecoveryRun::runDualModeRecovery(
     }
     endProgress();
     end(false, timedOut);
-    co_return std::unexpected(
-        DeviceRecoveryError::of(RecoveryCode::failed, runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't confirm that recovery finished."))));
+    co_return std::unexpected(DeviceRecoveryError::of(RecoveryCode::failed,
+        runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't confirm that recovery finished."))));
 }
 
 } // namespace korvel

@@ -4,7 +4,6 @@
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/DropIntake.h"
-#include "media/write/ImportHistoryError.h"
 #include "media/library/MediaFolderListing.h"
 #include "media/library/MediaPageServices.h"
 #include "media/library/MediaPageState.h"
@@ -13,6 +12,7 @@
 #include "media/library/PhotoLibraryPicker.h"
 #include "media/library/SyncBanner.h"
 #include "media/write/BatchPhotoImport.h"
+#include "media/write/ImportHistoryError.h"
 #include "media/write/MediaOutputError.h"
 #include "ui/AppErrorPresenter.h"
 

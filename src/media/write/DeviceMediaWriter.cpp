@@ -132,7 +132,8 @@ QCoro::Task<MediaWriteResult> DeviceMediaWriter::writeVideo(
     co_return std::unexpected(MediaOutputError::writeFailed(converted.error().description()));
 }
 
-QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::record(MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource)
+QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::record(
+    MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource)
 {
     ImportHistoryStore::Import import;
     import.sourcePath = std::move(origin.sourcePath);
@@ -182,7 +183,8 @@ QCoro::Task<DeviceMediaWriter::BatchItem> DeviceMediaWriter::writeBatchItem(
     co_return co_await runBlocking(std::move(readAndWrite));
 }
 
-QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::recordBatchItem(BatchItem item, QString historyFolder)
+QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::recordBatchItem(
+    BatchItem item, QString historyFolder)
 {
     ImportHistoryStore::Import import;
     import.sourcePath = std::move(item.sourcePath);

@@ -98,7 +98,8 @@ public:
     // Records the device file at `writtenPath` (its name and its folder's) as made from `origin`.
     // `keptSource`: a file of the application's own that becomes the kept copy (moved, not copied).
     // Answers why the record or the kept copy could not be written.
-    QCoro::Task<std::expected<void, ImportHistoryError>> record(MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource);
+    QCoro::Task<std::expected<void, ImportHistoryError>> record(
+        MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource);
 
     // One item of a batch, read and written in one background job: the item is all that is in
     // flight, and the job goes on to the write without waiting for a turn of the GUI thread.

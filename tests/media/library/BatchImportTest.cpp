@@ -2,9 +2,9 @@
 
 #include "device/sim/VolumeWriteOracle.h"
 #include "media/image/PictureFixtures.h"
-#include "media/write/ImportHistoryStore.h"
 #include "media/video/TestClips.h"
 #include "media/write/BatchPhotoImport.h"
+#include "media/write/ImportHistoryStore.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 
 #include <QImage>
