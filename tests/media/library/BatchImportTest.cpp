@@ -248,7 +248,11 @@ TEST_F(BatchImport, AHistoryThatCannotBeWrittenIsToldOnce)
     const QString blocked = user.filePath(QStringLiteral("not-a-folder"));
     userFile(QStringLiteral("not-a-folder"), "a file where the history's folder should be");
     ImportHistoryStore unwritable(blocked);
-    page->setImportHistory(&unwritable);
+    DeviceMediaWriter unwritableWriter(&unwritable);
+    auto services = replaceServices(*page, [&](MediaPageServices::Objects& objects) {
+        objects.history = &unwritable;
+        objects.writer = &unwritableWriter;
+    });
     QSignalSpy told(&presenter, &AppErrorPresenter::messageChanged);
     log::Capture capture;
     EXPECT_EQ(run(filesOf({ picture(QStringLiteral("h1.png")), picture(QStringLiteral("h2.png")) })),
@@ -276,7 +280,7 @@ TEST_F(BatchImport, AHistoryThatCannotBeWrittenIsToldOnce)
     EXPECT_EQ(entriesOf("photo").size(), 3);
     EXPECT_FALSE(presenter.hasMessage()) << "told once";
     expectIdle();
-    page->setImportHistory(&history);
+    page->setServices(storeServices.get());
 }
 
 TEST_F(BatchImport, FailedItemsAreCountedWithTheirSizes)
