@@ -100,7 +100,7 @@ void removeTree(const QString& path)
 
 AppReplacement::AppReplacement(Target target, Rename renameExecutable)
     : m_target(std::move(target))
-    , m_renameExecutable(renameExecutable ? std::move(renameExecutable) : Rename(&::rename))
+    , m_renameExecutable(renameExecutable ? std::move(renameExecutable) : Rename(&files::rename))
 {
 }
 
@@ -166,9 +166,8 @@ std::expected<void, AppUpdateError> AppReplacement::installUpdate(
     if (swapped)
         return std::unexpected(failure(swapped.value(), QStringLiteral("cannot put in place"), resources));
 
-    if (m_renameExecutable(QFile::encodeName(stagedExecutable).constData(), QFile::encodeName(executable).constData())
-        != 0) {
-        const int error = errno;
+    if (const std::error_code renamed = m_renameExecutable(stagedExecutable, executable)) {
+        const int error = renamed.value();
         // The old executable stays: so must the resources that go with it.
         const std::error_code back = hadResources ? files::exchange(stagedResources, resources)
                                                   : files::renameNoReplace(resources, stagedResources);

@@ -7,6 +7,7 @@
 
 #include <expected>
 #include <functional>
+#include <system_error>
 
 namespace korvel {
 
@@ -32,8 +33,8 @@ public:
         // The release's name for the executable; it goes to executablePath, whatever that is called.
         QString executableEntry = QStringLiteral("korvel");
     };
-    // Renames one path over another as rename(2) does; tests put a failing one in.
-    using Rename = std::function<int(const char* from, const char* to)>;
+    // Renames one path over another (files::rename); tests put a failing one in.
+    using Rename = std::function<std::error_code(const QString& from, const QString& to)>;
 
     AppReplacement(Target target, Rename renameExecutable = {});
 

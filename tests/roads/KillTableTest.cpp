@@ -18,6 +18,7 @@
 #include "support/MemorySecretStore.h"
 
 #include "account/SessionTokenStore.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "device/gate/TemporarySibling.h"
@@ -265,11 +266,11 @@ private:
         }
         const int renames = pick(1, 3);
         auto count = std::make_shared<int>(0);
-        const AppReplacement::Rename rename = [kind, renames, count](const char* from, const char* to) {
+        const AppReplacement::Rename rename = [kind, renames, count](const QString& from, const QString& to) {
             const int n = ++*count;
             if (kind == 1 && n == renames)
                 die();
-            const int result = ::rename(from, to);
+            const std::error_code result = files::rename(from, to);
             if (kind == 2 && n == renames)
                 die();
             return result;

@@ -381,10 +381,8 @@ TEST_F(ReleaseInstall, TheFolderIsSwappedBackWhenTheExecutableCannotBeRenamed)
 {
     writeArchive(signedRelease());
     const auto before = installed();
-    settings.renameExecutable = [](const char*, const char*) {
-        errno = EIO;
-        return -1;
-    };
+    settings.renameExecutable
+        = [](const QString&, const QString&) { return std::error_code(EIO, std::generic_category()); };
 
     const auto result = runInstall();
 
