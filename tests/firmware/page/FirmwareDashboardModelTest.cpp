@@ -526,3 +526,19 @@ TEST_F(FirmwareDashboardModelTest, CopyReportsMoveTheCardOnlyWhileTheUpdateRuns)
     EXPECT_EQ(page->firmwareUpdatePhase(), phase);
     EXPECT_FALSE(page->firmwareUpdateProgress().has_value());
 }
+
+TEST_F(FirmwareDashboardModelTest, ASecondRecoveryCannotStartWhileOneRuns)
+{
+    page->openRecovery();
+    page->confirmRecovery();
+    const DeviceRecoveryRun* const run = page->recoveryRun();
+    ASSERT_NE(run, nullptr);
+    page->openRecovery();
+    page->confirmRecovery();
+    EXPECT_EQ(page->recoveryRun(), run);
+    EXPECT_FALSE(page->showRecoveryConfirm());
+    EXPECT_EQ(lines.count(QStringLiteral("[FW] an operation is running — the recovery is not started")), 1);
+    ASSERT_TRUE(runUntilWithWaits([&] { return !page->isOperationInProgress(); }));
+    EXPECT_EQ(device->receivedFrames(HIDCmd::code::recovery).size(), 0) << "the server has no recovery data";
+    EXPECT_EQ(busy, (std::vector<bool> { true, false }));
+}

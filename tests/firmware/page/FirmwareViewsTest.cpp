@@ -1,7 +1,11 @@
 #include "support/QuickHarness.h"
 #include "support/Screenshots.h"
 
+#include "support/Coro.h"
+
 #include "core/Log.h"
+#include "firmware/FirmwareUpdateManager.h"
+#include "firmware/page/FirmwareDashboardModel.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -177,4 +181,43 @@ TEST(FirmwareScreenshots, PageDialogsAndCard)
         QTest::qWait(300);
         shots.save(harness.window, QString::fromLatin1(name));
     }
+}
+
+// The page's dialog layer shows the dialog of the state the model reads out, and goes with it.
+TEST(FirmwareViewsTest, TheUpdateDialogFollowsTheModelsState)
+{
+    log::Silence silence;
+    test::QuickHarness harness;
+    QQuickItem* root = harness.show(viewSource("FirmwareDashboardView { environment: null; dashboard: null }"));
+    ASSERT_NE(root, nullptr) << harness.qml.warnings.join(u'\n').toStdString();
+    auto* model = root->property("model").value<FirmwareDashboardModel*>();
+    ASSERT_NE(model, nullptr);
+    // Without a device version the check answers at once: up to date.
+    FirmwareUpdateManager manager {
+        [](std::optional<QString>) -> QCoro::Task<std::expected<FirmwareInfo, RequestError>> {
+            co_return FirmwareInfo {};
+        }
+    };
+    model->setFirmwareUpdateManager(&manager);
+    auto* layer = root->findChild<QQuickItem*>(QStringLiteral("updateDialogLayer"));
+    ASSERT_NE(layer, nullptr);
+    const auto shownDialog = [&]() -> QString {
+        if (!layer->property("shown").toBool())
+            return {};
+        for (QQuickItem* child : layer->childItems()) {
+            if (const auto items = child->childItems(); !items.isEmpty())
+                return QString::fromLatin1(items.front()->metaObject()->className()).section(u'_', 0, 0);
+        }
+        return QStringLiteral("none");
+    };
+    EXPECT_EQ(shownDialog(), QString());
+
+    auto checked = test::start(model->checkForUpdate());
+    ASSERT_TRUE(test::waitUntil([&] { return checked.done(); }));
+    EXPECT_EQ(model->updateDialog(), FirmwareDashboardModel::UpdateDialog::UpToDate);
+    EXPECT_EQ(shownDialog(), QStringLiteral("FirmwareUpToDateDialog"));
+
+    model->dismissUpdateDialog();
+    EXPECT_EQ(shownDialog(), QString());
+    EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
 }
