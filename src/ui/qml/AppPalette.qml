@@ -16,6 +16,8 @@ QtObject {
     readonly property color dialogSecondaryButtonGrey: Qt.rgba(0.28, 0.28, 0.28, 1)
     readonly property color dialogSecondaryTextGrey: Qt.rgba(0.7, 0.7, 0.7, 1)
     readonly property color dialogBackdrop: Qt.rgba(0, 0, 0, 0.55)
+    // The ring around the control that has the keyboard focus.
+    readonly property color focusRing: "#ff8a3d"
 
     // Text on the dark page background.
     readonly property color textPrimary: "white"

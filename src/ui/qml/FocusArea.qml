@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A control drawn by its parent (a link, an icon, a row) made reachable by the keyboard: it fills
+// its parent, takes clicks like the pointer did, joins the Tab order, draws the focus ring when
+// the keyboard brings it there, and Space presses it.
+T.AbstractButton {
+    id: area
+
+    property real ringRadius: 8
+
+    anchors.fill: parent
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: true
+    background: null
+    contentItem: null
+
+    FocusRing {
+        shown: area.visualFocus
+        radius: area.ringRadius + gap
+    }
+}
