@@ -68,7 +68,7 @@ TEST(DialogKeys, ReturnPressesTheDefaultButtonAndEscapeTheCancellingOne)
 {
     struct Key {
         Qt::Key key;
-        const char* Family::* expected;
+        const char* Family::*expected;
     };
     const Key keys[] = {
         { Qt::Key_Return, &Family::onReturn },

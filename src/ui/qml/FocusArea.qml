@@ -8,6 +8,8 @@ T.AbstractButton {
     id: area
 
     property real ringRadius: 8
+    // How far outside the control the ring lies; 0 inside a parent that clips at the control's edge.
+    property real ringGap: 3
 
     anchors.fill: parent
     focusPolicy: Qt.TabFocus
@@ -17,6 +19,7 @@ T.AbstractButton {
 
     FocusRing {
         shown: area.visualFocus
+        gap: area.ringGap
         radius: area.ringRadius + gap
     }
 }

@@ -272,6 +272,7 @@ DialogFrame {
                             FocusArea {
                                 objectName: "accountCancelArea"
                                 ringRadius: height / 2
+                                ringGap: 0
                                 onClicked: dialog.dismiss()
                             }
                         }
@@ -313,6 +314,7 @@ DialogFrame {
                                 objectName: "accountOkArea"
                                 enabled: !account.isConfirmDisabled
                                 ringRadius: height / 2
+                                ringGap: 0
                                 onClicked: account.submitPasswordChange()
                             }
                         }
