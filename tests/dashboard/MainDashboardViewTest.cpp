@@ -1,6 +1,8 @@
 #include "dashboard/DashboardFixture.h"
 #include "support/QuickHarness.h"
+#include "support/Screenshots.h"
 
+#include "dashboard/SidebarItem.h"
 #include "device/protocol/HIDCmd.h"
 #include "net/URLOpener.h"
 
@@ -276,3 +278,89 @@ TEST_F(MainDashboardViewTest, TheHelpSheetOpensPicturesAndClosesByEitherControl)
 }
 
 } // namespace
+
+// The dashboard by keyboard: Tab reaches the header, the page rows and the sign-out row, each with
+// its ring; on the rows the arrow keys move to the previous and next page that can be opened;
+// Space opens the account dialog and the sign-out question, which answer Escape and Return, and
+// the focus comes back to where it was.
+TEST_F(MainDashboardViewTest, TheSidebarByKeyboard)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showView();
+    const auto focused = [&] {
+        QQuickItem* focus = harness->window.activeFocusItem();
+        return focus ? focus->objectName() : QString();
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(&harness->window, key, modifiers);
+        clock.settle();
+    };
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("headerKeyArea"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("rows"));
+
+    QList<SidebarItem> enabled;
+    for (const auto& row : view->rows()->rows())
+        if (row.enabled)
+            enabled << row.item;
+    ASSERT_GE(enabled.size(), 3);
+    const qsizetype start = enabled.indexOf(view->selected());
+    ASSERT_GE(start, 0);
+    // The chosen row draws the ring while the rows have the keyboard.
+    const auto ringOn = [&](SidebarItem row) {
+        QQuickItem* rowItem = item(("row_" + sidebarCaseName(row).toStdString()).c_str());
+        return rowItem && rowItem->property("focusRingShown").toBool();
+    };
+    EXPECT_TRUE(ringOn(view->selected()));
+    Screenshots shots { QStringLiteral("dashboard") };
+    if (shots.wanted()) {
+        press(Qt::Key_Down);
+        QTest::qWait(300);
+        shots.save(harness->window, QStringLiteral("keys-sidebar"));
+        press(Qt::Key_Up);
+    }
+    for (qsizetype i = start + 1; i < enabled.size(); ++i) {
+        press(Qt::Key_Down);
+        EXPECT_EQ(view->selected(), enabled[i]);
+        EXPECT_TRUE(ringOn(enabled[i]));
+    }
+    press(Qt::Key_Down);
+    EXPECT_EQ(view->selected(), enabled.last()) << "Down on the last row stays";
+    for (qsizetype i = enabled.size() - 2; i >= 0; --i) {
+        press(Qt::Key_Up);
+        EXPECT_EQ(view->selected(), enabled[i]);
+    }
+    press(Qt::Key_Up);
+    EXPECT_EQ(view->selected(), enabled.first()) << "Up on the first row stays";
+
+    // The header opens the account dialog; Escape closes it and the focus is back on the header.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), QStringLiteral("headerKeyArea"));
+    EXPECT_TRUE(harness->window.activeFocusItem()->property("visualFocus").toBool());
+    press(Qt::Key_Space);
+    ASSERT_TRUE(view->showAccountDialog());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("accountDialog") && item("accountDialog")->hasActiveFocus(); }));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(view->showAccountDialog());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == u"headerKeyArea"; })) << focused().toStdString();
+
+    // The sign-out row asks first: Escape cancels, Return signs out.
+    QStringList reached;
+    for (int i = 0; i < 4 && focused() != u"signOutKeyArea"; ++i) {
+        press(Qt::Key_Tab);
+        reached << focused();
+    }
+    ASSERT_EQ(focused(), QStringLiteral("signOutKeyArea")) << reached.join(u',').toStdString();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(view->showLogoutConfirm());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(view->showLogoutConfirm());
+    EXPECT_TRUE(auth.isAuthenticated());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == u"signOutKeyArea"; })) << focused().toStdString();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(view->showLogoutConfirm());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(auth.isAuthenticated());
+    expectNoWarnings();
+}

@@ -70,7 +70,6 @@ TEST(SharedDialogs, PairingFailedAndNoticeIgnoreTheDimmedArea)
         QSignalSpy closed(dialogOf(h), SIGNAL(close()));
         QSignalSpy retried(dialogOf(h), SIGNAL(retry()));
         h.clickAt(outsideTheCard);
-        h.key(Qt::Key_Return);
         EXPECT_EQ(closed.count() + retried.count(), 0);
         ASSERT_TRUE(h.clickItem(QStringLiteral("retryButton")));
         EXPECT_EQ(retried.count(), 1);

@@ -141,6 +141,35 @@ TEST_F(UpdateViews, TheLanguagePickerCancelsOnTheDimmedAreaOnly)
     EXPECT_EQ(relaunches, 0);
 }
 
+// Escape cancels the picker; Return applies the language chosen, and does nothing while the choice
+// is the language in effect.
+TEST_F(UpdateViews, TheLanguagePickerAnswersReturnAndEscape)
+{
+    AboutModel* about = showAbout();
+    ASSERT_NE(about, nullptr);
+    QQuickItem* layer = test::findItem(harness->root.get(), QStringLiteral("languagePickerLayer"));
+    ASSERT_NE(layer, nullptr);
+    const auto pickerHasTheKeyboard = [&] {
+        QQuickItem* focus = harness->window.activeFocusItem();
+        return focus && layer->isAncestorOf(focus);
+    };
+    about->openLanguagePicker();
+    ASSERT_TRUE(QTest::qWaitFor(pickerHasTheKeyboard));
+    harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(about->showLanguagePicker());
+
+    about->openLanguagePicker();
+    ASSERT_TRUE(QTest::qWaitFor(pickerHasTheKeyboard));
+    harness->key(Qt::Key_Return);
+    EXPECT_TRUE(about->showLanguagePicker()) << "Apply is off for the language in effect";
+    EXPECT_EQ(relaunches, 0);
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("language_ja")));
+    harness->key(Qt::Key_Return);
+    EXPECT_EQ(QSettings().value(QLatin1StringView(AppLanguage::settingsKey)).toStringList(),
+        QStringList { QStringLiteral("ja") });
+    EXPECT_EQ(relaunches, 1);
+}
+
 TEST_F(UpdateViews, TheForcedScreenShowsEachStateAndCutsLongFailures)
 {
     account.signIn(AuthUser { .id = 7, .email = QStringLiteral("a@example.com") });

@@ -4,7 +4,7 @@ import Korvel.Ui
 // A sheet: a card that slides down from the top edge of the window over a dimmed backdrop and
 // holds a screen of its own, 480 points wide, built only while the sheet shows. Escape dismisses
 // it; so does its content through its own buttons.
-Item {
+DialogFrame {
     id: sheet
 
     property bool shown: false
@@ -12,7 +12,11 @@ Item {
 
     signal dismiss()
 
-    visible: backdrop.opacity > 0
+    onRejected: sheet.dismiss()
+
+    // Shown at once, while the slide has not begun: the sheet has the keyboard from the moment it
+    // is asked for.
+    visible: shown || backdrop.opacity > 0
     enabled: shown
 
     DialogBackdrop {
@@ -22,12 +26,6 @@ Item {
         Behavior on opacity {
             NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
         }
-    }
-
-    Shortcut {
-        sequences: [StandardKey.Cancel]
-        enabled: sheet.shown
-        onActivated: sheet.dismiss()
     }
 
     Rectangle {
@@ -47,6 +45,8 @@ Item {
         Loader {
             id: screen
             width: parent.width
+            // The screen's own focused field has the keyboard when the sheet takes it.
+            focus: true
             active: sheet.visible || sheet.shown
             sourceComponent: sheet.content
         }

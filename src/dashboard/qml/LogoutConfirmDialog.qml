@@ -3,14 +3,17 @@ import QtQuick.Layouts
 import Korvel.Ui
 
 // Asks before signing out: warning icon, the question, "Cancel" and "Confirm". A click on the
-// dimmed area does nothing.
-Item {
+// dimmed area does nothing. Return confirms; Escape cancels.
+DialogFrame {
     id: dialog
 
     required property GradientFill warningGradient
 
     signal cancel()
     signal confirm()
+
+    defaultButton: logoutConfirmButton
+    cancelButton: logoutCancelButton
 
     DialogBackdrop {
         anchors.fill: parent
@@ -57,6 +60,7 @@ Item {
                 spacing: 16
 
                 CapsuleButton {
+                    id: logoutCancelButton
                     objectName: "logoutCancelButton"
                     minimumWidth: 148
                     Layout.preferredHeight: 44
@@ -66,6 +70,7 @@ Item {
                 }
 
                 CapsuleButton {
+                    id: logoutConfirmButton
                     objectName: "logoutConfirmButton"
                     minimumWidth: 148
                     Layout.preferredHeight: 44

@@ -3,14 +3,17 @@ import QtQuick.Layouts
 import Korvel.Ui
 
 // The modal card shown when pairing with the device failed, with "Close" and "Retry". A click on
-// the dimmed area does nothing.
-Item {
+// the dimmed area does nothing. Return retries; Escape closes.
+DialogFrame {
     id: dialog
 
     required property GradientFill warningGradient
 
     signal close()
     signal retry()
+
+    defaultButton: retryButton
+    cancelButton: closeButton
 
     DialogBackdrop {
         anchors.fill: parent
@@ -69,6 +72,7 @@ Item {
                 spacing: 16
 
                 CapsuleButton {
+                    id: closeButton
                     objectName: "closeButton"
                     minimumWidth: 148
                     Layout.preferredHeight: 44
@@ -78,6 +82,7 @@ Item {
                 }
 
                 CapsuleButton {
+                    id: retryButton
                     objectName: "retryButton"
                     minimumWidth: 148
                     Layout.preferredHeight: 44

@@ -5,7 +5,8 @@ import Korvel.DashboardTypes
 import Korvel.Ui
 
 // The sidebar: the header with the user, the page rows, and at its foot the sync-done card zone,
-// the storage gauge and the sign-out row.
+// the storage gauge and the sign-out row. The keyboard reaches the header, the page rows (one stop:
+// the arrow keys then move to the previous or next page that can be opened) and the sign-out row.
 ColumnLayout {
     id: sidebar
 
@@ -38,12 +39,35 @@ ColumnLayout {
         }
 
         ColumnLayout {
+            id: rows
             objectName: "rows"
             Layout.fillWidth: true
             Layout.topMargin: 4
             spacing: 4
+            activeFocusOnTab: true
+
+            // Chooses the nearest row that can be opened before (step -1) or after (step 1) the
+            // chosen one; the dashboard decides, as for a click.
+            function move(step) {
+                let current = -1
+                for (let i = 0; i < rowRepeater.count; ++i) {
+                    if (rowRepeater.itemAt(i) && rowRepeater.itemAt(i).isSelected)
+                        current = i
+                }
+                for (let i = current + step; i >= 0 && i < rowRepeater.count; i += step) {
+                    const row = rowRepeater.itemAt(i)
+                    if (row && row.isEnabled) {
+                        sidebar.model.clickRow(row.item)
+                        return
+                    }
+                }
+            }
+
+            Keys.onUpPressed: rows.move(-1)
+            Keys.onDownPressed: rows.move(1)
 
             Repeater {
+                id: rowRepeater
                 model: sidebar.model.rows
 
                 SidebarRow {
@@ -67,6 +91,7 @@ ColumnLayout {
                     showsBadge: hasBadge
                     accent: sidebar.accent
                     foreground: isSelected ? sidebar.selectedText : sidebar.otherText
+                    focusRingShown: rows.activeFocus && isSelected
                     onClicked: sidebar.model.clickRow(item)
                     onHoverEntered: sidebar.model.hoverEntered(item)
                     onHoverExited: sidebar.model.hoverExited(item)

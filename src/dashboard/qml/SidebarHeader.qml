@@ -45,4 +45,11 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: header.clicked()
     }
+
+    // The keyboard's way to the same button: Tab brings the focus here and Space presses it.
+    FocusArea {
+        objectName: "headerKeyArea"
+        z: -1
+        onClicked: header.clicked()
+    }
 }

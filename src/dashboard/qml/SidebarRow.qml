@@ -15,6 +15,8 @@ Item {
     property bool showsBadge: false
     property color accent
     property color foreground
+    // The keyboard is on the page rows and this is the chosen one: the row draws the focus ring.
+    property bool focusRingShown: false
 
     signal clicked()
     signal hoverEntered()
@@ -73,6 +75,10 @@ Item {
             font.pixelSize: 14
             elide: Text.ElideRight
         }
+    }
+
+    FocusRing {
+        shown: row.focusRingShown
     }
 
     MouseArea {

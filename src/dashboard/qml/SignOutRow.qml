@@ -35,6 +35,13 @@ Item {
         }
     }
 
+    // The keyboard's way to the same button: Tab brings the focus here and Space presses it.
+    FocusArea {
+        objectName: "signOutKeyArea"
+        z: -1
+        onClicked: signOut.clicked()
+    }
+
     MouseArea {
         id: area
         anchors.fill: parent

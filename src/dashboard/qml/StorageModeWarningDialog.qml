@@ -4,12 +4,15 @@ import Korvel.Ui
 
 // Raised when a page needs the device's HID link while an older device shows only its volume: the
 // user has to end media sync mode on the device first. A click on the dimmed area does nothing.
-Item {
+DialogFrame {
     id: dialog
 
     required property GradientFill confirmGradient
 
     signal dismiss()
+
+    defaultButton: storageWarningConfirmButton
+    cancelButton: storageWarningConfirmButton
 
     DialogBackdrop {
         anchors.fill: parent
@@ -48,6 +51,7 @@ Item {
             }
 
             CapsuleButton {
+                id: storageWarningConfirmButton
                 objectName: "storageWarningConfirmButton"
                 Layout.fillWidth: true
                 topPadding: 13

@@ -4,8 +4,8 @@ import Korvel.Ui
 
 // Why videos may be missing from the Photos picker, and how to fix it: a title and an explanation
 // with a close button, the numbered steps, and the buttons "Open Photos" (the default, Return) and
-// "Close". "Open Photos" leaves the sheet open.
-Item {
+// "Close" (Escape). "Open Photos" leaves the sheet open.
+DialogFrame {
     id: view
 
     // Each step is {id, text}; shown in order, the text as it is.
@@ -14,14 +14,12 @@ Item {
     signal dismiss()
     signal openPhotos()
 
+    defaultButton: openPhotosButton
+    cancelButton: doneButton
+
     width: parent ? parent.width : 440
     implicitHeight: layout.implicitHeight + 2 * 24
     height: implicitHeight
-    focus: true
-
-    Keys.onReturnPressed: view.openPhotos()
-    Keys.onEnterPressed: view.openPhotos()
-    Component.onCompleted: view.forceActiveFocus()
 
     ColumnLayout {
         id: layout
@@ -67,8 +65,9 @@ Item {
                 color: AppPalette.textSecondary
                 size: 20
 
-                MouseArea {
-                    anchors.fill: parent
+                FocusArea {
+                    objectName: "tipCloseArea"
+                    ringRadius: 10
                     onClicked: view.dismiss()
                 }
             }
@@ -146,6 +145,7 @@ Item {
             Item { Layout.fillWidth: true }
 
             CapsuleButton {
+                id: openPhotosButton
                 objectName: "openPhotosButton"
                 minimumWidth: 120
                 Layout.preferredHeight: 36
@@ -155,6 +155,7 @@ Item {
             }
 
             CapsuleButton {
+                id: doneButton
                 objectName: "doneButton"
                 minimumWidth: 96
                 Layout.preferredHeight: 36

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 
 // The modal error card: warning icon, the message word for word and "OK". "OK", Return and a
-// click on the dimmed area around the card all close it.
-Item {
+// click on the dimmed area around the card all close it; so does Escape.
+DialogFrame {
     id: dialog
 
     required property string message
@@ -11,15 +11,12 @@ Item {
 
     signal close()
 
+    defaultButton: okButton
+    cancelButton: okButton
+
     DialogBackdrop {
         anchors.fill: parent
         onClicked: dialog.close()
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: dialog.visible
-        onActivated: dialog.close()
     }
 
     Rectangle {
@@ -57,7 +54,8 @@ Item {
             }
 
             CapsuleButton {
-                objectName: "okButton"
+                id: okButton
+        objectName: "okButton"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 28
                 Layout.bottomMargin: 32

@@ -16,6 +16,9 @@ QtObject {
     readonly property color dialogSecondaryButtonGrey: Qt.rgba(0.28, 0.28, 0.28, 1)
     readonly property color dialogSecondaryTextGrey: Qt.rgba(0.7, 0.7, 0.7, 1)
     readonly property color dialogBackdrop: Qt.rgba(0, 0, 0, 0.55)
+    // The ring around the control that has the keyboard focus: a light orange that stands out on the
+    // dark pages, the grey cards and the orange buttons alike.
+    readonly property color focusRing: "#ffc48f"
 
     // Text on the dark page background.
     readonly property color textPrimary: "white"

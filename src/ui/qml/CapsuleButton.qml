@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 
 // A plain button: its label on a capsule filled with a gradient or a colour, without any style
 // chrome. It is as wide as its label with the padding, and at least minimumWidth, so a longer
-// translation widens it rather than being cut off.
+// translation widens it rather than being cut off. Tab reaches it; Space presses it, and the focus
+// ring shows around it while the keyboard has brought the focus there.
 T.AbstractButton {
     id: button
 
@@ -13,7 +14,7 @@ T.AbstractButton {
     property int fontPixelSize: 15
     property int fontWeight: Font.DemiBold
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     horizontalPadding: 16
     verticalPadding: 8
     implicitWidth: Math.max(minimumWidth, implicitContentWidth + leftPadding + rightPadding)
@@ -23,6 +24,11 @@ T.AbstractButton {
         fill: button.fill
         fillColor: button.fillColor
         opacity: button.pressed ? 0.8 : 1
+    }
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: height / 2
     }
 
     contentItem: Text {

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 // A modal notice with one "Confirm" button. message is a key of the string table: callers pass
 // the English text marked with QT_TRANSLATE_NOOP("NoticeDialog", "..."), so that it is collected
 // into this dialog's part of the table and shown translated. A click on the dimmed area does
-// nothing.
-Item {
+// nothing; Return and Escape press "Confirm", its only button.
+DialogFrame {
     id: dialog
 
     required property string message
@@ -23,6 +23,9 @@ Item {
     }
 
     signal confirm()
+
+    defaultButton: confirmButton
+    cancelButton: confirmButton
 
     DialogBackdrop {
         anchors.fill: parent
@@ -70,7 +73,8 @@ Item {
             }
 
             CapsuleButton {
-                objectName: "confirmButton"
+                id: confirmButton
+        objectName: "confirmButton"
                 Layout.fillWidth: true
                 topPadding: 13
                 bottomPadding: 13

@@ -12,7 +12,9 @@ Item {
 
     opacity: shown ? 1 : 0
     scale: shown || !scales ? 1 : 0.94
-    visible: opacity > 0
+    // Shown at once, while the fade has not begun: a dialog has the keyboard from the moment it is
+    // asked for.
+    visible: shown || opacity > 0
     enabled: shown
 
     Behavior on opacity {

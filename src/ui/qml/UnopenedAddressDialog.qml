@@ -4,7 +4,7 @@ import QtQuick.Layouts
 // An address the desktop would not open, for the user to copy: the message, where to open it, and
 // the address itself in a field that can be selected. "Copy" puts it on the clipboard; "OK",
 // Return or Escape closes the dialog.
-Item {
+DialogFrame {
     id: dialog
 
     required property string message
@@ -14,14 +14,11 @@ Item {
     signal copy()
     signal close()
 
+    defaultButton: okButton
+    cancelButton: okButton
+
     DialogBackdrop {
         anchors.fill: parent
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter", "Escape"]
-        enabled: dialog.visible
-        onActivated: dialog.close()
     }
 
     Rectangle {
@@ -67,6 +64,10 @@ Item {
                 radius: 8
                 color: AppPalette.dialogSecondaryButtonGrey
 
+                FocusRing {
+                    shown: addressField.activeFocus
+                }
+
                 TextEdit {
                     id: addressField
                     objectName: "addressField"
@@ -76,6 +77,7 @@ Item {
                     text: dialog.address
                     textFormat: TextEdit.PlainText
                     readOnly: true
+                    activeFocusOnTab: true
                     selectByMouse: true
                     persistentSelection: true
                     wrapMode: TextEdit.WrapAnywhere
@@ -104,6 +106,7 @@ Item {
                 }
 
                 CapsuleButton {
+                    id: okButton
                     objectName: "okButton"
                     Layout.preferredHeight: 36
                     Layout.minimumWidth: 96

@@ -124,5 +124,57 @@ TEST_F(FeedbackViewTest, ThePickerOpensInPicturesAndTakesTwoImagesAtOnce)
     EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
 }
 
+// The page with the keyboard alone: Tab goes through the type chips, the text, each image's removal,
+// the image tile and Submit in that order, and round again; Space chooses a chip (the focus stays
+// on it) and removes an image; the text takes the typing.
+TEST_F(FeedbackViewTest, TabReachesEveryControlInOrder)
+{
+    draft.appendAttachment(picture(QColor(200, 120, 40)));
+    const auto focused = [&] {
+        QQuickItem* item = harness.window.activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto walk = [&](int n) {
+        QStringList names;
+        for (int i = 0; i < n; ++i) {
+            QTest::keyClick(&harness.window, Qt::Key_Tab);
+            names << focused();
+        }
+        return names;
+    };
+    const qsizetype chips = model->typeChips().size();
+    ASSERT_GE(chips, 2);
+    QStringList order;
+    for (qsizetype i = 0; i < chips; ++i)
+        order << QStringLiteral("typeChipArea");
+    order << QStringLiteral("editor") << QStringLiteral("removeArea") << QStringLiteral("addImageKeyArea");
+    // Submit is off while there is no text: Tab passes it by.
+    EXPECT_EQ(walk(int(order.size() + 1)), order + QStringList { QStringLiteral("typeChipArea") });
+
+    // Space on the second chip chooses its type and leaves the focus there.
+    QTest::keyClick(&harness.window, Qt::Key_Tab);
+    const auto secondType = model->typeChips().at(1).toMap().value(QStringLiteral("type"));
+    QTest::keyClick(&harness.window, Qt::Key_Space);
+    EXPECT_EQ(int(draft.type()), secondType.toInt());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == u"typeChipArea"; })) << focused().toStdString();
+    EXPECT_TRUE(harness.window.activeFocusItem()->property("visualFocus").toBool());
+
+    for (qsizetype i = 1; i < chips; ++i)
+        QTest::keyClick(&harness.window, Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("editor"));
+    for (const char c : std::string_view("Drifts"))
+        QTest::keyClick(&harness.window, c);
+    EXPECT_EQ(draft.content(), QStringLiteral("Drifts"));
+    EXPECT_EQ(walk(3), (QStringList { "removeArea", "addImageKeyArea", "submitButton" }));
+
+    // Space on the image's removal takes the image away.
+    QTest::keyClick(&harness.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(&harness.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), QStringLiteral("removeArea"));
+    QTest::keyClick(&harness.window, Qt::Key_Space);
+    EXPECT_EQ(draft.attachmentCount(), 0);
+    EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace korvel::test

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -183,5 +184,151 @@ TEST_F(AccountViewsTest, TheAccountDialog)
     EXPECT_TRUE(item("linkedAccountRow")->isVisible());
     EXPECT_FALSE(item("changePasswordRow")->isVisible());
     picture("account-linked");
+    expectNoWarnings();
+}
+
+namespace {
+
+// Types text into whatever has the keyboard focus.
+void typeKeys(QQuickWindow& window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(&window, c.toLatin1());
+}
+
+QString focusedName(QQuickWindow& window)
+{
+    QQuickItem* item = window.activeFocusItem();
+    return item ? item->objectName() : QString();
+}
+
+// The names of the items that n presses of key (with modifiers) bring the focus to, in turn.
+QStringList walk(QQuickWindow& window, int n, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QStringList names;
+    for (int i = 0; i < n; ++i) {
+        // X11 reports Shift+Tab as Backtab.
+        QTest::keyClick(&window, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+        names << focusedName(window);
+    }
+    return names;
+}
+
+} // namespace
+
+// A person with only a keyboard: the e-mail field has the focus, Tab goes to the password, Return
+// signs in. Tab then goes on through the screen's buttons and links, the password's link last.
+TEST_F(AccountViewsTest, TheSignInFormByKeyboardAlone)
+{
+    const QString email = QStringLiteral("ann@example.com");
+    registerAccount(email, QStringLiteral("secret-1"));
+    setServerEnvironment(false);
+    auto* login = show<LoginController>("LoginView");
+    ASSERT_TRUE(login);
+    ASSERT_TRUE(login->isSignUpMode());
+    EXPECT_EQ(focusedName(h->window), QStringLiteral("emailInput"));
+
+    // Sign-up mode: the confirmation and its eye follow the password; the link is hidden.
+    EXPECT_EQ(walk(h->window, 5),
+        (QStringList { "passwordInput", "passwordEyeButton", "confirmPasswordInput", "confirmPasswordEyeButton",
+            "googleButtonArea" }));
+    EXPECT_EQ(walk(h->window, 3), (QStringList { "appleButtonArea", "toggleModeArea", "emailInput" }));
+    // Shift+Tab walks back: from the e-mail to the mode switch.
+    EXPECT_EQ(walk(h->window, 1, Qt::ShiftModifier), QStringList { "toggleModeArea" });
+    EXPECT_TRUE(h->window.activeFocusItem()->property("visualFocus").toBool());
+    QTest::keyClick(&h->window, Qt::Key_Space);
+    ASSERT_FALSE(login->isSignUpMode());
+
+    // Sign-in mode: the link comes after the mode switch, then the e-mail again.
+    EXPECT_EQ(walk(h->window, 2), (QStringList { "forgotPasswordLinkArea", "emailInput" }));
+    typeKeys(h->window, email);
+    QTest::keyClick(&h->window, Qt::Key_Tab);
+    EXPECT_EQ(focusedName(h->window), QStringLiteral("passwordInput"));
+    typeKeys(h->window, QStringLiteral("secret-1"));
+    EXPECT_EQ(login->email(), email);
+    EXPECT_EQ(login->password(), QStringLiteral("secret-1"));
+    if (shots.wanted())
+        picture("keys-sign-in-password");
+    EXPECT_EQ(walk(h->window, 2), (QStringList { "passwordEyeButton", "actionButtonArea" }));
+    EXPECT_EQ(walk(h->window, 2, Qt::ShiftModifier), (QStringList { "passwordEyeButton", "passwordInput" }));
+    QTest::keyClick(&h->window, Qt::Key_Return);
+    ASSERT_TRUE(settledIdle(*login));
+    EXPECT_TRUE(auth.isAuthenticated()) << login->errorMessage().toStdString();
+    EXPECT_EQ(requestsTo("/login/"), 1u);
+    expectNoWarnings();
+}
+
+// Escape leaves the password reset sheet over the sign-in screen and the focus goes back to where
+// it was; Tab inside the sheet stays inside it.
+TEST_F(AccountViewsTest, TheResetSheetKeepsTheKeyboardAndGivesItBack)
+{
+    auto* login = show<LoginController>("LoginView");
+    ASSERT_TRUE(login);
+    ASSERT_EQ(focusedName(h->window), QStringLiteral("emailInput"));
+    login->setShowForgotPassword(true);
+    ASSERT_TRUE(waitUntil([&] { return focusedName(h->window) == u"resetEmailInput"; }))
+        << focusedName(h->window).toStdString();
+    // "Send Code" is off until there is an address: Tab goes round the field and the link.
+    EXPECT_EQ(walk(h->window, 3), (QStringList { "backToSignInLinkArea", "resetEmailInput", "backToSignInLinkArea" }));
+    QTest::keyClick(&h->window, Qt::Key_Tab);
+    typeKeys(h->window, QStringLiteral("ann@example.com"));
+    EXPECT_EQ(walk(h->window, 3), (QStringList { "sendCodeButtonArea", "backToSignInLinkArea", "resetEmailInput" }));
+    QTest::keyClick(&h->window, Qt::Key_Escape);
+    EXPECT_FALSE(login->showForgotPassword());
+    ASSERT_TRUE(waitUntil([&] { return focusedName(h->window) == u"emailInput"; }))
+        << focusedName(h->window).toStdString();
+    expectNoWarnings();
+}
+
+// The account dialog by keyboard: Tab reaches every control in order and stays in the dialog, Space
+// opens the form, Return in the form sends it, Escape closes the dialog; the outcome card answers
+// Return with its own "OK".
+TEST_F(AccountViewsTest, TheAccountDialogByKeyboard)
+{
+    signInAs(QStringLiteral("ann@example.com"), QStringLiteral("old-secret-1"));
+    auto* account = show<AccountDialogController>("AccountDialog");
+    ASSERT_TRUE(account);
+    QSignalSpy dismissed(h->root.get(), SIGNAL(dismiss()));
+    EXPECT_EQ(walk(h->window, 3), (QStringList { "accountCloseArea", "changePasswordArea", "accountCloseArea" }));
+    QTest::keyClick(&h->window, Qt::Key_Tab);
+    QTest::keyClick(&h->window, Qt::Key_Space);
+    ASSERT_TRUE(account->isChangePasswordExpanded());
+    ASSERT_TRUE(waitUntil([&] { return item("currentPasswordInput")->isVisible(); }));
+
+    // "OK" is off while the form is empty, so Tab passes it by.
+    const QStringList form { "currentPasswordInput", "currentPasswordEyeButton", "newPasswordInput",
+        "newPasswordEyeButton", "confirmNewPasswordInput", "confirmNewPasswordEyeButton", "accountForgotPasswordArea",
+        "accountCancelArea" };
+    EXPECT_EQ(walk(h->window, 10), form + QStringList({ "accountCloseArea", "changePasswordArea" }));
+    for (const char* field : { "currentPasswordInput", "newPasswordInput", "confirmNewPasswordInput" }) {
+        QTest::keyClick(&h->window, Qt::Key_Tab);
+        if (focusedName(h->window) != QLatin1String(field))
+            QTest::keyClick(&h->window, Qt::Key_Tab);
+        ASSERT_EQ(focusedName(h->window), QLatin1String(field));
+        typeKeys(h->window,
+            QLatin1String(field == std::string_view("currentPasswordInput") ? "old-secret-1" : "new-secret-2"));
+    }
+    EXPECT_EQ(walk(h->window, 4),
+        (QStringList {
+            "confirmNewPasswordEyeButton", "accountForgotPasswordArea", "accountCancelArea", "accountOkArea" }));
+    if (shots.wanted())
+        picture("keys-account-ok");
+    EXPECT_EQ(dismissed.count(), 0);
+
+    // Return sends the form from wherever the focus is in the dialog.
+    QTest::keyClick(&h->window, Qt::Key_Return);
+    ASSERT_TRUE(settledIdle(*account));
+    ASSERT_TRUE(account->showSuccess()) << account->requestErrorMessage().toStdString();
+    // The outcome card takes the keyboard from the form.
+    ASSERT_TRUE(waitUntil([&] { return item("successCard")->hasActiveFocus(); }));
+    QTest::keyClick(&h->window, Qt::Key_Return);
+    EXPECT_EQ(dismissed.count(), 1);
+
+    // Escape closes the dialog.
+    auto* again = show<AccountDialogController>("AccountDialog");
+    ASSERT_TRUE(again);
+    QSignalSpy closed(h->root.get(), SIGNAL(dismiss()));
+    QTest::keyClick(&h->window, Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
     expectNoWarnings();
 }

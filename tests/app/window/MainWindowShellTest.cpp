@@ -197,3 +197,33 @@ TEST(MainWindowShell, AlertsAreDrawnAboveTheContentAndAnswered)
     EXPECT_EQ(second.value(), 0);
     EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
 }
+
+// Return answers with the default button (the first), Escape with the last ("Cancel") or the only one.
+TEST(MainWindowShell, AlertsAnswerReturnAndEscape)
+{
+    Shell s;
+    ASSERT_TRUE(s.load(false));
+    auto* layer = s.shell->window()->findChild<QQuickItem*>(QStringLiteral("alertLayer"));
+    ASSERT_TRUE(layer);
+    struct Case {
+        QStringList buttons;
+        Qt::Key key;
+        int answer;
+    };
+    const Case cases[] = {
+        { { QStringLiteral("Quit"), QStringLiteral("Cancel") }, Qt::Key_Return, 0 },
+        { { QStringLiteral("Quit"), QStringLiteral("Cancel") }, Qt::Key_Escape, 1 },
+        { { QStringLiteral("OK") }, Qt::Key_Return, 0 },
+        { { QStringLiteral("OK") }, Qt::Key_Escape, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons.join(u',').toStdString() + " " + std::to_string(c.key));
+        auto answer = test::start(s.alerts.present({ QStringLiteral("Quit?"), QString(), c.buttons }));
+        ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 1.0; }, 3000));
+        QTest::keyClick(s.shell->window(), c.key);
+        ASSERT_TRUE(test::waitUntil([&] { return answer.done(); }));
+        EXPECT_EQ(answer.value(), c.answer);
+        ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 0.0; }, 3000));
+    }
+    EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
+}

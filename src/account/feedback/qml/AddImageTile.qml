@@ -53,6 +53,13 @@ Item {
         }
     }
 
+    // The keyboard's way to the picker: Tab brings the focus here and Space opens it.
+    FocusArea {
+        objectName: "addImageKeyArea"
+        hoverEnabled: false
+        onClicked: tile.clicked()
+    }
+
     MouseArea {
         objectName: "addImageArea"
         anchors.fill: parent

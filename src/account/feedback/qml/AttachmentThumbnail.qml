@@ -28,7 +28,7 @@ Item {
         anchors.fill: parent
         radius: 8
         color: AppPalette.feedbackThumbnailCover
-        visible: thumbnail.hovered
+        visible: thumbnail.hovered || removeArea.visualFocus
 
         Column {
             anchors.centerIn: parent
@@ -47,6 +47,14 @@ Item {
                 font.weight: Font.Medium
             }
         }
+    }
+
+    // The keyboard's way to the same removal: Tab brings the focus here and Space removes.
+    FocusArea {
+        id: removeArea
+        objectName: "removeArea"
+        hoverEnabled: false
+        onClicked: thumbnail.remove()
     }
 
     MouseArea {

@@ -16,6 +16,13 @@ Item {
 
     readonly property FeedbackPageModel model: pageModel
 
+    // Gives the keyboard to the type chip at place (after the chips were made anew).
+    function focusChip(place) {
+        const chip = chips.itemAt(place)
+        if (chip)
+            chip.keyArea.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     FeedbackPageModel {
         id: pageModel
         draft: view.draft
@@ -80,9 +87,12 @@ Item {
                             font.weight: Font.Medium
                         }
                         Repeater {
+                            id: chips
                             model: pageModel.typeChips
                             delegate: Rectangle {
                                 required property var modelData
+                                required property int index
+                                readonly property alias keyArea: chipArea
                                 objectName: "typeChip"
                                 implicitWidth: chipTitle.implicitWidth + 28
                                 implicitHeight: chipTitle.implicitHeight + 12
@@ -97,10 +107,21 @@ Item {
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
                                 }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: pageModel.chooseType(modelData.type)
+                                FocusArea {
+                                    id: chipArea
+                                    objectName: "typeChipArea"
+                                    ringRadius: 6
+                                    onClicked: {
+                                        // The chips are made anew for the new choice: the keyboard
+                                        // goes on to the chip at the same place once it is there.
+                                        if (visualFocus)
+                                            Qt.callLater(view.focusChip, index)
+                                        pageModel.chooseType(modelData.type)
+                                    }
+
+                                    HoverHandler {
+                                        cursorShape: Qt.PointingHandCursor
+                                    }
                                 }
                             }
                         }
@@ -112,6 +133,11 @@ Item {
                         Layout.minimumHeight: 150 + 16
                         radius: 10
                         color: AppPalette.feedbackPageBackground
+
+                        FocusRing {
+                            shown: editor.activeFocus
+                            radius: 10 + gap
+                        }
 
                         Flickable {
                             id: scroller
@@ -137,7 +163,11 @@ Item {
                                 color: AppPalette.feedbackEditorText
                                 selectionColor: AppPalette.feedbackChipSelected
                                 selectByMouse: true
+                                activeFocusOnTab: true
                                 font.pixelSize: 13
+                                // Tab leaves the text for the next control rather than typing a tab.
+                                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                                 onTextChanged: {
                                     const limited = pageModel.editContent(text)
                                     if (limited !== text) {

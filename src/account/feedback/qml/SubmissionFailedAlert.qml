@@ -4,21 +4,18 @@ import Korvel.Ui
 
 // The alert of a failed send or an image that could not be made small enough: the title, the
 // text as it came (a server's words or a file name, never markup) and "OK", which closes it.
-Item {
+DialogFrame {
     id: alert
 
     required property string message
 
     signal close()
 
+    defaultButton: okButton
+    cancelButton: okButton
+
     DialogBackdrop {
         anchors.fill: parent
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter", "Escape"]
-        enabled: alert.visible
-        onActivated: alert.close()
     }
 
     Rectangle {
@@ -59,6 +56,7 @@ Item {
             }
 
             CapsuleButton {
+                id: okButton
                 objectName: "okButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 8

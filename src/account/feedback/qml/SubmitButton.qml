@@ -4,7 +4,7 @@ import QtQuick.Templates as T
 import Korvel.Ui
 
 // Submit, 127 × 32 on a capsule: a small spinner while sending, grey while it cannot be used, an
-// orange gradient otherwise, lighter under the pointer.
+// orange gradient otherwise, lighter under the pointer. Tab reaches it and Space presses it.
 T.AbstractButton {
     id: button
 
@@ -12,7 +12,7 @@ T.AbstractButton {
 
     implicitWidth: 127
     implicitHeight: 32
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
 
     GradientFill {
@@ -28,6 +28,11 @@ T.AbstractButton {
         endColor: AppPalette.feedbackSubmitHoverBottom
         start: Qt.point(0.5, 0)
         end: Qt.point(0.5, 1)
+    }
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: height / 2
     }
 
     background: GradientShape {

@@ -5,8 +5,9 @@ import Korvel.Account
 
 // The account dialog: who is signed in and how, and for an e-mail account the change-password
 // form with its outcome. The AccountDialogController holds the state and decides; the presenter
-// gets dismiss and forgotPassword and removes the dialog.
-Item {
+// gets dismiss and forgotPassword and removes the dialog. Return presses "OK" of the form, Escape
+// closes the dialog; the outcome cards answer both with their own "OK".
+DialogFrame {
     id: dialog
     objectName: "accountDialog"
 
@@ -15,6 +16,9 @@ Item {
 
     signal dismiss()
     signal forgotPassword()
+
+    defaultButton: okArea
+    cancelButton: closeArea
 
     AccountDialogController {
         id: account
@@ -92,8 +96,12 @@ Item {
                     height: 16
                     symbol: "xmark"
                     weight: 2.6
-                    TapHandler {
-                        onTapped: dialog.dismiss()
+                    FocusArea {
+                        id: closeArea
+                        objectName: "accountCloseArea"
+                        anchors.margins: -4
+                        ringRadius: width / 2
+                        onClicked: dialog.dismiss()
                     }
                 }
             }
@@ -138,9 +146,8 @@ Item {
                     symbol: account.isChangePasswordExpanded ? "chevronDown" : "chevronRight"
                     weight: 2.6
                 }
-                TapHandler {
-                    onTapped: account.toggleChangePassword()
-                }
+                pressable: true
+                onActivated: account.toggleChangePassword()
             }
 
             Item {
@@ -169,15 +176,16 @@ Item {
 
                     FieldGroup {
                         title: qsTr("Current password")
+                        ringShown: currentPasswordInput.fieldFocused
                         message: account.currentPasswordMessage
                         PasswordInput {
+                            id: currentPasswordInput
                             objectName: "currentPassword"
                             anchors.fill: parent
                             text: account.currentPassword
                             shown: account.showCurrentPassword
                             onEdited: (text) => account.currentPassword = text
                             onToggleShown: account.showCurrentPassword = !account.showCurrentPassword
-                            onAccepted: account.submitFromKeyboard()
                             placeholder: qsTr("Enter password")
                             textColor: AppPalette.accountFieldText
                             placeholderColor: AppPalette.grey55
@@ -187,15 +195,16 @@ Item {
                     }
                     FieldGroup {
                         title: qsTr("New password")
+                        ringShown: newPasswordInput.fieldFocused
                         message: account.newPasswordMessage
                         PasswordInput {
+                            id: newPasswordInput
                             objectName: "newPassword"
                             anchors.fill: parent
                             text: account.newPassword
                             shown: account.showNewPassword
                             onEdited: (text) => account.newPassword = text
                             onToggleShown: account.showNewPassword = !account.showNewPassword
-                            onAccepted: account.submitFromKeyboard()
                             placeholder: qsTr("Enter password")
                             textColor: AppPalette.accountFieldText
                             placeholderColor: AppPalette.grey55
@@ -205,14 +214,15 @@ Item {
                     }
                     FieldGroup {
                         title: qsTr("Confirm new password")
+                        ringShown: confirmNewPasswordInput.fieldFocused
                         PasswordInput {
+                            id: confirmNewPasswordInput
                             objectName: "confirmNewPassword"
                             anchors.fill: parent
                             text: account.confirmNewPassword
                             shown: account.showConfirmNewPassword
                             onEdited: (text) => account.confirmNewPassword = text
                             onToggleShown: account.showConfirmNewPassword = !account.showConfirmNewPassword
-                            onAccepted: account.submitFromKeyboard()
                             placeholder: qsTr("Enter password")
                             textColor: AppPalette.accountFieldText
                             placeholderColor: AppPalette.grey55
@@ -228,8 +238,10 @@ Item {
                         color: AppPalette.functionalColorTextOrangePrimary
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
-                        TapHandler {
-                            onTapped: dialog.forgotPassword()
+                        FocusArea {
+                            objectName: "accountForgotPasswordArea"
+                            ringRadius: 4
+                            onClicked: dialog.forgotPassword()
                         }
                     }
 
@@ -257,8 +269,11 @@ Item {
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                             }
-                            TapHandler {
-                                onTapped: dialog.dismiss()
+                            FocusArea {
+                                objectName: "accountCancelArea"
+                                ringRadius: height / 2
+                                ringGap: 0
+                                onClicked: dialog.dismiss()
                             }
                         }
 
@@ -294,9 +309,13 @@ Item {
                                     font.weight: Font.DemiBold
                                 }
                             }
-                            TapHandler {
+                            FocusArea {
+                                id: okArea
+                                objectName: "accountOkArea"
                                 enabled: !account.isConfirmDisabled
-                                onTapped: account.submitPasswordChange()
+                                ringRadius: height / 2
+                                ringGap: 0
+                                onClicked: account.submitPasswordChange()
                             }
                         }
                     }
@@ -305,13 +324,13 @@ Item {
         }
     }
 
-    Rectangle {
+    DialogFrame {
         objectName: "successCard"
         anchors.centerIn: parent
         width: 380
         height: successColumn.implicitHeight + 64
-        radius: 20
-        color: AppPalette.accountCard
+        defaultButton: successOk
+        cancelButton: successOk
         opacity: account.showSuccess ? 1 : 0
         scale: account.showSuccess ? 1 : 0.94
         visible: opacity > 0
@@ -321,6 +340,12 @@ Item {
         }
         Behavior on scale {
             NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: AppPalette.accountCard
         }
 
         ColumnLayout {
@@ -355,14 +380,17 @@ Item {
                 font.weight: Font.Medium
             }
             CardOkButton {
+                id: successOk
                 objectName: "successOkButton"
                 onClicked: dialog.dismiss()
             }
         }
     }
 
-    Item {
+    DialogFrame {
         objectName: "failureLayer"
+        defaultButton: failureOk
+        cancelButton: failureOk
         anchors.fill: parent
         opacity: account.hasRequestError ? 1 : 0
         visible: opacity > 0
@@ -436,6 +464,7 @@ Item {
                     }
                 }
                 CardOkButton {
+                    id: failureOk
                     objectName: "failureOkButton"
                     onClicked: account.clearRequestError()
                 }
@@ -446,6 +475,10 @@ Item {
     component AccountRow: Rectangle {
         id: row
         property string label
+        // Whether the whole row is a button: a click, or Space once Tab has brought the focus here,
+        // reports activated().
+        property bool pressable: false
+        signal activated()
         default property alias content: rowLayout.data
         Layout.fillWidth: true
         Layout.preferredHeight: 40
@@ -465,11 +498,19 @@ Item {
                 font.pixelSize: 14
             }
         }
+        FocusArea {
+            objectName: row.objectName.replace("Row", "Area")
+            visible: row.pressable
+            ringRadius: 20
+            onClicked: row.activated()
+        }
     }
 
     component FieldGroup: ColumnLayout {
         id: group
         property string title
+        // Whether the field inside has the keyboard focus: its box then draws the ring.
+        property bool ringShown: false
         property string message
         default property alias content: box.data
         Layout.fillWidth: true
@@ -509,6 +550,9 @@ Item {
                 anchors.leftMargin: 14
                 anchors.rightMargin: 14
             }
+            FocusRing {
+                shown: group.ringShown
+            }
         }
     }
 
@@ -529,8 +573,9 @@ Item {
             font.pixelSize: 16
             font.weight: Font.DemiBold
         }
-        TapHandler {
-            onTapped: ok.clicked()
+        FocusArea {
+            ringRadius: height / 2
+            onClicked: ok.clicked()
         }
     }
 }

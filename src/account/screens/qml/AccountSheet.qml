@@ -3,7 +3,7 @@ import Korvel.Ui
 
 // A sheet over a screen: its content slides down from the top edge over a dimmed backdrop and is
 // built only while the sheet shows. Escape dismisses it; so does its content through its buttons.
-Item {
+DialogFrame {
     id: sheet
 
     property bool shown: false
@@ -12,7 +12,11 @@ Item {
 
     signal dismiss()
 
-    visible: backdrop.opacity > 0
+    onRejected: sheet.dismiss()
+
+    // Shown at once, while the slide has not begun: the sheet has the keyboard from the moment it
+    // is asked for.
+    visible: shown || backdrop.opacity > 0
     enabled: shown
 
     Rectangle {
@@ -32,12 +36,6 @@ Item {
         }
     }
 
-    Shortcut {
-        sequences: [StandardKey.Cancel]
-        enabled: sheet.shown
-        onActivated: sheet.dismiss()
-    }
-
     Item {
         objectName: "sheetCard"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -53,6 +51,8 @@ Item {
         Loader {
             id: screen
             width: parent.width
+            // The screen's own focused field has the keyboard when the sheet takes it.
+            focus: true
             active: sheet.visible || sheet.shown
             sourceComponent: sheet.content
         }

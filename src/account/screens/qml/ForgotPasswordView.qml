@@ -5,6 +5,7 @@ import Korvel.Account
 
 // The password-reset sheet: the e-mail step, the code step and the success step. Every showing
 // starts afresh at the e-mail step; the ForgotPasswordController decides everything it shows.
+// Tab moves through the step's fields, buttons and links; Return in a field sends the step.
 Rectangle {
     id: view
     objectName: "forgotPasswordView"
@@ -104,6 +105,7 @@ Rectangle {
                     visible: reset.isEmailStep
                     label: qsTr("EMAIL ADDRESS")
                     FieldBox {
+                        ringShown: emailInput.activeFocus
                         TextInput {
                             id: emailInput
                             objectName: "resetEmailInput"
@@ -114,8 +116,11 @@ Rectangle {
                             clip: true
                             selectByMouse: true
                             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                            activeFocusOnTab: true
                             onTextEdited: reset.email = text
                             onAccepted: reset.submitEmail()
+                            // Has the keyboard when the sheet shows.
+                            focus: true
                             Text {
                                 visible: emailInput.text.length === 0
                                 text: "jane.doe@company.com"
@@ -132,6 +137,7 @@ Rectangle {
                     visible: reset.isCodeStep
                     label: qsTr("RESET CODE")
                     FieldBox {
+                        ringShown: codeInput.activeFocus
                         TextInput {
                             id: codeInput
                             objectName: "resetCodeInput"
@@ -141,6 +147,7 @@ Rectangle {
                             font.pixelSize: 14
                             clip: true
                             selectByMouse: true
+                            activeFocusOnTab: true
                             onTextEdited: reset.code = text
                             Text {
                                 visible: codeInput.text.length === 0
@@ -155,7 +162,9 @@ Rectangle {
                     visible: reset.isCodeStep
                     label: qsTr("NEW PASSWORD")
                     FieldBox {
+                        ringShown: newPasswordInput.fieldFocused
                         PasswordInput {
+                            id: newPasswordInput
                             objectName: "resetNewPassword"
                             Layout.fillWidth: true
                             text: reset.newPassword
@@ -175,7 +184,9 @@ Rectangle {
                     visible: reset.isCodeStep
                     label: qsTr("CONFIRM NEW PASSWORD")
                     FieldBox {
+                        ringShown: confirmPasswordInput.fieldFocused
                         PasswordInput {
+                            id: confirmPasswordInput
                             objectName: "resetConfirmPassword"
                             Layout.fillWidth: true
                             text: reset.confirmNewPassword
@@ -311,6 +322,8 @@ Rectangle {
 
     component FieldBox: Rectangle {
         default property alias content: row.data
+        // Whether the field inside has the keyboard focus: the box then draws the ring.
+        property bool ringShown: false
         Layout.fillWidth: true
         implicitHeight: row.implicitHeight + 22
         radius: 9
@@ -320,6 +333,10 @@ Rectangle {
             x: 14
             width: parent.width - 28
             anchors.verticalCenter: parent.verticalCenter
+        }
+        FocusRing {
+            shown: parent.ringShown
+            radius: 9 + gap
         }
     }
 
@@ -350,9 +367,11 @@ Rectangle {
             font.pixelSize: 15
             font.weight: Font.DemiBold
         }
-        TapHandler {
+        FocusArea {
+            objectName: button.objectName + "Area"
             enabled: button.active
-            onTapped: button.clicked()
+            ringRadius: 23
+            onClicked: button.clicked()
         }
     }
 
@@ -362,8 +381,10 @@ Rectangle {
         opacity: enabled ? 1 : 0.5
         font.pixelSize: 13
         font.weight: Font.DemiBold
-        TapHandler {
-            onTapped: parent.clicked()
+        FocusArea {
+            objectName: parent.objectName + "Area"
+            ringRadius: 4
+            onClicked: parent.clicked()
         }
     }
 }

@@ -5,7 +5,10 @@ import Korvel.Account
 
 // The sign-in screen: sign-up and sign-in by e-mail, Google and Apple in the browser, the link to
 // the password reset and the hidden server switch on the icon. Its state and every decision are
-// the LoginController's; a new screen (after each sign-out) starts from its initial state.
+// the LoginController's; a new screen (after each sign-out) starts from its initial state. The
+// keyboard alone fills and sends the form: the e-mail field has the focus when the screen shows,
+// Tab moves through the fields and buttons, Return in a field sends. Tab goes from the e-mail
+// straight to the password; the "forget password?" link beside the password's title comes last.
 Rectangle {
     id: view
     objectName: "loginView"
@@ -123,6 +126,7 @@ Rectangle {
                                 font.pixelSize: 14
                             }
                             InputBox {
+                                ringShown: emailInput.activeFocus
                                 TextInput {
                                     id: emailInput
                                     objectName: "emailInput"
@@ -134,6 +138,11 @@ Rectangle {
                                     clip: true
                                     selectByMouse: true
                                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                    activeFocusOnTab: true
+                                    KeyNavigation.tab: passwordInput.input
+                                    KeyNavigation.backtab: forgotArea
+                                    Component.onCompleted: forceActiveFocus()
+                                    onAccepted: login.submit()
                                     onTextEdited: login.email = text
 
                                     Text {
@@ -165,14 +174,22 @@ Rectangle {
                                     text: qsTr("forget password?")
                                     color: AppPalette.functionalInputTextAccent
                                     font.pixelSize: 12
-                                    TapHandler {
-                                        onTapped: login.showForgotPassword = true
+                                    FocusArea {
+                                        id: forgotArea
+                                        objectName: "forgotPasswordLinkArea"
+                                        KeyNavigation.tab: emailInput
+                                        KeyNavigation.backtab: toggleArea
+                                        ringRadius: 4
+                                        onClicked: login.showForgotPassword = true
                                     }
                                 }
                             }
                             InputBox {
+                                ringShown: passwordInput.fieldFocused
                                 PasswordInput {
+                                    id: passwordInput
                                     objectName: "password"
+                                    tabBefore: emailInput
                                     anchors.fill: parent
                                     text: login.password
                                     shown: login.showPassword
@@ -193,6 +210,8 @@ Rectangle {
                             Layout.preferredHeight: login.isSignUpMode ? confirmationContent.implicitHeight : 0
                             Layout.topMargin: login.isSignUpMode ? 0 : -12
                             visible: Layout.preferredHeight > 0
+                            // Out of the Tab order at once, while it still folds away.
+                            enabled: login.isSignUpMode
                             opacity: login.isSignUpMode ? 1 : 0
                             clip: true
                             Behavior on Layout.preferredHeight {
@@ -227,7 +246,9 @@ Rectangle {
                                 }
                                 InputBox {
                                     accent: login.passwordsMismatch
+                                    ringShown: confirmPasswordInput.fieldFocused
                                     PasswordInput {
+                                        id: confirmPasswordInput
                                         objectName: "confirmPassword"
                                         anchors.fill: parent
                                         text: login.confirmPassword
@@ -283,8 +304,9 @@ Rectangle {
                         HoverHandler {
                             id: actionHover
                         }
-                        TapHandler {
-                            onTapped: login.submit()
+                        FocusArea {
+                            objectName: "actionButtonArea"
+                            onClicked: login.submit()
                         }
                     }
 
@@ -374,8 +396,9 @@ Rectangle {
                             HoverHandler {
                                 id: cancelHover
                             }
-                            TapHandler {
-                                onTapped: login.cancelSocialSignIn()
+                            FocusArea {
+                                objectName: "cancelSocialArea"
+                                onClicked: login.cancelSocialSignIn()
                             }
                         }
                     }
@@ -399,8 +422,12 @@ Rectangle {
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
                         font.underline: true
-                        TapHandler {
-                            onTapped: login.toggleMode()
+                        FocusArea {
+                            id: toggleArea
+                            objectName: "toggleModeArea"
+                            KeyNavigation.tab: forgotArea
+                            ringRadius: 4
+                            onClicked: login.toggleMode()
                         }
                     }
                 }
@@ -426,6 +453,8 @@ Rectangle {
 
     component InputBox: Rectangle {
         property bool accent: false
+        // Whether the field inside has the keyboard focus: the box then draws the ring.
+        property bool ringShown: false
         Layout.fillWidth: true
         Layout.preferredHeight: 44
         radius: 8
@@ -438,6 +467,9 @@ Rectangle {
             anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 16
+        }
+        FocusRing {
+            shown: parent.ringShown
         }
     }
 
@@ -473,8 +505,9 @@ Rectangle {
                 font.pixelSize: 14
             }
         }
-        TapHandler {
-            onTapped: social.clicked()
+        FocusArea {
+            objectName: social.objectName + "Area"
+            onClicked: social.clicked()
         }
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Korvel.Ui
 
 // A password's text input with its eye button: hidden characters until the eye shows them. The
-// text lives in the screen's state object; this only edits it and reports Return.
+// text lives in the screen's state object; this only edits it and reports Return. Tab reaches the
+// field and then the eye; the box around the field draws the focus ring while fieldFocused.
 RowLayout {
     id: row
 
@@ -16,6 +17,9 @@ RowLayout {
     property int eyeSize: 20
     property int fontPixelSize: 14
     property alias input: field
+    readonly property bool fieldFocused: field.activeFocus
+    // Where Shift+Tab goes from the field; none: the previous item on the screen.
+    property Item tabBefore: null
 
     signal edited(string text)
     signal toggleShown()
@@ -34,6 +38,8 @@ RowLayout {
         verticalAlignment: TextInput.AlignVCenter
         clip: true
         selectByMouse: true
+        activeFocusOnTab: true
+        KeyNavigation.backtab: row.tabBefore
         onTextEdited: row.edited(text)
         onAccepted: row.accepted()
 
@@ -55,10 +61,14 @@ RowLayout {
         symbol: row.shown ? "eyeSlash" : "eye"
         color: row.eyeColor
 
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+        FocusArea {
+            objectName: row.objectName + "EyeButton"
+            ringRadius: width / 2
             onClicked: row.toggleShown()
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
         }
     }
 }

@@ -4,8 +4,8 @@ import Korvel.Ui
 
 // The application's alerts (quitting while the device is busy, and the like) drawn above the
 // window's content: the message, its informative text and the buttons, the default one first and
-// rightmost. Return chooses the default button.
-Item {
+// rightmost. Return chooses the default button; Escape the last one ("Cancel"), or the only one.
+DialogFrame {
     id: dialog
 
     required property string message
@@ -16,12 +16,6 @@ Item {
 
     DialogBackdrop {
         anchors.fill: parent
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: dialog.visible && dialog.buttons.length > 0
-        onActivated: dialog.answer(0)
     }
 
     Rectangle {
@@ -81,6 +75,12 @@ Item {
                         fill: index === 0 ? defaultGradient : null
                         fillColor: AppPalette.dialogSecondaryButtonGrey
                         onClicked: dialog.answer(index)
+                        Component.onCompleted: {
+                            if (index === 0)
+                                dialog.defaultButton = this
+                            if (index === dialog.buttons.length - 1)
+                                dialog.cancelButton = this
+                        }
                     }
                 }
             }

@@ -2,7 +2,7 @@ import QtQuick
 import Korvel.Ui
 
 // The dialogs' buttons: "gradient" (18 pt on the orange gradient), "primary" (14 pt on orange) or
-// "secondary" (14 pt on a grey). Never takes the keyboard focus: only a click presses it.
+// "secondary" (14 pt on a grey).
 CapsuleButton {
     id: button
 

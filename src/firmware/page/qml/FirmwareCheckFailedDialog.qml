@@ -7,6 +7,9 @@ FirmwareDialogFrame {
     required property string message
     signal dismiss()
 
+    defaultButton: confirmButton
+    cancelButton: confirmButton
+
     cardColor: AppPalette.functionalInputBgDefaultLight
 
     FirmwareDialogIcon {
@@ -23,6 +26,7 @@ FirmwareDialogFrame {
         wrapMode: Text.Wrap
     }
     FirmwareButtonLabel {
+        id: confirmButton
         objectName: "confirmButton"
         Layout.fillWidth: true
         kind: "gradient"

@@ -3,18 +3,14 @@ import QtQuick.Layouts
 import Korvel.Ui
 
 // The frame of every Device page dialog: a dimming layer that takes every click and every key, so
-// nothing beneath can be used while it shows, and the centred card that holds the items.
-FocusScope {
+// nothing beneath can be used while it shows, and the centred card that holds the items. Each
+// dialog names the buttons that Return and Escape press.
+DialogFrame {
     id: frame
 
     property real cardWidth: 380
     property color cardColor: AppPalette.firmwareDialogCard
     default property alias items: content.data
-
-    focus: true
-    Keys.onPressed: (event) => event.accepted = true
-    Keys.onReleased: (event) => event.accepted = true
-    Component.onCompleted: forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent

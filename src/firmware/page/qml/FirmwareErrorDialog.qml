@@ -9,6 +9,9 @@ FirmwareDialogFrame {
     required property string hint
     signal close()
 
+    defaultButton: closeButton
+    cancelButton: closeButton
+
     ErrorCircleIcon {
         Layout.alignment: Qt.AlignHCenter
     }
@@ -33,6 +36,7 @@ FirmwareDialogFrame {
         wrapMode: Text.Wrap
     }
     FirmwareButtonLabel {
+        id: closeButton
         objectName: "closeButton"
         Layout.fillWidth: true
         kind: "secondary"

@@ -6,6 +6,9 @@ FirmwareDialogFrame {
     id: dialog
     signal dismiss()
 
+    defaultButton: confirmButton
+    cancelButton: confirmButton
+
     cardColor: AppPalette.functionalInputBgDefaultLight
 
     FirmwareDialogIcon {
@@ -20,6 +23,7 @@ FirmwareDialogFrame {
         wrapMode: Text.Wrap
     }
     FirmwareButtonLabel {
+        id: confirmButton
         objectName: "confirmButton"
         Layout.fillWidth: true
         kind: "gradient"

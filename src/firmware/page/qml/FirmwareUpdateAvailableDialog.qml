@@ -9,6 +9,9 @@ FirmwareDialogFrame {
     signal cancel()
     signal update()
 
+    defaultButton: updateButton
+    cancelButton: cancelChoice
+
     FirmwareDialogIcon {
         Layout.alignment: Qt.AlignHCenter
     }
@@ -25,6 +28,7 @@ FirmwareDialogFrame {
         Layout.fillWidth: true
         spacing: 12
         FirmwareButtonLabel {
+            id: cancelChoice
             objectName: "cancelButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
@@ -34,6 +38,7 @@ FirmwareDialogFrame {
             onClicked: dialog.cancel()
         }
         FirmwareButtonLabel {
+            id: updateButton
             objectName: "updateButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1

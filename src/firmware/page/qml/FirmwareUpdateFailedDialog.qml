@@ -6,6 +6,9 @@ FirmwareDialogFrame {
     id: dialog
     signal close()
 
+    defaultButton: closeButton
+    cancelButton: closeButton
+
     FirmwareWarningSymbol {
         Layout.alignment: Qt.AlignHCenter
     }
@@ -19,6 +22,7 @@ FirmwareDialogFrame {
         wrapMode: Text.Wrap
     }
     FirmwareButtonLabel {
+        id: closeButton
         objectName: "closeButton"
         Layout.fillWidth: true
         kind: "gradient"

@@ -7,6 +7,9 @@ FirmwareDialogFrame {
     required property string message
     signal dismiss()
 
+    defaultButton: dismissButton
+    cancelButton: dismissButton
+
     cardWidth: 420
 
     FirmwareWarningSymbol {
@@ -35,6 +38,7 @@ FirmwareDialogFrame {
         }
     }
     FirmwareButtonLabel {
+        id: dismissButton
         objectName: "dismissButton"
         Layout.fillWidth: true
         text: qsTr("Dismiss")

@@ -9,6 +9,9 @@ FirmwareDialogFrame {
     signal retry()
     signal giveUp()
 
+    defaultButton: retryButton
+    cancelButton: giveUpButton
+
     cardWidth: 420
 
     FirmwareWarningSymbol {
@@ -50,6 +53,7 @@ FirmwareDialogFrame {
         Layout.fillWidth: true
         spacing: 12
         FirmwareButtonLabel {
+            id: giveUpButton
             objectName: "giveUpButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
@@ -58,6 +62,7 @@ FirmwareDialogFrame {
             onClicked: dialog.giveUp()
         }
         FirmwareButtonLabel {
+            id: retryButton
             objectName: "retryButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1

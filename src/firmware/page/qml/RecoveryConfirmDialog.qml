@@ -7,6 +7,9 @@ FirmwareDialogFrame {
     signal cancel()
     signal confirm()
 
+    defaultButton: confirmButton
+    cancelButton: cancelChoice
+
     cardWidth: 400
 
     FirmwareWarningSymbol {
@@ -45,6 +48,7 @@ FirmwareDialogFrame {
         Layout.fillWidth: true
         spacing: 12
         FirmwareButtonLabel {
+            id: cancelChoice
             objectName: "cancelButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
@@ -53,6 +57,7 @@ FirmwareDialogFrame {
             onClicked: dialog.cancel()
         }
         FirmwareButtonLabel {
+            id: confirmButton
             objectName: "confirmButton"
             Layout.fillWidth: true
             Layout.preferredWidth: 1

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel.Ui
 
-// "Delete N items?": Delete removes the files, Cancel (or Escape, or a click beside the card)
-// leaves them.
-Item {
+// "Delete N items?": Delete (or Return) removes the files, Cancel (or Escape, or a click beside
+// the card) leaves them.
+DialogFrame {
     id: dialog
 
     required property string title
@@ -13,15 +13,12 @@ Item {
     signal confirmed()
     signal cancelled()
 
+    defaultButton: deleteButton
+    cancelButton: cancelChoice
+
     DialogBackdrop {
         anchors.fill: parent
         onClicked: dialog.cancelled()
-    }
-
-    Shortcut {
-        sequences: ["Escape"]
-        enabled: dialog.visible
-        onActivated: dialog.cancelled()
     }
 
     Rectangle {
@@ -73,6 +70,7 @@ Item {
                 spacing: 12
 
                 CapsuleButton {
+                    id: deleteButton
                     objectName: "deleteButton"
                     minimumWidth: 148
                     Layout.preferredHeight: 44
@@ -82,6 +80,7 @@ Item {
                 }
 
                 CapsuleButton {
+                    id: cancelChoice
                     objectName: "cancelButton"
                     minimumWidth: 148
                     Layout.preferredHeight: 44

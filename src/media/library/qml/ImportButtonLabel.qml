@@ -13,7 +13,7 @@ T.AbstractButton {
     required property color topColor
     required property color bottomColor
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 24
     rightPadding: 24
     topPadding: 4
@@ -21,6 +21,11 @@ T.AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 28
     opacity: enabled ? (pressed ? 0.8 : 1) : 0.4
+
+    FocusRing {
+        shown: button.visualFocus
+        radius: height / 2
+    }
 
     background: GradientShape {
         fill: GradientFill {

@@ -4,12 +4,15 @@ import Korvel.Ui
 
 // "Import Failed": the import's error word for word and "OK". However it closes (the button,
 // Return, a click beside the card) it reports close().
-Item {
+DialogFrame {
     id: dialog
 
     required property string message
 
     signal close()
+
+    defaultButton: okButton
+    cancelButton: okButton
 
     WarningGradient {
         id: warning
@@ -18,12 +21,6 @@ Item {
     DialogBackdrop {
         anchors.fill: parent
         onClicked: dialog.close()
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter", "Escape"]
-        enabled: dialog.visible
-        onActivated: dialog.close()
     }
 
     Rectangle {
@@ -70,6 +67,7 @@ Item {
             }
 
             CapsuleButton {
+                id: okButton
                 objectName: "okButton"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 24

@@ -30,7 +30,11 @@ RowLayout {
     AbstractButton {
         objectName: "deleteButton"
         visible: header.browser.deleteButtonVisible
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
+        FocusRing {
+            shown: parent.visualFocus
+            radius: 6
+        }
         background: null
         contentItem: Row {
             spacing: 4
@@ -56,7 +60,11 @@ RowLayout {
     AbstractButton {
         objectName: "helpButton"
         visible: header.browser.showsHelpButton
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
+        FocusRing {
+            shown: parent.visualFocus
+            radius: 6
+        }
         hoverEnabled: true
         background: null
         contentItem: TemplateIcon {

@@ -10,7 +10,15 @@ T.AbstractButton {
     property string title
     property string subtitle
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+
+    FocusRing {
+
+        shown: row.visualFocus
+
+        radius: 12 + gap
+
+    }
     leftPadding: 22
     rightPadding: 22
     topPadding: 28

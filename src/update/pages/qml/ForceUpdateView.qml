@@ -215,12 +215,13 @@ Rectangle {
     }
 
     // The feedback sheet: 760 × 620 over the dimmed screen; Close or Escape puts it away, the
-    // draft stays with the screen.
-    Item {
+    // draft stays with the screen. Tab stays on the sheet while it shows.
+    DialogFrame {
         objectName: "feedbackSheet"
         anchors.fill: parent
         visible: forceModel.showFeedback
         z: 10
+        cancelButton: closeFeedbackButton
 
         DialogBackdrop {
             anchors.fill: parent
@@ -231,8 +232,6 @@ Rectangle {
             width: Math.min(760, parent.width)
             height: Math.min(620, parent.height)
             color: AppPalette.forceUpdateBackground
-            focus: forceModel.showFeedback
-            Keys.onEscapePressed: forceModel.closeFeedback()
 
             ColumnLayout {
                 anchors.fill: parent
@@ -245,6 +244,7 @@ Rectangle {
                         Layout.fillWidth: true
                     }
                     CapsuleButton {
+                        id: closeFeedbackButton
                         objectName: "closeFeedbackButton"
                         text: qsTr("Close")
                         fillColor: AppPalette.dialogSecondaryButtonGrey

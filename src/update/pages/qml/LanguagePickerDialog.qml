@@ -5,11 +5,15 @@ import Korvel.Ui
 import Korvel.Update
 
 // The language picker: the interface languages two a row, Cancel and Apply. A click beside the
-// card cancels it; Apply is offered only for a language other than the one in effect.
-Item {
+// card cancels it; Apply is offered only for a language other than the one in effect. Return
+// applies, Escape cancels.
+DialogFrame {
     id: dialog
 
     required property AboutModel model
+
+    defaultButton: applyButton
+    cancelButton: cancelChoice
 
     DialogBackdrop {
         objectName: "backdrop"
@@ -52,7 +56,11 @@ Item {
                     anchors.right: parent.right
                     width: 25
                     height: 25
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    FocusRing {
+                        shown: parent.visualFocus
+                        radius: height / 2
+                    }
                     contentItem: Text {
                         text: "\u2715"
                         color: AppPalette.white
@@ -80,7 +88,7 @@ Item {
                         objectName: "language_" + modelData.code
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         topPadding: 13
                         bottomPadding: 13
                         implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -99,6 +107,10 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                         }
                         onClicked: dialog.model.selected = modelData.code
+                        FocusRing {
+                            shown: cell.visualFocus
+                            radius: height / 2
+                        }
                     }
                 }
             }
@@ -107,6 +119,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 12
                 CapsuleButton {
+                    id: cancelChoice
                     objectName: "cancelButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -119,6 +132,7 @@ Item {
                     onClicked: dialog.model.cancelLanguagePicker()
                 }
                 CapsuleButton {
+                    id: applyButton
                     objectName: "applyButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1

@@ -6,7 +6,15 @@ import Korvel.Ui
 T.AbstractButton {
     id: link
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+
+    FocusRing {
+
+        shown: link.visualFocus
+
+        radius: 4 + gap
+
+    }
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
 

@@ -9,7 +9,15 @@ T.AbstractButton {
 
     property bool busy: false
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+
+    FocusRing {
+
+        shown: button.visualFocus
+
+        radius: height / 2
+
+    }
     implicitHeight: 38
     implicitWidth: label.implicitWidth + 36
 

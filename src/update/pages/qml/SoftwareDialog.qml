@@ -4,8 +4,9 @@ import Korvel.Ui
 
 // The dialogs of a manual update check: up to date, check failed (with the failure's text,
 // shown as it came) and update available (Cancel and Update). A click beside the card does
-// nothing; only the buttons close it.
-Item {
+// nothing; only the buttons close it. Return presses "Confirm" or "Update", Escape "Confirm" or
+// "Cancel".
+DialogFrame {
     id: dialog
 
     // "upToDate", "checkFailed" or "available".
@@ -14,6 +15,9 @@ Item {
 
     signal dismiss()
     signal update()
+
+    defaultButton: offersUpdate ? updateButton : confirmButton
+    cancelButton: offersUpdate ? cancelChoice : confirmButton
 
     readonly property bool offersUpdate: result === "available"
 
@@ -86,6 +90,7 @@ Item {
             }
 
             CapsuleButton {
+                id: confirmButton
                 objectName: "confirmButton"
                 visible: !dialog.offersUpdate
                 Layout.fillWidth: true
@@ -102,6 +107,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 12
                 CapsuleButton {
+                    id: cancelChoice
                     objectName: "cancelButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -114,6 +120,7 @@ Item {
                     onClicked: dialog.dismiss()
                 }
                 CapsuleButton {
+                    id: updateButton
                     objectName: "updateButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1

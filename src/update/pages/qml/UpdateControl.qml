@@ -55,7 +55,11 @@ Item {
             T.AbstractButton {
                 id: updateNow
                 objectName: "updateNowButton"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                FocusRing {
+                    shown: updateNow.visualFocus
+                    radius: height / 2
+                }
                 implicitHeight: 38
                 implicitWidth: updateNowLabel.implicitWidth + 36
                 background: Rectangle {
@@ -99,7 +103,11 @@ Item {
             T.AbstractButton {
                 id: cancelDownload
                 objectName: "cancelDownloadButton"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                FocusRing {
+                    shown: cancelDownload.visualFocus
+                    radius: height / 2
+                }
                 implicitWidth: 22
                 implicitHeight: 22
                 hoverEnabled: true

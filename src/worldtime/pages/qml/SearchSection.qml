@@ -23,6 +23,10 @@ Item {
             radius: 8
             color: AppPalette.functionalInputBgDefaultLight
 
+            FocusRing {
+                shown: input.activeFocus
+            }
+
             RowLayout {
                 id: field
                 anchors.fill: parent
@@ -66,6 +70,7 @@ Item {
                     font.pixelSize: 14
                     verticalAlignment: TextInput.AlignVCenter
                     clip: true
+                    activeFocusOnTab: true
                     onTextEdited: section.model.searchText = text
                     onAccepted: section.model.submit()
 

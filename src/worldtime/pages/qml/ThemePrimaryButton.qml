@@ -46,4 +46,11 @@ Rectangle {
         enabled: !button.isLoading
         onClicked: button.clicked()
     }
+    // The keyboard's way to the same button: Tab brings the focus here and Space presses it.
+    FocusArea {
+        objectName: "keyArea"
+        z: -1
+        enabled: !button.isLoading
+        onClicked: button.clicked()
+    }
 }

@@ -29,4 +29,10 @@ Rectangle {
         anchors.fill: parent
         onClicked: button.clicked()
     }
+    // The keyboard's way to the same button: Tab brings the focus here and Space presses it.
+    FocusArea {
+        objectName: "keyArea"
+        z: -1
+        onClicked: button.clicked()
+    }
 }
