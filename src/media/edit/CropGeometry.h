@@ -21,7 +21,6 @@ public:
     QSizeF pictureSize() const { return m_picture; }
     void setPictureSize(QSizeF size);
 
-    QSizeF viewSize() const { return m_view; }
     // Follows the crop area's size. The first size with a width fits the picture once: to the
     // saved rectangle when one is given, else to the minimum zoom, centred.
     void setViewSize(QSizeF size, const std::optional<QRectF>& initialCropRect = std::nullopt);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include <algorithm>
+
 namespace korvel {
 
 namespace {
@@ -96,6 +98,19 @@ DropIntake::Verdict DropIntake::pageRule(SidebarItem item, const QList<DroppedKi
     default:
         return { O::ignored, {} };
     }
+}
+
+QString DropIntake::dataFormat(const QList<QUrl>& urls, const QStringList& formats)
+{
+    const bool needsData
+        = urls.isEmpty() || std::ranges::any_of(urls, [](const QUrl& url) { return !url.isLocalFile(); });
+    if (!needsData)
+        return {};
+    for (const QString& format : formats) {
+        if (format.startsWith(QLatin1String("image/")) || format.startsWith(QLatin1String("video/")))
+            return format;
+    }
+    return {};
 }
 
 QString DropIntake::logLine(SidebarItem item, const QStringList& entries)

@@ -37,6 +37,11 @@ public:
     };
     static Verdict pageRule(SidebarItem item, const QList<DroppedKind>& kinds);
 
+    // Which of a drag's formats (MIME types, in the drag's order) the drop takes as data: a picture
+    // or movie carried as data counts only where an item has no file (a drag from a web browser,
+    // or no URL at all); a file manager's files are used as they are. Empty when it takes none.
+    static QString dataFormat(const QList<QUrl>& urls, const QStringList& formats);
+
     // `[Drop] photos received 2 item(s): ["a.jpg=image", "nil=unsupported"]`
     static QString logLine(SidebarItem item, const QStringList& entries);
 };

@@ -12,10 +12,88 @@
 #include "media/write/DeviceMediaWriter.h"
 #include "media/write/FileBookmark.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace korvel {
+
+namespace {
+
+QString cropJobText(const char* source)
+{
+    return QCoreApplication::translate("MediaBrowserView", source);
+}
+
+} // namespace
+
+QStringList MediaBrowserModel::importerNameFilters() const
+{
+    const QString images = cropJobText(QT_TRANSLATE_NOOP("MediaBrowserView", "Images"))
+        + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp)");
+    QStringList videoPatterns;
+    for (const QString& extension : DropIntake::videoExtensions())
+        videoPatterns.append(QStringLiteral("*.") + extension);
+    const QString videos = cropJobText(QT_TRANSLATE_NOOP("MediaBrowserView", "Videos")) + QStringLiteral(" (")
+        + videoPatterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    switch (m_item) {
+    case SidebarItem::photos:
+        return { images };
+    case SidebarItem::videos:
+        return { videos };
+    case SidebarItem::background:
+        return { images, videos };
+    default:
+        return {};
+    }
+}
+
+QUrl MediaBrowserModel::importerFolder() const
+{
+    const auto where
+        = m_item == SidebarItem::videos ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation;
+    const QString folder = QStandardPaths::writableLocation(where);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return QUrl::fromLocalFile(folder);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+QUrl MediaBrowserModel::cropVideoURL() const
+{
+    if (!m_state.cropEdit)
+        return {};
+    if (const auto* video = std::get_if<MediaCropEdit::Video>(&m_state.cropEdit->output))
+        return video->source;
+    return {};
+}
+
+QVariant MediaBrowserModel::cropInitialRect() const
+{
+    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit)
+        return {};
+    const auto rect = cropStates().savedCropRect(m_state.cropEdit->sourcePath);
+    return rect ? QVariant(*rect) : QVariant();
+}
+
+QVariant MediaBrowserModel::cropInitialTrimStart() const
+{
+    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit
+        || !std::holds_alternative<MediaCropEdit::Video>(m_state.cropEdit->output))
+        return {};
+    const auto trim = cropStates().savedTrim(m_state.cropEdit->sourcePath);
+    return trim ? QVariant(trim->first) : QVariant();
+}
+
+QVariant MediaBrowserModel::cropInitialTrimEnd() const
+{
+    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit
+        || !std::holds_alternative<MediaCropEdit::Video>(m_state.cropEdit->output))
+        return {};
+    const auto trim = cropStates().savedTrim(m_state.cropEdit->sourcePath);
+    return trim ? QVariant(trim->second) : QVariant();
+}
 
 void MediaBrowserModel::importerClosed()
 {

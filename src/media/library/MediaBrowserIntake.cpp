@@ -50,6 +50,19 @@ QString batchHistoryFolder(SidebarItem item)
     }
 }
 
+const char* kindName(DroppedKind kind)
+{
+    switch (kind) {
+    case DroppedKind::image:
+        return "image";
+    case DroppedKind::video:
+        return "video";
+    case DroppedKind::unsupported:
+        return "unsupported";
+    }
+    return "unsupported";
+}
+
 } // namespace
 
 std::optional<MediaBrowserModel::BatchStop> MediaBrowserModel::batchStopReason(
@@ -69,6 +82,17 @@ std::optional<MediaBrowserModel::BatchStop> MediaBrowserModel::batchStopReason(
         return BatchStop { QStringLiteral("the storage was handed back to the device"),
             MediaOutputError::storageClosed().description() };
     return std::nullopt;
+}
+
+QStringList MediaBrowserModel::dropLogEntries(const QList<std::optional<QUrl>>& urls, const QList<DroppedKind>& kinds)
+{
+    QStringList entries;
+    const qsizetype n = std::min(urls.size(), kinds.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString name = urls[i] ? QFileInfo(urls[i]->path()).fileName() : QStringLiteral("nil");
+        entries.append(name + QLatin1Char('=') + QLatin1StringView(kindName(kinds[i])));
+    }
+    return entries;
 }
 
 bool MediaBrowserModel::dropItems(const QList<QUrl>& urls, const QString& dataType, const QByteArray& data)

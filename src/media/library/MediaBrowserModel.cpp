@@ -34,19 +34,6 @@ QString pageText(const char* source)
     return QCoreApplication::translate("MediaBrowserView", source);
 }
 
-const char* kindName(DroppedKind kind)
-{
-    switch (kind) {
-    case DroppedKind::image:
-        return "image";
-    case DroppedKind::video:
-        return "video";
-    case DroppedKind::unsupported:
-        return "unsupported";
-    }
-    return "unsupported";
-}
-
 } // namespace
 
 MediaBrowserModel::MediaBrowserModel(QObject* parent)
@@ -343,17 +330,6 @@ QCoro::Task<bool> MediaBrowserModel::checkStorageLimit(int adding)
     return services().checkCapacity(m_item, mountPath(), adding, services().presenter());
 }
 
-QStringList MediaBrowserModel::dropLogEntries(const QList<std::optional<QUrl>>& urls, const QList<DroppedKind>& kinds)
-{
-    QStringList entries;
-    const qsizetype n = std::min(urls.size(), kinds.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString name = urls[i] ? QFileInfo(urls[i]->path()).fileName() : QStringLiteral("nil");
-        entries.append(name + QLatin1Char('=') + QLatin1StringView(kindName(kinds[i])));
-    }
-    return entries;
-}
-
 void MediaBrowserModel::pressDelete()
 {
     if (m_state.selectedPaths.isEmpty())
@@ -470,72 +446,6 @@ std::optional<QString> MediaBrowserModel::destinationFolder() const
     if (!mount || !isMediaPage(m_item))
         return std::nullopt;
     return *mount + QLatin1Char('/') + folderName();
-}
-
-QStringList MediaBrowserModel::importerNameFilters() const
-{
-    const QString images = pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Images"))
-        + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.gif *.bmp *.tif *.tiff *.webp)");
-    QStringList videoPatterns;
-    for (const QString& extension : DropIntake::videoExtensions())
-        videoPatterns.append(QStringLiteral("*.") + extension);
-    const QString videos = pageText(QT_TRANSLATE_NOOP("MediaBrowserView", "Videos")) + QStringLiteral(" (")
-        + videoPatterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    switch (m_item) {
-    case SidebarItem::photos:
-        return { images };
-    case SidebarItem::videos:
-        return { videos };
-    case SidebarItem::background:
-        return { images, videos };
-    default:
-        return {};
-    }
-}
-
-QUrl MediaBrowserModel::importerFolder() const
-{
-    const auto where
-        = m_item == SidebarItem::videos ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation;
-    const QString folder = QStandardPaths::writableLocation(where);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return QUrl::fromLocalFile(folder);
-    return QUrl::fromLocalFile(QDir::homePath());
-}
-
-QUrl MediaBrowserModel::cropVideoURL() const
-{
-    if (!m_state.cropEdit)
-        return {};
-    if (const auto* video = std::get_if<MediaCropEdit::Video>(&m_state.cropEdit->output))
-        return video->source;
-    return {};
-}
-
-QVariant MediaBrowserModel::cropInitialRect() const
-{
-    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit)
-        return {};
-    const auto rect = cropStates().savedCropRect(m_state.cropEdit->sourcePath);
-    return rect ? QVariant(*rect) : QVariant();
-}
-
-QVariant MediaBrowserModel::cropInitialTrimStart() const
-{
-    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit
-        || !std::holds_alternative<MediaCropEdit::Video>(m_state.cropEdit->output))
-        return {};
-    const auto trim = cropStates().savedTrim(m_state.cropEdit->sourcePath);
-    return trim ? QVariant(trim->first) : QVariant();
-}
-
-QVariant MediaBrowserModel::cropInitialTrimEnd() const
-{
-    if (!m_state.cropEdit || !m_state.cropEdit->isReEdit
-        || !std::holds_alternative<MediaCropEdit::Video>(m_state.cropEdit->output))
-        return {};
-    const auto trim = cropStates().savedTrim(m_state.cropEdit->sourcePath);
-    return trim ? QVariant(trim->second) : QVariant();
 }
 
 void MediaBrowserModel::addPendingWork(int delta)

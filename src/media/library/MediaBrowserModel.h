@@ -247,6 +247,11 @@ public:
     // the drag carries as data, if any (a drag from a web browser).
     Q_INVOKABLE bool dropItems(
         const QList<QUrl>& urls, const QString& dataType = QString(), const QByteArray& data = QByteArray());
+    // The drag's format whose data a drop of `urls` takes along, empty for none (DropIntake).
+    Q_INVOKABLE static QString dropDataFormat(const QList<QUrl>& urls, const QStringList& formats)
+    {
+        return DropIntake::dataFormat(urls, formats);
+    }
     // Deletes the copies of earlier drops.
     void clearDroppedMedia() const;
 

@@ -83,6 +83,32 @@ TEST(DropIntake, PageRulesRefuseWithTheirTexts)
     }
 }
 
+TEST(DropIntake, DataIsTakenOnlyWhereAnItemHasNoFile)
+{
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/home/u/a.jpg"));
+    const QUrl web(QStringLiteral("https://example.org/b.jpg"));
+    const QStringList browserFormats { QStringLiteral("text/uri-list"), QStringLiteral("text/html"),
+        QStringLiteral("image/png"), QStringLiteral("image/jpeg") };
+    struct Case {
+        const char* what;
+        QList<QUrl> urls;
+        QStringList formats;
+        QString taken;
+    };
+    const Case cases[] = {
+        { "files of a file manager", { file, file }, browserFormats, {} },
+        { "a picture from a web page", { web }, browserFormats, QStringLiteral("image/png") },
+        { "a file beside an address", { file, web }, browserFormats, QStringLiteral("image/png") },
+        { "data without a URL", {}, { QStringLiteral("video/mp4") }, QStringLiteral("video/mp4") },
+        { "an address with no picture or movie", { web }, { QStringLiteral("text/plain") }, {} },
+        { "nothing at all", {}, {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DropIntake::dataFormat(c.urls, c.formats), c.taken);
+    }
+}
+
 TEST(DropIntake, TheDropLineListsEveryEntry)
 {
     EXPECT_EQ(

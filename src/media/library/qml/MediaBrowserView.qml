@@ -68,25 +68,8 @@ Item {
                 onExited: browserModel.isDropTargeted = false
                 onDropped: (drop) => {
                     browserModel.isDropTargeted = false
-                    // A picture or movie carried as data counts only where an item has no file
-                    // (a drag from a web browser); a file manager's files are used as they are.
-                    let dataType = ""
-                    let data = new ArrayBuffer(0)
-                    let needsData = drop.urls.length === 0
-                    for (let i = 0; i < drop.urls.length; ++i) {
-                        if (!String(drop.urls[i]).startsWith("file:"))
-                            needsData = true
-                    }
-                    if (needsData) {
-                        for (let i = 0; i < drop.formats.length; ++i) {
-                            const format = drop.formats[i]
-                            if (format.startsWith("image/") || format.startsWith("video/")) {
-                                dataType = format
-                                data = drop.getDataAsArrayBuffer(format)
-                                break
-                            }
-                        }
-                    }
+                    const dataType = browserModel.dropDataFormat(drop.urls, drop.formats)
+                    const data = dataType !== "" ? drop.getDataAsArrayBuffer(dataType) : new ArrayBuffer(0)
                     if (browserModel.dropItems(drop.urls, dataType, data))
                         drop.acceptProposedAction()
                     else
