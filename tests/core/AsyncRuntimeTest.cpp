@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,32 @@ TEST_F(AsyncRuntime, BlockingWorkRunsOffTheGuiThreadAndResumesOnIt)
     EXPECT_EQ(run.value(), 42);
     EXPECT_NE(worker, gui);
     EXPECT_EQ(resumedOn, gui);
+}
+
+// Work that is done before it is awaited still resumes its awaiter from the event loop, never
+// inside the call that started it: a manager that starts a scan in its constructor publishes the
+// result to listeners that connected after construction, whichever thread got there first.
+TEST_F(AsyncRuntime, FinishedWorkResumesFromTheEventLoopNotInsideTheCaller)
+{
+    auto awaitReady = start([]() -> QCoro::Task<int> {
+        EventLoopResume<int> finished(QtFuture::makeReadyFuture(42));
+        co_return co_await finished;
+    }());
+    EXPECT_FALSE(awaitReady.done());
+    VirtualClock::drainEvents();
+    ASSERT_TRUE(awaitReady.done());
+    EXPECT_EQ(awaitReady.value(), 42);
+
+    // Blocking work that has ended before anything turned the event loop.
+    auto blocking = start([]() -> QCoro::Task<int> {
+        auto work = [] { return 7; };
+        co_return co_await runBlocking(std::move(work));
+    }());
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(blocking.done());
+    VirtualClock::drainEvents();
+    ASSERT_TRUE(blocking.done());
+    EXPECT_EQ(blocking.value(), 7);
 }
 
 } // namespace
