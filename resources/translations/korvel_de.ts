@@ -897,11 +897,11 @@
     </message>
     <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Gerät wurde getrennt.</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist auf dem Gerät, aber Korvel konnte den Importverlauf nicht speichern. Sie kann daher später nicht erneut aus dem Original zugeschnitten werden: %1</translation>
     </message>
 </context>
 <context>

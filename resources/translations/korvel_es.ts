@@ -897,11 +897,11 @@
     </message>
     <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo se ha desconectado.</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo está en el dispositivo, pero Korvel no pudo guardar su historial de importación, por lo que más adelante no se podrá volver a recortar desde el original: %1</translation>
     </message>
 </context>
 <context>

@@ -897,11 +897,11 @@
     </message>
     <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’appareil a été déconnecté.</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier est sur l’appareil, mais Korvel n’a pas pu enregistrer son historique d’importation ; il ne pourra donc plus être recadré à partir de l’original : %1</translation>
     </message>
 </context>
 <context>

@@ -897,11 +897,11 @@
     </message>
     <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il dispositivo è stato scollegato.</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Il file è sul dispositivo, ma Korvel non è riuscito a salvare la cronologia di importazione, quindi in seguito non potrà essere ritagliato di nuovo dall’originale: %1</translation>
     </message>
 </context>
 <context>

@@ -11,10 +11,6 @@
         <source>Language</source>
         <translation>言語</translation>
     </message>
-    <message>
-        <source>About</source>
-        <translation>情報</translation>
-    </message>
 </context>
 <context>
     <name>AccountDialog</name>
@@ -185,10 +181,6 @@
     <message>
         <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
         <translation>%1 を 5 MB 以下に縮小できませんでした。</translation>
-    </message>
-    <message>
-        <source>Feedback</source>
-        <translation>フィードバック</translation>
     </message>
 </context>
 <context>
@@ -429,10 +421,6 @@
         <translation>
             <numerusform>%n 個のファイルをデバイスにコピーできませんでした。</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -751,7 +739,7 @@
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation>動画を別のフォルダに保存している場合は、コマンド "xdg-user-dirs-update --set VIDEOS &lt;folder&gt;" でそのフォルダを「ビデオ」フォルダに設定します。</translation>
+        <translation>動画を別のフォルダに保存している場合は、コマンド &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot; でそのフォルダを「ビデオ」フォルダに設定します。</translation>
     </message>
 </context>
 <context>
@@ -906,17 +894,12 @@
         </translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
-        <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスの接続が切れました。</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルはデバイスに保存されましたが、Korvel で読み込み履歴を保存できなかったため、後で元の画像から切り抜き直すことはできません：%1</translation>
     </message>
 </context>
 <context>
@@ -927,11 +910,11 @@
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation>名前に / \ : * ? " &lt; &gt; | や制御文字は使用できません。</translation>
+        <translation>名前に / \ : * ? &quot; &lt; &gt; | や制御文字は使用できません。</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation>名前を "." や ".." にすることはできません。</translation>
+        <translation>名前を &quot;.&quot; や &quot;..&quot; にすることはできません。</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
@@ -952,14 +935,6 @@
         <translation>
             <numerusform>%n 個の項目を削除しますか？</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1339,10 +1314,6 @@
             <numerusform>%n 個の項目を追加しました</numerusform>
         </translation>
     </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>SyncDoneCard</name>
@@ -1395,10 +1366,6 @@
     <message>
         <source>Save</source>
         <translation>保存</translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1515,10 +1482,6 @@
     <message>
         <source>Connect the ombrix device to manage world time.</source>
         <translation>世界時計を管理するには ombrix デバイスを接続してください。</translation>
-    </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

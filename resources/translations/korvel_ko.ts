@@ -11,10 +11,6 @@
         <source>Language</source>
         <translation>언어</translation>
     </message>
-    <message>
-        <source>About</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>AccountDialog</name>
@@ -185,10 +181,6 @@
     <message>
         <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
         <translation>%1을(를) 5MB 제한 아래로 줄일 수 없습니다.</translation>
-    </message>
-    <message>
-        <source>Feedback</source>
-        <translation>피드백</translation>
     </message>
 </context>
 <context>
@@ -429,10 +421,6 @@
         <translation>
             <numerusform>파일 %n개를 기기에 복사하지 못했습니다.</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -751,7 +739,7 @@
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation>동영상을 다른 폴더에 보관하고 있다면 "xdg-user-dirs-update --set VIDEOS &lt;folder&gt;" 명령으로 그 폴더를 동영상 폴더로 지정합니다.</translation>
+        <translation>동영상을 다른 폴더에 보관하고 있다면 &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot; 명령으로 그 폴더를 동영상 폴더로 지정합니다.</translation>
     </message>
 </context>
 <context>
@@ -906,17 +894,12 @@
         </translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
-        <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>기기 연결이 끊어졌습니다.</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>파일은 기기에 저장되었지만 Korvel이 가져오기 기록을 저장하지 못해 나중에 원본에서 다시 자를 수 없습니다: %1</translation>
     </message>
 </context>
 <context>
@@ -927,11 +910,11 @@
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation>이름에 / \ : * ? " &lt; &gt; | 또는 제어 문자를 사용할 수 없습니다.</translation>
+        <translation>이름에 / \ : * ? &quot; &lt; &gt; | 또는 제어 문자를 사용할 수 없습니다.</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation>이름은 "." 또는 ".."일 수 없습니다.</translation>
+        <translation>이름은 &quot;.&quot; 또는 &quot;..&quot;일 수 없습니다.</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
@@ -952,14 +935,6 @@
         <translation>
             <numerusform>항목 %n개를 삭제하시겠습니까?</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1339,10 +1314,6 @@
             <numerusform>항목 %n개 추가됨</numerusform>
         </translation>
     </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>SyncDoneCard</name>
@@ -1395,10 +1366,6 @@
     <message>
         <source>Save</source>
         <translation>저장</translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1515,10 +1482,6 @@
     <message>
         <source>Connect the ombrix device to manage world time.</source>
         <translation>세계 시간을 관리하려면 ombrix 기기를 연결하세요.</translation>
-    </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -897,11 +897,11 @@
     </message>
     <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>O dispositivo foi desconectado.</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>O arquivo está no dispositivo, mas o Korvel não conseguiu salvar o histórico de importação, então ele não poderá ser recortado novamente a partir do original depois: %1</translation>
     </message>
 </context>
 <context>

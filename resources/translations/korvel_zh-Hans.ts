@@ -11,10 +11,6 @@
         <source>Language</source>
         <translation>语言</translation>
     </message>
-    <message>
-        <source>About</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>AccountDialog</name>
@@ -185,10 +181,6 @@
     <message>
         <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
         <translation>无法将 %1 缩小到 5 MB 以下。</translation>
-    </message>
-    <message>
-        <source>Feedback</source>
-        <translation>反馈</translation>
     </message>
 </context>
 <context>
@@ -429,10 +421,6 @@
         <translation>
             <numerusform>有 %n 个文件无法拷贝到设备。</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -751,7 +739,7 @@
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation>如果视频保存在其他文件夹中，请使用命令 "xdg-user-dirs-update --set VIDEOS &lt;folder&gt;" 将其设为“视频”文件夹。</translation>
+        <translation>如果视频保存在其他文件夹中，请使用命令 &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot; 将其设为“视频”文件夹。</translation>
     </message>
 </context>
 <context>
@@ -906,17 +894,12 @@
         </translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
-        <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>设备已断开连接。</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>文件已在设备上，但 Korvel 无法保存其导入记录，因此以后无法再从原图重新裁剪：%1</translation>
     </message>
 </context>
 <context>
@@ -927,11 +910,11 @@
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation>名称不能包含 / \ : * ? " &lt; &gt; | 或控制字符。</translation>
+        <translation>名称不能包含 / \ : * ? &quot; &lt; &gt; | 或控制字符。</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation>名称不能是 "." 或 ".."。</translation>
+        <translation>名称不能是 &quot;.&quot; 或 &quot;..&quot;。</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
@@ -952,14 +935,6 @@
         <translation>
             <numerusform>要删除 %n 个项目吗？</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1339,10 +1314,6 @@
             <numerusform>已添加 %n 个项目</numerusform>
         </translation>
     </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>SyncDoneCard</name>
@@ -1395,10 +1366,6 @@
     <message>
         <source>Save</source>
         <translation>保存</translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1515,10 +1482,6 @@
     <message>
         <source>Connect the ombrix device to manage world time.</source>
         <translation>请连接 ombrix 设备以管理世界时间。</translation>
-    </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

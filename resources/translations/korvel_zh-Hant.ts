@@ -11,10 +11,6 @@
         <source>Language</source>
         <translation>語言</translation>
     </message>
-    <message>
-        <source>About</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>AccountDialog</name>
@@ -185,10 +181,6 @@
     <message>
         <source>%1 couldn&apos;t be reduced below the 5 MB limit.</source>
         <translation>無法將 %1 縮小至 5 MB 以下。</translation>
-    </message>
-    <message>
-        <source>Feedback</source>
-        <translation>意見回饋</translation>
     </message>
 </context>
 <context>
@@ -429,10 +421,6 @@
         <translation>
             <numerusform>有 %n 個檔案無法拷貝到裝置。</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>%1 files couldn&apos;t be copied to the device.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -751,7 +739,7 @@
     </message>
     <message>
         <source>If your videos are kept in another folder, make it your Videos folder with the command &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot;.</source>
-        <translation>如果影片存放在其他資料夾中，請使用指令 "xdg-user-dirs-update --set VIDEOS &lt;folder&gt;" 將其設為「影片」資料夾。</translation>
+        <translation>如果影片存放在其他資料夾中，請使用指令 &quot;xdg-user-dirs-update --set VIDEOS &lt;folder&gt;&quot; 將其設為「影片」資料夾。</translation>
     </message>
 </context>
 <context>
@@ -906,17 +894,12 @@
         </translation>
     </message>
     <message>
-        <source>%1 image(s) could not be imported.</source>
-        <source>Could not open the source file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The device was disconnected.</source>
-        <translation type="unfinished"></translation>
+        <translation>裝置已中斷連線。</translation>
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>檔案已在裝置上，但 Korvel 無法儲存其匯入記錄，因此之後無法再從原始檔重新裁切：%1</translation>
     </message>
 </context>
 <context>
@@ -927,11 +910,11 @@
     </message>
     <message>
         <source>A name can&apos;t contain / \ : * ? &quot; &lt; &gt; | or control characters.</source>
-        <translation>名稱不能包含 / \ : * ? " &lt; &gt; | 或控制字元。</translation>
+        <translation>名稱不能包含 / \ : * ? &quot; &lt; &gt; | 或控制字元。</translation>
     </message>
     <message>
         <source>A name can&apos;t be &quot;.&quot; or &quot;..&quot;.</source>
-        <translation>名稱不能是 "." 或 ".."。</translation>
+        <translation>名稱不能是 &quot;.&quot; 或 &quot;..&quot;。</translation>
     </message>
     <message>
         <source>A name can&apos;t end with a dot or a space.</source>
@@ -952,14 +935,6 @@
         <translation>
             <numerusform>要刪除 %n 個項目嗎？</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Delete %1 items?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 file(s) could not be deleted.</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1339,10 +1314,6 @@
             <numerusform>已加入 %n 個項目</numerusform>
         </translation>
     </message>
-    <message>
-        <source>%1 items added</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>SyncDoneCard</name>
@@ -1395,10 +1366,6 @@
     <message>
         <source>Save</source>
         <translation>儲存</translation>
-    </message>
-    <message>
-        <source>Theme</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1515,10 +1482,6 @@
     <message>
         <source>Connect the ombrix device to manage world time.</source>
         <translation>請連接 ombrix 裝置以管理世界時間。</translation>
-    </message>
-    <message>
-        <source>World Time</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
