@@ -241,7 +241,9 @@ FirmwareDashboardModel::RecoveryResult FirmwareDashboardModel::recoveryResult() 
 
 QString FirmwareDashboardModel::recoveryTitle() const
 {
-    return m_recoveryPhase.isEmpty() ? FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Recovery in progress...")) : m_recoveryPhase;
+    return m_recoveryPhase.isEmpty()
+        ? FirmwareViewText::pageText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Recovery in progress..."))
+        : m_recoveryPhase;
 }
 
 QVariant FirmwareDashboardModel::postFormatRetryMessageValue() const
