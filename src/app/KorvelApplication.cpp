@@ -20,8 +20,7 @@
 #include "app/window/MainWindowShell.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopURLOpener.h"
+#include "dashboard/DashboardServices.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/VolumeWriteOracle.h"
@@ -35,6 +34,8 @@
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
+#include "pagekit/DashboardEnvironment.h"
+#include "pagekit/DesktopURLOpener.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 #include "platform/linux/LinuxTrayHostWatch.h"
 #include "platform/linux/LogindClient.h"
@@ -242,8 +243,23 @@ bool KorvelApplication::finishLaunching()
                                                .quit = [this] { m_delegate->requestQuit(QStringLiteral("Quit")); },
                                            },
         this);
-    m_dashboard = new DashboardEnvironment(
+    auto* pageEnvironment = new DashboardEnvironment(
         DashboardEnvironment::Objects {
+            .usbManager = &usbManager(),
+            .hidManager = &hidManager(),
+            .firmwareUpdateManager = &firmwareUpdateManager(),
+            .storageAccess = &storageCoordinator(),
+            .firmwareClient = &firmwareAPIClient(),
+            .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
+            .workFolder = &SystemServices::shared().workFolder(),
+            .mountProbe = deviceBackends().mountProbe(),
+            .volumeBlocks = deviceBackends().volumeBlocks(),
+            .flushVolume = &SyncfsVolumeFlusher::flushNow,
+            .volumeEjector = deviceBackends().volumeEjector().get(),
+        },
+        this);
+    m_dashboard = new DashboardServices(
+        DashboardServices::Objects {
             .authManager = &authManager(),
             .usbManager = &usbManager(),
             .hidManager = &hidManager(),
@@ -253,13 +269,7 @@ bool KorvelApplication::finishLaunching()
             .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
             .accountServices = &accountServices(),
             .updatePages = m_updatePages,
-            .firmwareClient = &firmwareAPIClient(),
-            .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
-            .workFolder = &SystemServices::shared().workFolder(),
-            .mountProbe = deviceBackends().mountProbe(),
-            .volumeBlocks = deviceBackends().volumeBlocks(),
-            .flushVolume = &SyncfsVolumeFlusher::flushNow,
-            .volumeEjector = deviceBackends().volumeEjector().get(),
+            .pageEnvironment = pageEnvironment,
         },
         this);
     // The signed-in user's objects: made now for the session the previous run stored, then at each

@@ -92,7 +92,7 @@ TEST_F(MainDashboardViewTest, LoadsWithAFixedSidebarAndAFlexiblePageArea)
         EXPECT_EQ(item("page")->width(), size.width() - 255);
         EXPECT_EQ(item("page")->height(), size.height());
     }
-    EXPECT_EQ(view->pageKind(), MainDashboardModel::PageKind::WorldTime);
+    EXPECT_EQ(view->pageKind(), PageKind::WorldTime);
     ASSERT_NE(item("row_theme"), nullptr) << "firmware 3 lists the Theme row";
     expectNoWarnings();
 }

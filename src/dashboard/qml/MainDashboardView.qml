@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
-import Korvel.DashboardTypes
+import Korvel.PageKit
 import Korvel.Account
 import Korvel.Feedback
 import Korvel.Media
@@ -16,7 +16,7 @@ import Korvel.Firmware
 Item {
     id: view
 
-    required property DashboardEnvironment environment
+    required property DashboardServices services
     // The signed-in user's objects, from the application's session, for the pages.
     required property WorldTimeManager worldTimeManager
     required property DeviceSyncManager syncManager
@@ -28,7 +28,7 @@ Item {
 
     MainDashboardModel {
         id: dashboardModel
-        environment: view.environment
+        services: view.services
     }
 
     Component.onCompleted: dashboardModel.appear()
@@ -44,7 +44,7 @@ Item {
     Loader {
         objectName: "body"
         anchors.fill: parent
-        active: view.environment !== null
+        active: view.services !== null
         sourceComponent: body
     }
 
@@ -80,7 +80,7 @@ Item {
                             anchors.topMargin: 16
                             anchors.bottomMargin: 16
                             model: dashboardModel
-                            appIcon: view.environment.appIcon
+                            appIcon: view.services.appIcon
                         }
                     }
 
@@ -91,11 +91,11 @@ Item {
                         Layout.fillHeight: true
                         sourceComponent: {
                             switch (dashboardModel.pageKind) {
-                            case MainDashboardModel.PageKind.Media: return mediaPage
-                            case MainDashboardModel.PageKind.Theme: return themePage
-                            case MainDashboardModel.PageKind.Firmware: return firmwarePage
-                            case MainDashboardModel.PageKind.Feedback: return feedbackPage
-                            case MainDashboardModel.PageKind.About: return aboutPage
+                            case PageKind.Media: return mediaPage
+                            case PageKind.Theme: return themePage
+                            case PageKind.Firmware: return firmwarePage
+                            case PageKind.Feedback: return feedbackPage
+                            case PageKind.About: return aboutPage
                             default: return worldTimePage
                             }
                         }
@@ -107,7 +107,7 @@ Item {
                 id: worldTimePage
                 WorldTimeView {
                     worldTimeManager: view.worldTimeManager
-                    hidManager: view.environment.hidManager
+                    hidManager: view.services.hidManager
                 }
             }
 
@@ -119,11 +119,11 @@ Item {
                     isEditing: dashboardModel.isMediaEditing
                     onIsEditingChanged: dashboardModel.isMediaEditing = isEditing
                     syncDoneCardAnchorFrame: dashboardModel.syncDoneCardAnchorFrame
-                    dashboard: dashboardModel
-                    usbManager: view.environment.usbManager
+                    dashboard: dashboardModel.pageHost
+                    usbManager: view.services.usbManager
                     syncManager: view.syncManager
-                    storageAccess: view.environment.storageAccess
-                    environment: view.environment
+                    storageAccess: view.services.storageAccess
+                    environment: view.services.pageEnvironment
                     onMediaAdded: dashboardModel.mediaAdded()
                     onSyncAnimationDone: dashboardModel.syncAnimationDone()
                     onShowSystemLibraryTip: dashboardModel.showLibraryTip()
@@ -133,15 +133,15 @@ Item {
             Component {
                 id: themePage
                 ThemeView {
-                    hidManager: view.environment.hidManager
+                    hidManager: view.services.hidManager
                 }
             }
 
             Component {
                 id: firmwarePage
                 FirmwareDashboardView {
-                    environment: view.environment
-                    dashboard: dashboardModel
+                    environment: view.services.pageEnvironment
+                    dashboard: dashboardModel.pageHost
                 }
             }
 
@@ -149,14 +149,14 @@ Item {
                 id: feedbackPage
                 FeedbackDashboardView {
                     draft: view.feedbackDraft
-                    hidManager: view.environment.hidManager
+                    hidManager: view.services.hidManager
                 }
             }
 
             Component {
                 id: aboutPage
                 AboutView {
-                    services: view.environment.updatePages
+                    services: view.services.updatePages
                 }
             }
 
@@ -197,7 +197,7 @@ Item {
                 dialog: Component {
                     AccountDialog {
                         anchors.fill: parent
-                        services: view.environment.accountServices
+                        services: view.services.accountServices
                         onDismiss: dashboardModel.dismissAccountDialog()
                         onForgotPassword: dashboardModel.forgotPasswordFromAccountDialog()
                     }
@@ -213,8 +213,8 @@ Item {
 
                 content: Component {
                     ForgotPasswordView {
-                        services: view.environment.accountServices
-                        appIcon: view.environment.appIcon
+                        services: view.services.accountServices
+                        appIcon: view.services.appIcon
                         onDismiss: dashboardModel.showForgotPassword = false
                     }
                 }

@@ -5,8 +5,6 @@
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "core/Sleep.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/MainDashboardModel.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/FirmwareVersion.h"
 #include "device/storage/StorageAccessCoordinator.h"
@@ -117,7 +115,7 @@ void FirmwareDashboardModel::setEnvironment(DashboardEnvironment* environment)
     Q_EMIT dependenciesChanged();
 }
 
-void FirmwareDashboardModel::setDashboard(MainDashboardModel* dashboard)
+void FirmwareDashboardModel::setDashboard(PageHost* dashboard)
 {
     if (m_dashboard == dashboard)
         return;

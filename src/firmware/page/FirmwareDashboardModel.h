@@ -3,8 +3,6 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/ReplySlot.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/MainDashboardModel.h"
 #include "firmware/FirmwareHeaderKey.h"
 #include "firmware/FirmwareInfo.h"
 #include "firmware/page/FirmwareUpdateState.h"
@@ -12,6 +10,8 @@
 #include "firmware/page/PinnedVolume.h"
 #include "firmware/page/PreparedFirmwareUpdate.h"
 #include "firmware/page/UpdateFiles.h"
+#include "pagekit/DashboardEnvironment.h"
+#include "pagekit/PageHost.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -46,7 +46,7 @@ class FirmwareDashboardModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(
         korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY dependenciesChanged)
-    Q_PROPERTY(korvel::MainDashboardModel* dashboard READ dashboard WRITE setDashboard NOTIFY dependenciesChanged)
+    Q_PROPERTY(korvel::PageHost* dashboard READ dashboard WRITE setDashboard NOTIFY dependenciesChanged)
 
     Q_PROPERTY(bool showsDeviceContent READ showsDeviceContent NOTIFY deviceChanged)
     Q_PROPERTY(QString firmwareVersionText READ firmwareVersionText NOTIFY deviceChanged)
@@ -114,9 +114,9 @@ public:
 
     DashboardEnvironment* environment() const { return m_environment; }
     void setEnvironment(DashboardEnvironment* environment);
-    MainDashboardModel* dashboard() const { return m_dashboard; }
+    PageHost* dashboard() const { return m_dashboard; }
     // The dashboard owns the one "firmware operation running" flag; the page writes it there.
-    void setDashboard(MainDashboardModel* dashboard);
+    void setDashboard(PageHost* dashboard);
 
     // What the environment hands in, one by one (tests).
     void setDevices(HIDDeviceManager* hid, USBDeviceManager* usb);
@@ -315,7 +315,7 @@ private:
     void connectDevices();
 
     QPointer<DashboardEnvironment> m_environment;
-    QPointer<MainDashboardModel> m_dashboard;
+    QPointer<PageHost> m_dashboard;
     QPointer<HIDDeviceManager> m_hid;
     QPointer<USBDeviceManager> m_usb;
     QPointer<FirmwareUpdateManager> m_manager;

@@ -3,9 +3,6 @@
 #include "core/Blocking.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopURLOpener.h"
-#include "dashboard/MainDashboardModel.h"
 #include "device/gate/DeviceFileNames.h"
 #include "device/gate/FilePlacement.h"
 #include "device/storage/DeviceWriteGate.h"
@@ -23,6 +20,9 @@
 #include "media/library/StorageLimitCheck.h"
 #include "media/video/AVIWriter.h"
 #include "media/video/VideoConverter.h"
+#include "pagekit/DashboardEnvironment.h"
+#include "pagekit/DesktopURLOpener.h"
+#include "pagekit/PageHost.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QCoreApplication>
@@ -607,25 +607,25 @@ void MediaBrowserModel::showSyncBanner(int count)
     // The fly-out ends after the user may have left the page: the dashboard hears of it still.
     auto done = [page = QPointer(this), dashboard = m_dashboard] {
         if (dashboard)
-            dashboard->syncAnimationDone();
+            dashboard->reportSyncAnimationDone();
         else if (page)
             Q_EMIT page->syncAnimationDone();
     };
     auto mediaAdded = [this] {
         if (m_dashboard)
-            m_dashboard->mediaAdded();
+            m_dashboard->reportMediaAdded();
         else
             Q_EMIT this->mediaAdded();
     };
     m_syncBanner->show(count, dualMode, mediaAdded, std::move(done));
 }
 
-MainDashboardModel* MediaBrowserModel::dashboard() const
+PageHost* MediaBrowserModel::dashboard() const
 {
     return m_dashboard;
 }
 
-void MediaBrowserModel::setDashboard(MainDashboardModel* dashboard)
+void MediaBrowserModel::setDashboard(PageHost* dashboard)
 {
     if (dashboard == m_dashboard)
         return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dashboard/SidebarItem.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/edit/VideoFrameSource.h"
@@ -13,6 +12,7 @@
 #include "media/library/MediaStateScreen.h"
 #include "media/library/PhotoLibraryPicker.h"
 #include "media/library/SyncBanner.h"
+#include "pagekit/SidebarItem.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QImage>
@@ -34,7 +34,7 @@ class CropStateStore;
 class DashboardEnvironment;
 class DeviceWriteGate;
 class ImportHistoryStore;
-class MainDashboardModel;
+class PageHost;
 class PrivateWorkFolder;
 class URLOpener;
 
@@ -45,8 +45,8 @@ class URLOpener;
 class MediaBrowserModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("dashboard/DashboardEnvironment.h")
-    Q_MOC_INCLUDE("dashboard/MainDashboardModel.h")
+    Q_MOC_INCLUDE("pagekit/DashboardEnvironment.h")
+    Q_MOC_INCLUDE("pagekit/PageHost.h")
     Q_PROPERTY(korvel::sidebar::SidebarItem item READ item WRITE setItem NOTIFY itemChanged)
     Q_PROPERTY(korvel::USBDeviceManager* usbManager READ usbManager WRITE setUsbManager NOTIFY devicesChanged)
     Q_PROPERTY(
@@ -120,7 +120,7 @@ class MediaBrowserModel : public QObject {
     Q_PROPERTY(korvel::SyncBanner* syncBanner READ syncBanner CONSTANT)
     Q_PROPERTY(korvel::MediaPreviewOverlay* preview READ preview CONSTANT)
     // The dashboard the banner's fly-out reports to, also once the page has gone.
-    Q_PROPERTY(korvel::MainDashboardModel* dashboard READ dashboard WRITE setDashboard NOTIFY devicesChanged)
+    Q_PROPERTY(korvel::PageHost* dashboard READ dashboard WRITE setDashboard NOTIFY devicesChanged)
 
 public:
     explicit MediaBrowserModel(QObject* parent = nullptr);
@@ -151,8 +151,8 @@ public:
     void setBatchItemHook(std::function<void(int position)> hook) { m_batchItemHook = std::move(hook); }
     // Called on the GUI thread as each capacity check starts, with the number of items (tests).
     void setStorageCheckHook(std::function<void(int adding)> hook) { m_storageCheckHook = std::move(hook); }
-    MainDashboardModel* dashboard() const;
-    void setDashboard(MainDashboardModel* dashboard);
+    PageHost* dashboard() const;
+    void setDashboard(PageHost* dashboard);
     // Where two or more picked photos go, awaited until it has ended: the page's own batch import
     // unless replaced (tests).
     using PickerBatch = std::function<QCoro::Task<>(PhotoLibraryItems items, QString destFolder)>;
@@ -412,7 +412,7 @@ private:
     std::function<void(int)> m_storageCheckHook;
     std::uint64_t m_dropGeneration = 0;
     std::uint64_t m_batchGeneration = 0;
-    QPointer<MainDashboardModel> m_dashboard;
+    QPointer<PageHost> m_dashboard;
     PickerBatch m_pickerBatch;
     SyncBanner* m_syncBanner;
     MediaPreviewOverlay* m_preview;

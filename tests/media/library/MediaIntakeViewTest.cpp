@@ -49,7 +49,7 @@ TEST_F(MediaIntakeView, TheDropZoneShowsWhileADragHoversOverAReadyPage)
     putFiles(QStringLiteral("photo"), { QStringLiteral("IMG_0001.jpg") });
     showView();
     showPage(Item::photos, MediaScreen::listing);
-    EXPECT_EQ(browser()->environment(), env.get()) << "the dashboard hands its environment in";
+    EXPECT_EQ(browser()->environment(), pageEnv.get()) << "the dashboard hands its environment in";
     QQuickItem* zone = item("dropZone");
     ASSERT_NE(zone, nullptr);
     EXPECT_FALSE(zone->isVisible());

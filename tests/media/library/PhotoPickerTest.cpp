@@ -283,7 +283,7 @@ TEST_F(SyncBannerOnThePage, TheDashboardHearsOfTheBannerAlsoOnceThePageHasGone)
         ASSERT_TRUE(dir.isValid());
         QDir(volumePath).removeRecursively();
         readyPage(SidebarItem::photos, QString::fromLatin1(firmware));
-        page->setDashboard(model.get());
+        page->setDashboard(model->pageHost());
         model->syncAnimationDone();
         ASSERT_TRUE(model->showSyncDoneCard());
         page->showSyncBanner(1);

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.DashboardTypes
+import Korvel.PageKit
 import Korvel.Ui
 import Korvel.Firmware
 
@@ -9,7 +9,7 @@ Rectangle {
     id: view
 
     required property DashboardEnvironment environment
-    required property MainDashboardModel dashboard
+    required property PageHost dashboard
     readonly property alias model: pageModel
 
     color: AppPalette.functionalColorBgBody

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.DashboardTypes
+import Korvel.PageKit
 import Korvel.Device
 import Korvel.Edit
 import Korvel.Media
@@ -22,7 +22,7 @@ Item {
     // The dashboard's environment: the run's private work folder for dropped data.
     required property DashboardEnvironment environment
     // The dashboard, told when the banner reaches its sidebar card even once the page has gone.
-    required property MainDashboardModel dashboard
+    required property PageHost dashboard
     readonly property MediaBrowserModel browser: browserModel
     // The grid's requests to re-edit a file and to preview it come from here.
     readonly property MediaGridController grid: gridView.controller
