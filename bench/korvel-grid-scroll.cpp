@@ -12,7 +12,6 @@
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/run/bench/korvel-grid-scroll [--photos N] [--videos N]
 // KORVEL_STALL_TRACE=1 (with QSG_RENDER_TIMING=1) prints when each phase's longest stall began, on
 // the clock of the timestamped log lines, to find what the GUI thread was doing then.
-#include "dashboard/SidebarItem.h"
 #include "device/gate/WriteGate.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
@@ -30,6 +29,7 @@
 #include "media/library/MediaBrowserModel.h"
 #include "media/library/ThumbnailService.h"
 #include "media/video/AVIWriter.h"
+#include "pagekit/SidebarItem.h"
 
 #include "BenchSupport.h"
 
@@ -269,14 +269,17 @@ Window {
     required property QtObject usb
     required property QtObject storage
     property alias page: page
-    // Neither a dashboard nor its environment: the grid lists and scrolls without them.
+    // No dashboard and no shell services: the grid lists and scrolls with the page's defaults.
     MediaBrowserView {
         id: page; anchors.fill: parent; item: 1; usbManager: usb; storageAccess: storage; syncManager: null
-        environment: null; dashboard: null
     }
 }
 )",
         QUrl());
+    if (component.isError()) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
     Heartbeat heartbeat;
     if (traceClock.isValid())
         heartbeat.clock = traceClock;

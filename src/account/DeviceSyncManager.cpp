@@ -23,7 +23,7 @@ void logSync(const QString& text)
     log::tagged("DeviceSync", text);
 }
 
-QJsonObject cityJson(const WorldCity& city)
+QJsonObject cityJson(const ReportedCity& city)
 {
     return {
         { QStringLiteral("geoname_id"), city.geonameId ? QJsonValue(*city.geonameId) : QJsonValue(QJsonValue::Null) },
@@ -111,7 +111,7 @@ void DeviceSyncManager::syncIfOverdue()
 QJsonObject DeviceSyncManager::configurations()
 {
     QJsonArray cityEntries;
-    for (const WorldCity& city : std::as_const(cities))
+    for (const ReportedCity& city : std::as_const(cities))
         cityEntries.append(cityJson(city));
     QJsonObject result { { QStringLiteral("app_version"), appVersion() },
         { QStringLiteral("world_time_cities"), cityEntries } };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "account/ReportedCity.h"
 #include "core/Cancellation.h"
-#include "worldtime/WorldCity.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -47,7 +47,7 @@ public:
 
     QPointer<HIDDeviceManager> hidManager;
     QPointer<USBDeviceManager> usbManager;
-    QList<WorldCity> cities;
+    QList<ReportedCity> cities;
     CityProvider computerCityProvider;
 
     // Cancels the report waiting or running, if any, and starts a new one 0.5 s from now.

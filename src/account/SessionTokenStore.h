@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/SecretStore.h"
+#include "net/SessionTokenSource.h"
 
 #include <QMutex>
 #include <QString>
@@ -19,14 +20,14 @@ namespace korvel {
 // written anywhere in plain text. A token that earlier versions kept in the settings under
 // "auth_token" is moved into the keyring on the first read, and the settings key is removed even
 // when the keyring does not take it.
-class SessionTokenStore {
+class SessionTokenStore : public SessionTokenSource {
 public:
     static constexpr const char* keychainKey = "session-token";
     static constexpr const char* legacyTokenKey = "auth_token";
 
     explicit SessionTokenStore(SecretStore& keychain);
 
-    QCoro::Task<std::optional<QString>> currentToken();
+    QCoro::Task<std::optional<QString>> currentToken() override;
     QCoro::Task<> save(QString token);
     QCoro::Task<> clear();
 

@@ -39,7 +39,6 @@ public:
     // The one way to quit. A request made while another is being decided or carried out is
     // dropped: the first one ends either in the quit or in a cancel.
     void requestQuit(const QString& reason);
-    bool isQuitInProgress() const { return m_quitInProgress; }
     // The same quit, for a caller that must not return before it has been carried out (the
     // desktop session ending): true once Korvel is to end, false when the quit was refused or
     // cancelled.

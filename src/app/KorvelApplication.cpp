@@ -19,8 +19,7 @@
 #include "app/window/MainWindowShell.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopURLOpener.h"
+#include "dashboard/DashboardServices.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/VolumeWriteOracle.h"
@@ -31,10 +30,12 @@
 #include "firmware/FirmwareAPIClient.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/FirmwareValidation.h"
+#include "firmware/page/FirmwarePageServices.h"
 #include "media/library/MediaPageServices.h"
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
+#include "pagekit/DesktopURLOpener.h"
 #include "platform/linux/InotifyFolderTreeWatch.h"
 #include "platform/linux/LinuxTrayHostWatch.h"
 #include "platform/linux/LogindClient.h"
@@ -259,8 +260,23 @@ bool KorvelApplication::finishLaunching()
                                                .quit = [this] { m_delegate->requestQuit(QStringLiteral("Quit")); },
                                            },
         this);
-    m_dashboard = new DashboardEnvironment(
-        DashboardEnvironment::Objects {
+    auto* firmwarePage = new FirmwarePageServices(
+        FirmwarePageServices::Objects {
+            .usbManager = &usbManager(),
+            .hidManager = &hidManager(),
+            .firmwareUpdateManager = &firmwareUpdateManager(),
+            .storageAccess = &storageCoordinator(),
+            .firmwareClient = &firmwareAPIClient(),
+            .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
+            .workFolder = &SystemServices::shared().workFolder(),
+            .mountProbe = deviceBackends().mountProbe(),
+            .volumeBlocks = deviceBackends().volumeBlocks(),
+            .flushVolume = &SyncfsVolumeFlusher::flushNow,
+            .volumeEjector = deviceBackends().volumeEjector().get(),
+        },
+        this);
+    m_dashboard = new DashboardServices(
+        DashboardServices::Objects {
             .authManager = &authManager(),
             .usbManager = &usbManager(),
             .hidManager = &hidManager(),
@@ -276,13 +292,7 @@ bool KorvelApplication::finishLaunching()
                     .urlOpener = &DesktopURLOpener::shared(),
                 },
                 this),
-            .firmwareClient = &firmwareAPIClient(),
-            .firmwareHeaderKey = FirmwareHeaderKey::fromConfig(m_config),
-            .workFolder = &SystemServices::shared().workFolder(),
-            .mountProbe = deviceBackends().mountProbe(),
-            .volumeBlocks = deviceBackends().volumeBlocks(),
-            .flushVolume = &SyncfsVolumeFlusher::flushNow,
-            .volumeEjector = deviceBackends().volumeEjector().get(),
+            .firmwarePage = firmwarePage,
         },
         this);
     // The signed-in user's objects: made now for the session the previous run stored, then at each

@@ -34,7 +34,7 @@ class ServerConnection;
 class Session;
 class SessionKeeper;
 class SessionTokenStore;
-class DashboardEnvironment;
+class DashboardServices;
 class DesktopURLOpener;
 class DeviceBackends;
 class FileDownloader;
@@ -105,7 +105,6 @@ public:
 
     AppAlerts& alerts() { return *m_alerts; }
     AppLaunchDelegate& launchDelegate() { return *m_delegate; }
-    SingleInstance& singleInstance() { return *m_singleInstance; }
     DeviceBackends& deviceBackends();
     // The judge of the simulated device's volume (--simulated-device only; else none).
     VolumeWriteOracle* volumeOracle() const { return m_volumeOracle.get(); }
@@ -162,7 +161,7 @@ private:
     bool m_coordinatorPrepared = false;
     QString m_installedExecutable;
     MainWindowShell* m_shell = nullptr;
-    DashboardEnvironment* m_dashboard = nullptr;
+    DashboardServices* m_dashboard = nullptr;
     SessionKeeper* m_sessions = nullptr;
     UpdatePageServices* m_updatePages = nullptr;
     HIDDeviceStorageLink* m_hidStorageLink = nullptr;

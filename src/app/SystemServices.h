@@ -18,7 +18,6 @@ public:
     static SystemServices& shared();
 
     LogindClient& logind() { return *m_logind; }
-    VolumeFlusher& volumeFlusher() { return *m_flusher; }
     DeviceWriteGate& writeGate() { return *m_gate; }
     StorageAccessCoordinator& storageCoordinator() { return *m_coordinator; }
     // The application's private work folder. Unlike the rest it is destroyed when the program

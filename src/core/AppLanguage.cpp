@@ -5,20 +5,55 @@
 
 namespace korvel {
 
+namespace {
+
+struct LanguageRow {
+    const char16_t* code;
+    const char16_t* nativeName;
+    int pickerCell; // rows of two, filled left to right
+};
+
+// The interface's languages, in the order of all(), and where the language picker shows each. A
+// new language is a row here and its string table under resources/translations.
+constexpr LanguageRow languageTable[] = {
+    { u"en", u"English", 0 },
+    { u"zh-Hant", u"繁體中文", 2 },
+    { u"zh-Hans", u"简体中文", 4 },
+    { u"ja", u"日本語", 6 },
+    { u"ko", u"한국어", 1 },
+    { u"de", u"Deutsch", 5 },
+    { u"es", u"Español", 7 },
+    { u"fr", u"Français", 3 },
+    { u"it", u"Italiano", 8 },
+    { u"pt", u"Português", 9 },
+};
+
+AppLanguage languageOf(const LanguageRow& row)
+{
+    return { QString::fromUtf16(row.code), QString::fromUtf16(row.nativeName) };
+}
+
+} // namespace
+
 const QList<AppLanguage>& AppLanguage::all()
 {
-    static const QList<AppLanguage> languages {
-        { QStringLiteral("en"), QStringLiteral("English") },
-        { QStringLiteral("zh-Hant"), QStringLiteral("繁體中文") },
-        { QStringLiteral("zh-Hans"), QStringLiteral("简体中文") },
-        { QStringLiteral("ja"), QStringLiteral("日本語") },
-        { QStringLiteral("ko"), QStringLiteral("한국어") },
-        { QStringLiteral("de"), QStringLiteral("Deutsch") },
-        { QStringLiteral("es"), QStringLiteral("Español") },
-        { QStringLiteral("fr"), QStringLiteral("Français") },
-        { QStringLiteral("it"), QStringLiteral("Italiano") },
-        { QStringLiteral("pt"), QStringLiteral("Português") },
-    };
+    static const QList<AppLanguage> languages = [] {
+        QList<AppLanguage> list;
+        for (const auto& row : languageTable)
+            list.append(languageOf(row));
+        return list;
+    }();
+    return languages;
+}
+
+const QList<AppLanguage>& AppLanguage::pickerOrder()
+{
+    static const QList<AppLanguage> languages = [] {
+        QList<AppLanguage> list(std::size(languageTable));
+        for (const auto& row : languageTable)
+            list[row.pickerCell] = languageOf(row);
+        return list;
+    }();
     return languages;
 }
 

@@ -21,8 +21,10 @@ public:
 
     friend bool operator==(const AppLanguage&, const AppLanguage&) = default;
 
-    // The ten languages, in the order the language picker lists them; English first.
+    // The ten languages; English first.
     static const QList<AppLanguage>& all();
+    // The same in the language picker's grid order: rows of two, filled left to right.
+    static const QList<AppLanguage>& pickerOrder();
     static const AppLanguage& english() { return all().front(); }
 
     // The language the interface uses now, worked out afresh at every call from the stored choice

@@ -58,11 +58,3 @@ public:
 };
 
 } // namespace korvel::log
-
-namespace korvel {
-// Diagnostic helpers named after their tag, e.g. logHID("onConnect — opening device").
-inline void logTag(const char* tag, const QString& text)
-{
-    log::tagged(tag, text);
-}
-} // namespace korvel

@@ -3,23 +3,15 @@
 #include "account/AuthManager.h"
 #include "core/Log.h"
 #include "core/Sleep.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/DesktopURLOpener.h"
 #include "dashboard/MainWindowHandle.h"
 #include "dashboard/SidebarRowsModel.h"
 #include "dashboard/StorageGauge.h"
+#include "dashboard/UpdateChecks.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "update/AppUpdateManager.h"
-#include "update/UpdateChecks.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QVariantMap>
 
 namespace korvel {
 
@@ -39,7 +31,7 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     : QObject(parent)
     , m_rows(new SidebarRowsModel(this))
 {
-    connect(m_firmwareOperation, &FirmwareOperation::runningChanged, this, [this](bool running) {
+    connect(&firmwareOperation(), &FirmwareOperation::runningChanged, this, [this](bool running) {
         Q_EMIT busyChanged();
         // The forced-update screen waits while a device operation runs.
         if (m_started)
@@ -48,10 +40,10 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
     });
 }
 
-MainDashboardModel::MainDashboardModel(DashboardEnvironment* environment, QObject* parent)
+MainDashboardModel::MainDashboardModel(DashboardServices* services, QObject* parent)
     : MainDashboardModel(parent)
 {
-    setEnvironment(environment);
+    setServices(services);
     start();
 }
 
@@ -60,18 +52,18 @@ MainDashboardModel::~MainDashboardModel()
     m_disconnectWarningTask.reset();
 }
 
-void MainDashboardModel::setEnvironment(DashboardEnvironment* environment)
+void MainDashboardModel::setServices(DashboardServices* services)
 {
     // The objects are the application's for the whole run: the dashboard takes them once.
-    if (m_env || !environment)
+    if (m_env || !services)
         return;
-    m_env = environment;
-    Q_EMIT environmentChanged();
+    m_env = services;
+    Q_EMIT servicesChanged();
 }
 
 void MainDashboardModel::componentComplete()
 {
-    // Without its environment (a view shown on its own) the dashboard stays inert.
+    // Without its services (a view shown on its own) the dashboard stays inert.
     start();
 }
 
@@ -81,14 +73,14 @@ void MainDashboardModel::start()
         return;
     m_started = true;
     m_themeOffered = SidebarRules::isThemeOffered(m_env->hid().firmwareVersion());
-    observeEnvironment();
+    observeServices();
     refreshRows();
-    // Bindings may have read these before the environment arrived.
+    // Bindings may have read these before the services arrived.
     Q_EMIT userNameChanged();
     Q_EMIT storageChanged();
 }
 
-void MainDashboardModel::observeEnvironment()
+void MainDashboardModel::observeServices()
 {
     auto& hid = m_env->hid();
     auto& usb = m_env->usb();
@@ -370,108 +362,6 @@ void MainDashboardModel::refreshRows()
     m_rows->setRows(rows);
 }
 
-// --- dialogs, sheets and the card
-
-void MainDashboardModel::setOverlay(bool& flag, bool shown)
-{
-    if (flag == shown)
-        return;
-    flag = shown;
-    Q_EMIT overlaysChanged();
-}
-
-void MainDashboardModel::requestSignOut()
-{
-    setOverlay(m_showLogoutConfirm, true);
-}
-
-void MainDashboardModel::cancelSignOut()
-{
-    setOverlay(m_showLogoutConfirm, false);
-}
-
-void MainDashboardModel::confirmSignOut()
-{
-    // The dialog stays up: signing out ends the whole dashboard.
-    m_env->auth().logout();
-}
-
-void MainDashboardModel::dismissAccountDialog()
-{
-    setOverlay(m_showAccountDialog, false);
-}
-
-void MainDashboardModel::forgotPasswordFromAccountDialog()
-{
-    if (!m_showAccountDialog && m_showForgotPassword)
-        return;
-    m_showAccountDialog = false;
-    m_showForgotPassword = true;
-    Q_EMIT overlaysChanged();
-}
-
-void MainDashboardModel::setShowForgotPassword(bool shown)
-{
-    setOverlay(m_showForgotPassword, shown);
-}
-
-void MainDashboardModel::setShowSystemLibraryTip(bool shown)
-{
-    setOverlay(m_showSystemLibraryTip, shown);
-}
-
-void MainDashboardModel::setShowStorageModeWarning(bool shown)
-{
-    setOverlay(m_showStorageModeWarning, shown);
-}
-
-void MainDashboardModel::dismissStorageModeWarning()
-{
-    setShowStorageModeWarning(false);
-}
-
-void MainDashboardModel::setShowSyncDoneCard(bool shown)
-{
-    if (shown == m_showSyncDoneCard)
-        return;
-    m_showSyncDoneCard = shown;
-    Q_EMIT showSyncDoneCardChanged();
-}
-
-void MainDashboardModel::dismissSyncDoneCard()
-{
-    setShowSyncDoneCard(false);
-}
-
-void MainDashboardModel::mediaAdded()
-{
-    setShowSyncDoneCard(false);
-}
-
-void MainDashboardModel::syncAnimationDone()
-{
-    setShowSyncDoneCard(true);
-}
-
-void MainDashboardModel::showLibraryTip()
-{
-    setShowSystemLibraryTip(true);
-}
-
-QUrl MainDashboardModel::picturesFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return QUrl::fromLocalFile(folder);
-    return QUrl::fromLocalFile(QDir::homePath());
-}
-
-void MainDashboardModel::openPhotosFolder()
-{
-    URLOpener* opener = m_urlOpener ? m_urlOpener : &DesktopURLOpener::shared();
-    opener->open(picturesFolder());
-}
-
 // --- flags
 
 void MainDashboardModel::setMediaEditing(bool editing)
@@ -485,7 +375,7 @@ void MainDashboardModel::setMediaEditing(bool editing)
 
 void MainDashboardModel::setFirmwareOperationInProgress(bool running)
 {
-    m_firmwareOperation->setRunning(running);
+    firmwareOperation().setRunning(running);
 }
 
 void MainDashboardModel::setSwitchingToStorage(bool switching)
@@ -540,25 +430,9 @@ QList<SidebarItem> MainDashboardModel::visibleItems() const
     return SidebarRules::visibleItems(m_env ? m_env->hid().firmwareVersion() : std::nullopt);
 }
 
-MainDashboardModel::PageKind MainDashboardModel::pageKind() const
+PageKind MainDashboardModel::pageKind() const
 {
-    switch (m_selected) {
-    case SidebarItem::worldTime:
-        return PageKind::WorldTime;
-    case SidebarItem::photos:
-    case SidebarItem::videos:
-    case SidebarItem::background:
-        return PageKind::Media;
-    case SidebarItem::theme:
-        return PageKind::Theme;
-    case SidebarItem::firmware:
-        return PageKind::Firmware;
-    case SidebarItem::feedback:
-        return PageKind::Feedback;
-    case SidebarItem::about:
-        return PageKind::About;
-    }
-    return PageKind::WorldTime;
+    return sidebarPageKind(m_selected);
 }
 
 QString MainDashboardModel::pageTitle() const
@@ -587,28 +461,6 @@ double MainDashboardModel::storageFraction() const
 QString MainDashboardModel::storageCaption() const
 {
     return m_env ? StorageGauge::caption(m_env->usb().volumeAvailable(), m_env->usb().volumeTotal()) : QString();
-}
-
-QVariantList MainDashboardModel::systemLibraryTipSteps()
-{
-    // The photo picker reads the Pictures and Videos folders of the desktop's user folders; on the
-    // Videos page, where the help is offered, it opens the Videos folder.
-    static const char* const steps[] = {
-        QT_TRANSLATE_NOOP("MainDashboardView", "Open your file manager."),
-        QT_TRANSLATE_NOOP("MainDashboardView", "Go to your home folder and open the Videos folder."),
-        QT_TRANSLATE_NOOP(
-            "MainDashboardView", "Check that the videos you want to use are in it, or in folders inside it."),
-        QT_TRANSLATE_NOOP("MainDashboardView",
-            "If your videos are kept in another folder, make it your Videos folder with the command "
-            "\"xdg-user-dirs-update --set VIDEOS <folder>\"."),
-        QT_TRANSLATE_NOOP("MainDashboardView", "Restart this app and trigger the picker again."),
-    };
-    QVariantList list;
-    int id = 1;
-    for (const char* text : steps)
-        list.append(QVariantMap { { QStringLiteral("id"), id++ },
-            { QStringLiteral("text"), QCoreApplication::translate("MainDashboardView", text) } });
-    return list;
 }
 
 } // namespace korvel

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "core/Cancellation.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/FirmwareOperation.h"
-#include "dashboard/SidebarItem.h"
+#include "dashboard/DashboardServices.h"
 #include "dashboard/SidebarRowsModel.h"
 #include "dashboard/SidebarRules.h"
+#include "pagekit/PageHost.h"
+#include "pagekit/SidebarItem.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QRectF>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -28,17 +29,19 @@ class URLOpener;
 // page switches (device sync, world time, feedback draft) belong to the signed-in user's session,
 // which the application makes at sign-in; the view hands them to the pages.
 //
-// In the window it is created by MainDashboardView with the environment set, and told when the
-// view appears and disappears; tests construct it with the environment directly.
+// In the window it is created by MainDashboardView with its services set, and told when the view
+// appears and disappears; tests construct it with the services directly.
 class MainDashboardModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(
-        korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    Q_PROPERTY(korvel::DashboardServices* services READ services WRITE setServices NOTIFY servicesChanged)
+    // What the pages report through.
+    Q_PROPERTY(korvel::PageHost* pageHost READ pageHost CONSTANT)
 
     Q_PROPERTY(korvel::sidebar::SidebarItem selected READ selected NOTIFY selectedChanged)
     // The three media items share one page, so it stays put while the user moves between them.
-    Q_PROPERTY(PageKind pageKind READ pageKind NOTIFY selectedChanged)
+    Q_PROPERTY(korvel::pages::PageKind pageKind READ pageKind NOTIFY selectedChanged)
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY selectedChanged)
     Q_PROPERTY(korvel::SidebarRowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
@@ -66,23 +69,20 @@ class MainDashboardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList systemLibraryTipSteps READ systemLibraryTipSteps CONSTANT)
 
 public:
-    // The page the detail area shows.
-    enum class PageKind { WorldTime, Media, Theme, Firmware, Feedback, About };
-    Q_ENUM(PageKind)
-
     static constexpr std::chrono::seconds disconnectGrace { 2 };
     // How long the dashboard, shown with a dual-mode device's volume but not yet its HID link,
     // waits for that link before it takes the device for storage-only: the link's whole pairing
     // (six attempts 1 s apart) and its discovery.
     static constexpr std::chrono::seconds hidLinkSettleLimit { 8 };
 
-    // For QML: the environment is set before the component completes.
+    // For QML: the services are set before the component completes.
     explicit MainDashboardModel(QObject* parent = nullptr);
-    explicit MainDashboardModel(DashboardEnvironment* environment, QObject* parent = nullptr);
+    explicit MainDashboardModel(DashboardServices* services, QObject* parent = nullptr);
     ~MainDashboardModel() override;
 
-    DashboardEnvironment* environment() const { return m_env; }
-    void setEnvironment(DashboardEnvironment* environment);
+    DashboardServices* services() const { return m_env; }
+    void setServices(DashboardServices* services);
+    PageHost* pageHost() const { return m_pageHost; }
 
     void classBegin() override { }
     void componentComplete() override;
@@ -105,7 +105,7 @@ public:
 
     bool isMediaEditing() const { return m_isMediaEditing; }
     void setMediaEditing(bool editing);
-    bool isFirmwareOperationInProgress() const { return m_firmwareOperation->isRunning(); }
+    bool isFirmwareOperationInProgress() const { return firmwareOperation().isRunning(); }
     void setFirmwareOperationInProgress(bool running);
     bool isSwitchingToStorage() const { return m_isSwitchingToStorage; }
     bool isBusy() const { return SidebarRules::isBusy(conditions()); }
@@ -129,7 +129,7 @@ public:
     SidebarRules::Conditions conditions() const;
 
     // The flag behind isFirmwareOperationInProgress, which the Device page writes and reads.
-    FirmwareOperation& firmwareOperation() const { return *m_firmwareOperation; }
+    FirmwareOperation& firmwareOperation() const { return m_pageHost->firmwareOperation(); }
 
     // --- lifecycle
     // The view came into view / left it.
@@ -170,7 +170,7 @@ public:
     void triggerWarning();
 
 Q_SIGNALS:
-    void environmentChanged();
+    void servicesChanged();
     void selectedChanged();
     void userNameChanged();
     void overlaysChanged();
@@ -182,7 +182,7 @@ Q_SIGNALS:
 
 private:
     void start();
-    void observeEnvironment();
+    void observeServices();
     void setSelected(SidebarItem item);
     void setHIDReady(bool ready);
     void setSwitchingToStorage(bool switching);
@@ -208,7 +208,7 @@ private:
     void post(std::function<void()> step);
     void refreshRows();
 
-    DashboardEnvironment* m_env = nullptr;
+    DashboardServices* m_env = nullptr;
     bool m_started = false;
 
     SidebarItem m_selected = SidebarItem::worldTime;
@@ -221,7 +221,7 @@ private:
     TaskSlot m_hidLinkSettleTask;
     bool m_isSwitchingToStorage = false;
     bool m_showStorageModeWarning = false;
-    FirmwareOperation* m_firmwareOperation = new FirmwareOperation(this);
+    PageHost* m_pageHost = new PageHost(this);
     bool m_showSystemLibraryTip = false;
     URLOpener* m_urlOpener = nullptr;
     bool m_isHIDReady = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dashboard/SidebarItem.h"
+#include "pagekit/SidebarItem.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>

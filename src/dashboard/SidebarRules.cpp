@@ -20,18 +20,13 @@ bool SidebarRules::isRowEnabled(SidebarItem item, const Conditions& c)
 {
     if (isBusy(c))
         return false;
-    switch (item) {
-    case SidebarItem::worldTime:
-    case SidebarItem::about:
+    switch (sidebarAccess(item)) {
+    case SidebarAccess::always:
         return true;
-    case SidebarItem::photos:
-    case SidebarItem::videos:
-    case SidebarItem::background:
+    case SidebarAccess::deviceReady:
         // A media page also waits until the dashboard has marked a fresh HID link ready.
         return isDeviceConnected(c) && !(c.hidConnected && !c.isHIDReady);
-    case SidebarItem::theme:
-    case SidebarItem::firmware:
-    case SidebarItem::feedback:
+    case SidebarAccess::deviceConnected:
         return isDeviceConnected(c);
     }
     return false;
@@ -39,15 +34,18 @@ bool SidebarRules::isRowEnabled(SidebarItem item, const Conditions& c)
 
 QList<SidebarItem> SidebarRules::visibleItems(const std::optional<QString>& hidFirmwareVersion)
 {
-    QList<SidebarItem> items = allSidebarItems();
-    if (!isThemeOffered(hidFirmwareVersion))
-        items.removeOne(SidebarItem::theme);
+    QList<SidebarItem> items;
+    for (const SidebarItem item : allSidebarItems()) {
+        const int major = sidebarMinimumFirmwareMajor(item);
+        if (major == 0 || majorVersionAtLeast(hidFirmwareVersion, major))
+            items.append(item);
+    }
     return items;
 }
 
 bool SidebarRules::isThemeOffered(const std::optional<QString>& hidFirmwareVersion)
 {
-    return majorVersionAtLeast(hidFirmwareVersion, 2);
+    return majorVersionAtLeast(hidFirmwareVersion, sidebarMinimumFirmwareMajor(SidebarItem::theme));
 }
 
 bool SidebarRules::isDualModeDevice(bool usbIsDualMode, const std::optional<QString>& hidFirmwareVersion)
@@ -57,10 +55,14 @@ bool SidebarRules::isDualModeDevice(bool usbIsDualMode, const std::optional<QStr
 
 bool SidebarRules::hasBadge(SidebarItem item, bool firmwareUpdateAvailable, bool appUpdateAvailable)
 {
-    if (item == SidebarItem::firmware)
+    switch (sidebarBadge(item)) {
+    case SidebarBadge::none:
+        return false;
+    case SidebarBadge::firmwareUpdate:
         return firmwareUpdateAvailable;
-    if (item == SidebarItem::about)
+    case SidebarBadge::appUpdate:
         return appUpdateAvailable;
+    }
     return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dashboard/SidebarItem.h"
+#include "pagekit/SidebarItem.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +28,7 @@ struct SidebarRules {
     static bool isDeviceConnected(const Conditions& c) { return c.hidConnected || c.usbConnected; }
     static bool isRowEnabled(SidebarItem item, const Conditions& c);
 
-    // Every page, with Theme only for a device whose firmware major version is 2 or more.
+    // Every page whose firmware condition the device meets: Theme only from major version 2.
     static QList<SidebarItem> visibleItems(const std::optional<QString>& hidFirmwareVersion);
     static bool isThemeOffered(const std::optional<QString>& hidFirmwareVersion);
     // The volume tracker's word wins; otherwise firmware 3 and later work in dual mode.

@@ -1,6 +1,5 @@
 #include "firmware/FirmwareAPIClient.h"
 
-#include "account/SessionTokenStore.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
 #include "net/AppNotifications.h"
@@ -9,6 +8,7 @@
 #include "net/RedirectPolicy.h"
 #include "net/ServerConnection.h"
 #include "net/ServerMessage.h"
+#include "net/SessionTokenSource.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,7 +78,7 @@ MetadataInfo readMetadataInfo(const JSONRecord& r)
 } // namespace
 
 FirmwareAPIClient::FirmwareAPIClient(
-    ServerConnection& server, SessionTokenStore& tokens, FileDownloader& downloader, PrivateWorkFolder& workFolder)
+    ServerConnection& server, SessionTokenSource& tokens, FileDownloader& downloader, PrivateWorkFolder& workFolder)
     : m_server(server)
     , m_tokens(tokens)
     , m_downloader(downloader)

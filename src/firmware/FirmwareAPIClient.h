@@ -24,7 +24,7 @@ namespace korvel {
 class FileDownloader;
 class PrivateWorkFolder;
 class ServerConnection;
-class SessionTokenStore;
+class SessionTokenSource;
 
 // The client of the maker's firmware service: the latest firmware for the device, the language
 // packs of a firmware version (both formats), the current recovery data, whether the server can be
@@ -48,8 +48,8 @@ public:
     using Download = QCoro::Task<std::expected<QString, DownloadError>>;
 
     // downloader's limits are the downloads' (HEAD probe under lookupIdleLimit, 30 s per attempt).
-    FirmwareAPIClient(
-        ServerConnection& server, SessionTokenStore& tokens, FileDownloader& downloader, PrivateWorkFolder& workFolder);
+    FirmwareAPIClient(ServerConnection& server, SessionTokenSource& tokens, FileDownloader& downloader,
+        PrivateWorkFolder& workFolder);
 
     // A GET of url with the conventions' headers; "Authorization" only while a token is stored.
     QCoro::Task<QNetworkRequest> makeStandardRequest(QUrl url);
@@ -82,7 +82,7 @@ private:
         const QString& path, const QList<std::pair<QString, QString>>& items) const;
 
     ServerConnection& m_server;
-    SessionTokenStore& m_tokens;
+    SessionTokenSource& m_tokens;
     FileDownloader& m_downloader;
     PrivateWorkFolder& m_workFolder;
 };

@@ -17,8 +17,6 @@ struct SearchSuggestion {
     QString title;
     QString subtitle;
     std::variant<CityMatch, MapCompletion> source;
-
-    bool isFromDatabase() const { return std::holds_alternative<CityMatch>(source); }
 };
 
 } // namespace korvel

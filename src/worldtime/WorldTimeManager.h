@@ -132,6 +132,8 @@ private:
     QString languageCode() const;
     std::optional<QList<WorldCity>> readSavedCities() const;
     std::optional<CityRecord> computerZoneCity(const QByteArray& zoneId) const;
+    // A city of the database as a saved city, under the name shown for it.
+    static WorldCity cityFromRecord(QUuid id, const CityRecord& record, QString localName);
 
     QList<WorldCity> m_cities;
     std::optional<QString> m_importError;

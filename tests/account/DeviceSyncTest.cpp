@@ -161,11 +161,11 @@ TEST_F(DeviceSyncTest, NothingIsSentWithoutASessionTokenOrBeforeTheDevicesAreHan
 
 TEST_F(DeviceSyncTest, TheReportCarriesWhatIsKnownAndLeavesOutWhatIsNot)
 {
-    const WorldCity tokyo { .geonameId = 1850147,
+    const ReportedCity tokyo { .geonameId = 1850147,
         .localName = QStringLiteral("東京"),
         .englishName = QStringLiteral("Tokyo"),
         .timezoneIdentifier = QStringLiteral("Asia/Tokyo") };
-    const WorldCity custom { .localName = QStringLiteral("Base camp"),
+    const ReportedCity custom { .localName = QStringLiteral("Base camp"),
         .englishName = QStringLiteral("Base camp"),
         .timezoneIdentifier = QStringLiteral("Asia/Kathmandu"),
         .isCurrentLocation = true };

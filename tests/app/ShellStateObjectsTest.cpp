@@ -1,10 +1,10 @@
 #include "account/AuthManager.h"
+#include "dashboard/UpdateChecks.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "support/OfflineUpdateManager.h"
 #include "support/RecordingFirmwareLookup.h"
 #include "support/TestAccount.h"
 #include "update/AppUpdateManager.h"
-#include "update/UpdateChecks.h"
 
 #include "core/VirtualClock.h"
 

@@ -7,7 +7,7 @@
 
 using korvel::AppLanguage;
 
-TEST(AppLanguage, TheTenLanguagesInPickerOrder)
+TEST(AppLanguage, TheTenLanguagesEnglishFirst)
 {
     const QList<AppLanguage> expected {
         { QStringLiteral("en"), QStringLiteral("English") },
@@ -22,6 +22,20 @@ TEST(AppLanguage, TheTenLanguagesInPickerOrder)
         { QStringLiteral("pt"), QStringLiteral("Português") },
     };
     EXPECT_EQ(AppLanguage::all(), expected);
+}
+
+TEST(AppLanguage, ThePickerShowsEveryLanguageInItsGridOrder)
+{
+    // Rows of two, left to right: English beside Korean, then Traditional Chinese beside French...
+    const QStringList expected { QStringLiteral("en"), QStringLiteral("ko"), QStringLiteral("zh-Hant"),
+        QStringLiteral("fr"), QStringLiteral("zh-Hans"), QStringLiteral("de"), QStringLiteral("ja"),
+        QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt") };
+    QStringList codes;
+    for (const AppLanguage& language : AppLanguage::pickerOrder()) {
+        codes << language.code;
+        EXPECT_TRUE(AppLanguage::all().contains(language)) << language.code.toStdString();
+    }
+    EXPECT_EQ(codes, expected);
 }
 
 TEST(AppLanguage, CurrentFromThePreferredLocalizations)

@@ -4,7 +4,7 @@
 #include "account/DeviceSyncManager.h"
 #include "core/Log.h"
 #include "core/VirtualClock.h"
-#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/DashboardServices.h"
 #include "dashboard/MainDashboardModel.h"
 #include "dashboard/MainWindowHandle.h"
 #include "device/hid/HIDDeviceManager.h"
@@ -21,6 +21,7 @@
 #include "device/storage/USBDeviceStorageLink.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "firmware/page/FirmwarePageServices.h"
 #include "support/Coro.h"
 #include "support/IsolatedSettings.h"
 #include "support/OfflineUpdateManager.h"
@@ -93,8 +94,17 @@ protected:
         storage->setWindowVisible(true);
         // The dashboard is shown to a signed-in user.
         account.signIn(AuthUser {});
-        env = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
-            &auth, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {}, &account.services });
+        pageEnv = std::make_unique<FirmwarePageServices>(
+            FirmwarePageServices::Objects { usb.get(), hid.get(), &firmwareUpdates, storage.get() });
+        env = std::make_unique<DashboardServices>(DashboardServices::Objects { .authManager = &auth,
+            .usbManager = usb.get(),
+            .hidManager = hid.get(),
+            .updateManager = &updates,
+            .firmwareUpdateManager = &firmwareUpdates,
+            .storageAccess = storage.get(),
+            .mainWindow = &window,
+            .accountServices = &account.services,
+            .firmwarePage = pageEnv.get() });
         // Pairing and the post-pairing sequence take a few hundred milliseconds.
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
             advance(100ms);
@@ -203,7 +213,8 @@ protected:
     std::unique_ptr<StorageAccessCoordinator> storage;
     std::unique_ptr<HIDDeviceStorageLink> hidLink;
     std::unique_ptr<USBDeviceStorageLink> usbLink;
-    std::unique_ptr<DashboardEnvironment> env;
+    std::unique_ptr<FirmwarePageServices> pageEnv;
+    std::unique_ptr<DashboardServices> env;
     std::unique_ptr<Session> session;
     std::unique_ptr<MainDashboardModel> model;
 };

@@ -205,7 +205,7 @@ TEST_F(DashboardLifecycle, TheDevicePageRunsOnTheDashboardsFirmwareOperation)
     plugInDevice(QStringLiteral("3.0.0"));
     showDashboard();
     FirmwareDashboardModel page;
-    page.setDashboard(model.get());
+    page.setDashboard(model->pageHost());
     std::vector<bool> changes;
     QObject::connect(&model->firmwareOperation(), &FirmwareOperation::runningChanged,
         [&](bool running) { changes.push_back(running); });

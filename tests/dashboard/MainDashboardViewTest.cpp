@@ -2,7 +2,7 @@
 #include "support/QuickHarness.h"
 #include "support/Screenshots.h"
 
-#include "dashboard/SidebarItem.h"
+#include "pagekit/SidebarItem.h"
 #include "device/protocol/HIDCmd.h"
 #include "net/URLOpener.h"
 
@@ -94,7 +94,7 @@ TEST_F(MainDashboardViewTest, LoadsWithAFixedSidebarAndAFlexiblePageArea)
         EXPECT_EQ(item("page")->width(), size.width() - 255);
         EXPECT_EQ(item("page")->height(), size.height());
     }
-    EXPECT_EQ(view->pageKind(), MainDashboardModel::PageKind::WorldTime);
+    EXPECT_EQ(view->pageKind(), PageKind::WorldTime);
     ASSERT_NE(item("row_theme"), nullptr) << "firmware 3 lists the Theme row";
     expectNoWarnings();
 }

@@ -162,7 +162,7 @@ TEST_F(SidebarNavigation, DualModeDeviceSendsNothingOnNavigation)
 
 TEST_F(SidebarNavigation, EachRowShowsItsPageWithItsTitle)
 {
-    using Kind = MainDashboardModel::PageKind;
+    using Kind = PageKind;
     const struct {
         Item item;
         Kind kind;

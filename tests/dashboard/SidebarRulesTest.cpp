@@ -1,6 +1,6 @@
 #include "dashboard/SidebarRules.h"
-#include "dashboard/SidebarItem.h"
 #include "dashboard/SidebarNames.h"
+#include "pagekit/SidebarItem.h"
 
 #include <gtest/gtest.h>
 

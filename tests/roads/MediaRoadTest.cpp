@@ -129,10 +129,7 @@ TEST_F(MediaRoad, APhotoOnAnOlderDeviceInStorageModeThenStorageModeEnds)
     device().endStorageMode();
     ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone() && !shows("storageWarningConfirmButton"); }));
     ASSERT_TRUE(openPage("worldTime"));
-    ASSERT_TRUE(runUntil([&] {
-        return dashboard()->property("pageKind").value<MainDashboardModel::PageKind>()
-            == MainDashboardModel::PageKind::WorldTime;
-    }));
+    ASSERT_TRUE(runUntil([&] { return dashboard()->property("pageKind").value<PageKind>() == PageKind::WorldTime; }));
 }
 
 // Unplugging the device on a media page: the page shows that no device is there, and with neither

@@ -3,7 +3,7 @@
 #include "account/DeviceSyncManager.h"
 #include "account/FeedbackDraft.h"
 #include "app/session/Session.h"
-#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/DashboardServices.h"
 #include "worldtime/DeviceTimeSender.h"
 #include "worldtime/WorldTimeManager.h"
 
@@ -25,9 +25,9 @@ inline std::unique_ptr<Session> startSession(Session::Services services)
 
 // MainDashboardView's initial properties: the application's objects, and the session's that the
 // window's root view hands it.
-inline QVariantMap dashboardViewProperties(DashboardEnvironment* environment, const Session& session)
+inline QVariantMap dashboardViewProperties(DashboardServices* services, const Session& session)
 {
-    return { { QStringLiteral("environment"), QVariant::fromValue(environment) },
+    return { { QStringLiteral("services"), QVariant::fromValue(services) },
         { QStringLiteral("worldTimeManager"), QVariant::fromValue(&session.worldTimeManager()) },
         { QStringLiteral("syncManager"), QVariant::fromValue(&session.syncManager()) },
         { QStringLiteral("feedbackDraft"), QVariant::fromValue(&session.feedbackDraft()) } };

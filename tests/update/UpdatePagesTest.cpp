@@ -63,11 +63,11 @@ TEST_F(UpdatePages, TheCardControlFollowsTheState)
         Action action;
         bool linkRow;
     } cases[] = {
-        { State::idle, Control::checkForUpdate, Action::updateNow, true },
-        { State::available, Control::updateNow, Action::updateNow, true },
-        { State::downloading, Control::downloading, Action::downloading, true },
-        { State::installing, Control::restarting, Action::restarting, false },
-        { State::failed, Control::retry, Action::retry, true },
+        { State::idle, Control::CheckForUpdate, Action::UpdateNow, true },
+        { State::available, Control::UpdateNow, Action::UpdateNow, true },
+        { State::downloading, Control::Downloading, Action::Downloading, true },
+        { State::installing, Control::Restarting, Action::Restarting, false },
+        { State::failed, Control::Retry, Action::Retry, true },
     };
     AboutModel about;
     about.setServices(services.get());
@@ -115,18 +115,18 @@ TEST_F(UpdatePages, TheManualCheckShowsItsOutcome)
         AboutModel::CheckResult result;
         const char* message;
     } cases[] = {
-        { "newer release", [](UpdatePages& t) { t.offer(QStringLiteral("1.1.0")); }, AboutModel::CheckResult::available,
+        { "newer release", [](UpdatePages& t) { t.offer(QStringLiteral("1.1.0")); }, AboutModel::CheckResult::Available,
             "" },
         { "no release", [](UpdatePages& t) { t.production->appRelease().offer(std::nullopt); },
-            AboutModel::CheckResult::upToDate, "" },
-        { "same release", [](UpdatePages& t) { t.offer(QStringLiteral("1.0.0")); }, AboutModel::CheckResult::upToDate,
+            AboutModel::CheckResult::UpToDate, "" },
+        { "same release", [](UpdatePages& t) { t.offer(QStringLiteral("1.0.0")); }, AboutModel::CheckResult::UpToDate,
             "" },
         { "refused",
             [](UpdatePages& t) {
                 t.production->knobs().script(
                     test::releasePath, { 503, R"({"detail":"Down for maintenance."})", "application/json", 1, "GET" });
             },
-            AboutModel::CheckResult::checkFailed, "Down for maintenance." },
+            AboutModel::CheckResult::CheckFailed, "Down for maintenance." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +145,7 @@ TEST_F(UpdatePages, TheManualCheckShowsItsOutcome)
         EXPECT_EQ(about.updateCheckResult(), c.result);
         EXPECT_EQ(about.checkFailedMessage(), QString::fromUtf8(c.message));
         about.dismissCheckResult();
-        EXPECT_EQ(about.updateCheckResult(), AboutModel::CheckResult::none);
+        EXPECT_EQ(about.updateCheckResult(), AboutModel::CheckResult::None);
     }
 }
 
@@ -157,12 +157,12 @@ TEST_F(UpdatePages, UpdateInTheDialogClosesItAndStartsOneDownload)
     AboutModel about;
     about.setServices(services.get());
     test::finish(about.runCheck());
-    ASSERT_EQ(about.updateCheckResult(), AboutModel::CheckResult::available);
+    ASSERT_EQ(about.updateCheckResult(), AboutModel::CheckResult::Available);
 
     about.updateFromDialog();
     about.downloadAndInstall(); // a second press while the first runs
 
-    EXPECT_EQ(about.updateCheckResult(), AboutModel::CheckResult::none);
+    EXPECT_EQ(about.updateCheckResult(), AboutModel::CheckResult::None);
     ASSERT_TRUE(until([&] { return manager->state() == State::installing; }));
     EXPECT_EQ(requestsTo(production, test::downloadPath, "HEAD"), 1u);
     EXPECT_EQ(installer.archives.size(), 1);

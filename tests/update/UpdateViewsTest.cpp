@@ -107,13 +107,13 @@ TEST_F(UpdateViews, ASoftwareDialogIgnoresTheDimmedArea)
         AboutModel* about = showAbout();
         ASSERT_NE(about, nullptr);
         ASSERT_TRUE(harness->clickItem(QStringLiteral("checkForUpdateButton")));
-        ASSERT_TRUE(until([&] { return about->updateCheckResult() != AboutModel::CheckResult::none; }));
+        ASSERT_TRUE(until([&] { return about->updateCheckResult() != AboutModel::CheckResult::None; }));
         settle(QStringLiteral("dialog-") + QLatin1StringView(c.name));
 
         harness->clickAt({ 20, 20 });
-        EXPECT_NE(about->updateCheckResult(), AboutModel::CheckResult::none);
+        EXPECT_NE(about->updateCheckResult(), AboutModel::CheckResult::None);
         ASSERT_TRUE(harness->clickItem(QLatin1StringView(c.closeButton)));
-        EXPECT_EQ(about->updateCheckResult(), AboutModel::CheckResult::none);
+        EXPECT_EQ(about->updateCheckResult(), AboutModel::CheckResult::None);
     }
 }
 

@@ -32,6 +32,17 @@ PhotonMapSearch::Config mapSearchConfig()
     return { config.mapSearchBaseAddress, config.mapSearchLanguages };
 }
 
+// The saved cities as the device report carries them.
+QList<ReportedCity> reportedCities(const QList<WorldCity>& cities)
+{
+    QList<ReportedCity> reported;
+    reported.reserve(cities.size());
+    for (const WorldCity& city : cities)
+        reported.append(
+            { city.geonameId, city.localName, city.englishName, city.timezoneIdentifier, city.isCurrentLocation });
+    return reported;
+}
+
 } // namespace
 
 Session::Session(Services services, QObject* parent)
@@ -82,7 +93,7 @@ void Session::start()
     m_syncManager->usbManager = &usb;
     m_syncManager->syncIfAppVersionChanged();
     m_syncManager->syncIfOverdue();
-    m_syncManager->cities = m_worldTimeManager->cities();
+    m_syncManager->cities = reportedCities(m_worldTimeManager->cities());
     m_syncManager->computerCityProvider = [world = QPointer(m_worldTimeManager)] { return computerCityOf(world); };
     m_timeSender->hid = &hid;
     m_timeSender->worldTime = m_worldTimeManager;
@@ -94,7 +105,7 @@ void Session::start()
 void Session::citiesChanged()
 {
     m_timeSender->citiesDidChange();
-    m_syncManager->cities = m_worldTimeManager->cities();
+    m_syncManager->cities = reportedCities(m_worldTimeManager->cities());
     m_syncManager->scheduleSync();
 }
 

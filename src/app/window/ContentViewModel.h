@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/screens/AccountServices.h"
-#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/DashboardServices.h"
 #include "device/hid/HIDLinkState.h"
 
 #include <QObject>
@@ -37,7 +37,7 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(QString forceUpdateVersion READ forceUpdateVersionText NOTIFY layersChanged)
     Q_PROPERTY(bool isPairingFailedDismissed READ isPairingFailedDismissed NOTIFY layersChanged)
     // The application's objects the dashboard works with (null in views shown without them).
-    Q_PROPERTY(korvel::DashboardEnvironment* dashboardEnvironment READ dashboardEnvironment CONSTANT)
+    Q_PROPERTY(korvel::DashboardServices* dashboardServices READ dashboardServices CONSTANT)
     // What the sign-in screen works with (null in views shown without it).
     Q_PROPERTY(korvel::AccountServices* accountServices READ accountServices CONSTANT)
     // The signed-in user's session, whose objects the dashboard hands its pages (null while signed
@@ -64,9 +64,9 @@ public:
     bool showsForceUpdate() const { return forceUpdateVersion().has_value(); }
     QString forceUpdateVersionText() const { return forceUpdateVersion().value_or(QString()); }
     bool isPairingFailedDismissed() const { return m_isPairingFailedDismissed; }
-    DashboardEnvironment* dashboardEnvironment() const { return m_dashboardEnvironment; }
+    DashboardServices* dashboardServices() const { return m_dashboardServices; }
     // Set once, before the view is created.
-    void setDashboardEnvironment(DashboardEnvironment* environment) { m_dashboardEnvironment = environment; }
+    void setDashboardServices(DashboardServices* services) { m_dashboardServices = services; }
     AccountServices* accountServices() const { return m_accountServices; }
     // Set once, before the view is created.
     void setAccountServices(AccountServices* services) { m_accountServices = services; }
@@ -98,7 +98,7 @@ private:
     AppErrorPresenter& m_errors;
     HIDLinkState::PairingState m_pairingState = HIDLinkState::PairingState::idle;
     bool m_isPairingFailedDismissed = false;
-    DashboardEnvironment* m_dashboardEnvironment = nullptr;
+    DashboardServices* m_dashboardServices = nullptr;
     AccountServices* m_accountServices = nullptr;
     SessionKeeper* m_sessions = nullptr;
 };

@@ -8,11 +8,11 @@
 #include "app/window/SimulatedDeviceMenu.h"
 #include "core/AppLanguage.h"
 #include "core/Log.h"
+#include "dashboard/UpdateChecks.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "ui/AppErrorPresenter.h"
 #include "ui/UnopenedAddressNotice.h"
 #include "update/AppUpdateManager.h"
-#include "update/UpdateChecks.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -54,7 +54,7 @@ bool MainWindowShell::load()
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_model = new ContentViewModel(*m_env.auth, m_env.hidManager, m_env.updateManager, *m_env.errors, this);
-    m_model->setDashboardEnvironment(m_env.dashboard);
+    m_model->setDashboardServices(m_env.dashboard);
     m_model->setSessions(m_env.sessions);
     m_model->setAccountServices(m_env.accountServices);
 

@@ -22,7 +22,7 @@ class UnopenedAddressNotice;
 class AppUpdateManager;
 class AuthManager;
 class ContentViewModel;
-class DashboardEnvironment;
+class DashboardServices;
 class FirmwareUpdateManager;
 class LoginItemManager;
 class MenuBarContent;
@@ -66,7 +66,7 @@ public:
         // Addresses the desktop would not open; UnopenedAddressNotice::shared() when not given.
         UnopenedAddressNotice* addressNotice = nullptr;
         // What the signed-in dashboard works with; without it the dashboard stays empty.
-        DashboardEnvironment* dashboard = nullptr;
+        DashboardServices* dashboard = nullptr;
         // The signed-in user's sessions, whose objects the dashboard's pages are handed; without
         // them the dashboard follows the sign-in and its pages get none.
         SessionKeeper* sessions = nullptr;

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
-import Korvel.DashboardTypes
+import Korvel.PageKit
 import Korvel.Account
 import Korvel.Feedback
 import Korvel.Media
@@ -16,7 +16,7 @@ import Korvel.Firmware
 Item {
     id: view
 
-    required property DashboardEnvironment environment
+    required property DashboardServices services
     // The signed-in user's objects, from the application's session, for the pages.
     required property WorldTimeManager worldTimeManager
     required property DeviceSyncManager syncManager
@@ -28,13 +28,13 @@ Item {
 
     MainDashboardModel {
         id: dashboardModel
-        environment: view.environment
+        services: view.services
     }
 
     // The media page's reports: a write that reached the device, and the end of the banner's
     // fly-out, which may come after the user left the page.
     Connections {
-        target: view.environment ? view.environment.mediaPage : null
+        target: view.services ? view.services.mediaPage : null
         function onMediaAdded() { dashboardModel.mediaAdded() }
         function onSyncAnimationDone() { dashboardModel.syncAnimationDone() }
     }
@@ -52,7 +52,7 @@ Item {
     Loader {
         objectName: "body"
         anchors.fill: parent
-        active: view.environment !== null
+        active: view.services !== null
         sourceComponent: body
     }
 
@@ -88,7 +88,7 @@ Item {
                             anchors.topMargin: 16
                             anchors.bottomMargin: 16
                             model: dashboardModel
-                            appIcon: view.environment.appIcon
+                            appIcon: view.services.appIcon
                         }
                     }
 
@@ -99,11 +99,11 @@ Item {
                         Layout.fillHeight: true
                         sourceComponent: {
                             switch (dashboardModel.pageKind) {
-                            case MainDashboardModel.PageKind.Media: return mediaPage
-                            case MainDashboardModel.PageKind.Theme: return themePage
-                            case MainDashboardModel.PageKind.Firmware: return firmwarePage
-                            case MainDashboardModel.PageKind.Feedback: return feedbackPage
-                            case MainDashboardModel.PageKind.About: return aboutPage
+                            case PageKind.Media: return mediaPage
+                            case PageKind.Theme: return themePage
+                            case PageKind.Firmware: return firmwarePage
+                            case PageKind.Feedback: return feedbackPage
+                            case PageKind.About: return aboutPage
                             default: return worldTimePage
                             }
                         }
@@ -115,7 +115,7 @@ Item {
                 id: worldTimePage
                 WorldTimeView {
                     worldTimeManager: view.worldTimeManager
-                    hidManager: view.environment.hidManager
+                    hidManager: view.services.hidManager
                 }
             }
 
@@ -127,10 +127,10 @@ Item {
                     isEditing: dashboardModel.isMediaEditing
                     onIsEditingChanged: dashboardModel.isMediaEditing = isEditing
                     syncDoneCardAnchorFrame: dashboardModel.syncDoneCardAnchorFrame
-                    usbManager: view.environment.usbManager
+                    usbManager: view.services.usbManager
                     syncManager: view.syncManager
-                    storageAccess: view.environment.storageAccess
-                    services: view.environment.mediaPage
+                    storageAccess: view.services.storageAccess
+                    services: view.services.mediaPage
                     onShowSystemLibraryTip: dashboardModel.showLibraryTip()
                 }
             }
@@ -138,15 +138,15 @@ Item {
             Component {
                 id: themePage
                 ThemeView {
-                    hidManager: view.environment.hidManager
+                    hidManager: view.services.hidManager
                 }
             }
 
             Component {
                 id: firmwarePage
                 FirmwareDashboardView {
-                    environment: view.environment
-                    dashboard: dashboardModel
+                    services: view.services.firmwarePage
+                    dashboard: dashboardModel.pageHost
                 }
             }
 
@@ -154,14 +154,14 @@ Item {
                 id: feedbackPage
                 FeedbackDashboardView {
                     draft: view.feedbackDraft
-                    hidManager: view.environment.hidManager
+                    hidManager: view.services.hidManager
                 }
             }
 
             Component {
                 id: aboutPage
                 AboutView {
-                    services: view.environment.updatePages
+                    services: view.services.updatePages
                 }
             }
 
@@ -202,7 +202,7 @@ Item {
                 dialog: Component {
                     AccountDialog {
                         anchors.fill: parent
-                        services: view.environment.accountServices
+                        services: view.services.accountServices
                         onDismiss: dashboardModel.dismissAccountDialog()
                         onForgotPassword: dashboardModel.forgotPasswordFromAccountDialog()
                     }
@@ -218,8 +218,8 @@ Item {
 
                 content: Component {
                     ForgotPasswordView {
-                        services: view.environment.accountServices
-                        appIcon: view.environment.appIcon
+                        services: view.services.accountServices
+                        appIcon: view.services.appIcon
                         onDismiss: dashboardModel.showForgotPassword = false
                     }
                 }

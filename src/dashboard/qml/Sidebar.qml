@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Dashboard
-import Korvel.DashboardTypes
 import Korvel.Ui
 
 // The sidebar: the header with the user, the page rows, and at its foot the sync-done card zone,

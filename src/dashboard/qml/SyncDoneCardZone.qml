@@ -1,6 +1,5 @@
 import QtQuick
 import Korvel.Dashboard
-import Korvel.DashboardTypes
 import Korvel.Ui
 
 // The sync-done card's place at the foot of the sidebar. A transparent copy of the card keeps the

@@ -108,7 +108,6 @@ public:
     bool inLegacyOta() const { return m_legacyOta; }
     // Back over HID after an older device's update, showing the "tap the screen" picture.
     bool awaitingTap() const { return m_awaitingTap; }
-    bool isFlashing() const { return m_flashing; }
     // Whether update.bin was on the volume when the last Cmd0D arrived; none before any Cmd0D.
     std::optional<bool> updateFileAtCancel() const { return m_updateFileAtCancel; }
     // The user taps the device screen: an older device waiting with its update flashes it;

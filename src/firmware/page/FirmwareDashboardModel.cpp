@@ -1,8 +1,7 @@
 #include "firmware/page/FirmwareDashboardModel.h"
 
 #include "core/Log.h"
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/MainDashboardModel.h"
+#include "firmware/page/FirmwarePageServices.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
@@ -21,27 +20,27 @@ void logFW(const QString& text)
 
 } // namespace
 
-void FirmwareDashboardModel::setEnvironment(DashboardEnvironment* environment)
+void FirmwareDashboardModel::setServices(FirmwarePageServices* services)
 {
-    if (m_environment == environment)
+    if (m_servicesObject == services)
         return;
-    m_environment = environment;
-    if (environment) {
-        m_services.client = environment->firmwareClient();
-        m_services.headerKey = environment->firmwareHeaderKey();
-        m_services.workFolder = environment->workFolder();
-        m_services.coordinator = &environment->storageAccess();
-        m_services.mountProbe = environment->objects().mountProbe;
-        m_services.statVolume = environment->objects().volumeBlocks;
-        m_services.flushVolume = environment->objects().flushVolume;
-        m_services.ejector = environment->objects().volumeEjector;
-        setFirmwareUpdateManager(&environment->firmwareUpdates());
-        setDevices(&environment->hid(), &environment->usb());
+    m_servicesObject = services;
+    if (services) {
+        m_services.client = services->firmwareClient();
+        m_services.headerKey = services->firmwareHeaderKey();
+        m_services.workFolder = services->workFolder();
+        m_services.coordinator = &services->storageAccess();
+        m_services.mountProbe = services->objects().mountProbe;
+        m_services.statVolume = services->objects().volumeBlocks;
+        m_services.flushVolume = services->objects().flushVolume;
+        m_services.ejector = services->objects().volumeEjector;
+        setFirmwareUpdateManager(&services->firmwareUpdates());
+        setDevices(&services->hid(), &services->usb());
     }
     Q_EMIT dependenciesChanged();
 }
 
-void FirmwareDashboardModel::setDashboard(MainDashboardModel* dashboard)
+void FirmwareDashboardModel::setDashboard(PageHost* dashboard)
 {
     if (m_dashboard == dashboard)
         return;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "dashboard/DashboardEnvironment.h"
-#include "dashboard/MainDashboardModel.h"
 #include "firmware/FirmwareHeaderKey.h"
 #include "firmware/FirmwareInfo.h"
+#include "firmware/page/FirmwarePageServices.h"
 #include "firmware/page/FirmwareUpdateState.h"
 #include "firmware/run/DeviceRecoveryRun.h"
 #include "firmware/run/FirmwareUpdateRun.h"
 #include "firmware/run/PinnedVolume.h"
 #include "firmware/run/UpdateFiles.h"
+#include "pagekit/PageHost.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -37,9 +37,10 @@ class VolumeEjector;
 class FirmwareDashboardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        korvel::DashboardEnvironment* environment READ environment WRITE setEnvironment NOTIFY dependenciesChanged)
-    Q_PROPERTY(korvel::MainDashboardModel* dashboard READ dashboard WRITE setDashboard NOTIFY dependenciesChanged)
+    // What the page works with: the device objects, the firmware server, the work folder and the
+    // device volume's services.
+    Q_PROPERTY(korvel::FirmwarePageServices* services READ servicesObject WRITE setServices NOTIFY dependenciesChanged)
+    Q_PROPERTY(korvel::PageHost* dashboard READ dashboard WRITE setDashboard NOTIFY dependenciesChanged)
 
     Q_PROPERTY(bool showsDeviceContent READ showsDeviceContent NOTIFY deviceChanged)
     Q_PROPERTY(QString firmwareVersionText READ firmwareVersionText NOTIFY deviceChanged)
@@ -115,13 +116,13 @@ public:
     explicit FirmwareDashboardModel(QObject* parent = nullptr);
     ~FirmwareDashboardModel() override;
 
-    DashboardEnvironment* environment() const { return m_environment; }
-    void setEnvironment(DashboardEnvironment* environment);
-    MainDashboardModel* dashboard() const { return m_dashboard; }
+    FirmwarePageServices* servicesObject() const { return m_servicesObject; }
+    void setServices(FirmwarePageServices* services);
+    PageHost* dashboard() const { return m_dashboard; }
     // The dashboard owns the one "firmware operation running" flag; the page writes it there.
-    void setDashboard(MainDashboardModel* dashboard);
+    void setDashboard(PageHost* dashboard);
 
-    // What the environment hands in, one by one (tests).
+    // What the services hand in, one by one (tests).
     void setDevices(HIDDeviceManager* hid, USBDeviceManager* usb);
     void setFirmwareUpdateManager(FirmwareUpdateManager* manager);
     void setServices(Services services) { m_services = services; }
@@ -222,8 +223,8 @@ private:
     void logContentState();
     void connectDevices();
 
-    QPointer<DashboardEnvironment> m_environment;
-    QPointer<MainDashboardModel> m_dashboard;
+    QPointer<FirmwarePageServices> m_servicesObject;
+    QPointer<PageHost> m_dashboard;
     QPointer<HIDDeviceManager> m_hid;
     QPointer<USBDeviceManager> m_usb;
     QPointer<FirmwareUpdateManager> m_manager;

@@ -19,7 +19,6 @@ public:
     static std::optional<PinnedVolume> take(const QString& root, MountProbe probe);
 
     const QString& root() const { return m_root; }
-    quint64 deviceNumber() const { return m_device; }
     // True while the same file system is still mounted at the root. Safe on any thread.
     bool isPresent() const;
 

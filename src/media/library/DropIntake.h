@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dashboard/SidebarItem.h"
 #include "media/library/MediaPageState.h"
+#include "pagekit/SidebarItem.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dashboard/SidebarItem.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "media/library/DropIntake.h"
@@ -14,6 +13,7 @@
 #include "media/write/BatchPhotoImport.h"
 #include "media/write/ImportHistoryError.h"
 #include "media/write/MediaOutputError.h"
+#include "pagekit/SidebarItem.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QImage>

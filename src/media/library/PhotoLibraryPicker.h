@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dashboard/SidebarItem.h"
+#include "pagekit/SidebarItem.h"
 
 #include <QByteArray>
 #include <QList>

@@ -61,25 +61,25 @@ QString AboutModel::versionString() const
 AboutModel::Control AboutModel::control() const
 {
     if (!m_services)
-        return Control::checkForUpdate;
+        return Control::CheckForUpdate;
     switch (m_services->updates().state()) {
     case AppUpdateManager::State::idle:
-        return Control::checkForUpdate;
+        return Control::CheckForUpdate;
     case AppUpdateManager::State::available:
-        return Control::updateNow;
+        return Control::UpdateNow;
     case AppUpdateManager::State::downloading:
-        return Control::downloading;
+        return Control::Downloading;
     case AppUpdateManager::State::installing:
-        return Control::restarting;
+        return Control::Restarting;
     case AppUpdateManager::State::failed:
-        return Control::retry;
+        return Control::Retry;
     }
-    return Control::checkForUpdate;
+    return Control::CheckForUpdate;
 }
 
 QString AboutModel::progressText() const
 {
-    if (control() != Control::downloading)
+    if (control() != Control::Downloading)
         return {};
     return tr("Downloading…") + u' '
         + QStringLiteral("%1%").arg(UpdatePageServices::percentOf(m_services->updates().downloadProgress()));
@@ -109,11 +109,11 @@ QCoro::Task<> AboutModel::runCheck()
     if (!self)
         co_return;
     if (!checked)
-        setResult(CheckResult::checkFailed, checked.error().description());
+        setResult(CheckResult::CheckFailed, checked.error().description());
     else if (services && services->updates().state() == AppUpdateManager::State::available)
-        setResult(CheckResult::available);
+        setResult(CheckResult::Available);
     else
-        setResult(CheckResult::upToDate);
+        setResult(CheckResult::UpToDate);
     m_checking = false;
     Q_EMIT isCheckingUpdateChanged();
 }
@@ -127,12 +127,12 @@ void AboutModel::setResult(CheckResult result, QString message)
 
 void AboutModel::dismissCheckResult()
 {
-    setResult(CheckResult::none);
+    setResult(CheckResult::None);
 }
 
 void AboutModel::updateFromDialog()
 {
-    setResult(CheckResult::none);
+    setResult(CheckResult::None);
     downloadAndInstall();
 }
 
@@ -155,32 +155,19 @@ QString AboutModel::currentLanguageName() const
 
 QStringList AboutModel::pickerOrder()
 {
-    static const QStringList codes { QStringLiteral("en"), QStringLiteral("ko"), QStringLiteral("zh-Hant"),
-        QStringLiteral("fr"), QStringLiteral("zh-Hans"), QStringLiteral("de"), QStringLiteral("ja"),
-        QStringLiteral("es"), QStringLiteral("it"), QStringLiteral("pt") };
     QStringList order;
-    for (const QString& code : codes) {
-        for (const AppLanguage& language : AppLanguage::all()) {
-            if (language.code == code) {
-                order << code;
-                break;
-            }
-        }
-    }
+    for (const AppLanguage& language : AppLanguage::pickerOrder())
+        order << language.code;
     return order;
 }
 
 QVariantList AboutModel::pickerLanguages() const
 {
     QVariantList cells;
-    for (const QString& code : pickerOrder()) {
-        for (const AppLanguage& language : AppLanguage::all()) {
-            if (language.code == code) {
-                cells.append(QVariantMap { { QStringLiteral("code"), language.code },
-                    { QStringLiteral("nativeName"), language.nativeName },
-                    { QStringLiteral("selected"), language.code == m_selected } });
-            }
-        }
+    for (const AppLanguage& language : AppLanguage::pickerOrder()) {
+        cells.append(QVariantMap { { QStringLiteral("code"), language.code },
+            { QStringLiteral("nativeName"), language.nativeName },
+            { QStringLiteral("selected"), language.code == m_selected } });
     }
     return cells;
 }

@@ -2,7 +2,6 @@
 
 #include "UpdatePageServices.h"
 
-#include <QMetaEnum>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,14 +22,11 @@ class AboutModel : public QObject {
 
     Q_PROPERTY(QString versionString READ versionString NOTIFY servicesChanged)
     Q_PROPERTY(Control control READ control NOTIFY stateChanged)
-    // The same as the enumerator's name ("checkForUpdate" ...), for the views.
-    Q_PROPERTY(QString controlName READ controlName NOTIFY stateChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY stateChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged)
 
     Q_PROPERTY(bool isCheckingUpdate READ isCheckingUpdate NOTIFY isCheckingUpdateChanged)
     Q_PROPERTY(CheckResult updateCheckResult READ updateCheckResult NOTIFY updateCheckResultChanged)
-    Q_PROPERTY(QString updateCheckResultName READ updateCheckResultName NOTIFY updateCheckResultChanged)
     Q_PROPERTY(QString checkFailedMessage READ checkFailedMessage NOTIFY updateCheckResultChanged)
 
     Q_PROPERTY(bool showLanguagePicker READ showLanguagePicker NOTIFY languagePickerChanged)
@@ -44,9 +40,10 @@ class AboutModel : public QObject {
     Q_PROPERTY(QVariantList links READ links CONSTANT)
 
 public:
-    enum class Control { checkForUpdate, updateNow, downloading, restarting, retry };
+    // Read by the views by name, hence the capitals.
+    enum class Control { CheckForUpdate, UpdateNow, Downloading, Restarting, Retry };
     Q_ENUM(Control)
-    enum class CheckResult { none, checkFailed, upToDate, available };
+    enum class CheckResult { None, CheckFailed, UpToDate, Available };
     Q_ENUM(CheckResult)
 
     explicit AboutModel(QObject* parent = nullptr);
@@ -60,20 +57,12 @@ public:
     // The version the application carries, "—" when it carries none.
     QString versionString() const;
     Control control() const;
-    QString controlName() const
-    {
-        return QString::fromLatin1(QMetaEnum::fromType<Control>().valueToKey(int(control())));
-    }
     // "Downloading… 42%" while downloading.
     QString progressText() const;
     QString failureText() const;
 
     bool isCheckingUpdate() const { return m_checking; }
     CheckResult updateCheckResult() const { return m_result; }
-    QString updateCheckResultName() const
-    {
-        return QString::fromLatin1(QMetaEnum::fromType<CheckResult>().valueToKey(int(m_result)));
-    }
     QString checkFailedMessage() const { return m_failedMessage; }
 
     bool showLanguagePicker() const { return m_pickerShown; }
@@ -121,7 +110,7 @@ private:
     QPointer<UpdatePageServices> m_services;
     QMetaObject::Connection m_stateConnection;
     bool m_checking = false;
-    CheckResult m_result = CheckResult::none;
+    CheckResult m_result = CheckResult::None;
     QString m_failedMessage;
     bool m_pickerShown = false;
     QString m_selected;

@@ -63,19 +63,19 @@ QString ForceUpdateModel::releaseNotes() const
 ForceUpdateModel::Action ForceUpdateModel::action() const
 {
     if (!m_services)
-        return Action::updateNow;
+        return Action::UpdateNow;
     switch (m_services->updates().state()) {
     case AppUpdateManager::State::idle:
     case AppUpdateManager::State::available:
-        return Action::updateNow;
+        return Action::UpdateNow;
     case AppUpdateManager::State::downloading:
-        return Action::downloading;
+        return Action::Downloading;
     case AppUpdateManager::State::installing:
-        return Action::restarting;
+        return Action::Restarting;
     case AppUpdateManager::State::failed:
-        return Action::retry;
+        return Action::Retry;
     }
-    return Action::updateNow;
+    return Action::UpdateNow;
 }
 
 double ForceUpdateModel::progress() const
@@ -85,7 +85,7 @@ double ForceUpdateModel::progress() const
 
 QString ForceUpdateModel::progressText() const
 {
-    if (action() != Action::downloading)
+    if (action() != Action::Downloading)
         return {};
     return tr("Downloading… %1%").arg(UpdatePageServices::percentOf(progress()));
 }

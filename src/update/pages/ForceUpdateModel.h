@@ -3,7 +3,6 @@
 #include "UpdatePageServices.h"
 #include "account/FeedbackDraft.h"
 
-#include <QMetaEnum>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,8 +24,6 @@ class ForceUpdateModel : public QObject {
     Q_PROPERTY(QString releaseNotes READ releaseNotes NOTIFY stateChanged)
     Q_PROPERTY(bool showsReleaseNotes READ showsReleaseNotes NOTIFY stateChanged)
     Q_PROPERTY(Action action READ action NOTIFY stateChanged)
-    // The same as the enumerator's name ("updateNow" ...), for the view.
-    Q_PROPERTY(QString actionName READ actionName NOTIFY stateChanged)
     Q_PROPERTY(double progress READ progress NOTIFY stateChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY stateChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged)
@@ -40,7 +37,8 @@ class ForceUpdateModel : public QObject {
     Q_PROPERTY(korvel::FeedbackDraft* feedbackDraft READ feedbackDraftPointer CONSTANT)
 
 public:
-    enum class Action { updateNow, downloading, retry, restarting };
+    // Read by the view by name, hence the capitals.
+    enum class Action { UpdateNow, Downloading, Retry, Restarting };
     Q_ENUM(Action)
 
     explicit ForceUpdateModel(QObject* parent = nullptr);
@@ -55,12 +53,11 @@ public:
     QString releaseNotes() const;
     bool showsReleaseNotes() const { return !releaseNotes().isEmpty(); }
     Action action() const;
-    QString actionName() const { return QString::fromLatin1(QMetaEnum::fromType<Action>().valueToKey(int(action()))); }
     double progress() const;
     QString progressText() const;
     QString failureText() const;
 
-    bool showsLinkRow() const { return action() != Action::restarting; }
+    bool showsLinkRow() const { return action() != Action::Restarting; }
     bool showsDownloadInstaller() const { return installerAddress().isValid(); }
     bool showsSendFeedback() const;
     // The installer page on the chosen environment's base address; invalid when there is none.

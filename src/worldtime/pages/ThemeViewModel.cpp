@@ -1,10 +1,10 @@
 #include "worldtime/pages/ThemeViewModel.h"
 
 #include "core/Log.h"
-#include "dashboard/SidebarItem.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/protocol/DeviceTheme.h"
 #include "device/protocol/HIDCmd.h"
+#include "pagekit/SidebarItem.h"
 #include "ui/AppErrorPresenter.h"
 
 #include <QCoreApplication>

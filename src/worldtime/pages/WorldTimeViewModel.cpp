@@ -1,8 +1,8 @@
 #include "worldtime/pages/WorldTimeViewModel.h"
 
 #include "core/AppLanguage.h"
-#include "dashboard/SidebarItem.h"
 #include "device/hid/HIDDeviceManager.h"
+#include "pagekit/SidebarItem.h"
 #include "worldtime/WorldTimeManager.h"
 
 #include <QCoreApplication>

@@ -110,12 +110,17 @@ TEST_F(SessionTest, ChangedCitiesReachTheTimeSenderAndTheSync)
     auto& world = session->worldTimeManager();
     ASSERT_TRUE(world.addCity(WorldCity { QUuid::createUuid(), std::nullopt, QStringLiteral("Paris"),
         QStringLiteral("Paris"), 48.85, 2.35, QStringLiteral("Europe/Paris"), false, false }));
-    EXPECT_EQ(session->syncManager().cities, world.cities());
     capture.clear();
     advance(1s);
     ASSERT_TRUE(waitUntil([&] { return deviceReports.reports.size() == reportsBefore + 1; }));
-    EXPECT_EQ(deviceReports.reports.back().value(QStringLiteral("world_time_cities")).toArray().size(),
-        world.cities().size());
+    const QJsonArray reported = deviceReports.reports.back().value(QStringLiteral("world_time_cities")).toArray();
+    ASSERT_EQ(reported.size(), world.cities().size());
+    EXPECT_EQ(reported.last().toObject(),
+        (QJsonObject { { QStringLiteral("geoname_id"), QJsonValue::Null },
+            { QStringLiteral("local_name"), QStringLiteral("Paris") },
+            { QStringLiteral("english_name"), QStringLiteral("Paris") },
+            { QStringLiteral("timezone"), QStringLiteral("Europe/Paris") },
+            { QStringLiteral("is_current_location"), false } }));
     EXPECT_EQ(capture.lines().filter(QStringLiteral("[WorldTime] Cmd06")),
         QStringList { QStringLiteral("[WorldTime] Cmd06 send 1/1, 2 cities") });
     EXPECT_EQ(device->receivedFrames(0x06).size(), 2);

@@ -34,7 +34,8 @@ struct SignInEndToEnd : DashboardFixture {
     AppleWebSignInManager apple { {}, connection, browser };
     AccountServices services { session, client, google, apple };
     AppErrorPresenter errors;
-    std::unique_ptr<DashboardEnvironment> signedInEnv;
+    std::unique_ptr<FirmwarePageServices> pageEnv;
+    std::unique_ptr<DashboardServices> signedInEnv;
     std::unique_ptr<SessionKeeper> sessions;
     std::unique_ptr<ContentViewModel> root;
     QuickHarness h { QSize(1200, 720) };
@@ -67,12 +68,21 @@ struct SignInEndToEnd : DashboardFixture {
 TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
 {
     plugInDevice(QStringLiteral("3.0.0"));
-    signedInEnv = std::make_unique<DashboardEnvironment>(DashboardEnvironment::Objects {
-        &session, usb.get(), hid.get(), &updates, &firmwareUpdates, storage.get(), &window, {}, &services });
+    pageEnv = std::make_unique<FirmwarePageServices>(
+        FirmwarePageServices::Objects { usb.get(), hid.get(), &firmwareUpdates, storage.get() });
+    signedInEnv = std::make_unique<DashboardServices>(DashboardServices::Objects { .authManager = &session,
+        .usbManager = usb.get(),
+        .hidManager = hid.get(),
+        .updateManager = &updates,
+        .firmwareUpdateManager = &firmwareUpdates,
+        .storageAccess = storage.get(),
+        .mainWindow = &window,
+        .accountServices = &services,
+        .firmwarePage = pageEnv.get() });
     sessions = std::make_unique<SessionKeeper>(
         session, Session::Services { hid.get(), usb.get(), storage.get(), nullptr, &tokens });
     root = std::make_unique<ContentViewModel>(session, hid.get(), &updates, errors);
-    root->setDashboardEnvironment(signedInEnv.get());
+    root->setDashboardServices(signedInEnv.get());
     root->setSessions(sessions.get());
     root->setAccountServices(&services);
     ASSERT_TRUE(h.show(

@@ -39,7 +39,7 @@ TEST(FirmwareViewsTest, EveryDialogAndTheCardLoadWithoutWarnings)
         "FirmwareCheckFailedDialog { message: \"The request timed out.\" }",
         "RecoveryConfirmDialog {}",
         "Item { FirmwareDialogIcon {} }",
-        "FirmwareDashboardView { environment: null; dashboard: null }",
+        "FirmwareDashboardView { services: null; dashboard: null }",
     };
     for (const QByteArray& view : views) {
         test::QuickHarness harness;
@@ -149,7 +149,7 @@ TEST(FirmwareScreenshots, PageDialogsAndCard)
         GTEST_SKIP() << "KORVEL_SCREENSHOT_DIR is not set";
     log::Silence silence;
     const std::pair<const char*, QByteArray> views[] = {
-        { "no-device", "FirmwareDashboardView { environment: null; dashboard: null }" },
+        { "no-device", "FirmwareDashboardView { services: null; dashboard: null }" },
         { "progress",
             "FirmwareUpdateProgressCard { fraction: 0.42; percentText: \"42%\"; title: \"Verifying firmware...\" }" },
         { "success", "FirmwareUpdateSuccessDialog {}" },
@@ -188,7 +188,7 @@ TEST(FirmwareViewsTest, TheUpdateDialogFollowsTheModelsState)
 {
     log::Silence silence;
     test::QuickHarness harness;
-    QQuickItem* root = harness.show(viewSource("FirmwareDashboardView { environment: null; dashboard: null }"));
+    QQuickItem* root = harness.show(viewSource("FirmwareDashboardView { services: null; dashboard: null }"));
     ASSERT_NE(root, nullptr) << harness.qml.warnings.join(u'\n').toStdString();
     auto* model = root->property("model").value<FirmwareDashboardModel*>();
     ASSERT_NE(model, nullptr);

@@ -19,14 +19,13 @@ public:
         ASSERT_TRUE(harness->show(R"(
 import QtQuick
 import Korvel.Dashboard
-import Korvel.DashboardTypes
 import Korvel.Feedback
 import Korvel.Media
 import Korvel.Ui
 import Korvel.WorldTime
 Item {
     id: root
-    required property DashboardEnvironment environment
+    required property DashboardServices services
     required property WorldTimeManager worldTimeManager
     required property DeviceSyncManager syncManager
     required property FeedbackDraft feedbackDraft
@@ -35,7 +34,7 @@ Item {
     MainDashboardView {
         id: dashboard
         anchors.fill: parent
-        environment: root.environment
+        services: root.services
         worldTimeManager: root.worldTimeManager
         syncManager: root.syncManager
         feedbackDraft: root.feedbackDraft

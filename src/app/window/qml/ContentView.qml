@@ -36,7 +36,7 @@ Item {
     Component {
         id: dashboard
         MainDashboardView {
-            environment: root.model.dashboardEnvironment
+            services: root.model.dashboardServices
             worldTimeManager: root.model.session ? root.model.session.worldTimeManager : null
             syncManager: root.model.session ? root.model.session.syncManager : null
             feedbackDraft: root.model.session ? root.model.session.feedbackDraft : null
@@ -47,7 +47,7 @@ Item {
         id: signIn
         LoginView {
             services: root.model.accountServices
-            appIcon: root.model.dashboardEnvironment ? root.model.dashboardEnvironment.appIcon : ""
+            appIcon: root.model.dashboardServices ? root.model.dashboardServices.appIcon : ""
         }
     }
 
@@ -101,7 +101,7 @@ Item {
 
         ForceUpdateView {
             anchors.fill: parent
-            services: root.model.dashboardEnvironment ? root.model.dashboardEnvironment.updatePages : null
+            services: root.model.dashboardServices ? root.model.dashboardServices.updatePages : null
             requiredVersion: root.model.forceUpdateVersion
         }
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Korvel.DashboardTypes
+import Korvel.PageKit
 import Korvel.Ui
 import Korvel.Firmware
 
@@ -8,15 +8,15 @@ import Korvel.Firmware
 Rectangle {
     id: view
 
-    required property DashboardEnvironment environment
-    required property MainDashboardModel dashboard
+    required property FirmwarePageServices services
+    required property PageHost dashboard
     readonly property alias model: pageModel
 
     color: AppPalette.functionalColorBgBody
 
     FirmwareDashboardModel {
         id: pageModel
-        environment: view.environment
+        services: view.services
         dashboard: view.dashboard
     }
 

@@ -151,16 +151,16 @@ Rectangle {
         objectName: "checkResultLayer"
         anchors.fill: parent
         z: 100
-        shown: aboutModel.updateCheckResultName !== "none"
+        shown: aboutModel.updateCheckResult !== AboutModel.CheckResult.None
 
         // Keeps the dialog's kind and text while it fades out after the result was cleared.
-        property string result: "none"
+        property int result: AboutModel.CheckResult.None
         property string message
         Connections {
             target: aboutModel
             function onUpdateCheckResultChanged() {
-                if (aboutModel.updateCheckResultName !== "none") {
-                    checkLayer.result = aboutModel.updateCheckResultName
+                if (aboutModel.updateCheckResult !== AboutModel.CheckResult.None) {
+                    checkLayer.result = aboutModel.updateCheckResult
                     checkLayer.message = aboutModel.checkFailedMessage
                 }
             }

@@ -107,7 +107,7 @@ Rectangle {
             CapsuleButton {
                 objectName: "updateNowButton"
                 anchors.centerIn: parent
-                visible: forceModel.actionName === "updateNow"
+                visible: forceModel.action === ForceUpdateModel.Action.UpdateNow
                 width: 220
                 height: 42
                 text: qsTr("Update Now")
@@ -117,7 +117,7 @@ Rectangle {
 
             ColumnLayout {
                 anchors.centerIn: parent
-                visible: forceModel.actionName === "downloading"
+                visible: forceModel.action === ForceUpdateModel.Action.Downloading
                 spacing: 10
                 Basic.ProgressBar {
                     objectName: "progressBar"
@@ -142,7 +142,7 @@ Rectangle {
                 id: failureColumn
                 anchors.centerIn: parent
                 width: parent.width
-                visible: forceModel.actionName === "retry"
+                visible: forceModel.action === ForceUpdateModel.Action.Retry
                 spacing: 10
                 Text {
                     objectName: "failureText"
@@ -170,7 +170,7 @@ Rectangle {
 
             RowLayout {
                 anchors.centerIn: parent
-                visible: forceModel.actionName === "restarting"
+                visible: forceModel.action === ForceUpdateModel.Action.Restarting
                 spacing: 8
                 Basic.BusyIndicator {
                     running: visible

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Korvel.Ui
+import Korvel.Update
 
 // The dialogs of a manual update check: up to date, check failed (with the failure's text,
 // shown as it came) and update available (Cancel and Update). A click beside the card does
@@ -9,8 +10,8 @@ import Korvel.Ui
 DialogFrame {
     id: dialog
 
-    // "upToDate", "checkFailed" or "available".
-    required property string result
+    // An AboutModel.CheckResult other than None.
+    required property int result
     property string message
 
     signal dismiss()
@@ -19,7 +20,7 @@ DialogFrame {
     defaultButton: offersUpdate ? updateButton : confirmButton
     cancelButton: offersUpdate ? cancelChoice : confirmButton
 
-    readonly property bool offersUpdate: result === "available"
+    readonly property bool offersUpdate: result === AboutModel.CheckResult.Available
 
     GradientFill {
         id: iconGradient
@@ -76,8 +77,8 @@ DialogFrame {
                 Layout.fillWidth: true
                 text: {
                     switch (dialog.result) {
-                    case "upToDate": return qsTr("Already the latest software.")
-                    case "available": return qsTr("Ready to update to the latest version.")
+                    case AboutModel.CheckResult.UpToDate: return qsTr("Already the latest software.")
+                    case AboutModel.CheckResult.Available: return qsTr("Ready to update to the latest version.")
                     default: return dialog.message
                     }
                 }

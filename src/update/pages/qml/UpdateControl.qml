@@ -13,11 +13,11 @@ Item {
 
     // Each control stands at the card's right-hand end; the state shows one of them.
     readonly property Item current: {
-        switch (control.model.controlName) {
-        case "checkForUpdate": return checkButton
-        case "updateNow": return updateRow
-        case "downloading": return downloadRow
-        case "restarting": return restartRow
+        switch (control.model.control) {
+        case AboutModel.Control.CheckForUpdate: return checkButton
+        case AboutModel.Control.UpdateNow: return updateRow
+        case AboutModel.Control.Downloading: return downloadRow
+        case AboutModel.Control.Restarting: return restartRow
         default: return failureColumn
         }
     }

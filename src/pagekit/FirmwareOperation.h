@@ -5,8 +5,8 @@
 namespace korvel {
 
 // Whether the Device page runs an update, recovery or erase: the one flag that the page sets and
-// that the sidebar, the disconnect checks and the forced-update screen follow. The dashboard keeps
-// it for its whole life, so a run that outlives its page still clears it.
+// that the sidebar, the disconnect checks and the forced-update screen follow. The dashboard's
+// PageHost keeps it for the dashboard's whole life, so a run that outlives its page still clears it.
 class FirmwareOperation : public QObject {
     Q_OBJECT
 

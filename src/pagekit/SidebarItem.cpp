@@ -1,4 +1,4 @@
-#include "dashboard/SidebarItem.h"
+#include "pagekit/SidebarItem.h"
 
 #include <QCoreApplication>
 
@@ -15,26 +15,36 @@ struct ItemInfo {
     const char* pageTitle;
     const char* icon;
     int iconSize;
+    PageKind page;
+    SidebarAccess access;
+    SidebarBadge badge = SidebarBadge::none;
+    int minimumFirmwareMajor = 0;
 };
 
-// The translation context of the titles is "SidebarItem".
+// The pages of the dashboard. A new page is a row here (and its case in the enumerations) and its
+// component in the dashboard's view. The translation context of the titles is "SidebarItem".
 constexpr ItemInfo infos[] = {
     { SidebarItem::worldTime, "worldTime", QT_TRANSLATE_NOOP("SidebarItem", "World Time"),
-        QT_TRANSLATE_NOOP("SidebarItem", "World Time"), "ic_location", 24 },
+        QT_TRANSLATE_NOOP("SidebarItem", "World Time"), "ic_location", 24, PageKind::WorldTime, SidebarAccess::always },
     { SidebarItem::photos, "photos", QT_TRANSLATE_NOOP("SidebarItem", "Photos"),
-        QT_TRANSLATE_NOOP("SidebarItem", "Photo Management"), "icon_photo", 20 },
+        QT_TRANSLATE_NOOP("SidebarItem", "Photo Management"), "icon_photo", 20, PageKind::Media,
+        SidebarAccess::deviceReady },
     { SidebarItem::videos, "videos", QT_TRANSLATE_NOOP("SidebarItem", "Videos"),
-        QT_TRANSLATE_NOOP("SidebarItem", "Video Management"), "icon_video", 20 },
+        QT_TRANSLATE_NOOP("SidebarItem", "Video Management"), "icon_video", 20, PageKind::Media,
+        SidebarAccess::deviceReady },
     { SidebarItem::background, "background", QT_TRANSLATE_NOOP("SidebarItem", "Background"),
-        QT_TRANSLATE_NOOP("SidebarItem", "Background Management"), "icon_photos", 20 },
+        QT_TRANSLATE_NOOP("SidebarItem", "Background Management"), "icon_photos", 20, PageKind::Media,
+        SidebarAccess::deviceReady },
     { SidebarItem::theme, "theme", QT_TRANSLATE_NOOP("SidebarItem", "Theme"), QT_TRANSLATE_NOOP("SidebarItem", "Theme"),
-        "ic_theme", 20 },
+        "ic_theme", 20, PageKind::Theme, SidebarAccess::deviceConnected, SidebarBadge::none, 2 },
     { SidebarItem::firmware, "firmware", QT_TRANSLATE_NOOP("SidebarItem", "Device"),
-        QT_TRANSLATE_NOOP("SidebarItem", "Device Management"), "icon_setting", 20 },
+        QT_TRANSLATE_NOOP("SidebarItem", "Device Management"), "icon_setting", 20, PageKind::Firmware,
+        SidebarAccess::deviceConnected, SidebarBadge::firmwareUpdate },
     { SidebarItem::feedback, "feedback", QT_TRANSLATE_NOOP("SidebarItem", "Feedback"),
-        QT_TRANSLATE_NOOP("SidebarItem", "Feedback"), "icon_comment", 20 },
+        QT_TRANSLATE_NOOP("SidebarItem", "Feedback"), "icon_comment", 20, PageKind::Feedback,
+        SidebarAccess::deviceConnected },
     { SidebarItem::about, "about", QT_TRANSLATE_NOOP("SidebarItem", "About"), QT_TRANSLATE_NOOP("SidebarItem", "About"),
-        "icon_info", 20 },
+        "icon_info", 20, PageKind::About, SidebarAccess::always, SidebarBadge::appUpdate },
 };
 
 constexpr bool tableInDeclarationOrder()
@@ -97,6 +107,26 @@ QString sidebarIconName(SidebarItem item)
 int sidebarIconSize(SidebarItem item)
 {
     return info(item).iconSize;
+}
+
+PageKind sidebarPageKind(SidebarItem item)
+{
+    return info(item).page;
+}
+
+SidebarAccess sidebarAccess(SidebarItem item)
+{
+    return info(item).access;
+}
+
+SidebarBadge sidebarBadge(SidebarItem item)
+{
+    return info(item).badge;
+}
+
+int sidebarMinimumFirmwareMajor(SidebarItem item)
+{
+    return info(item).minimumFirmwareMajor;
 }
 
 } // namespace korvel

@@ -16,7 +16,28 @@ enum class SidebarItem { worldTime, photos, videos, background, theme, firmware,
 Q_ENUM_NS(SidebarItem)
 } // namespace sidebar
 
+namespace pages {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(PageKind)
+
+// The page the dashboard's detail area shows for an item; Photos, Videos and Background share one.
+// QML reads it by name (PageKind.Media), hence the capitals.
+enum class PageKind { WorldTime, Media, Theme, Firmware, Feedback, About };
+Q_ENUM_NS(PageKind)
+} // namespace pages
+
+using pages::PageKind;
 using sidebar::SidebarItem;
+
+// When a row may be clicked, the dashboard being idle.
+enum class SidebarAccess {
+    always,
+    deviceConnected, // over either link
+    deviceReady, // connected, and a fresh HID link already marked ready
+};
+
+// What a row's red dot stands for.
+enum class SidebarBadge { none, firmwareUpdate, appUpdate };
 
 // The eight pages in declaration order.
 const QList<SidebarItem>& allSidebarItems();
@@ -35,10 +56,15 @@ QString sidebarPageTitle(SidebarItem item);
 QString sidebarIconName(SidebarItem item);
 int sidebarIconSize(SidebarItem item);
 
-// Photos, Videos and Background share one page.
-constexpr bool isMediaPage(SidebarItem item)
+PageKind sidebarPageKind(SidebarItem item);
+SidebarAccess sidebarAccess(SidebarItem item);
+SidebarBadge sidebarBadge(SidebarItem item);
+// The device's firmware major version from which the row is listed; 0: always listed.
+int sidebarMinimumFirmwareMajor(SidebarItem item);
+
+inline bool isMediaPage(SidebarItem item)
 {
-    return item == SidebarItem::photos || item == SidebarItem::videos || item == SidebarItem::background;
+    return sidebarPageKind(item) == PageKind::Media;
 }
 
 } // namespace korvel

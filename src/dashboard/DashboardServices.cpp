@@ -1,10 +1,10 @@
-#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/DashboardServices.h"
 
 #include "dashboard/MainWindowHandle.h"
 
 namespace korvel {
 
-DashboardEnvironment::DashboardEnvironment(Objects objects, QObject* parent)
+DashboardServices::DashboardServices(Objects objects, QObject* parent)
     : QObject(parent)
     , m_objects(std::move(objects))
 {

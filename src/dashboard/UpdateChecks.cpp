@@ -1,4 +1,4 @@
-#include "update/UpdateChecks.h"
+#include "dashboard/UpdateChecks.h"
 
 #include "core/Log.h"
 #include "firmware/FirmwareUpdateManager.h"

@@ -1,4 +1,4 @@
-#include "dashboard/DesktopURLOpener.h"
+#include "pagekit/DesktopURLOpener.h"
 
 #include "core/Log.h"
 #include "ui/UnopenedAddressNotice.h"
