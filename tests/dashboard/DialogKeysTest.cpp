@@ -55,10 +55,10 @@ const Family families[] = {
     { "DeleteConfirmationDialog { title: \"Delete 2 items?\"; message: \"m\"", { "confirmed", "cancelled" },
         "confirmed", "cancelled" },
     { "ImportFailedDialog { message: \"Unsupported file.\"", { "close" }, "close", "close" },
-    { "SoftwareDialog { result: \"upToDate\"", { "dismiss", "update" }, "dismiss", "dismiss" },
-    { "SoftwareDialog { result: \"checkFailed\"; message: \"Offline.\"", { "dismiss", "update" }, "dismiss",
-        "dismiss" },
-    { "SoftwareDialog { result: \"available\"", { "dismiss", "update" }, "update", "dismiss" },
+    { "SoftwareDialog { result: AboutModel.CheckResult.UpToDate", { "dismiss", "update" }, "dismiss", "dismiss" },
+    { "SoftwareDialog { result: AboutModel.CheckResult.CheckFailed; message: \"Offline.\"", { "dismiss", "update" },
+        "dismiss", "dismiss" },
+    { "SoftwareDialog { result: AboutModel.CheckResult.Available", { "dismiss", "update" }, "update", "dismiss" },
     { "SubmissionFailedAlert { message: \"Server said no.\"", { "close" }, "close", "close" },
 };
 

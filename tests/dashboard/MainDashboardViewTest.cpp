@@ -2,9 +2,9 @@
 #include "support/QuickHarness.h"
 #include "support/Screenshots.h"
 
-#include "pagekit/SidebarItem.h"
 #include "device/protocol/HIDCmd.h"
 #include "net/URLOpener.h"
+#include "pagekit/SidebarItem.h"
 
 #include <QQuickItem>
 using namespace korvel;

@@ -25,6 +25,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The media backend the application plays with (GStreamer's core alone crashes the player).
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     // Tests never touch the user's real settings or data.
     QApplication::setOrganizationName(QStringLiteral("korvel-tests"));
     QApplication::setApplicationName(QStringLiteral("korvel-tests"));

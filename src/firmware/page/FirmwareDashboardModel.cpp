@@ -1,10 +1,10 @@
 #include "firmware/page/FirmwareDashboardModel.h"
 
 #include "core/Log.h"
-#include "firmware/page/FirmwarePageServices.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "firmware/page/FirmwarePageServices.h"
 #include "firmware/page/FirmwareViewText.h"
 
 #include <QCoreApplication>
