@@ -22,6 +22,7 @@
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareUpdateManager.h"
 #include "firmware/page/FirmwarePageServices.h"
+#include "media/library/MediaPageServices.h"
 #include "support/Coro.h"
 #include "support/IsolatedSettings.h"
 #include "support/OfflineUpdateManager.h"
@@ -94,6 +95,8 @@ protected:
         storage->setWindowVisible(true);
         // The dashboard is shown to a signed-in user.
         account.signIn(AuthUser {});
+        // As the application hands them in: the media pages report what they added through theirs.
+        mediaServices = std::make_unique<MediaPageServices>();
         pageEnv = std::make_unique<FirmwarePageServices>(
             FirmwarePageServices::Objects { usb.get(), hid.get(), &firmwareUpdates, storage.get() });
         env = std::make_unique<DashboardServices>(DashboardServices::Objects { .authManager = &auth,
@@ -104,6 +107,7 @@ protected:
             .storageAccess = storage.get(),
             .mainWindow = &window,
             .accountServices = &account.services,
+            .mediaPage = mediaServices.get(),
             .firmwarePage = pageEnv.get() });
         // Pairing and the post-pairing sequence take a few hundred milliseconds.
         for (int i = 0; i < 50 && !hid->postPairingDone(); ++i)
@@ -213,6 +217,7 @@ protected:
     std::unique_ptr<StorageAccessCoordinator> storage;
     std::unique_ptr<HIDDeviceStorageLink> hidLink;
     std::unique_ptr<USBDeviceStorageLink> usbLink;
+    std::unique_ptr<MediaPageServices> mediaServices;
     std::unique_ptr<FirmwarePageServices> pageEnv;
     std::unique_ptr<DashboardServices> env;
     std::unique_ptr<Session> session;
