@@ -143,6 +143,11 @@ Q_SIGNALS:
     void disconnectCountChanged();
 
 private:
+    // A line tagged "[HID] ".
+    static void logHID(const QString& text);
+    // A transport result as the log lines write it, in hex.
+    static QString codeText(HIDTransport::Result code);
+
     struct SentStorageCommand {
         std::uint8_t code = 0;
         QString label;

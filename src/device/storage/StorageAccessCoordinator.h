@@ -125,6 +125,8 @@ Q_SIGNALS:
     void terminationReady();
 
 private:
+    // A line tagged "[StorageAccess] ".
+    static void logAccess(const QString& text);
     void registerForSystemPower();
     void startSession();
     void resetSession();

@@ -18,6 +18,7 @@
 #include "firmware/FirmwareLanguagePackSource.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/PreparedLanguagePack.h"
+#include "firmware/run/GuiThreadReport.h"
 #include "firmware/run/RecoveryData.h"
 #include "firmware/run/RunText.h"
 #include "firmware/run/UpdateFiles.h"
@@ -116,35 +117,18 @@ void DeviceRecoveryRun::setPhase(const QString& phase)
 
 std::function<void(int, int)> DeviceRecoveryRun::copyReporter(const QString& text)
 {
-    QPointer<DeviceRecoveryRun> self(this);
-    const quint64 epoch = m_epoch;
-    return [self, epoch, text](int done, int total) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, epoch, text, done, total] {
-                if (!self || self->m_epoch != epoch || !self->m_progress)
-                    return;
-                self->setPhase(QStringLiteral("%1 (%2/%3)").arg(text).arg(done).arg(total));
-                self->setProgress(0.9 + 0.09 * done / std::max(total, 1));
-            },
-            Qt::QueuedConnection);
-    };
+    return copyReport(this, isCurrentReport(), text, 0.9, 0.09);
 }
 
 std::function<void(double)> DeviceRecoveryRun::progressReporter(double base, double span)
 {
-    QPointer<DeviceRecoveryRun> self(this);
-    const quint64 epoch = m_epoch;
-    return [self, epoch, base, span](double fraction) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, epoch, base, span, fraction] {
-                if (!self || self->m_epoch != epoch || !self->m_progress)
-                    return;
-                self->setProgress(base + span * fraction);
-            },
-            Qt::QueuedConnection);
-    };
+    return reportOnGuiThread<double>(this, isCurrentReport(),
+        [base, span](DeviceRecoveryRun& run, double fraction) { run.setProgress(base + span * fraction); });
+}
+
+std::function<bool(const DeviceRecoveryRun&)> DeviceRecoveryRun::isCurrentReport() const
+{
+    return [epoch = m_epoch](const DeviceRecoveryRun& run) { return run.m_epoch == epoch; };
 }
 
 QCoro::Task<> DeviceRecoveryRun::creepProgress(CancelToken token)
@@ -174,12 +158,8 @@ ReplySlot<bool>::Ticket DeviceRecoveryRun::askRetry(const QString& message)
 
 void DeviceRecoveryRun::handleHIDDrop()
 {
-    if (!m_watchingDrops)
+    if (!stopRunForHIDDrop(m_watchingDrops, *m_monitor, m_cancel))
         return;
-    log::tagged("FW", QStringLiteral("HID dropped during a FW update / recovery — stopping it"));
-    m_monitor->trip();
-    m_watchingDrops = false;
-    m_cancel.cancel();
     if (m_retry.isWaiting())
         answerRetry(false);
 }

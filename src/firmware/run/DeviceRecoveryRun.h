@@ -118,6 +118,8 @@ private:
     // The unpacked recovery data's folder, or the text of why it could not be had.
     QCoro::Task<std::expected<QString, QString>> fetchRecoveryData(QString runFolder);
     std::function<void(double)> progressReporter(double base, double span);
+    // Whether a progress report still belongs to the step that made it.
+    std::function<bool(const DeviceRecoveryRun&)> isCurrentReport() const;
     QCoro::Task<std::expected<void, FormatError>> formatStorageWithRetries(bool watchDrops);
     QCoro::Task<std::optional<QString>> ensureStorageStillPresent(
         std::optional<QString> mountPoint, bool dualMode, bool settle);

@@ -38,13 +38,9 @@ struct CopyFailure {
 QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, PreparedFirmwareUpdate update, Log log)
 {
     FirmwareUpdateRun* const p = self.data();
-    const auto abandoned = [] { return std::unexpected(FirmwareUpdateError::of(Code::abandoned)); };
     if (!p)
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     const FirmwareUpdateRun::Services services = p->services();
-    const QPointer<HIDDeviceManager> hid = services.hid;
-    const QPointer<USBDeviceManager> usb = services.usb;
-    const QPointer<FirmwareUpdateManager> manager = services.manager;
     const std::shared_ptr<HIDDropMonitor> monitor = p->hidDropMonitor();
     const QPointer<StorageAccessCoordinator> coordinator = services.coordinator;
 
@@ -58,7 +54,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     };
     const auto fail
         = [](const QString& message) { return std::unexpected(FirmwareUpdateError::of(Code::deviceFailed, message)); };
-    const auto sendCommand = [hid](std::uint8_t code, const HIDCmd::ShortFrame& frame,
+    const auto sendCommand = [hid = services.hid](std::uint8_t code, const HIDCmd::ShortFrame& frame,
                                  QString label) -> QCoro::Task<HIDDeviceManager::StorageResult> {
         if (!hid)
             co_return std::unexpected(StorageCommandError::notConnected());
@@ -77,7 +73,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         const auto cancelled = co_await std::move(cancelling);
         if (!self) {
             closeOperation(cancelled.has_value());
-            co_return abandoned();
+            co_return FirmwareUpdateRun::abandoned();
         }
         if (cancelled)
             log(QStringLiteral("Cmd0D acknowledged"));
@@ -102,7 +98,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     }
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
 
     // 2. Cmd03.
@@ -114,7 +110,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     const auto announced = co_await std::move(announcing);
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
     if (!announced) {
         if (auto stop = stopped())
@@ -128,7 +124,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     if (auto stop = stopped())
         co_return std::unexpected(*stop);
     p->setProgress(0.72);
-    const auto mountPath = usb ? usb->mountPath() : std::nullopt;
+    const auto mountPath = services.usb ? services.usb->mountPath() : std::nullopt;
     const auto pinned = mountPath ? PinnedVolume::take(*mountPath, services.mountProbe) : std::nullopt;
     if (!pinned) {
         auto aborting = abort(
@@ -144,7 +140,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     const UpdateFiles::Space space = co_await runBlocking(std::move(spaceCheck));
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
     log(QStringLiteral("space: need %1 bytes (incl. 10% margin), have %2 (free + overwritten)")
             .arg(space.need)
@@ -170,7 +166,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     const int fileCount = co_await runBlocking(std::move(counting));
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
     LanguagePackInstaller::Environment installEnvironment;
     installEnvironment.headerKey = services.headerKey;
@@ -183,7 +179,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     const auto copied = co_await runBlocking(std::move(copy));
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
     // A report still queued from the copy's thread must not put the card back on "Copying...".
     p->endProgressReports();
@@ -205,7 +201,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         const auto flushError = co_await runBlocking(std::move(flushing));
         if (!self) {
             closeOperation(false);
-            co_return abandoned();
+            co_return FirmwareUpdateRun::abandoned();
         }
         if (flushError)
             failure = CopyFailure { QStringLiteral("flush failed: ") + *flushError };
@@ -219,7 +215,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         co_await sleepFor(2500ms);
         if (!self) {
             closeOperation(false);
-            co_return abandoned();
+            co_return FirmwareUpdateRun::abandoned();
         }
         if (auto stop = stopped())
             co_return std::unexpected(*stop);
@@ -227,7 +223,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         const bool present = co_await runBlocking(std::move(stillThere));
         if (!self) {
             closeOperation(false);
-            co_return abandoned();
+            co_return FirmwareUpdateRun::abandoned();
         }
         if (present) {
             log(QStringLiteral("FAILED (U2): copy failed, storage still there"));
@@ -251,7 +247,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         co_return std::unexpected(*stop);
 
     // 6. Cmd0C: from here on a drop of the HID link is the device restarting.
-    if (!hid || !hid->isConnected()) {
+    if (!services.hid || !services.hid->isConnected()) {
         auto aborting = abort(FirmwareUpdateRun::updateDisconnectedMessage(), std::nullopt);
         co_return co_await std::move(aborting);
     }
@@ -260,7 +256,7 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     const auto reloaded = co_await std::move(reloading);
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
     if (reloaded) {
         log(QStringLiteral("Cmd0C acknowledged"));
@@ -269,14 +265,14 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     } else {
         log(QStringLiteral("Cmd0C failed: ") + reloaded.error().description());
         // update.bin goes only from the volume this run pinned, while it is still mounted there.
-        const bool mounted = usb && usb->mountPath() && volume.isPresent();
+        const bool mounted = services.usb && services.usb->mountPath() && volume.isPresent();
         auto aborting = abort(noResponse, mounted ? std::optional<PinnedVolume>(volume) : std::nullopt);
         co_return co_await std::move(aborting);
     }
 
     // 7. The restart: only a version reported after it counts.
-    if (hid)
-        hid->clearFirmwareVersion();
+    if (services.hid)
+        services.hid->clearFirmwareVersion();
     log(QStringLiteral("waiting up to 180s for the device to flash and reconnect over HID"));
     auto creep = [self](int, bool) {
         if (!self || !self->progress())
@@ -284,15 +280,15 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         const double shown = *self->progress();
         self->setProgress((0.99 - shown) * 0.03 + shown);
     };
-    auto waiting = ReconnectWait::run(hid, creep);
+    auto waiting = ReconnectWait::run(services.hid, creep);
     const auto reported = co_await std::move(waiting);
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
     if (!reported) {
         log(QStringLiteral("device did not reconnect over HID within 180s (hid.isConnected=%1)")
-                .arg(log::boolText(hid && hid->isConnected())));
+                .arg(log::boolText(services.hid && services.hid->isConnected())));
         const QString message
             = runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "The device didn't restart after the update."));
         log(QStringLiteral("FAILED: ") + message);
@@ -312,10 +308,10 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     co_await sleepFor(300ms);
     if (!self) {
         closeOperation(false);
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     }
-    if (manager)
-        manager->setIdle();
+    if (services.manager)
+        services.manager->setIdle();
     closeOperation(false);
     co_return FirmwareUpdateSuccess { PreparedFirmwareUpdate::Path::dualMode, *reported };
 }

@@ -11,6 +11,7 @@
 #include "firmware/FirmwareValidation.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/run/DualModeUpdateRun.h"
+#include "firmware/run/GuiThreadReport.h"
 #include "firmware/run/LegacyOTAUpdateRun.h"
 #include "firmware/run/RunText.h"
 
@@ -102,12 +103,7 @@ void FirmwareUpdateRun::watchHIDDrops()
 
 void FirmwareUpdateRun::handleHIDDrop()
 {
-    if (!m_watchingDrops)
-        return;
-    log::tagged("FW", QStringLiteral("HID dropped during a FW update / recovery — stopping it"));
-    m_monitor->trip();
-    m_watchingDrops = false;
-    m_cancel.cancel();
+    stopRunForHIDDrop(m_watchingDrops, *m_monitor, m_cancel);
 }
 
 std::optional<FirmwareUpdateError> FirmwareUpdateRun::stopIfHIDDropped(const Log& log)
@@ -133,52 +129,31 @@ void FirmwareUpdateRun::setPhase(const QString& phase)
 
 std::function<void(double)> FirmwareUpdateRun::progressReporter(double base, double span)
 {
-    const quint64 epoch = ++m_reportEpoch;
-    QPointer<FirmwareUpdateRun> self(this);
     // Called on the transfer's thread; the value is applied on the GUI thread.
-    return [self, epoch, base, span](double fraction) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, epoch, base, span, fraction] {
-                if (!self || self->m_reportEpoch != epoch || !self->m_progress)
-                    return;
-                self->setProgress(base + fraction * span);
-            },
-            Qt::QueuedConnection);
-    };
+    return reportOnGuiThread<double>(this, newReportPhase(),
+        [base, span](FirmwareUpdateRun& run, double fraction) { run.setProgress(base + fraction * span); });
 }
 
 std::function<void(int, int)> FirmwareUpdateRun::copyProgressReporter(const QString& base)
 {
-    const quint64 epoch = ++m_reportEpoch;
-    QPointer<FirmwareUpdateRun> self(this);
-    return [self, epoch, base](int done, int total) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, epoch, base, done, total] {
-                if (!self || self->m_reportEpoch != epoch || !self->m_progress)
-                    return;
-                self->setPhase(QStringLiteral("%1 (%2/%3)").arg(base).arg(done).arg(total));
-                self->setProgress(0.72 + 0.23 * done / std::max(total, 1));
-            },
-            Qt::QueuedConnection);
-    };
+    return copyReport(this, newReportPhase(), base, 0.72, 0.23);
 }
 
 std::function<void(int, int)> FirmwareUpdateRun::otaCopyProgressReporter()
 {
-    const quint64 epoch = ++m_reportEpoch;
-    QPointer<FirmwareUpdateRun> self(this);
-    return [self, epoch](int done, int total) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, epoch, done, total] {
-                if (!self || self->m_reportEpoch != epoch || !self->m_progress)
-                    return;
-                self->setProgress(0.88 + static_cast<double>(done) / std::max(total, 1) * 0.1);
-            },
-            Qt::QueuedConnection);
-    };
+    return reportOnGuiThread<int, int>(this, newReportPhase(), [](FirmwareUpdateRun& run, int done, int total) {
+        run.setProgress(0.88 + static_cast<double>(done) / std::max(total, 1) * 0.1);
+    });
+}
+
+std::function<bool(const FirmwareUpdateRun&)> FirmwareUpdateRun::newReportPhase()
+{
+    return [epoch = ++m_reportEpoch](const FirmwareUpdateRun& run) { return run.m_reportEpoch == epoch; };
+}
+
+FirmwareUpdateRun::Outcome FirmwareUpdateRun::abandoned()
+{
+    return std::unexpected(FirmwareUpdateError::of(Code::abandoned));
 }
 
 PreparedFirmwareUpdate::Path FirmwareUpdateRun::devicePathFor(bool isDualMode, const std::optional<QString>& hidVersion)
@@ -223,7 +198,7 @@ QCoro::Task<FirmwareUpdateRun::Outcome> FirmwareUpdateRun::run(FirmwareInfo info
     // The run's files go, also when the run was let go of mid-way.
     files->remove();
     if (!self)
-        co_return std::unexpected(FirmwareUpdateError::of(Code::abandoned));
+        co_return abandoned();
     endProgressReports();
     m_progress.reset();
     releaseHIDDropWatch();
@@ -234,7 +209,6 @@ QCoro::Task<FirmwareUpdateRun::Outcome> FirmwareUpdateRun::prepareAndRun(
     FirmwareInfo info, std::shared_ptr<RunFiles> files, Log log)
 {
     QPointer<FirmwareUpdateRun> self(this);
-    const auto abandoned = [] { return std::unexpected(FirmwareUpdateError::of(Code::abandoned)); };
     const Services services = m_services;
     const CancelToken token = m_cancel.token();
     if (!services.client || !services.workFolder)

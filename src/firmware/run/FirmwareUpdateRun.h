@@ -103,6 +103,8 @@ public:
     // A dual-mode device, or one on firmware 3 or later, takes the dual-mode path; a device whose
     // version is not known counts as older.
     static PreparedFirmwareUpdate::Path devicePathFor(bool isDualMode, const std::optional<QString>& hidVersion);
+    // The outcome of a run let go of before it ended.
+    static Outcome abandoned();
     // The U1 text.
     static QString updateDisconnectedMessage();
     // "[FWUpdate] +12.3s text": the seconds since start on the application clock.
@@ -110,6 +112,9 @@ public:
 
 private:
     struct RunFiles;
+    // Starts a phase of progress reports (the one before it ends) and tells whether a report
+    // still belongs to it.
+    std::function<bool(const FirmwareUpdateRun&)> newReportPhase();
     QCoro::Task<Outcome> prepareAndRun(FirmwareInfo info, std::shared_ptr<RunFiles> files, Log log);
     void handleHIDDrop();
 

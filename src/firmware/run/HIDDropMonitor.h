@@ -15,4 +15,10 @@ private:
     std::atomic<bool> m_tripped { false };
 };
 
+class CancellationSource;
+
+// The HID link dropped during a run. When the run is watching for drops, the line goes out, the
+// monitor trips, the watch ends and the run's waits are cancelled: true. Otherwise nothing: false.
+bool stopRunForHIDDrop(bool& watching, HIDDropMonitor& monitor, CancellationSource& cancel);
+
 } // namespace korvel

@@ -35,28 +35,25 @@ constexpr int volumePolls = 25;
 QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, PreparedFirmwareUpdate update, Log log)
 {
     FirmwareUpdateRun* const p = self.data();
-    const auto abandoned = [] { return std::unexpected(FirmwareUpdateError::of(Code::abandoned)); };
     if (!p)
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     const FirmwareUpdateRun::Services services = p->services();
-    const QPointer<HIDDeviceManager> hid = services.hid;
-    const QPointer<USBDeviceManager> usb = services.usb;
-    const QPointer<FirmwareUpdateManager> manager = services.manager;
     const auto fail = [] { return std::unexpected(FirmwareUpdateError::of(Code::otaFailed)); };
-    const auto mountPath = [usb]() -> std::optional<QString> { return usb ? usb->mountPath() : std::nullopt; };
+    const auto mountPath
+        = [usb = services.usb]() -> std::optional<QString> { return usb ? usb->mountPath() : std::nullopt; };
 
     // 1. The device leaves HID on purpose from here on: a drop no longer stops the run.
     p->releaseHIDDropWatch();
     p->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Switching to OTA mode...")));
 
-    if (hid && hid->isConnected()) {
-        hid->clearFirmwareVersion();
+    if (services.hid && services.hid->isConnected()) {
+        services.hid->clearFirmwareVersion();
         log(QStringLiteral("sending OTA command"));
-        (void)hid->sendRaw(HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA"));
+        (void)services.hid->sendRaw(HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA"));
         for (int polls = 0; !mountPath() && polls < volumePolls; ++polls) {
             co_await sleepFor(ReconnectWait::pollInterval);
             if (!self)
-                co_return abandoned();
+                co_return FirmwareUpdateRun::abandoned();
             p->setProgress(std::min(p->progress().value_or(0.7) + 0.005, 0.85));
         }
     } else {
@@ -68,7 +65,7 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
     const auto pinned = root ? PinnedVolume::take(*root, services.mountProbe) : std::nullopt;
     if (!pinned) {
         log(QStringLiteral("FAILED: device storage did not mount within 20s of the OTA command (usb.isConnected=%1)")
-                .arg(log::boolText(usb && usb->isConnected())));
+                .arg(log::boolText(services.usb && services.usb->isConnected())));
         co_return fail();
     }
     const PinnedVolume volume = *pinned;
@@ -107,7 +104,7 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
     };
     const auto copied = co_await runBlocking(std::move(copy));
     if (!self)
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     p->endProgressReports();
     if (!copied) {
         log(QStringLiteral("FAILED copying files to device: ") + copied.error());
@@ -120,7 +117,7 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
         auto ejecting = LanguagePackInstaller::ejectVolume(*services.ejector, volume.root());
         co_await std::move(ejecting);
         if (!self)
-            co_return abandoned();
+            co_return FirmwareUpdateRun::abandoned();
     }
 
     // 5. The device flashes and comes back over HID.
@@ -138,16 +135,16 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
         if (!timedOut)
             noteUnmount();
     };
-    auto waiting = ReconnectWait::run(hid, afterSleep);
+    auto waiting = ReconnectWait::run(services.hid, afterSleep);
     const auto reported = co_await std::move(waiting);
     if (!self)
-        co_return abandoned();
+        co_return FirmwareUpdateRun::abandoned();
     if (!reported) {
         const auto stillMounted = mountPath();
         log(QStringLiteral("FAILED: device did not reconnect over HID within 180s — hid.isConnected=%1, "
                            "usb.mountPoint=%2, storage ever unmounted=%3")
-                .arg(log::boolText(hid && hid->isConnected()), stillMounted.value_or(QStringLiteral("nil")),
-                    log::boolText(unmounted)));
+                .arg(log::boolText(services.hid && services.hid->isConnected()),
+                    stillMounted.value_or(QStringLiteral("nil")), log::boolText(unmounted)));
         co_return fail();
     }
     QString line = QStringLiteral("device reconnected reporting ") + *reported;
@@ -157,9 +154,9 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
     p->setProgress(1.0);
     co_await sleepFor(300ms);
     if (!self)
-        co_return abandoned();
-    if (manager)
-        manager->setIdle();
+        co_return FirmwareUpdateRun::abandoned();
+    if (services.manager)
+        services.manager->setIdle();
     co_return FirmwareUpdateSuccess { PreparedFirmwareUpdate::Path::legacyOta, *reported };
 }
 
