@@ -34,7 +34,6 @@ struct SignInEndToEnd : DashboardFixture {
     AppleWebSignInManager apple { {}, connection, browser };
     AccountServices services { session, client, google, apple };
     AppErrorPresenter errors;
-    std::unique_ptr<FirmwarePageServices> pageEnv;
     std::unique_ptr<DashboardServices> signedInEnv;
     std::unique_ptr<SessionKeeper> sessions;
     std::unique_ptr<ContentViewModel> root;
@@ -68,8 +67,7 @@ struct SignInEndToEnd : DashboardFixture {
 TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
 {
     plugInDevice(QStringLiteral("3.0.0"));
-    pageEnv = std::make_unique<FirmwarePageServices>(
-        FirmwarePageServices::Objects { usb.get(), hid.get(), &firmwareUpdates, storage.get() });
+    // The fixture's page services; the account is this test's own.
     signedInEnv = std::make_unique<DashboardServices>(DashboardServices::Objects { .authManager = &session,
         .usbManager = usb.get(),
         .hidManager = hid.get(),
@@ -78,6 +76,7 @@ TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
         .storageAccess = storage.get(),
         .mainWindow = &window,
         .accountServices = &services,
+        .mediaPage = mediaServices.get(),
         .firmwarePage = pageEnv.get() });
     sessions = std::make_unique<SessionKeeper>(
         session, Session::Services { hid.get(), usb.get(), storage.get(), nullptr, &tokens });
