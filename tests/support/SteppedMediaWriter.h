@@ -22,12 +22,14 @@ public:
         m_position = 0;
     }
 
-    QCoro::Task<BatchItem> writeBatchItem(DeviceWriteGate* gate, BatchPhotoSource source, QString folder) override
+    QCoro::Task<BatchItem> writeBatchItem(
+        DeviceWriteGate* gate, BatchPhotoSource source, QString folder, QString historyFolder) override
     {
         const int position = ++m_position;
         if (m_step)
             m_step(position);
-        auto writing = DeviceMediaWriter::writeBatchItem(gate, std::move(source), std::move(folder));
+        auto writing
+            = DeviceMediaWriter::writeBatchItem(gate, std::move(source), std::move(folder), std::move(historyFolder));
         co_return co_await std::move(writing);
     }
 

@@ -260,7 +260,7 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
             log::tagged("BatchImport", QStringLiteral("stopped before item %1: %2").arg(n).arg(stoppedBecause->reason));
             break;
         }
-        auto writing = writer->writeBatchItem(gate, sources[n - 1], destFolder);
+        auto writing = writer->writeBatchItem(gate, sources[n - 1], destFolder, historyFolder);
         DeviceMediaWriter::BatchItem item = co_await std::move(writing);
         BatchItemReport report;
         report.position = n;

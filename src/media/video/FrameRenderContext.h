@@ -47,6 +47,7 @@ private:
     // own padding; from there the planes are compressed directly or copied into the canvas.
     AVFrame* m_scaled = nullptr;
     AVFrame* m_converted = nullptr;
+    AVFrame* m_halved[2] = {}; // large reductions halved, in turns
     // The 360×360 picture in 4:2:0 (luma, then both chroma planes), for pictures that are turned
     // or do not fill the square.
     std::vector<unsigned char> m_canvas;

@@ -151,7 +151,7 @@ QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::record(
 }
 
 QCoro::Task<DeviceMediaWriter::BatchItem> DeviceMediaWriter::writeBatchItem(
-    DeviceWriteGate* gate, BatchPhotoSource source, QString folder)
+    DeviceWriteGate* gate, BatchPhotoSource source, QString folder, QString historyFolder)
 {
     QElapsedTimer itemClock;
     itemClock.start();
@@ -172,14 +172,29 @@ QCoro::Task<DeviceMediaWriter::BatchItem> DeviceMediaWriter::writeBatchItem(
         if (url.isLocalFile())
             load = [path = item.sourcePath] { return readBatchFile(path); };
     }
-    auto readAndWrite = [item = std::move(item), load = std::move(load), itemClock, folder, gate]() mutable {
-        if (load)
-            item.data = load();
-        item.loadMs = itemClock.elapsed();
-        if (item.data.bytes && gate)
-            item.written = writeBatchPhoto(*item.data.bytes, item.label, folder, *gate);
-        return std::move(item);
-    };
+    const ImportHistoryStore::CopyStager stager = history().copyStager();
+    auto readAndWrite
+        = [item = std::move(item), load = std::move(load), itemClock, folder, gate, stager, historyFolder]() mutable {
+              if (load)
+                  item.data = load();
+              item.loadMs = itemClock.elapsed();
+              if (item.data.bytes && gate) {
+                  // The kept copy shares the bytes (nothing is copied in memory) and is written while
+                  // the photo is made; a source without an extension keeps its copy the old way.
+                  std::optional<QFuture<std::optional<QString>>> staged;
+                  if (!item.extension.isEmpty())
+                      staged = stager.stage(*item.data.bytes, historyFolder, item.extension);
+                  item.written = writeBatchPhoto(*item.data.bytes, item.label, folder, *gate);
+                  if (staged) {
+                      item.stagedCopy = staged->result();
+                      if (item.stagedCopy && !item.written.destName) {
+                          stager.discard(*item.stagedCopy);
+                          item.stagedCopy.reset();
+                      }
+                  }
+              }
+              return std::move(item);
+          };
     co_return co_await runBlocking(std::move(readAndWrite));
 }
 
@@ -191,7 +206,10 @@ QCoro::Task<std::expected<void, ImportHistoryError>> DeviceMediaWriter::recordBa
     import.sourceBookmark = std::move(item.data.bookmark);
     import.destinationName = item.written.destName.value_or(QString());
     import.folder = std::move(historyFolder);
-    import.originalData = std::move(item.data.bytes);
+    if (item.stagedCopy)
+        import.originalFile = std::move(item.stagedCopy);
+    else
+        import.originalData = std::move(item.data.bytes);
     import.originalExtension = std::move(item.extension);
     auto recording = history().recordImport(std::move(import), ImportHistoryStore::Flush::later);
     co_return co_await std::move(recording);

@@ -102,7 +102,9 @@ public:
         MediaOrigin origin, QString writtenPath, std::optional<QString> keptSource);
 
     // One item of a batch, read and written in one background job: the item is all that is in
-    // flight, and the job goes on to the write without waiting for a turn of the GUI thread.
+    // flight, and the job goes on to the write without waiting for a turn of the GUI thread. The
+    // kept copy for the history's device folder `historyFolder` is written from the same bytes on
+    // the history's thread while the photo is made; the record only moves it into place.
     struct BatchItem {
         QString label; // the name the item is written under, before a free name is chosen
         QString extension; // of the kept copy
@@ -110,8 +112,10 @@ public:
         BatchSourceData data;
         qint64 loadMs = 0;
         BatchPhotoWrite written;
+        std::optional<QString> stagedCopy; // the kept copy, written ahead; none: from the bytes
     };
-    virtual QCoro::Task<BatchItem> writeBatchItem(DeviceWriteGate* gate, BatchPhotoSource source, QString folder);
+    virtual QCoro::Task<BatchItem> writeBatchItem(
+        DeviceWriteGate* gate, BatchPhotoSource source, QString folder, QString historyFolder);
     // Records a written batch item under the device folder `historyFolder`; the record reaches the
     // disk with flushBatch(), once the batch has ended.
     QCoro::Task<std::expected<void, ImportHistoryError>> recordBatchItem(BatchItem item, QString historyFolder);

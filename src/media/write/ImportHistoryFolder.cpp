@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace korvel {
 
@@ -162,7 +163,7 @@ std::expected<void, QString> ImportHistoryFolder::writeWhole(const QString& path
 
 void ImportHistoryFolder::flushWritten()
 {
-    QStringList folders;
+    QStringList folders = std::exchange(m_unflushedFolders, {});
     for (const QString& path : std::as_const(m_unflushed)) {
         // A file since removed or replaced by a link has nothing of ours left to flush.
         if (const auto file = files::open(path, { .links = files::Links::refuse }))
@@ -176,6 +177,34 @@ void ImportHistoryFolder::flushWritten()
     for (const QString& folder : std::as_const(folders)) {
         files::flushFolder(folder, files::Links::refuse);
     }
+}
+
+std::optional<QString> ImportHistoryFolder::stageCopy(
+    const QByteArray& bytes, const QString& folder, const QString& extension)
+{
+    if (!isPlainComponent(extension) || extension.contains(QLatin1Char('.')))
+        return std::nullopt;
+    const auto dir = realFolderInOriginals(folder);
+    if (!dir)
+        return std::nullopt;
+    auto file = files::createUnique(*dir, QStringLiteral(".staged-"), QLatin1Char('.') + extension);
+    if (!file)
+        return std::nullopt;
+    std::error_code failure = files::writeAll(file->handle.get(), bytes.constData(), std::size_t(bytes.size()));
+    if (!failure)
+        failure = files::flush(file->handle.get());
+    if (const std::error_code closed = file->handle.close(); closed && !failure)
+        failure = closed;
+    if (failure) {
+        files::remove(file->path);
+        return std::nullopt;
+    }
+    return file->path;
+}
+
+void ImportHistoryFolder::removeStaged(const QString& path)
+{
+    removeConfined(path);
 }
 
 std::optional<QString> ImportHistoryFolder::realFolderInOriginals(const QString& folder) const
@@ -257,6 +286,11 @@ std::expected<std::optional<QString>, ImportHistoryError> ImportHistoryFolder::k
         logHistory(error.description());
         return std::unexpected(error);
     }
+    // A copy written ahead of a batch's record (already on the disk) has its new name flushed with
+    // the batch's other files.
+    if (flush == Flush::later && QFileInfo(*import.originalFile).fileName().startsWith(QLatin1Char('.'))
+        && !m_unflushedFolders.contains(*folder))
+        m_unflushedFolders.append(*folder);
     return std::optional(target);
 }
 

@@ -61,6 +61,14 @@ public:
         const Import& import, const QDateTime& now, Flush flush = Flush::now);
     // Forces the files written with Flush::later, and the folders that hold them, onto the disk.
     void flushWritten();
+    // Writes the bytes of a kept copy ahead of its record: a hidden file among the copies of the
+    // device folder `folder`, its name ending in "." and `extension`, which a record then takes
+    // over as its originalFile (or removeStaged() takes back). Its bytes are forced onto the disk
+    // here, while the caller is busy with other work, so that flushWritten() is left with the
+    // name alone. None when it cannot be written or the extension is not a plain one; the record
+    // then keeps the bytes as it would have.
+    std::optional<QString> stageCopy(const QByteArray& bytes, const QString& folder, const QString& extension);
+    void removeStaged(const QString& path);
     void removeRecords(const QString& destinationName, const QString& folder, const QDateTime& now);
     // A device file renamed from oldName to newName: its record, and its kept copy, follow it.
     // Records still naming newName (a file that left the device by other means) go.
@@ -89,6 +97,7 @@ private:
     QString m_folder;
     // Written with Flush::later and not yet forced onto the disk.
     QStringList m_unflushed;
+    QStringList m_unflushedFolders; // whose files are on the disk already, but not their names
 };
 
 } // namespace korvel

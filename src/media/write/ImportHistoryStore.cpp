@@ -68,6 +68,30 @@ QCoro::Task<std::expected<void, ImportHistoryError>> ImportHistoryStore::recordI
     co_return co_await done;
 }
 
+ImportHistoryStore::CopyStager ImportHistoryStore::copyStager()
+{
+    // The first use prunes, on the store's thread before anything staged.
+    pruneOnFirstUse();
+    CopyStager stager;
+    stager.m_folder = m_folder;
+    stager.m_queue = &m_queue;
+    return stager;
+}
+
+QFuture<std::optional<QString>> ImportHistoryStore::CopyStager::stage(
+    QByteArray bytes, QString folder, QString extension) const
+{
+    return QtConcurrent::run(m_queue,
+        [history = m_folder, bytes = std::move(bytes), folder = std::move(folder), extension = extension.toLower()] {
+            return history->stageCopy(bytes, folder, extension);
+        });
+}
+
+void ImportHistoryStore::CopyStager::discard(QString path) const
+{
+    m_queue->start([history = m_folder, path = std::move(path)] { history->removeStaged(path); });
+}
+
 QCoro::Task<> ImportHistoryStore::flushWritten()
 {
     auto work = [folder = m_folder] { folder->flushWritten(); };

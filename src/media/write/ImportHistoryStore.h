@@ -3,6 +3,7 @@
 #include "media/write/ImportHistoryFolder.h"
 #include "media/write/ImportRecord.h"
 
+#include <QFuture>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -47,6 +48,22 @@ public:
     QCoro::Task<> flushWritten();
     QCoro::Task<> removeRecords(QString destinationName, QString folder);
     QCoro::Task<> renameRecord(QString folder, QString oldName, QString newName);
+    // Kept copies written ahead of their records, on the store's thread, for a background job that
+    // has the bytes while it works on them (the batch import): made on the GUI thread, used from
+    // any thread while the store lives.
+    class CopyStager {
+    public:
+        // See ImportHistoryFolder::stageCopy; `extension` is lower-cased.
+        QFuture<std::optional<QString>> stage(QByteArray bytes, QString folder, QString extension) const;
+        // Takes back a staged copy that no record will take over.
+        void discard(QString path) const;
+
+    private:
+        friend class ImportHistoryStore;
+        std::shared_ptr<ImportHistoryFolder> m_folder;
+        QThreadPool* m_queue = nullptr;
+    };
+    CopyStager copyStager();
     // The history as it stands once the calls made before have been carried out.
     QCoro::Task<QList<ImportRecord>> records();
 

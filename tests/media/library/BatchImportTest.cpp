@@ -64,6 +64,15 @@ public:
             .arg(QString::number(n), QString::number(total), QRegularExpression::escape(name), size);
     }
 
+    // The kept copies of the Photos page, hidden files too, once the history has done what it
+    // was given.
+    QStringList keptCopies()
+    {
+        records();
+        return QDir(history.originalsDir().toLocalFile() + QStringLiteral("/photo"))
+            .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
     std::optional<QSignalSpy> ends;
     std::optional<QSignalSpy> banners;
 };
@@ -106,8 +115,12 @@ TEST_F(BatchImport, NamesFollowTheFolderInOrderWithALinePerItem)
         names.append(r.destinationName);
         EXPECT_EQ(r.folder, QStringLiteral("photo"));
         EXPECT_TRUE(files.contains(r.sourcePath));
-        EXPECT_TRUE(r.localOriginalPath && QFile::exists(*r.localOriginalPath));
+        ASSERT_TRUE(r.localOriginalPath && QFile::exists(*r.localOriginalPath));
+        EXPECT_EQ(readAll(*r.localOriginalPath), readAll(r.sourcePath));
     }
+    // The copies, written while the photos were made, are all in place; nothing else is left.
+    EXPECT_EQ(
+        keptCopies(), (QStringList { QStringLiteral("a-1.png"), QStringLiteral("a-2.heic"), QStringLiteral("b.jpg") }));
     names.sort();
     EXPECT_EQ(names, (QStringList { QStringLiteral("a-1.jpg"), QStringLiteral("a-2.jpg"), QStringLiteral("b.jpg") }));
     EXPECT_EQ(banners->count(), 1);
@@ -210,6 +223,8 @@ TEST_F(BatchImport, TheGateClosingMidwayStopsTheBatchAndKeepsWhatWasWritten)
         QStringLiteral("The device storage isn't available right now. Please try again. "
                        "3 image(s) could not be imported."));
     EXPECT_EQ(records().size(), 1);
+    // The copy of the refused photo was taken back.
+    EXPECT_EQ(keptCopies(), QStringList { QStringLiteral("g1.png") });
     expectIdle();
 }
 

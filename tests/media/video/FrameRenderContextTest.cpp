@@ -182,6 +182,11 @@ TEST(FrameRenderContext, ColourMatricesRangesAndLayoutsGiveTheSameColours)
         { "YUYV BT.601", AV_PIX_FMT_YUYV422, 0.299, 0.114, false, AVCOL_SPC_SMPTE170M },
         { "RGB", AV_PIX_FMT_RGB24, 0, 0, true, AVCOL_SPC_RGB },
         { "planar RGB", AV_PIX_FMT_GBRP, 0, 0, true, AVCOL_SPC_RGB },
+        // Reductions of three times and more: the planes are halved before the scaler, twice for
+        // the first; odd sizes leave a last row and column without a partner.
+        { "4:2:0 BT.709, 4K odd", AV_PIX_FMT_YUV420P, 0.2126, 0.0722, false, AVCOL_SPC_BT709, 3841, 2161 },
+        { "4:2:2 BT.601, 1080p odd", AV_PIX_FMT_YUV422P, 0.299, 0.114, false, AVCOL_SPC_SMPTE170M, 1921, 1083 },
+        { "J 4:4:4, 1080p", AV_PIX_FMT_YUVJ444P, 0.299, 0.114, true, AVCOL_SPC_BT470BG, 1920, 1080 },
         // The size of the output: no scaling at all.
         { "360×360 BT.709, limited", AV_PIX_FMT_YUV420P, 0.2126, 0.0722, false, AVCOL_SPC_BT709, 360, 360 },
         { "360×360 BT.601, limited", AV_PIX_FMT_YUV420P, 0.299, 0.114, false, AVCOL_SPC_SMPTE170M, 360, 360 },

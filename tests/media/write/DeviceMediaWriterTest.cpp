@@ -197,28 +197,33 @@ TEST_F(DeviceMediaWriterTest, ABatchItemIsReadAndWrittenInOneGoAndRecordedWithTh
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(png);
     }
-    auto item
-        = finish(writer.writeBatchItem(&gate, BatchPhotoSource::file(QUrl::fromLocalFile(source)), photoFolder()));
+    const QString photo = QStringLiteral("photo");
+    auto item = finish(
+        writer.writeBatchItem(&gate, BatchPhotoSource::file(QUrl::fromLocalFile(source)), photoFolder(), photo));
     EXPECT_EQ(item.label, QStringLiteral("beach"));
     EXPECT_EQ(item.extension, QStringLiteral("png"));
     EXPECT_EQ(item.sourcePath, source);
     EXPECT_EQ(item.data.bytes, png);
     EXPECT_EQ(item.written.destName, QStringLiteral("beach.jpg"));
     EXPECT_EQ(QImage(photoFolder() + QStringLiteral("/beach.jpg")).size(), QSize(360, 360));
+    // The kept copy was written beside the photo, hidden until the record takes it over.
+    ASSERT_TRUE(item.stagedCopy.has_value());
+    EXPECT_TRUE(QFileInfo(*item.stagedCopy).fileName().startsWith(QLatin1Char('.')));
+    EXPECT_EQ(readAll(*item.stagedCopy), png);
 
     // A picked item that brings no data, and a file that is gone: nothing is written.
     const auto empty = finish(writer.writeBatchItem(
-        &gate, BatchPhotoSource::picker([] { return std::optional<QByteArray>(); }), photoFolder()));
+        &gate, BatchPhotoSource::picker([] { return std::optional<QByteArray>(); }), photoFolder(), photo));
     EXPECT_TRUE(empty.label.startsWith(QStringLiteral("IMG_")));
     EXPECT_EQ(empty.extension, QStringLiteral("jpg"));
     EXPECT_FALSE(empty.data.bytes.has_value());
     EXPECT_FALSE(empty.written.destName.has_value());
-    const auto gone = finish(writer.writeBatchItem(
-        &gate, BatchPhotoSource::file(QUrl::fromLocalFile(user.filePath(QStringLiteral("gone.png")))), photoFolder()));
+    const auto gone = finish(writer.writeBatchItem(&gate,
+        BatchPhotoSource::file(QUrl::fromLocalFile(user.filePath(QStringLiteral("gone.png")))), photoFolder(), photo));
     EXPECT_FALSE(gone.written.destName.has_value());
     EXPECT_EQ(entries(), QStringList { QStringLiteral("beach.jpg") });
 
-    finish(writer.recordBatchItem(item, QStringLiteral("photo")));
+    finish(writer.recordBatchItem(item, photo));
     finish(writer.flushBatch());
     const QList<ImportRecord> all = records();
     ASSERT_EQ(all.size(), 1);
@@ -227,6 +232,9 @@ TEST_F(DeviceMediaWriterTest, ABatchItemIsReadAndWrittenInOneGoAndRecordedWithTh
     EXPECT_EQ(all[0].folder, QStringLiteral("photo"));
     ASSERT_TRUE(all[0].localOriginalPath.has_value());
     EXPECT_EQ(readAll(*all[0].localOriginalPath), png);
+    // Moved into place: no hidden copy is left among the kept ones.
+    EXPECT_EQ(QDir(QFileInfo(*all[0].localOriginalPath).path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("beach.png") });
 }
 
 } // namespace
