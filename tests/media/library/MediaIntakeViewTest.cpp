@@ -136,5 +136,24 @@ TEST_F(MediaIntakeView, UnpluggingDuringABatchStopsItAndThePageSaysWhy)
     EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
 }
 
+// On an older device the banner of a finished batch flies into the sidebar, where the "Media sync
+// complete" card stays: the page reports through the services the dashboard hands it.
+TEST_F(MediaIntakeView, AnOlderDevicesBatchEndsInTheSidebarsCard)
+{
+    plugInDevice(QStringLiteral("1.4"));
+    showView();
+    showPage(Item::photos, MediaScreen::listing);
+    QSignalSpy ends(browser(), &MediaBrowserModel::batchImportFinished);
+    browser()->startBatchImport(pictures(2), volumePath + QStringLiteral("/photo"));
+    ASSERT_TRUE(waitUntil([&] { return ends.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return browser()->syncBanner()->isVisible(); }));
+    EXPECT_FALSE(view->showSyncDoneCard()) << "hidden while the banner shows";
+    advance(1900ms);
+    advance(1s);
+    EXPECT_TRUE(view->showSyncDoneCard());
+    ASSERT_TRUE(waitUntil([&] { return item("syncDoneCard")->isVisible(); }));
+    EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace korvel::test
