@@ -41,14 +41,25 @@ QtPositioningLocationBackend::QtPositioningLocationBackend(QObject* parent)
     : LocationBackend(parent)
 {
     if (geoClueAvailable())
-        m_source = QGeoPositionInfoSource::createDefaultSource(this);
-    if (!m_source) {
+        m_source = makeSource();
+    m_enabled = m_source != nullptr;
+    if (!m_enabled)
         m_status = restricted;
-        return;
-    }
-    connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo& info) {
+}
+
+// Qt's GeoClue source cannot be asked again once a request has ended: ending it sends GeoClue a
+// Stop whose answer drops the client, and a Start sent meanwhile finds no client when its own answer
+// comes and crashes the program. So each request has a source of its own, retired when its request
+// ends; a retired source's pending answers go with it.
+QGeoPositionInfoSource* QtPositioningLocationBackend::makeSource()
+{
+    QGeoPositionInfoSource* source = QGeoPositionInfoSource::createDefaultSource(this);
+    if (!source)
+        return nullptr;
+    connect(source, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo& info) {
         if (!info.isValid() || !info.coordinate().isValid())
             return;
+        retireSource();
         setStatus(authorized);
         if (m_wantsLocation) {
             m_wantsLocation = false;
@@ -57,7 +68,8 @@ QtPositioningLocationBackend::QtPositioningLocationBackend(QObject* parent)
             m_unclaimedFix = toLocation(info);
         }
     });
-    connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error error) {
+    connect(source, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error error) {
+        retireSource();
         if (error == QGeoPositionInfoSource::AccessError)
             setStatus(denied);
         if (m_wantsLocation) {
@@ -67,6 +79,25 @@ QtPositioningLocationBackend::QtPositioningLocationBackend(QObject* parent)
                     : LocationError::unavailable(QStringLiteral("positioning error %1").arg(int(error))));
         }
     });
+    return source;
+}
+
+void QtPositioningLocationBackend::retireSource()
+{
+    if (!m_source)
+        return;
+    // Called from the source's own signal: it goes once that signal has returned.
+    m_source->disconnect(this);
+    m_source->deleteLater();
+    m_source = nullptr;
+}
+
+void QtPositioningLocationBackend::startRequest()
+{
+    if (!m_source)
+        m_source = makeSource();
+    if (m_source)
+        m_source->requestUpdate(requestTimeoutMs);
 }
 
 void QtPositioningLocationBackend::setStatus(int status)
@@ -79,13 +110,13 @@ void QtPositioningLocationBackend::setStatus(int status)
 
 void QtPositioningLocationBackend::requestAuthorization()
 {
-    if (m_source)
-        m_source->requestUpdate(requestTimeoutMs);
+    if (m_enabled)
+        startRequest();
 }
 
 void QtPositioningLocationBackend::requestLocation()
 {
-    if (!m_source)
+    if (!m_enabled)
         return;
     if (m_unclaimedFix) {
         const GeoLocation fix = *std::exchange(m_unclaimedFix, std::nullopt);
@@ -93,7 +124,7 @@ void QtPositioningLocationBackend::requestLocation()
         return;
     }
     m_wantsLocation = true;
-    m_source->requestUpdate(requestTimeoutMs);
+    startRequest();
 }
 
 bool QtPositioningLocationBackend::openLocationSettings()

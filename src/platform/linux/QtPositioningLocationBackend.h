@@ -22,7 +22,7 @@ public:
     explicit QtPositioningLocationBackend(QObject* parent = nullptr);
 
     int authorizationStatus() const override { return m_status; }
-    bool locationServicesEnabled() const override { return m_source != nullptr; }
+    bool locationServicesEnabled() const override { return m_enabled; }
     void requestAuthorization() override;
     void requestLocation() override;
     // GNOME's location settings, when its settings program is installed; never through a shell.
@@ -30,8 +30,12 @@ public:
 
 private:
     void setStatus(int status);
+    QGeoPositionInfoSource* makeSource();
+    void retireSource();
+    void startRequest();
 
-    QGeoPositionInfoSource* m_source = nullptr;
+    QGeoPositionInfoSource* m_source = nullptr; // the source of the request under way, or the next one
+    bool m_enabled = false;
     int m_status = notDetermined;
     bool m_wantsLocation = false;
     std::optional<GeoLocation> m_unclaimedFix; // the fix that answered the question

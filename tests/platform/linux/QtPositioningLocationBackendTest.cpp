@@ -7,6 +7,7 @@
 #include "support/PrivateBus.h"
 #include "worldtime/CurrentLocationProvider.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
@@ -23,12 +24,19 @@ using namespace std::chrono_literals;
 // ends within the provider's time-out on the virtual clock.
 TEST(QtPositioningLocationBackend, AnswersFromGeoClueOrEndsWithinTheTimeout)
 {
-    PrivateBus bus;
+    // The process opens the system bus once and keeps it, so the private bus that stands in for it
+    // lasts as long as the process: a repeated run finds it again.
+    static PrivateBus& bus = [] -> PrivateBus& {
+        static PrivateBus* made = new PrivateBus;
+        qAddPostRoutine([] { delete made; });
+        return *made;
+    }();
     ASSERT_TRUE(bus.isUp()) << "dbus-daemon is needed";
     // Read once, at the process's first use of the system bus.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8());
     const QString probe = QStringLiteral("org.korvel.SystemBusProbe");
-    ASSERT_TRUE(bus.connect(QStringLiteral("probe")).registerService(probe));
+    static const bool probeRegistered = bus.connect(QStringLiteral("probe")).registerService(probe);
+    ASSERT_TRUE(probeRegistered);
     ASSERT_TRUE(QDBusConnection::systemBus().interface()->isServiceRegistered(probe).value())
         << "the system bus was opened before the test pointed it at the private bus";
 
