@@ -85,16 +85,16 @@ QCoro::Task<> AuthManager::restore()
 
 QCoro::Task<> AuthManager::saveSession(AuthResponse response, LoginMethod method)
 {
-    QPointer<AuthManager> self(this);
-    co_await m_tokens.save(response.token);
-    if (!self)
-        co_return;
+    // The token is the session's from here on; the keyring takes it behind the signed-in window,
+    // which does not wait for it (a keyring that never answers would hold it up to its time-out).
+    auto storing = m_tokens.save(response.token);
     {
         QSettings settings;
         settings.setValue(QLatin1StringView(userKey), response.user.toJsonBytes());
         settings.setValue(QLatin1StringView(loginMethodKey), rawValue(method));
     }
     publish(std::move(response.user), method, true);
+    co_await std::move(storing);
 }
 
 QCoro::Task<std::expected<void, RequestError>> AuthManager::registerAccount(

@@ -57,7 +57,8 @@ public:
     // holds from the call until it ends, which the keyring's own time-out bounds.
     QCoro::Task<> restore();
     // Stores the token, the account and the method of a finished sign-in, then publishes the
-    // user, the method and the signed-in flag, in this order.
+    // user, the method and the signed-in flag, in this order; the token is current at once, and
+    // the task ends when the keyring has taken it (or given up), well after the publishing.
     QCoro::Task<> saveSession(AuthResponse response, LoginMethod method);
     // Creates the account, then signs it in by e-mail. A failure of either step is returned as it
     // came; after a failed sign-in the account exists but nobody is signed in.

@@ -42,6 +42,31 @@ void SessionTokenStore::setUnstoredToken(std::optional<QString> token)
     m_unstoredToken = std::move(token);
 }
 
+quint64 SessionTokenStore::begin(std::optional<QString> token)
+{
+    QMutexLocker lock(&m_mutex);
+    m_latestIsClear = !token;
+    m_unstoredToken = std::move(token);
+    return ++m_generation;
+}
+
+bool SessionTokenStore::endSave(quint64 generation, bool stored)
+{
+    QMutexLocker lock(&m_mutex);
+    if (generation != m_generation)
+        return false;
+    // The keyring has it: from now on it is read from there.
+    if (stored)
+        m_unstoredToken.reset();
+    return true;
+}
+
+bool SessionTokenStore::clearedSince(quint64 generation) const
+{
+    QMutexLocker lock(&m_mutex);
+    return generation != m_generation && m_latestIsClear;
+}
+
 QCoro::Task<std::optional<QString>> SessionTokenStore::currentToken()
 {
     if (auto token = unstoredToken())
@@ -65,21 +90,25 @@ QCoro::Task<std::optional<QString>> SessionTokenStore::currentToken()
 
 QCoro::Task<> SessionTokenStore::save(QString token)
 {
+    const quint64 generation = begin(token);
+    removeLegacyToken();
     const auto written = co_await m_keychain.write(keychainKeyName, token);
-    if (written) {
-        setUnstoredToken(std::nullopt);
-    } else {
+    if (!written)
         log::tagged("Keychain",
             QStringLiteral("the session token cannot be stored, it lasts for this run only: %1")
                 .arg(written.error().description()));
-        setUnstoredToken(token);
-    }
-    removeLegacyToken();
+    if (endSave(generation, written.has_value()) || !written || !clearedSince(generation))
+        co_return;
+    // Signed out while the keyring took the token: its removal may have reached the keyring first.
+    const auto removed = co_await m_keychain.remove(keychainKeyName);
+    if (!removed)
+        log::tagged(
+            "Keychain", QStringLiteral("the session token cannot be removed: %1").arg(removed.error().description()));
 }
 
 QCoro::Task<> SessionTokenStore::clear()
 {
-    setUnstoredToken(std::nullopt);
+    begin(std::nullopt);
     const auto removed = co_await m_keychain.remove(keychainKeyName);
     if (!removed)
         log::tagged(

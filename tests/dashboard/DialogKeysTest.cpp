@@ -3,6 +3,11 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using korvel::test::findItem;
@@ -156,4 +161,70 @@ TEST(DialogKeys, TabGoesRoundTheDialogsButtonsOnly)
         }
         EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
     }
+}
+
+namespace {
+
+// Shows a family's dialog, Tab pressed `tabs` times.
+std::unique_ptr<QuickHarness> tabbedTo(const Family& family, int tabs)
+{
+    auto h = std::make_unique<QuickHarness>();
+    if (!h->show(hosted(family.dialog, family.actions)))
+        return nullptr;
+    for (int i = 0; i < tabs; ++i)
+        h->key(Qt::Key_Tab);
+    return h;
+}
+
+} // namespace
+
+// Return and Enter press the button that has the keyboard focus, exactly as Space does, in every
+// family: in the sign-out dialog Tab brings the focus to "Cancel", and Return cancels instead of
+// signing out. Only with no button focused does Return press the default button (above).
+TEST(DialogKeys, ReturnPressesTheFocusedButton)
+{
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.dialog);
+        // The dialog's stops, as Tab reaches them: until the focus comes round again.
+        QStringList stops;
+        {
+            auto h = tabbedTo(family, 0);
+            ASSERT_TRUE(h);
+            for (int i = 0; i < 8; ++i) {
+                h->key(Qt::Key_Tab);
+                QQuickItem* item = h->window.activeFocusItem();
+                const QString name
+                    = item ? item->objectName() + (item->inherits("QQuickAbstractButton") ? "" : "(field)") : QString();
+                if (stops.contains(name) || !item || item == h->root.get())
+                    break;
+                stops << name;
+            }
+        }
+        for (qsizetype stop = 0; stop < stops.size(); ++stop) {
+            if (stops[stop].endsWith(u"(field)"))
+                continue;
+            SCOPED_TRACE("stop " + std::to_string(stop) + " " + stops[stop].toStdString());
+            std::vector<std::string> logs;
+            for (const Qt::Key key : { Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter }) {
+                auto h = tabbedTo(family, int(stop) + 1);
+                ASSERT_TRUE(h);
+                ASSERT_TRUE(h->window.activeFocusItem()->property("visualFocus").toBool());
+                QTest::keyClick(&h->window, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                logs.push_back(h->root->property("log").toString().toStdString());
+                EXPECT_TRUE(h->qml.warnings.isEmpty()) << h->qml.warnings.join(u'\n').toStdString();
+            }
+            EXPECT_FALSE(logs[0].empty());
+            EXPECT_EQ(logs[1], logs[0]);
+            EXPECT_EQ(logs[2], logs[0]);
+        }
+    }
+
+    // The sign-out dialog's "Cancel", spelled out.
+    const Family& signOut = *std::ranges::find_if(
+        families, [](const Family& f) { return QByteArray(f.dialog).startsWith("LogoutConfirmDialog"); });
+    auto h = tabbedTo(signOut, 1);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->window.activeFocusItem()->objectName(), QStringLiteral("logoutCancelButton"));
+    h->key(Qt::Key_Return);
+    EXPECT_EQ(h->root->property("log").toString(), QStringLiteral("cancel "));
 }

@@ -8,13 +8,16 @@
 namespace korvel::test {
 
 // The user's keyring as a map, answering at once. `refuses` makes every call fail as a locked or
-// denied keyring does; `holdsReads` keeps a read waiting until answerHeldRead(), as a slow keyring
-// does.
+// denied keyring does; `holdsReads` keeps a read waiting until answerHeldRead(), and `holdsWrites`
+// a write until answerHeldWrite(), as a slow keyring does (one waiting on its unlock prompt). A
+// held write takes its entry only when answered.
 class MemorySecretStore final : public SecretStore {
 public:
     QMap<QString, QString> entries;
     bool refuses = false;
     bool holdsReads = false;
+    bool holdsWrites = false;
+    int writesTaken = 0; // writes that reached the map
 
     bool isReadHeld() const { return m_heldRead.isWaiting(); }
     void answerHeldRead()
@@ -34,11 +37,23 @@ public:
         const auto it = entries.constFind(key);
         co_return it == entries.cend() ? std::optional<QString>() : std::optional<QString>(*it);
     }
+    bool isWriteHeld() const { return m_heldWrite.isWaiting(); }
+    void answerHeldWrite()
+    {
+        holdsWrites = false;
+        m_heldWrite.resolve(true);
+    }
+
     QCoro::Task<std::expected<void, SecretStoreError>> write(QString key, QString value) override
     {
+        if (holdsWrites) {
+            auto answered = m_heldWrite.arm();
+            co_await answered;
+        }
         if (refuses)
             co_return std::unexpected(refusal());
         entries.insert(key, value);
+        ++writesTaken;
         co_return {};
     }
     QCoro::Task<std::expected<void, SecretStoreError>> remove(QString key) override
@@ -51,6 +66,7 @@ public:
 
 private:
     ReplySlot<bool> m_heldRead;
+    ReplySlot<bool> m_heldWrite;
     static SecretStoreError refusal() { return SecretStoreError::refused(QStringLiteral("The keyring is locked.")); }
 };
 

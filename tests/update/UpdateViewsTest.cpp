@@ -170,6 +170,38 @@ TEST_F(UpdateViews, TheLanguagePickerAnswersReturnAndEscape)
     EXPECT_EQ(relaunches, 1);
 }
 
+// The language cells are buttons to the keyboard as well: Return on the focused cell chooses it,
+// as a click does, without applying it; Return on the focused Cancel cancels.
+TEST_F(UpdateViews, ReturnChoosesTheFocusedLanguageCell)
+{
+    AboutModel* about = showAbout();
+    ASSERT_NE(about, nullptr);
+    QQuickItem* layer = test::findItem(harness->root.get(), QStringLiteral("languagePickerLayer"));
+    ASSERT_NE(layer, nullptr);
+    about->openLanguagePicker();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* focus = harness->window.activeFocusItem();
+        return focus && layer->isAncestorOf(focus);
+    }));
+    const auto tabTo = [&](const QString& name) {
+        for (int i = 0; i < 24; ++i) {
+            harness->key(Qt::Key_Tab);
+            if (harness->window.activeFocusItem()->objectName() == name)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(tabTo(QStringLiteral("language_ja")));
+    harness->key(Qt::Key_Return);
+    EXPECT_EQ(about->selected(), QStringLiteral("ja"));
+    EXPECT_TRUE(about->showLanguagePicker());
+    ASSERT_TRUE(tabTo(QStringLiteral("cancelButton")));
+    harness->key(Qt::Key_Return);
+    EXPECT_FALSE(about->showLanguagePicker());
+    EXPECT_FALSE(QSettings().contains(QLatin1StringView(AppLanguage::settingsKey)));
+    EXPECT_EQ(relaunches, 0);
+}
+
 TEST_F(UpdateViews, TheForcedScreenShowsEachStateAndCutsLongFailures)
 {
     account.signIn(AuthUser { .id = 7, .email = QStringLiteral("a@example.com") });

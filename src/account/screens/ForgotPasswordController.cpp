@@ -33,6 +33,10 @@ template <typename T> void ForgotPasswordController::assign(T& field, const T& v
 
 void ForgotPasswordController::setEmail(const QString& email)
 {
+    // Past the e-mail step the address is the one the code was sent to, for "Resend" and the
+    // reset alike: it is no longer on screen and cannot change.
+    if (m_step != Step::email)
+        return;
     assign(m_email, email);
 }
 
@@ -102,7 +106,7 @@ QString ForgotPasswordController::subtitle() const
 
 void ForgotPasswordController::submitEmail()
 {
-    if (m_isLoading)
+    if (m_isLoading || m_step != Step::email)
         return;
     sendCode();
 }
@@ -116,8 +120,10 @@ void ForgotPasswordController::submitNewPassword()
 
 void ForgotPasswordController::sendCode()
 {
-    // The address goes as typed: neither trimmed nor checked here, the server decides.
-    if (m_email.isEmpty() || !m_services)
+    // "Send Code" in the e-mail step, "Resend" in the code step; nothing is sent from a step that
+    // is not on screen. The address goes as typed: neither trimmed nor checked here, the server
+    // decides.
+    if (m_step == Step::success || m_email.isEmpty() || !m_services)
         return;
     startRequest();
     runSendCode(this, m_services, m_email);
@@ -125,7 +131,9 @@ void ForgotPasswordController::sendCode()
 
 void ForgotPasswordController::resetPassword()
 {
-    if (m_code.isEmpty() || m_newPassword.isEmpty())
+    // Only from the code step: after a reset the code is used, and sending it again would only
+    // count against the address as a wrong code.
+    if (m_step != Step::code || m_code.isEmpty() || m_newPassword.isEmpty())
         return;
     if (!samePassword(m_newPassword, m_confirmNewPassword)) {
         assign(m_errorMessage, std::optional<QString>(tr("Passwords do not match.")));

@@ -60,6 +60,7 @@ public:
     bool isCodeStep() const { return m_step == Step::code; }
     bool isSuccessStep() const { return m_step == Step::success; }
     QString email() const { return m_email; }
+    // Ignored past the e-mail step: the address the code went to stays.
     void setEmail(const QString& email);
     QString code() const { return m_code; }
     void setCode(const QString& code);
@@ -87,12 +88,12 @@ public:
     // equals the base letter with the combining accent); case and spaces count.
     static bool samePassword(const QString& a, const QString& b);
 
-    // "Send Code" and "Resend".
+    // "Send Code" (the e-mail step) and "Resend" (the code step).
     Q_INVOKABLE void sendCode();
-    // "Reset Password".
+    // "Reset Password" (the code step only).
     Q_INVOKABLE void resetPassword();
     // Return in the e-mail field, and in the new-password and confirmation fields: as the buttons,
-    // but ignored while a request runs.
+    // but ignored while a request runs and outside the field's own step.
     Q_INVOKABLE void submitEmail();
     Q_INVOKABLE void submitNewPassword();
 

@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 
 // A plain button: its label on a capsule filled with a gradient or a colour, without any style
 // chrome. It is as wide as its label with the padding, and at least minimumWidth, so a longer
-// translation widens it rather than being cut off. Tab reaches it; Space presses it, and the focus
-// ring shows around it while the keyboard has brought the focus there.
+// translation widens it rather than being cut off. Tab reaches it; Space, Return and Enter press it
+// (ButtonKeys), and the focus ring shows around it while the keyboard has brought the focus there.
 T.AbstractButton {
     id: button
 

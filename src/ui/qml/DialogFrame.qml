@@ -3,9 +3,10 @@ import Korvel.Ui
 
 // What every dialog, alert and sheet does with the keyboard. It takes the keyboard focus when it
 // shows and gives it back to where it was when it goes; Tab and Shift+Tab move over its own
-// controls only; Return (and Enter) presses the dialog's default button and Escape its cancelling
-// one. A dialog declares which buttons those are; where Escape has no button (a sheet closes by
-// it), the frame reports rejected() instead. No key reaches the page beneath.
+// controls only; Return (and Enter) presses the button that has the focus (ButtonKeys) and, while
+// none has, the dialog's default button; Escape presses its cancelling one. A dialog declares
+// which buttons those are; where Escape has no button (a sheet closes by it), the frame reports
+// rejected() instead. No key reaches the page beneath.
 TabFence {
     id: frame
 

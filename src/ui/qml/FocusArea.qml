@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 
 // A control drawn by its parent (a link, an icon, a row) made reachable by the keyboard: it fills
 // its parent, takes clicks like the pointer did, joins the Tab order, draws the focus ring when
-// the keyboard brings it there, and Space presses it.
+// the keyboard brings it there, and Space, Return and Enter press it (ButtonKeys).
 T.AbstractButton {
     id: area
 

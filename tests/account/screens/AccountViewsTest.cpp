@@ -11,6 +11,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace korvel;
 using namespace korvel::test;
 using namespace std::chrono_literals;
@@ -217,7 +219,9 @@ QStringList walk(QQuickWindow& window, int n, Qt::KeyboardModifiers modifiers = 
 } // namespace
 
 // A person with only a keyboard: the e-mail field has the focus, Tab goes to the password, Return
-// signs in. Tab then goes on through the screen's buttons and links, the password's link last.
+// signs in. Tab goes through the screen's fields, buttons and links in reading order, the
+// password's link right after the password; Return on the mode switch switches, and the e-mail
+// field has the focus again.
 TEST_F(AccountViewsTest, TheSignInFormByKeyboardAlone)
 {
     const QString email = QStringLiteral("ann@example.com");
@@ -236,11 +240,14 @@ TEST_F(AccountViewsTest, TheSignInFormByKeyboardAlone)
     // Shift+Tab walks back: from the e-mail to the mode switch.
     EXPECT_EQ(walk(h->window, 1, Qt::ShiftModifier), QStringList { "toggleModeArea" });
     EXPECT_TRUE(h->window.activeFocusItem()->property("visualFocus").toBool());
-    QTest::keyClick(&h->window, Qt::Key_Space);
+    QTest::keyClick(&h->window, Qt::Key_Return);
     ASSERT_FALSE(login->isSignUpMode());
+    EXPECT_EQ(focusedName(h->window), QStringLiteral("emailInput"));
 
-    // Sign-in mode: the link comes after the mode switch, then the e-mail again.
-    EXPECT_EQ(walk(h->window, 2), (QStringList { "forgotPasswordLinkArea", "emailInput" }));
+    // Sign-in mode: the link follows the password field.
+    EXPECT_EQ(walk(h->window, 7),
+        (QStringList { "passwordInput", "passwordEyeButton", "forgotPasswordLinkArea", "googleButtonArea",
+            "appleButtonArea", "toggleModeArea", "emailInput" }));
     typeKeys(h->window, email);
     QTest::keyClick(&h->window, Qt::Key_Tab);
     EXPECT_EQ(focusedName(h->window), QStringLiteral("passwordInput"));
@@ -249,8 +256,9 @@ TEST_F(AccountViewsTest, TheSignInFormByKeyboardAlone)
     EXPECT_EQ(login->password(), QStringLiteral("secret-1"));
     if (shots.wanted())
         picture("keys-sign-in-password");
-    EXPECT_EQ(walk(h->window, 2), (QStringList { "passwordEyeButton", "actionButtonArea" }));
-    EXPECT_EQ(walk(h->window, 2, Qt::ShiftModifier), (QStringList { "passwordEyeButton", "passwordInput" }));
+    EXPECT_EQ(walk(h->window, 3), (QStringList { "passwordEyeButton", "forgotPasswordLinkArea", "actionButtonArea" }));
+    EXPECT_EQ(walk(h->window, 3, Qt::ShiftModifier),
+        (QStringList { "forgotPasswordLinkArea", "passwordEyeButton", "passwordInput" }));
     QTest::keyClick(&h->window, Qt::Key_Return);
     ASSERT_TRUE(settledIdle(*login));
     EXPECT_TRUE(auth.isAuthenticated()) << login->errorMessage().toStdString();
@@ -294,14 +302,17 @@ TEST_F(AccountViewsTest, TheAccountDialogByKeyboard)
     QTest::keyClick(&h->window, Qt::Key_Space);
     ASSERT_TRUE(account->isChangePasswordExpanded());
     ASSERT_TRUE(waitUntil([&] { return item("currentPasswordInput")->isVisible(); }));
+    // The form opens with the focus where the user types next.
+    EXPECT_EQ(focusedName(h->window), QStringLiteral("currentPasswordInput"));
 
     // "OK" is off while the form is empty, so Tab passes it by.
     const QStringList form { "currentPasswordInput", "currentPasswordEyeButton", "newPasswordInput",
         "newPasswordEyeButton", "confirmNewPasswordInput", "confirmNewPasswordEyeButton", "accountForgotPasswordArea",
         "accountCancelArea" };
-    EXPECT_EQ(walk(h->window, 10), form + QStringList({ "accountCloseArea", "changePasswordArea" }));
+    EXPECT_EQ(walk(h->window, 10), form.mid(1) + QStringList({ "accountCloseArea", "changePasswordArea", form[0] }));
     for (const char* field : { "currentPasswordInput", "newPasswordInput", "confirmNewPasswordInput" }) {
-        QTest::keyClick(&h->window, Qt::Key_Tab);
+        if (focusedName(h->window) != QLatin1String(field))
+            QTest::keyClick(&h->window, Qt::Key_Tab);
         if (focusedName(h->window) != QLatin1String(field))
             QTest::keyClick(&h->window, Qt::Key_Tab);
         ASSERT_EQ(focusedName(h->window), QLatin1String(field));
@@ -315,7 +326,7 @@ TEST_F(AccountViewsTest, TheAccountDialogByKeyboard)
         picture("keys-account-ok");
     EXPECT_EQ(dismissed.count(), 0);
 
-    // Return sends the form from wherever the focus is in the dialog.
+    // Return on the focused "OK" sends the form.
     QTest::keyClick(&h->window, Qt::Key_Return);
     ASSERT_TRUE(settledIdle(*account));
     ASSERT_TRUE(account->showSuccess()) << account->requestErrorMessage().toStdString();
@@ -330,5 +341,183 @@ TEST_F(AccountViewsTest, TheAccountDialogByKeyboard)
     QSignalSpy closed(h->root.get(), SIGNAL(dismiss()));
     QTest::keyClick(&h->window, Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
+    expectNoWarnings();
+}
+
+// Return presses the link or button that has the focus on the account screens, as Space does:
+// the mode switch ("Log in", "Sign up"), "forget password?", "Back to Sign In", the account
+// dialog's close button and its "Change password" row.
+TEST_F(AccountViewsTest, ReturnPressesTheFocusedLinksAndButtons)
+{
+    signInAs(QStringLiteral("ann@example.com"), QStringLiteral("old-secret-1"));
+    struct Case {
+        const char* view;
+        std::function<void(QObject& controller)> before;
+        const char* control;
+        std::function<bool(QObject& controller, QSignalSpy& dismissed)> done;
+    };
+    const auto nothing = [](QObject&) {};
+    const Case cases[] = {
+        { "LoginView", nothing, "toggleModeArea",
+            [](QObject& c, QSignalSpy&) { return !static_cast<LoginController&>(c).isSignUpMode(); } },
+        { "LoginView", [](QObject& c) { static_cast<LoginController&>(c).toggleMode(); }, "toggleModeArea",
+            [](QObject& c, QSignalSpy&) { return static_cast<LoginController&>(c).isSignUpMode(); } },
+        { "LoginView", [](QObject& c) { static_cast<LoginController&>(c).toggleMode(); }, "forgotPasswordLinkArea",
+            [](QObject& c, QSignalSpy&) { return static_cast<LoginController&>(c).showForgotPassword(); } },
+        { "ForgotPasswordView", nothing, "backToSignInLinkArea",
+            [](QObject&, QSignalSpy& dismissed) { return dismissed.count() == 1; } },
+        { "AccountDialog", nothing, "accountCloseArea",
+            [](QObject&, QSignalSpy& dismissed) { return dismissed.count() == 1; } },
+        { "AccountDialog", nothing, "changePasswordArea",
+            [](QObject& c, QSignalSpy&) {
+                return static_cast<AccountDialogController&>(c).isChangePasswordExpanded();
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " / " + c.control);
+        QObject* controller = show<QObject>(c.view);
+        ASSERT_TRUE(controller);
+        QSignalSpy dismissed(h->root.get(), SIGNAL(dismiss()));
+        c.before(*controller);
+        for (int i = 0; i < 12 && focusedName(h->window) != QLatin1String(c.control); ++i)
+            QTest::keyClick(&h->window, Qt::Key_Tab);
+        ASSERT_EQ(focusedName(h->window), QLatin1String(c.control));
+        EXPECT_FALSE(c.done(*controller, dismissed));
+        QTest::keyClick(&h->window, Qt::Key_Return);
+        EXPECT_TRUE(c.done(*controller, dismissed));
+        expectNoWarnings();
+    }
+}
+
+// The password reset from the sign-in screen by keyboard alone. After "Send Code" the code field
+// has the focus: what is typed goes there, and the hidden e-mail field, whose address the reset
+// uses, takes nothing. In the success step Return (or Escape) closes the sheet and sends nothing
+// more: a second reset with the used code would count against the address as a wrong one.
+TEST_F(AccountViewsTest, ThePasswordResetByKeyboardAlone)
+{
+    for (const Qt::Key leave : { Qt::Key_Return, Qt::Key_Escape }) {
+        SCOPED_TRACE("leaving by " + std::to_string(leave));
+        const QString email = QStringLiteral("reset-%1@example.com").arg(int(leave));
+        registerAccount(email, QStringLiteral("old-secret-1"));
+        const std::size_t resetsBefore = requestsTo("/reset-password/");
+        auto* login = show<LoginController>("LoginView");
+        ASSERT_TRUE(login);
+        login->toggleMode();
+        ASSERT_EQ(focusedName(h->window), QStringLiteral("emailInput"));
+        EXPECT_EQ(walk(h->window, 3), (QStringList { "passwordInput", "passwordEyeButton", "forgotPasswordLinkArea" }));
+        QTest::keyClick(&h->window, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return focusedName(h->window) == u"resetEmailInput"; }))
+            << focusedName(h->window).toStdString();
+        auto* reset = item("forgotPasswordView")->property("controller").value<ForgotPasswordController*>();
+        ASSERT_TRUE(reset);
+
+        typeKeys(h->window, email);
+        QTest::keyClick(&h->window, Qt::Key_Return);
+        ASSERT_TRUE(settledIdle(*reset));
+        ASSERT_TRUE(reset->isCodeStep()) << reset->errorMessage().toStdString();
+        EXPECT_EQ(focusedName(h->window), QStringLiteral("resetCodeInput"));
+        const QString code = resetCodeFor(email);
+        typeKeys(h->window, code);
+        EXPECT_EQ(reset->code(), code);
+        EXPECT_EQ(reset->email(), email);
+        QTest::keyClick(&h->window, Qt::Key_Tab);
+        typeKeys(h->window, QStringLiteral("new-secret-2"));
+        EXPECT_EQ(walk(h->window, 2), (QStringList { "resetNewPasswordEyeButton", "resetConfirmPasswordInput" }));
+        typeKeys(h->window, QStringLiteral("new-secret-2"));
+        QTest::keyClick(&h->window, Qt::Key_Return);
+        ASSERT_TRUE(settledIdle(*reset));
+        ASSERT_TRUE(reset->isSuccessStep()) << reset->errorMessage().toStdString();
+        EXPECT_EQ(requestsTo("/reset-password/"), resetsBefore + 1);
+
+        // The one control of the step has the focus; the key closes the sheet.
+        EXPECT_EQ(focusedName(h->window), QStringLiteral("successBackButtonArea"));
+        QTest::keyClick(&h->window, leave);
+        EXPECT_FALSE(login->showForgotPassword());
+        EXPECT_TRUE(settledIdle(*reset));
+        EXPECT_EQ(requestsTo("/reset-password/"), resetsBefore + 1);
+        // "Back to Sign In" leads to the form's first field; Escape back to where the user was.
+        const char* focus = leave == Qt::Key_Return ? "emailInput" : "forgotPasswordLinkArea";
+        ASSERT_TRUE(waitUntil([&] { return focusedName(h->window) == QLatin1String(focus); }))
+            << focusedName(h->window).toStdString();
+        EXPECT_TRUE(finish(client.login(email, QStringLiteral("new-secret-2"))).has_value());
+        expectNoWarnings();
+    }
+}
+
+namespace {
+
+// The focus rings shown under root that an item above them cuts: each ring must lie wholly inside
+// every ancestor that clips its children.
+QStringList cutRings(QQuickItem* root)
+{
+    QStringList cut;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (QByteArray(item->metaObject()->className()).startsWith("FocusRing")) {
+            const QRectF ring = item->mapRectToScene(item->boundingRect());
+            for (QQuickItem* above = item->parentItem(); above; above = above->parentItem()) {
+                if (above->clip() && !above->mapRectToScene(above->boundingRect()).contains(ring))
+                    cut << QStringLiteral("the ring of %1 cut by %2")
+                               .arg(QString::fromLatin1(item->parentItem()->metaObject()->className()),
+                                   QString::fromLatin1(above->metaObject()->className()));
+            }
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(root);
+    return cut;
+}
+
+} // namespace
+
+// No focus ring on the account screens is cut off, wherever Tab brings the focus: the sign-up
+// form's Confirm Password among them, also after the confirmation has folded away and back.
+TEST_F(AccountViewsTest, NoFocusRingIsCut)
+{
+    auto* login = show<LoginController>("LoginView");
+    ASSERT_TRUE(login);
+    const auto tabRound = [&](int stops) {
+        for (int i = 0; i < stops; ++i) {
+            QTest::keyClick(&h->window, Qt::Key_Tab);
+            SCOPED_TRACE(focusedName(h->window).toStdString());
+            EXPECT_TRUE(waitUntil([&] { return cutRings(h->root.get()).isEmpty(); }))
+                << cutRings(h->root.get()).join(u", ").toStdString();
+        }
+    };
+    tabRound(8);
+    login->toggleMode();
+    login->toggleMode();
+    ASSERT_TRUE(waitUntil([&] { return item("confirmPasswordInput")->isVisible(); }));
+    tabRound(8);
+
+    signInAs(QStringLiteral("ann@example.com"), QStringLiteral("old-secret-1"));
+    auto* account = show<AccountDialogController>("AccountDialog");
+    ASSERT_TRUE(account);
+    account->toggleChangePassword();
+    tabRound(11);
+    expectNoWarnings();
+}
+
+// The change-password form closed with the mouse while the user typed in it: its fields give up
+// the focus, and what is typed next goes into no hidden field.
+TEST_F(AccountViewsTest, AClosedFormTakesNoKeys)
+{
+    signInAs(QStringLiteral("ann@example.com"), QStringLiteral("old-secret-1"));
+    auto* account = show<AccountDialogController>("AccountDialog");
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(h->clickItem(QStringLiteral("changePasswordRow")));
+    ASSERT_TRUE(account->isChangePasswordExpanded());
+    EXPECT_EQ(focusedName(h->window), QStringLiteral("currentPasswordInput"));
+    typeKeys(h->window, QStringLiteral("abc"));
+    EXPECT_EQ(account->currentPassword(), QStringLiteral("abc"));
+    ASSERT_TRUE(h->clickItem(QStringLiteral("changePasswordRow")));
+    ASSERT_FALSE(account->isChangePasswordExpanded());
+    typeKeys(h->window, QStringLiteral("xyz"));
+    EXPECT_EQ(account->currentPassword(), QString());
+    EXPECT_NE(focusedName(h->window), QStringLiteral("currentPasswordInput"));
+    // The dialog keeps the keyboard: Tab goes on over its controls.
+    EXPECT_EQ(walk(h->window, 2), (QStringList { "accountCloseArea", "changePasswordArea" }));
     expectNoWarnings();
 }

@@ -148,3 +148,36 @@ TEST_F(ForgotPasswordControllerTest, ReturnChecksTheFormAndSendsNothingTwice)
     EXPECT_FALSE(sheet.isLoading());
     EXPECT_EQ(requestsTo("/reset-password/"), 0u);
 }
+
+// Nothing is sent from a step that is not on screen, and the address does not change past the
+// e-mail step: the code step's "Resend" and the reset use the address the code went to, and after
+// the reset neither "Reset Password" nor the e-mail step's sending runs again.
+TEST_F(ForgotPasswordControllerTest, NothingIsSentFromAStepNotOnScreen)
+{
+    const QString email = QStringLiteral("ann@example.com");
+    registerAccount(email, QStringLiteral("old-secret-1"));
+    sheet.setEmail(email);
+    sheet.submitEmail();
+    ASSERT_TRUE(settledIdle(sheet));
+    ASSERT_EQ(sheet.step(), Step::code);
+    sheet.setEmail(QStringLiteral("someone.else@example.com"));
+    EXPECT_EQ(sheet.email(), email);
+    sheet.submitEmail();
+    EXPECT_FALSE(sheet.isLoading());
+    EXPECT_EQ(requestsTo("/forgot-password/"), 1u);
+
+    fillReset(resetCodeFor(email), "new-secret-2", "new-secret-2");
+    sheet.submitNewPassword();
+    ASSERT_TRUE(settledIdle(sheet));
+    ASSERT_EQ(sheet.step(), Step::success) << sheet.errorMessage().toStdString();
+    EXPECT_EQ(sentBody(server->requestLog().size() - 1).value(QStringLiteral("email")).toString(), email);
+
+    sheet.submitNewPassword();
+    sheet.resetPassword();
+    sheet.submitEmail();
+    sheet.sendCode();
+    EXPECT_FALSE(sheet.isLoading());
+    EXPECT_EQ(sheet.step(), Step::success);
+    EXPECT_EQ(requestsTo("/reset-password/"), 1u);
+    EXPECT_EQ(requestsTo("/forgot-password/"), 1u);
+}

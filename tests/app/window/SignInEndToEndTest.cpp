@@ -13,6 +13,8 @@
 
 #include <QQuickItem>
 
+#include <string_view>
+
 using namespace korvel;
 using namespace korvel::test;
 
@@ -60,35 +62,57 @@ struct SignInEndToEnd : DashboardFixture {
         return view ? view->property("controller").value<LoginController*>() : nullptr;
     }
     QQuickItem* item(const char* name) const { return findItem(h.root.get(), QString::fromLatin1(name)); }
+
+    // The real root view over the session, with the fixture's page services, showing the sign-up
+    // screen.
+    void showRoot()
+    {
+        plugInDevice(QStringLiteral("3.0.0"));
+        // The fixture's page services; the account is this test's own.
+        signedInEnv = std::make_unique<DashboardServices>(DashboardServices::Objects { .authManager = &session,
+            .usbManager = usb.get(),
+            .hidManager = hid.get(),
+            .updateManager = &updates,
+            .firmwareUpdateManager = &firmwareUpdates,
+            .storageAccess = storage.get(),
+            .mainWindow = &window,
+            .accountServices = &services,
+            .mediaPage = mediaServices.get(),
+            .firmwarePage = pageEnv.get() });
+        sessions = std::make_unique<SessionKeeper>(
+            session, Session::Services { hid.get(), usb.get(), storage.get(), nullptr, &tokens });
+        root = std::make_unique<ContentViewModel>(session, hid.get(), &updates, errors);
+        root->setDashboardServices(signedInEnv.get());
+        root->setSessions(sessions.get());
+        root->setAccountServices(&services);
+        ASSERT_TRUE(h.show(
+            "import Korvel.Window\nContentView {}\n", { { QStringLiteral("model"), QVariant::fromValue(root.get()) } }))
+            << h.qml.warnings.join(u'\n').toStdString();
+        ASSERT_TRUE(baseType().startsWith(QStringLiteral("LoginView"))) << baseType().toStdString();
+    }
+
+    // Signs out through the sidebar and its confirmation, back to the sign-up screen.
+    void signOut()
+    {
+        ASSERT_TRUE(h.clickItem(QStringLiteral("signOutRow")));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                QQuickItem* confirm = item("logoutConfirmButton");
+                return confirm && confirm->isVisible() && confirm->opacity() == 1;
+            },
+            3000));
+        QTest::qWait(250);
+        ASSERT_TRUE(h.clickItem(QStringLiteral("logoutConfirmButton")));
+        ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("LoginView")); }))
+            << baseType().toStdString();
+    }
 };
 
 } // namespace
 
 TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
 {
-    plugInDevice(QStringLiteral("3.0.0"));
-    // The fixture's page services; the account is this test's own.
-    signedInEnv = std::make_unique<DashboardServices>(DashboardServices::Objects { .authManager = &session,
-        .usbManager = usb.get(),
-        .hidManager = hid.get(),
-        .updateManager = &updates,
-        .firmwareUpdateManager = &firmwareUpdates,
-        .storageAccess = storage.get(),
-        .mainWindow = &window,
-        .accountServices = &services,
-        .mediaPage = mediaServices.get(),
-        .firmwarePage = pageEnv.get() });
-    sessions = std::make_unique<SessionKeeper>(
-        session, Session::Services { hid.get(), usb.get(), storage.get(), nullptr, &tokens });
-    root = std::make_unique<ContentViewModel>(session, hid.get(), &updates, errors);
-    root->setDashboardServices(signedInEnv.get());
-    root->setSessions(sessions.get());
-    root->setAccountServices(&services);
-    ASSERT_TRUE(h.show(
-        "import Korvel.Window\nContentView {}\n", { { QStringLiteral("model"), QVariant::fromValue(root.get()) } }))
-        << h.qml.warnings.join(u'\n').toStdString();
-
-    ASSERT_TRUE(baseType().startsWith(QStringLiteral("LoginView"))) << baseType().toStdString();
+    showRoot();
     LoginController* screen = login();
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->isSignUpMode());
@@ -110,22 +134,57 @@ TEST_F(SignInEndToEnd, ANewUserSignsUpReachesTheDashboardAndSignsOut)
     EXPECT_EQ(item("userName")->property("text").toString(), QStringLiteral("nora"));
 
     // Sign out through the sidebar and its confirmation.
-    ASSERT_TRUE(h.clickItem(QStringLiteral("signOutRow")));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            QQuickItem* confirm = item("logoutConfirmButton");
-            return confirm && confirm->isVisible() && confirm->opacity() == 1;
-        },
-        3000));
-    QTest::qWait(250);
-    ASSERT_TRUE(h.clickItem(QStringLiteral("logoutConfirmButton")));
-    ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("LoginView")); }))
-        << baseType().toStdString();
+    signOut();
     EXPECT_FALSE(session.isAuthenticated());
     EXPECT_EQ(sessions->session(), nullptr);
     EXPECT_TRUE(cities.isNull()) << "the session's objects end with it";
     ASSERT_TRUE(login());
     EXPECT_TRUE(login()->isSignUpMode());
     EXPECT_TRUE(login()->email().isEmpty());
+    EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
+}
+
+// A keyring that takes its time (one waiting on its unlock prompt) does not hold up the sign-in:
+// the dashboard opens as soon as the server has accepted, with the token current for the session,
+// and the keyring takes the token behind it. Signed out before the keyring answered, the user
+// leaves no token in it.
+TEST_F(SignInEndToEnd, TheDashboardOpensWithoutWaitingForTheKeyring)
+{
+    const QString email = QStringLiteral("kim@example.com");
+    ASSERT_TRUE(server->accounts().create(email.toStdString(), "kim-secret-1", "", "").has_value());
+    showRoot();
+    const QString keychainKey = QLatin1StringView(SessionTokenStore::keychainKey);
+    for (const bool signOutFirst : { false, true }) {
+        SCOPED_TRACE(signOutFirst ? "signed out before the keyring answered" : "the keyring answers");
+        ASSERT_TRUE(login());
+        login()->toggleMode();
+        keychain.holdsWrites = true;
+        // The e-mail field has the focus; Tab to the password, Return signs in.
+        for (const QChar c : email)
+            QTest::keyClick(&h.window, c.toLatin1());
+        QTest::keyClick(&h.window, Qt::Key_Tab);
+        for (const char c : std::string_view("kim-secret-1"))
+            QTest::keyClick(&h.window, c);
+        QTest::keyClick(&h.window, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("MainDashboardView")); }))
+            << baseType().toStdString();
+        EXPECT_TRUE(keychain.isWriteHeld()) << "the keyring has not answered yet";
+        const auto current = finish(tokens.currentToken());
+        ASSERT_TRUE(current.has_value());
+        EXPECT_FALSE(current->isEmpty());
+        EXPECT_FALSE(keychain.entries.contains(keychainKey));
+
+        if (signOutFirst)
+            signOut();
+        const int writes = keychain.writesTaken;
+        keychain.answerHeldWrite();
+        // The store's work after the keyring's answer runs in the same turn as the write.
+        ASSERT_TRUE(waitUntil([&] { return keychain.writesTaken == writes + 1; }));
+        // (Compared without printing the token.)
+        EXPECT_EQ(keychain.entries.contains(keychainKey), !signOutFirst);
+        EXPECT_TRUE(signOutFirst || keychain.entries.value(keychainKey) == *current);
+        if (!signOutFirst)
+            signOut();
+    }
     EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
 }

@@ -5,20 +5,24 @@ import Korvel.Account
 
 // The account dialog: who is signed in and how, and for an e-mail account the change-password
 // form with its outcome. The AccountDialogController holds the state and decides; the presenter
-// gets dismiss and forgotPassword and removes the dialog. Return presses "OK" of the form, Escape
-// closes the dialog; the outcome cards answer both with their own "OK".
+// gets dismiss and forgotPassword and removes the dialog. Return presses the focused button, else
+// "OK" of the form; Escape closes the dialog; the outcome cards answer both with their own "OK".
+// Opening the form puts the focus in "Current password"; a closed form's fields take no key.
 DialogFrame {
     id: dialog
     objectName: "accountDialog"
 
     required property AccountServices services
     readonly property AccountDialogController controller: account
+    readonly property bool formOpen: account.isChangePasswordExpanded
 
     signal dismiss()
     signal forgotPassword()
 
     defaultButton: okArea
     cancelButton: closeArea
+
+    onFormOpenChanged: if (formOpen && dialog.live) currentPasswordInput.input.forceActiveFocus()
 
     AccountDialogController {
         id: account
@@ -156,7 +160,10 @@ DialogFrame {
                 Layout.topMargin: -12
                 Layout.preferredHeight: account.isChangePasswordExpanded ? formColumn.implicitHeight + 4 : 0
                 visible: !account.showsLinkedAccount && Layout.preferredHeight > 0
-                clip: true
+                // Closed, its fields give up the focus and take no key, though still folding away.
+                enabled: account.isChangePasswordExpanded
+                // Cut only while it folds: open, the fields' focus rings lie a little outside it.
+                clip: Layout.preferredHeight < formColumn.implicitHeight + 4
                 Behavior on Layout.preferredHeight {
                     NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
                 }

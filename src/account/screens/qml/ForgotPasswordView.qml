@@ -5,7 +5,10 @@ import Korvel.Account
 
 // The password-reset sheet: the e-mail step, the code step and the success step. Every showing
 // starts afresh at the e-mail step; the ForgotPasswordController decides everything it shows.
-// Tab moves through the step's fields, buttons and links; Return in a field sends the step.
+// Only the step on screen takes the keyboard: each step change puts the focus on its first field
+// (the success step: on its one button), and the controls of the other steps can neither hold the
+// focus nor take a key. Tab moves through the step's fields, buttons and links; Return in a field
+// sends the step, on a button or link presses it.
 Rectangle {
     id: view
     objectName: "forgotPasswordView"
@@ -13,6 +16,7 @@ Rectangle {
     required property AccountServices services
     property url appIcon
     readonly property ForgotPasswordController controller: reset
+    readonly property int shownStep: reset.step
 
     signal dismiss()
 
@@ -20,6 +24,20 @@ Rectangle {
     implicitWidth: 480
     implicitHeight: banner.implicitHeight + column.implicitHeight + 104
     color: AppPalette.resetSheetBackground
+
+    onShownStepChanged: view.focusStep()
+
+    // Gives the focus to where the user goes on in the step shown, unless the sheet has been left.
+    function focusStep() {
+        if (!view.visible || !view.enabled)
+            return
+        if (reset.isCodeStep)
+            codeInput.forceActiveFocus()
+        else if (reset.isSuccessStep)
+            successBackButton.takeFocus()
+        else
+            emailInput.forceActiveFocus()
+    }
 
     ForgotPasswordController {
         id: reset
@@ -103,6 +121,7 @@ Rectangle {
                 // The e-mail step.
                 FieldBlock {
                     visible: reset.isEmailStep
+                    enabled: reset.isEmailStep
                     label: qsTr("EMAIL ADDRESS")
                     FieldBox {
                         ringShown: emailInput.activeFocus
@@ -135,6 +154,7 @@ Rectangle {
                 // The code step.
                 FieldBlock {
                     visible: reset.isCodeStep
+                    enabled: reset.isCodeStep
                     label: qsTr("RESET CODE")
                     FieldBox {
                         ringShown: codeInput.activeFocus
@@ -160,6 +180,7 @@ Rectangle {
                 }
                 FieldBlock {
                     visible: reset.isCodeStep
+                    enabled: reset.isCodeStep
                     label: qsTr("NEW PASSWORD")
                     FieldBox {
                         ringShown: newPasswordInput.fieldFocused
@@ -182,6 +203,7 @@ Rectangle {
                 }
                 FieldBlock {
                     visible: reset.isCodeStep
+                    enabled: reset.isCodeStep
                     label: qsTr("CONFIRM NEW PASSWORD")
                     FieldBox {
                         ringShown: confirmPasswordInput.fieldFocused
@@ -257,6 +279,7 @@ Rectangle {
                 PrimaryButton {
                     objectName: "sendCodeButton"
                     visible: reset.isEmailStep
+                    enabled: reset.isEmailStep
                     title: qsTr("Send Code")
                     active: !reset.isSendCodeDisabled
                     busy: reset.isLoading
@@ -265,14 +288,17 @@ Rectangle {
                 PrimaryButton {
                     objectName: "resetPasswordButton"
                     visible: reset.isCodeStep
+                    enabled: reset.isCodeStep
                     title: qsTr("Reset Password")
                     active: !reset.isResetDisabled
                     busy: reset.isLoading
                     onClicked: reset.resetPassword()
                 }
                 PrimaryButton {
+                    id: successBackButton
                     objectName: "successBackButton"
                     visible: reset.isSuccessStep
+                    enabled: reset.isSuccessStep
                     Layout.topMargin: 4
                     title: qsTr("Back to Sign In")
                     active: true
@@ -281,6 +307,7 @@ Rectangle {
 
                 RowLayout {
                     visible: reset.isCodeStep
+                    enabled: reset.isCodeStep
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 4
                     Text {
@@ -299,6 +326,7 @@ Rectangle {
                 LinkText {
                     objectName: "backToSignInLink"
                     visible: !reset.isSuccessStep
+                    enabled: !reset.isSuccessStep
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("Back to Sign In")
                     onClicked: view.dismiss()
@@ -346,6 +374,9 @@ Rectangle {
         property bool active: true
         property bool busy: false
         signal clicked()
+        function takeFocus() {
+            pressArea.forceActiveFocus()
+        }
         Layout.fillWidth: true
         Layout.topMargin: 4
         Layout.preferredHeight: 46
@@ -368,6 +399,7 @@ Rectangle {
             font.weight: Font.DemiBold
         }
         FocusArea {
+            id: pressArea
             objectName: button.objectName + "Area"
             enabled: button.active
             ringRadius: 23

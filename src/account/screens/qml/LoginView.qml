@@ -7,8 +7,10 @@ import Korvel.Account
 // the password reset and the hidden server switch on the icon. Its state and every decision are
 // the LoginController's; a new screen (after each sign-out) starts from its initial state. The
 // keyboard alone fills and sends the form: the e-mail field has the focus when the screen shows,
-// Tab moves through the fields and buttons, Return in a field sends. Tab goes from the e-mail
-// straight to the password; the "forget password?" link beside the password's title comes last.
+// again after each switch between signing up and signing in, and when the password-reset sheet is
+// left by "Back to Sign In". Tab moves through the fields, buttons and links in reading order (the
+// "forget password?" link beside the password's title right after the password field); Return in
+// a field sends, and on a focused button or link presses it.
 Rectangle {
     id: view
     objectName: "loginView"
@@ -17,10 +19,21 @@ Rectangle {
     // The application's icon; nothing is drawn without one.
     property url appIcon
     readonly property LoginController controller: login
+    // Follows the mode: each switch puts the focus back in the e-mail field, where the user types
+    // next (the switch empties the fields).
+    readonly property bool signUpMode: login.isSignUpMode
 
     implicitWidth: card.width + 64
     implicitHeight: banner.implicitHeight + card.height + 64
     color: AppPalette.functionalColorBgBody
+
+    onSignUpModeChanged: view.focusFirstField()
+
+    // The e-mail field takes the focus, unless the screen is not the one in use.
+    function focusFirstField() {
+        if (view.visible && view.enabled)
+            emailInput.forceActiveFocus()
+    }
 
     LoginController {
         id: login
@@ -139,8 +152,6 @@ Rectangle {
                                     selectByMouse: true
                                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                                     activeFocusOnTab: true
-                                    KeyNavigation.tab: passwordInput.input
-                                    KeyNavigation.backtab: forgotArea
                                     Component.onCompleted: forceActiveFocus()
                                     onAccepted: login.submit()
                                     onTextEdited: login.email = text
@@ -157,10 +168,33 @@ Rectangle {
                             }
                         }
 
-                        ColumnLayout {
+                        // The field comes before its title row in the item tree, and so in the Tab
+                        // order: the link on the title row follows the field.
+                        GridLayout {
                             Layout.fillWidth: true
-                            spacing: 4
+                            columns: 1
+                            rowSpacing: 4
+                            InputBox {
+                                Layout.row: 1
+                                Layout.column: 0
+                                ringShown: passwordInput.fieldFocused
+                                PasswordInput {
+                                    id: passwordInput
+                                    objectName: "password"
+                                    anchors.fill: parent
+                                    text: login.password
+                                    shown: login.showPassword
+                                    placeholder: qsTr("Password")
+                                    placeholderColor: AppPalette.functionalColorTextBodySecondary
+                                    eyeColor: AppPalette.functionalColorTextBodySecondary
+                                    onEdited: (text) => login.password = text
+                                    onToggleShown: login.showPassword = !login.showPassword
+                                    onAccepted: login.submit()
+                                }
+                            }
                             RowLayout {
+                                Layout.row: 0
+                                Layout.column: 0
                                 Layout.fillWidth: true
                                 Text {
                                     text: qsTr("Password")
@@ -175,30 +209,10 @@ Rectangle {
                                     color: AppPalette.functionalInputTextAccent
                                     font.pixelSize: 12
                                     FocusArea {
-                                        id: forgotArea
                                         objectName: "forgotPasswordLinkArea"
-                                        KeyNavigation.tab: emailInput
-                                        KeyNavigation.backtab: toggleArea
                                         ringRadius: 4
                                         onClicked: login.showForgotPassword = true
                                     }
-                                }
-                            }
-                            InputBox {
-                                ringShown: passwordInput.fieldFocused
-                                PasswordInput {
-                                    id: passwordInput
-                                    objectName: "password"
-                                    tabBefore: emailInput
-                                    anchors.fill: parent
-                                    text: login.password
-                                    shown: login.showPassword
-                                    placeholder: qsTr("Password")
-                                    placeholderColor: AppPalette.functionalColorTextBodySecondary
-                                    eyeColor: AppPalette.functionalColorTextBodySecondary
-                                    onEdited: (text) => login.password = text
-                                    onToggleShown: login.showPassword = !login.showPassword
-                                    onAccepted: login.submit()
                                 }
                             }
                         }
@@ -213,7 +227,9 @@ Rectangle {
                             // Out of the Tab order at once, while it still folds away.
                             enabled: login.isSignUpMode
                             opacity: login.isSignUpMode ? 1 : 0
-                            clip: true
+                            // Cut only while it folds: open, the field's focus ring lies a little
+                            // outside it.
+                            clip: Layout.preferredHeight < confirmationContent.implicitHeight
                             Behavior on Layout.preferredHeight {
                                 NumberAnimation { duration: 220; easing.type: Easing.InOutQuad }
                             }
@@ -423,9 +439,7 @@ Rectangle {
                         font.weight: Font.DemiBold
                         font.underline: true
                         FocusArea {
-                            id: toggleArea
                             objectName: "toggleModeArea"
-                            KeyNavigation.tab: forgotArea
                             ringRadius: 4
                             onClicked: login.toggleMode()
                         }
@@ -446,7 +460,11 @@ Rectangle {
             ForgotPasswordView {
                 services: view.services
                 appIcon: view.appIcon
-                onDismiss: login.showForgotPassword = false
+                // "Back to Sign In": the sheet gives the focus back, and the form takes it.
+                onDismiss: {
+                    login.showForgotPassword = false
+                    view.focusFirstField()
+                }
             }
         }
     }

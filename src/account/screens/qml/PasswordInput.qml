@@ -18,8 +18,6 @@ RowLayout {
     property int fontPixelSize: 14
     property alias input: field
     readonly property bool fieldFocused: field.activeFocus
-    // Where Shift+Tab goes from the field; none: the previous item on the screen.
-    property Item tabBefore: null
 
     signal edited(string text)
     signal toggleShown()
@@ -39,7 +37,6 @@ RowLayout {
         clip: true
         selectByMouse: true
         activeFocusOnTab: true
-        KeyNavigation.backtab: row.tabBefore
         onTextEdited: row.edited(text)
         onAccepted: row.accepted()
 
