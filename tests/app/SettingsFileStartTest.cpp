@@ -47,8 +47,8 @@ TEST(SettingsFileStart, AFIFOAsTheSettingsFileIsLeftAloneAndKorvelStartsOnTheDef
         return QString::fromUtf8(output).contains(line);
     };
 
-    const bool started = korvel::test::waitUntil(
-        [&] { return says(QStringLiteral("[AppWindow] MainWindowContent.task")); }, 60000);
+    const bool started
+        = korvel::test::waitUntil([&] { return says(QStringLiteral("[AppWindow] MainWindowContent.task")); }, 60000);
     const bool running = korvel.state() == QProcess::Running;
     if (running)
         ::kill(static_cast<pid_t>(korvel.processId()), SIGTERM);

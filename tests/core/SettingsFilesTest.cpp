@@ -1,5 +1,5 @@
-#include "core/Log.h"
 #include "core/SettingsFiles.h"
+#include "core/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
