@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>Das Update (Version %1) ist nicht neuer als diese Version (%2).</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>Das Update ist für ein anderes Produkt oder System bestimmt.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>Die Dateiliste des Updates kann nicht installiert werden.</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1584,6 +1599,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>Wird geladen … %1%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>Es ist noch keine neuere Version zur Installation verfügbar.</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>La actualización (versión %1) no es más reciente que esta versión (%2).</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>La actualización es para otro producto u otro sistema.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>No se puede instalar la lista de archivos de la actualización.</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1584,6 +1599,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>Descargando… %1&#xa0;%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>Todavía no hay ninguna versión más reciente disponible para instalar.</translation>
     </message>
 </context>
 <context>

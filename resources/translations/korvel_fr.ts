@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>La mise à jour (version %1) n’est pas plus récente que cette version (%2).</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>La mise à jour est destinée à un autre produit ou système.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>La liste des fichiers de la mise à jour ne peut pas être installée.</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -901,7 +916,7 @@
     </message>
     <message>
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
-        <translation>Le fichier est sur l’appareil, mais Korvel n’a pas pu enregistrer son historique d’importation ; il ne pourra donc plus être recadré à partir de l’original : %1</translation>
+        <translation>Le fichier est sur l’appareil, mais Korvel n’a pas pu enregistrer son historique d’importation&#xa0;; il ne pourra donc plus être recadré à partir de l’original&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -1584,6 +1599,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>Téléchargement… %1&#xa0;%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>Aucune version plus récente n’est encore disponible à l’installation.</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>L’aggiornamento (versione %1) non è più recente di questa versione (%2).</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>L’aggiornamento è destinato a un altro prodotto o sistema.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>Impossibile installare l’elenco dei file dell’aggiornamento.</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1584,6 +1599,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>Download… %1%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>Non è ancora disponibile una versione più recente da installare.</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>このアップデート（バージョン %1）は、現在のバージョン（%2）より新しくありません。</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>このアップデートは別の製品またはシステム向けです。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>アップデートのファイル一覧をインストールできません。</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1579,6 +1594,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>ダウンロード中… %1%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>インストールできる新しいバージョンはまだありません。</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>이 업데이트(버전 %1)는 현재 버전(%2)보다 최신이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>이 업데이트는 다른 제품 또는 시스템용입니다.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>업데이트의 파일 목록을 설치할 수 없습니다.</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1579,6 +1594,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>다운로드 중… %1%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>아직 설치할 수 있는 최신 버전이 없습니다.</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>A atualização (versão %1) não é mais recente do que esta versão (%2).</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>A atualização foi feita para outro produto ou sistema.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>Não é possível instalar a lista de arquivos da atualização.</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1584,6 +1599,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>Baixando… %1%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>Ainda não há uma versão mais recente disponível para instalar.</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>该更新（版本 %1）并不比当前版本（%2）新。</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>该更新适用于其他产品或系统。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>无法安装该更新的文件列表。</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1579,6 +1594,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>正在下载… %1%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>暂无可安装的较新版本。</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,21 @@
     </message>
 </context>
 <context>
+    <name>AppUpdateError</name>
+    <message>
+        <source>The update (version %1) is not newer than this version (%2).</source>
+        <translation>此更新（版本 %1）並不比目前版本（%2）新。</translation>
+    </message>
+    <message>
+        <source>The update is made for another product or system.</source>
+        <translation>此更新適用於其他產品或系統。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s list of files cannot be installed.</source>
+        <translation>無法安裝此更新的檔案清單。</translation>
+    </message>
+</context>
+<context>
     <name>AppleWebSignInError</name>
     <message>
         <source>The operation couldn’t be completed. (%1 error %2.)</source>
@@ -1579,6 +1594,10 @@
     <message>
         <source>Downloading… %1%</source>
         <translation>正在下載… %1%</translation>
+    </message>
+    <message>
+        <source>No newer version is available to install yet.</source>
+        <translation>目前尚無可安裝的較新版本。</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,9 @@
 #include "app/AppOptions.h"
 #include "app/KorvelApplication.h"
+#include "app/SystemServices.h"
 #include "core/Log.h"
+#include "core/PrivateWorkFolder.h"
+#include "core/SettingsFiles.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -70,6 +73,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    // Before anything reads a setting: a settings file that is no regular file is left alone.
+    korvel::settingsFiles::keepToRegularFiles([]() -> std::optional<QString> {
+        const auto folder = korvel::SystemServices::shared().workFolder().folder(QStringLiteral("settings"));
+        return folder ? std::optional<QString>(*folder) : std::nullopt;
+    });
     // Closing the main window leaves Korvel running in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,10 +1,31 @@
 #include "update/AppUpdateError.h"
 
+#include <QCoreApplication>
+
 namespace korvel {
 
 AppUpdateError AppUpdateError::serverRefused(int status, const std::optional<QString>& detail)
 {
     return { Code::serverRefused, detail.value_or(QStringLiteral("Could not check for updates (%1).").arg(status)) };
+}
+
+AppUpdateError AppUpdateError::notNewer(const QString& offered, const QString& running)
+{
+    return { Code::notNewer,
+        QCoreApplication::translate("AppUpdateError", "The update (version %1) is not newer than this version (%2).")
+            .arg(offered, running) };
+}
+
+AppUpdateError AppUpdateError::otherProduct()
+{
+    return { Code::otherProduct,
+        QCoreApplication::translate("AppUpdateError", "The update is made for another product or system.") };
+}
+
+AppUpdateError AppUpdateError::unusableManifest()
+{
+    return { Code::unusableManifest,
+        QCoreApplication::translate("AppUpdateError", "The update's list of files cannot be installed.") };
 }
 
 QString AppUpdateError::description() const
@@ -27,6 +48,9 @@ QString AppUpdateError::description() const
     case Code::noResponse:
         return QStringLiteral("Could not check for updates: no response from server.");
     case Code::serverRefused:
+    case Code::notNewer:
+    case Code::otherProduct:
+    case Code::unusableManifest:
         break;
     }
     return message;

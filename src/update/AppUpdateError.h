@@ -18,11 +18,16 @@ struct AppUpdateError {
         invalidUpdateAddress = 6, // no update address could be formed
         noResponse = 7, // the answer to the update check was not an HTTP answer
         serverRefused = 8, // the update check was answered with a status other than 200 and 404
+        // A release signed by a trusted key that is still not installed; `message` says why.
+        notNewer = 9, // its version is not newer than the running one
+        otherProduct = 10, // it is made for another product or platform
+        unusableManifest = 11, // its list of files cannot be installed
     };
 
     Code code = Code::noResponse;
     // serverRefused: the text shown (the server's "detail", else the status text);
-    // systemFailure: the system's own words.
+    // systemFailure: the system's own words; notNewer, otherProduct, unusableManifest: the
+    // localised text.
     QString message;
 
     static AppUpdateError system(QString text) { return { Code::systemFailure, std::move(text) }; }
@@ -33,6 +38,10 @@ struct AppUpdateError {
     static AppUpdateError invalidUpdateAddress() { return { Code::invalidUpdateAddress, {} }; }
     static AppUpdateError noResponse() { return { Code::noResponse, {} }; }
     static AppUpdateError serverRefused(int status, const std::optional<QString>& detail);
+    // `offered` is the release's version as its manifest gives it, `running` this application's.
+    static AppUpdateError notNewer(const QString& offered, const QString& running);
+    static AppUpdateError otherProduct();
+    static AppUpdateError unusableManifest();
 
     // The number of the code in the "AppUpdate" domain.
     int number() const { return static_cast<int>(code); }

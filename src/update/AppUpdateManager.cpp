@@ -79,6 +79,14 @@ void AppUpdateManager::setState(State state, QString version, QString notes, dou
     Q_EMIT stateChanged();
 }
 
+void AppUpdateManager::setNoNewerRelease(bool none)
+{
+    if (m_noNewerRelease == none)
+        return;
+    m_noNewerRelease = none;
+    Q_EMIT stateChanged();
+}
+
 bool AppUpdateManager::isBusy() const
 {
     return m_activeDownload || m_installing || m_state == State::downloading || m_state == State::installing;
@@ -143,6 +151,8 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::checkForUpdates()
     if (answer->status == 404) {
         if (!isBusy())
             setState(State::idle);
+        // No release is named, so none is known to be older.
+        setNoNewerRelease(false);
         applyRequiredVersion(std::nullopt);
         co_return CheckResult {};
     }
@@ -159,10 +169,12 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::checkForUpdates()
     // A download that started while the check was on its way keeps its state.
     if (isBusy())
         co_return CheckResult {};
-    if (isVersionNewer(release->version, currentAppVersion()))
+    const bool newer = isVersionNewer(release->version, currentAppVersion());
+    if (newer)
         setState(State::available, release->version, release->releaseNotes.value_or(QString()));
     else
         setState(State::idle);
+    setNoNewerRelease(!newer);
     co_return CheckResult {};
 }
 
@@ -279,6 +291,8 @@ QCoro::Task<> AppUpdateManager::runDownload(std::uint64_t id)
         m_installing = false;
         log::tagged("AppUpdate", QStringLiteral("installation failed: %1").arg(installed.error().description()));
         setState(State::failed, {}, {}, 0, installed.error().description());
+        if (installed.error().code == AppUpdateError::Code::notNewer)
+            setNoNewerRelease(true);
     }
 }
 

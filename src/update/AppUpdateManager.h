@@ -34,6 +34,10 @@ class AppUpdateManager : public QObject {
     Q_PROPERTY(QString releaseNotes READ releaseNotes NOTIFY stateChanged)
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY stateChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged)
+    // The server's current release, as last learnt, is not newer than this version: the last
+    // update check named it so, or its download was refused as not newer. Installing it would
+    // only be refused again.
+    Q_PROPERTY(bool noNewerRelease READ noNewerRelease NOTIFY stateChanged)
     // The forced minimum version; empty while none is required.
     Q_PROPERTY(QString requiredVersion READ requiredVersion NOTIFY requiredVersionChanged)
     Q_PROPERTY(bool isDeviceOperationInProgress READ isDeviceOperationInProgress WRITE setDeviceOperationInProgress
@@ -60,6 +64,7 @@ public:
     QString releaseNotes() const { return m_state == State::available ? m_notes : QString(); }
     double downloadProgress() const { return m_state == State::downloading ? m_progress : 0.0; }
     QString failureText() const { return m_state == State::failed ? m_failure : QString(); }
+    bool noNewerRelease() const { return m_noNewerRelease; }
 
     QString requiredVersion() const { return m_requiredVersion.value_or(QString()); }
     bool isDeviceOperationInProgress() const { return m_deviceOperationInProgress; }
@@ -100,6 +105,7 @@ Q_SIGNALS:
 
 private:
     void setState(State state, QString version = {}, QString notes = {}, double progress = 0, QString failure = {});
+    void setNoNewerRelease(bool none);
     bool isBusy() const;
     QCoro::Task<> runDownload(std::uint64_t id);
     QCoro::Task<> onServerEnvironmentChanged();
@@ -115,6 +121,7 @@ private:
     QString m_notes;
     double m_progress = 0;
     QString m_failure;
+    bool m_noNewerRelease = false;
     std::optional<QString> m_requiredVersion;
     bool m_deviceOperationInProgress = false;
     bool m_handlingUpgradeRequired = false;

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <optional>
+
 namespace korvel {
 
 namespace {
@@ -18,6 +20,24 @@ bool isPlainRelativePath(const QString& path)
             return false;
     }
     return true;
+}
+
+// A mode as a manifest writes it: three or four octal digits and nothing else ("0755", "644"),
+// permission bits only. Signs, blanks and any other text make it unusable, and so do the
+// set-user-ID, set-group-ID and sticky bits.
+std::optional<int> permissionBits(const QString& text)
+{
+    if (text.size() < 3 || text.size() > 4)
+        return std::nullopt;
+    int mode = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'7')
+            return std::nullopt;
+        mode = mode * 8 + (c.unicode() - u'0');
+    }
+    if (mode > 0777)
+        return std::nullopt;
+    return mode;
 }
 
 } // namespace
@@ -55,11 +75,10 @@ std::expected<ReleaseManifest, QString> ReleaseManifest::decode(const QByteArray
         file.sha256 = QByteArray::fromHex(object.value(u"sha256").toString().toLatin1());
         if (file.sha256.size() != 32)
             return std::unexpected(QStringLiteral("unusable digest of \"%1\"").arg(file.path));
-        bool octal = false;
-        const QString modeText = object.value(u"mode").toString();
-        file.mode = modeText.toInt(&octal, 8);
-        if (!octal || modeText.startsWith(u'-') || file.mode > 0777)
+        const auto mode = permissionBits(object.value(u"mode").toString());
+        if (!mode)
             return std::unexpected(QStringLiteral("unusable mode of \"%1\"").arg(file.path));
+        file.mode = *mode;
         manifest.files.append(file);
     }
     return manifest;

@@ -20,8 +20,8 @@ struct ReleaseManifest {
         int mode = 0644; // permission bits only, as listed
 
         // What the file is given when it is installed: the listed mode without write access for
-        // the group and others, whatever the manifest asks for.
-        int installedMode() const { return mode & ~0022; }
+        // the group and others, and never more than rwxr-xr-x, whatever the manifest asks for.
+        int installedMode() const { return mode & ~0022 & 0755; }
 
         friend bool operator==(const File&, const File&) = default;
     };
@@ -37,7 +37,8 @@ struct ReleaseManifest {
 
     // Reads a manifest; the text says what is wrong with one that cannot be used. A path that is
     // not a plain relative name, a repeated path, a size below 0, a digest of the wrong length or
-    // a mode beyond the permission bits make the whole manifest unusable.
+    // a mode that is not three or four octal digits of permission bits make the whole manifest
+    // unusable.
     static std::expected<ReleaseManifest, QString> decode(const QByteArray& json);
     QByteArray encode() const;
 

@@ -20,10 +20,13 @@ namespace {
 // A manifest of a few thousand files stays well below this.
 constexpr qint64 maxManifestBytes = 4 << 20;
 
-AppUpdateError refused(const QString& why)
+// Logs why a release is refused and gives the error the user sees: by default that the release
+// is not signed as this application is, which covers every fault of the signature and of the
+// files it covers.
+AppUpdateError refused(const QString& why, AppUpdateError error = AppUpdateError::signerMismatch())
 {
     log::tagged("AppUpdate", QStringLiteral("release refused: %1").arg(why));
-    return AppUpdateError::signerMismatch();
+    return error;
 }
 
 struct DigestFree {
@@ -97,23 +100,30 @@ std::expected<ReleaseManifest, AppUpdateError> unpackRelease(
         return std::unexpected(refused(QStringLiteral("the signature is not valid for any trusted key")));
 
     auto manifest = ReleaseManifest::decode(manifestBytes);
+    // From here on the release is signed by a trusted key: what refuses it is said as it is.
     if (!manifest)
-        return std::unexpected(refused(QStringLiteral("manifest unusable: %1").arg(manifest.error())));
+        return std::unexpected(
+            refused(QStringLiteral("manifest unusable: %1").arg(manifest.error()), AppUpdateError::unusableManifest()));
     if (manifest->product != rules.product || manifest->platform != rules.platform)
-        return std::unexpected(refused(QStringLiteral("made for %1 on %2")
-                                           .arg(log::outside(manifest->product), log::outside(manifest->platform))));
+        return std::unexpected(refused(
+            QStringLiteral("made for %1 on %2").arg(log::outside(manifest->product), log::outside(manifest->platform)),
+            AppUpdateError::otherProduct()));
+    // A version that is no release number is never newer.
     if (!isReleaseVersion(manifest->version))
         return std::unexpected(
-            refused(QStringLiteral("version %1 is not a release number").arg(log::outside(manifest->version))));
+            refused(QStringLiteral("version %1 is not a release number").arg(log::outside(manifest->version)),
+                AppUpdateError::notNewer(manifest->version, rules.runningVersion)));
     if (!isVersionNewer(manifest->version, rules.runningVersion))
         return std::unexpected(refused(QStringLiteral("version %1 is not newer than %2")
-                                           .arg(log::outside(manifest->version), rules.runningVersion)));
+                                           .arg(log::outside(manifest->version), rules.runningVersion),
+            AppUpdateError::notNewer(manifest->version, rules.runningVersion)));
 
     QSet<QString> listed;
     for (const ReleaseManifest::File& file : manifest->files) {
         if (!inLayout(file.path, rules))
             return std::unexpected(
-                refused(QStringLiteral("lists %1 outside the install layout").arg(log::outside(file.path))));
+                refused(QStringLiteral("lists %1 outside the install layout").arg(log::outside(file.path)),
+                    AppUpdateError::unusableManifest()));
         listed.insert(file.path);
     }
     for (const QString& name : listing->files) {

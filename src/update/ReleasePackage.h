@@ -32,9 +32,12 @@ struct ReleaseRules {
 //   extractFailed: not a zip archive, an entry refused by the safe extractor, caps exceeded;
 //   noApplicationFound: the manifest, or a file it lists, is not in the archive, or it lists no
 //     executable;
-//   signerMismatch: a missing, bad or untrusted signature, no trusted key, another product or
-//     platform, a version that is not newer, a file that is not the listed one, an entry the
-//     manifest does not list, or a listed path outside the install layout.
+//   signerMismatch: a missing, bad or untrusted signature, no trusted key, a file that is not the
+//     listed one, or an entry the manifest does not list;
+//   unusableManifest: a signed manifest that cannot be read as one (a path that is not plain, a
+//     mode that is not permission bits ...) or lists a path outside the install layout;
+//   otherProduct: signed for another product or platform;
+//   notNewer: signed with a version that is not newer than the running one.
 // Blocking.
 std::expected<ReleaseManifest, AppUpdateError> unpackRelease(
     const QString& archivePath, const QString& extractionFolder, const ReleaseRules& rules);

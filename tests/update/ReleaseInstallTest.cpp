@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -212,29 +215,29 @@ TEST_F(ReleaseInstall, ARefusedReleaseChangesNothing)
                     .file(QStringLiteral("resources/extra.so"), "unlisted")
                     .bytes();
             } },
-        { "a listed path outside the layout", Code::signerMismatch,
+        { "a listed path outside the layout", Code::unusableManifest,
             [signedWith](InstallSetup& t) {
                 auto payload = t.files;
                 payload.append({ QStringLiteral("autostart.desktop"), "x", 0644 });
                 return signedWith(t, t.key, fixtures::releaseManifest(QStringLiteral("1.1.0"), payload), payload);
             } },
-        { "the same version", Code::signerMismatch,
+        { "the same version", Code::notNewer,
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.0.0")); } },
-        { "an older version", Code::signerMismatch,
+        { "an older version", Code::notNewer,
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("0.9.9")); } },
-        { "a pre-release numbered above the running version", Code::signerMismatch,
+        { "a pre-release numbered above the running version", Code::notNewer,
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.0.0-rc.5")); } },
-        { "a pre-release of the next version", Code::signerMismatch,
+        { "a pre-release of the next version", Code::notNewer,
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.1.0-beta")); } },
-        { "a labelled version", Code::signerMismatch,
+        { "a labelled version", Code::notNewer,
             [](InstallSetup& t) { return t.signedRelease(QStringLiteral("v1.1.0")); } },
-        { "another product", Code::signerMismatch,
+        { "another product", Code::otherProduct,
             [signedWith](InstallSetup& t) {
                 auto manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files);
                 manifest.product = QStringLiteral("qrt9999");
                 return signedWith(t, t.key, manifest, t.files);
             } },
-        { "another platform", Code::signerMismatch,
+        { "another platform", Code::otherProduct,
             [signedWith](InstallSetup& t) {
                 auto manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files);
                 manifest.platform = QStringLiteral("mac");
@@ -312,6 +315,125 @@ TEST_F(ReleaseInstall, InstalledFilesAreNeverWritableByGroupOrOthers)
         EXPECT_EQ(modeOf(t.resources + QStringLiteral("/korvel.desktop")), c.installed);
         EXPECT_EQ(modeOf(t.resources + QStringLiteral("/icons/korvel.svg")), c.installed);
         EXPECT_EQ(readAll(t.executable), t.files[0].data);
+    }
+}
+
+// A signed manifest's mode is three or four octal digits of permission bits and nothing else:
+// whatever else it says (a sign, a blank before it, the set-user-ID bit) refuses the whole
+// release, and nothing of the installation changes.
+TEST_F(ReleaseInstall, AModeIsThreeOrFourOctalDigitsOfPermissionBits)
+{
+    // The signed manifest with the executable's mode replaced by `mode`, as the signer wrote it.
+    const auto withExecutableMode = [](const QByteArray& manifest, const QJsonValue& mode) {
+        QJsonObject root = QJsonDocument::fromJson(manifest).object();
+        QJsonArray list = root.value(u"files").toArray();
+        QJsonObject executable = list.at(0).toObject();
+        executable.insert(QStringLiteral("mode"), mode);
+        list.replace(0, executable);
+        root.insert(QStringLiteral("files"), list);
+        return QJsonDocument(root).toJson();
+    };
+    struct Case {
+        QJsonValue mode;
+        int installed; // 0: the release is refused
+    };
+    const Case cases[] = {
+        { QStringLiteral(" -1"), 0 },
+        { QStringLiteral("\t-1"), 0 },
+        { QStringLiteral("\n-1"), 0 },
+        { QStringLiteral("-1"), 0 },
+        { QStringLiteral("-0"), 0 },
+        { QStringLiteral("+755"), 0 },
+        { QStringLiteral(" 755"), 0 },
+        { QStringLiteral("0755 "), 0 },
+        { QStringLiteral("4755"), 0 },
+        { QStringLiteral("2755"), 0 },
+        { QStringLiteral("1777"), 0 },
+        { QStringLiteral("07755"), 0 },
+        { QStringLiteral("0x1ed"), 0 },
+        { QStringLiteral("0o755"), 0 },
+        { QStringLiteral("75"), 0 },
+        { QStringLiteral("0758"), 0 },
+        { QString(), 0 },
+        { QStringLiteral("\uFF17\uFF15\uFF15"), 0 }, // full-width digits
+        { QJsonValue(493), 0 }, // 0755 as a number
+        { QStringLiteral("755"), 0755 },
+        { QStringLiteral("0750"), 0750 },
+        { QStringLiteral("0775"), 0755 },
+    };
+    for (const Case& c : cases) {
+        const QString shown = c.mode.isString() ? c.mode.toString() : QString::number(c.mode.toInteger());
+        SCOPED_TRACE(log::outside(shown).toStdString());
+        InstallSetup t;
+        const QByteArray manifest
+            = withExecutableMode(fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files).encode(), c.mode);
+        t.writeArchive(fixtures::releaseZip(manifest, t.key.sign(manifest), t.files).bytes());
+        const auto before = t.installed();
+
+        const auto result = t.runInstall();
+
+        if (c.installed) {
+            ASSERT_TRUE(result.has_value()) << qPrintable(result.error().description());
+            EXPECT_EQ(modeOf(t.executable), c.installed);
+            continue;
+        }
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().code, Code::unusableManifest);
+        EXPECT_EQ(result.error().description(), QStringLiteral("The update's list of files cannot be installed."));
+        EXPECT_EQ(t.installed(), before);
+        EXPECT_EQ(modeOf(t.executable), 0755);
+        EXPECT_TRUE(t.relaunched.isEmpty());
+    }
+}
+
+// Only a fault of the signature, or of the files it covers, is reported as one; a release signed
+// by a trusted key and refused for something else says what that is.
+TEST_F(ReleaseInstall, ARefusalSaysWhyTheReleaseIsNotInstalled)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray(InstallSetup&)> archive;
+        QString text;
+    };
+    const auto signedManifest = [](InstallSetup& t, const ReleaseManifest& manifest) {
+        const QByteArray bytes = manifest.encode();
+        return fixtures::releaseZip(bytes, t.key.sign(bytes), t.files).bytes();
+    };
+    const QString signature = QStringLiteral("The update is not signed by the same developer as this application.");
+    const std::vector<Case> cases {
+        { "the same version", [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.0.0")); },
+            QStringLiteral("The update (version 1.0.0) is not newer than this version (1.0.0).") },
+        { "a pre-release", [](InstallSetup& t) { return t.signedRelease(QStringLiteral("1.1.0-beta")); },
+            QStringLiteral("The update (version 1.1.0-beta) is not newer than this version (1.0.0).") },
+        { "another platform",
+            [signedManifest](InstallSetup& t) {
+                auto manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files);
+                manifest.platform = QStringLiteral("mac");
+                return signedManifest(t, manifest);
+            },
+            QStringLiteral("The update is made for another product or system.") },
+        { "an unknown key",
+            [](InstallSetup& t) {
+                const QByteArray manifest = fixtures::releaseManifest(QStringLiteral("0.9.0"), t.files).encode();
+                return fixtures::releaseZip(manifest, ReleaseSigningKey::generate().sign(manifest), t.files).bytes();
+            },
+            signature },
+        { "a tampered payload file",
+            [](InstallSetup& t) {
+                const QByteArray manifest = fixtures::releaseManifest(QStringLiteral("1.1.0"), t.files).encode();
+                auto payload = t.files;
+                payload[0].data[3] = 'X';
+                return fixtures::releaseZip(manifest, t.key.sign(manifest), payload).bytes();
+            },
+            signature },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallSetup t;
+        t.writeArchive(c.archive(t));
+        const auto result = t.runInstall();
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().description(), c.text);
     }
 }
 

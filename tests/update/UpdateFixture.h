@@ -93,9 +93,11 @@ struct UpdateFixture : ::testing::Test {
         QCoreApplication::setApplicationVersion(QString());
     }
 
-    AppUpdateManager& make()
+    // A new manager with the fake installer, or with `realInstaller` when given.
+    AppUpdateManager& make(UpdateInstaller* realInstaller = nullptr)
     {
-        manager = std::make_unique<AppUpdateManager>(*connection, *downloader, *workFolder, &installer);
+        manager = std::make_unique<AppUpdateManager>(
+            *connection, *downloader, *workFolder, realInstaller ? realInstaller : &installer);
         return *manager;
     }
 

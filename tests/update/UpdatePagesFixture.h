@@ -39,6 +39,12 @@ struct UpdatePages : UpdateFixture {
     {
         make();
         feedbackClient = std::make_unique<FeedbackAPIClient>(*connection, feedbackTokens);
+        makeServices();
+    }
+
+    // The pages' services over the current manager.
+    void makeServices()
+    {
         services = std::make_unique<UpdatePageServices>(UpdatePageServices::Objects {
             .updates = manager.get(),
             .auth = &account.manager,

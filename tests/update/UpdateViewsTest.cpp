@@ -6,6 +6,8 @@
 #include "AboutModel.h"
 #include "ForceUpdateModel.h"
 #include "core/AppLanguage.h"
+#include "update/AppUpdateInstaller.h"
+#include "update/testing/ReleaseFixtures.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -237,6 +239,77 @@ TEST_F(UpdateViews, TheForcedScreenShowsEachStateAndCutsLongFailures)
     EXPECT_TRUE(failure->property("truncated").toBool());
     EXPECT_TRUE(test::findItem(harness->root.get(), QStringLiteral("retryButton"))->isVisible());
     settle(QStringLiteral("force-update-failed"));
+}
+
+// The check names a newer release, but the archive the server hands out is signed as this very
+// version: the screen says so, and offers neither Retry nor Update Now for it. While the checks
+// name a release that is not newer, nothing is offered to install; a newer one brings Update Now
+// back.
+TEST_F(UpdateViews, TheForcedScreenOffersOnlyAReleaseNewerThanThisOne)
+{
+    const auto key = fixtures::ReleaseSigningKey::generate();
+    AppUpdateInstaller::Settings install;
+    install.rules.trustedKeys = { key.publicKey };
+    install.rules.runningVersion = QStringLiteral("1.0.0");
+    install.executablePath = dir.filePath(QStringLiteral("install/korvel"));
+    int relaunched = 0;
+    AppUpdateInstaller realInstaller(install, *workFolder, [&](const QString&) {
+        ++relaunched;
+        return true;
+    });
+    make(&realInstaller);
+    makeServices();
+    const QList<fixtures::ReleaseFile> files { { QStringLiteral("korvel"), "#!/bin/sh\n# korvel 1.0.0\n", 0755 } };
+    const QByteArray manifest = fixtures::releaseManifest(QStringLiteral("1.0.0"), files).encode();
+    production->appRelease().setArchive(fixtures::releaseZip(manifest, key.sign(manifest), files).bytes());
+    offer(QStringLiteral("1.1.0"));
+    test::finish(manager->checkForUpdates());
+    ForceUpdateModel* screen = showForceUpdate();
+    ASSERT_NE(screen, nullptr);
+    const auto shown = [&](const char* name) {
+        QQuickItem* item = test::findItem(harness->root.get(), QLatin1StringView(name));
+        return item && item->isVisible();
+    };
+
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("updateNowButton")));
+    ASSERT_TRUE(until([&] { return manager->state() == State::failed; }));
+    ASSERT_TRUE(harness->laidOut());
+    EXPECT_EQ(screen->action(), ForceUpdateModel::Action::NoNewerRelease);
+    EXPECT_TRUE(shown("noNewerReleaseText"));
+    EXPECT_EQ(text(QStringLiteral("noNewerReleaseText")),
+        QStringLiteral("The update (version 1.0.0) is not newer than this version (1.0.0)."));
+    EXPECT_FALSE(shown("retryButton"));
+    EXPECT_FALSE(shown("updateNowButton"));
+    EXPECT_TRUE(shown("downloadInstallerLink"));
+    EXPECT_TRUE(shown("quitLink"));
+    settle(QStringLiteral("force-update-not-newer"));
+
+    // The next check names this version as the server's release: still nothing to install, by
+    // mouse or keyboard.
+    offer(QStringLiteral("1.0.0"));
+    test::finish(manager->checkForUpdates());
+    ASSERT_EQ(manager->state(), State::idle);
+    ASSERT_TRUE(harness->laidOut());
+    EXPECT_EQ(
+        text(QStringLiteral("noNewerReleaseText")), QStringLiteral("No newer version is available to install yet."));
+    EXPECT_FALSE(shown("updateNowButton"));
+    const std::size_t downloads = requestsTo(production, test::downloadPath);
+    ASSERT_TRUE(harness->clickItem(QStringLiteral("actionArea")));
+    for (const Qt::Key key : { Qt::Key_Tab, Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Return })
+        harness->key(key);
+    screen->downloadAndInstall();
+    // A download starts at once when it is started at all.
+    EXPECT_FALSE(manager->activeCancelToken().has_value());
+    EXPECT_EQ(manager->state(), State::idle);
+    EXPECT_EQ(requestsTo(production, test::downloadPath), downloads);
+
+    // A newer release on offer brings Update Now back.
+    offer(QStringLiteral("1.1.0"));
+    test::finish(manager->checkForUpdates());
+    ASSERT_TRUE(harness->laidOut());
+    EXPECT_TRUE(shown("updateNowButton"));
+    EXPECT_FALSE(shown("noNewerReleaseText"));
+    EXPECT_EQ(relaunched, 0);
 }
 
 TEST_F(UpdateViews, TheForcedScreensFeedbackSheetSendsToTheServer)

@@ -11,12 +11,36 @@ namespace korvel {
 
 namespace {
 
+// The Qt reader of the other formats the importers offer (PNG, GIF, BMP, TIFF, WebP), told by
+// the file's signature; none for anything else. Qt's own guess by content would also reach the
+// readers of SVG, TGA, MNG, ICNS and every other plugin installed.
+const char* qtReaderFormat(const QByteArray& bytes)
+{
+    if (bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1A\n")))
+        return "png";
+    if (bytes.startsWith(QByteArrayLiteral("GIF87a")) || bytes.startsWith(QByteArrayLiteral("GIF89a")))
+        return "gif";
+    if (bytes.startsWith(QByteArrayLiteral("BM")))
+        return "bmp";
+    if (bytes.startsWith(QByteArrayLiteral("II*\0")) || bytes.startsWith(QByteArrayLiteral("MM\0*")))
+        return "tiff";
+    if (bytes.size() >= 12 && bytes.startsWith(QByteArrayLiteral("RIFF"))
+        && bytes.sliced(8, 4) == QByteArrayLiteral("WEBP"))
+        return "webp";
+    return nullptr;
+}
+
 DecodedPictureResult decodeWithQt(const QByteArray& bytes, const PictureRequest& request)
 {
+    const char* format = qtReaderFormat(bytes);
+    if (!format)
+        return std::unexpected(PictureDecodeError::unreadable());
     QByteArray data = bytes; // shares; QBuffer only reads
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // That format's reader only: no other is tried when it refuses.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return std::unexpected(PictureDecodeError::unreadable());

@@ -15,9 +15,10 @@ using DecodedPictureResult = std::expected<DecodedPicture, PictureDecodeError>;
 
 // Decodes a picture file's bytes, upright and with its full upright size, as `request` asks:
 // JPEG through libjpeg-turbo (reduced and cut to the needed part while decoding), HEIC and other
-// HEIF files through libheif, everything else through Qt's image readers with their orientation
-// applied (the needed part is cut from the whole picture). Pictures above maxPicturePixels are
-// refused. Blocking; safe on any thread.
+// HEIF files through libheif, PNG, GIF, BMP, TIFF and WebP through Qt's reader of that format with
+// their orientation applied (the needed part is cut from the whole picture). The format is told
+// by the bytes' signature, never by a name; anything else is unreadable. Pictures above
+// maxPicturePixels are refused. Blocking; safe on any thread.
 DecodedPictureResult decodePicture(const QByteArray& bytes, const PictureRequest& request = {});
 
 // decodePicture on the thread pool.

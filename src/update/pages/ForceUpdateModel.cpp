@@ -64,8 +64,10 @@ ForceUpdateModel::Action ForceUpdateModel::action() const
 {
     if (!m_services)
         return Action::UpdateNow;
-    switch (m_services->updates().state()) {
+    const AppUpdateManager& updates = m_services->updates();
+    switch (updates.state()) {
     case AppUpdateManager::State::idle:
+        return updates.noNewerRelease() ? Action::NoNewerRelease : Action::UpdateNow;
     case AppUpdateManager::State::available:
         return Action::UpdateNow;
     case AppUpdateManager::State::downloading:
@@ -73,7 +75,7 @@ ForceUpdateModel::Action ForceUpdateModel::action() const
     case AppUpdateManager::State::installing:
         return Action::Restarting;
     case AppUpdateManager::State::failed:
-        return Action::Retry;
+        return updates.noNewerRelease() ? Action::NoNewerRelease : Action::Retry;
     }
     return Action::UpdateNow;
 }
@@ -95,6 +97,14 @@ QString ForceUpdateModel::failureText() const
     return m_services ? m_services->updates().failureText() : QString();
 }
 
+QString ForceUpdateModel::noNewerReleaseText() const
+{
+    if (action() != Action::NoNewerRelease)
+        return {};
+    const QString failure = failureText();
+    return failure.isEmpty() ? tr("No newer version is available to install yet.") : failure;
+}
+
 bool ForceUpdateModel::showsSendFeedback() const
 {
     return m_services && m_services->auth() && m_services->auth()->isAuthenticated();
@@ -113,7 +123,8 @@ QUrl ForceUpdateModel::installerAddress() const
 
 void ForceUpdateModel::downloadAndInstall()
 {
-    if (m_services)
+    const Action now = action();
+    if (m_services && (now == Action::UpdateNow || now == Action::Retry))
         m_services->updates().downloadAndInstall();
 }
 

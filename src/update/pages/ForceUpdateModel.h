@@ -27,6 +27,7 @@ class ForceUpdateModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY stateChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY stateChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY stateChanged)
+    Q_PROPERTY(QString noNewerReleaseText READ noNewerReleaseText NOTIFY stateChanged)
 
     Q_PROPERTY(bool showsLinkRow READ showsLinkRow NOTIFY stateChanged)
     Q_PROPERTY(bool showsDownloadInstaller READ showsDownloadInstaller NOTIFY servicesChanged)
@@ -37,8 +38,9 @@ class ForceUpdateModel : public QObject {
     Q_PROPERTY(korvel::FeedbackDraft* feedbackDraft READ feedbackDraftPointer CONSTANT)
 
 public:
-    // Read by the view by name, hence the capitals.
-    enum class Action { UpdateNow, Downloading, Retry, Restarting };
+    // Read by the view by name, hence the capitals. NoNewerRelease: the server's release is known
+    // not to be newer than this version, so neither Update Now nor Retry is offered.
+    enum class Action { UpdateNow, Downloading, Retry, Restarting, NoNewerRelease };
     Q_ENUM(Action)
 
     explicit ForceUpdateModel(QObject* parent = nullptr);
@@ -56,6 +58,9 @@ public:
     double progress() const;
     QString progressText() const;
     QString failureText() const;
+    // What NoNewerRelease shows: the failure of the refused download, else that there is no
+    // newer version yet; empty in the other actions.
+    QString noNewerReleaseText() const;
 
     bool showsLinkRow() const { return action() != Action::Restarting; }
     bool showsDownloadInstaller() const { return installerAddress().isValid(); }
@@ -68,7 +73,7 @@ public:
 
     static constexpr const char* installerPath = "/downloads/linux/qrt4410/download/";
 
-    // Update Now and Retry.
+    // Update Now and Retry; nothing while neither is offered.
     Q_INVOKABLE void downloadAndInstall();
     Q_INVOKABLE void downloadInstaller() const;
     Q_INVOKABLE void openFeedback();

@@ -5,6 +5,8 @@
 
 #include "PictureFixtures.h"
 
+#include <QImageWriter>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +198,36 @@ TEST(PictureDecoder, ReadsTheOtherFormatsUpright)
     ASSERT_TRUE(grey);
     EXPECT_EQ(qRed(grey->bitmap.pixel(60, 40)), qGreen(grey->bitmap.pixel(60, 40)));
     EXPECT_GT(qGray(grey->bitmap.pixel(60, 40)), 200);
+}
+
+// Only the formats the importers offer are decoded, each told by its signature: a picture in any
+// other format that Qt could read by its content (SVG, XPM, ICO ...) is refused.
+TEST(PictureDecoder, OnlyTheImportersFormatsAreDecoded)
+{
+    const QImage picture = quadrants(64, 48);
+    struct Case {
+        QByteArray name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases {
+        { "SVG with text", svgWithText() },
+    };
+    const QList<QByteArray> offered { "jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "webp" };
+    for (const QByteArray& format : QImageWriter::supportedImageFormats()) {
+        if (!offered.contains(format))
+            cases.push_back({ format, encodedAs(picture, format.constData()) });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_FALSE(c.bytes.isEmpty());
+        // Qt itself would read it.
+        ASSERT_FALSE(QImage::fromData(c.bytes).isNull());
+        const auto p = decodePicture(c.bytes);
+        ASSERT_FALSE(p);
+        EXPECT_EQ(p.error().code, PictureDecodeError::Code::unreadable);
+    }
+    // A signature decides, not what follows: an SVG behind a PNG's first bytes is no PNG.
+    EXPECT_FALSE(decodePicture(QByteArrayLiteral("\x89PNG\r\n\x1A\n") + svgWithText()));
 }
 
 TEST(PictureDecoder, HeicComesOutUprightWithItsRotationApplied)

@@ -164,6 +164,14 @@ QByteArray encodedAs(const QImage& image, const char* format)
     return writer.write(image) ? bytes : QByteArray();
 }
 
+QByteArray svgWithText()
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\"?>\n"
+                             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\">"
+                             "<rect width=\"64\" height=\"48\" fill=\"#c03020\"/>"
+                             "<text x=\"4\" y=\"30\" font-size=\"16\">Hello</text></svg>\n");
+}
+
 QByteArray gifOf(const QImage& image)
 {
     // Every pixel as its own code, with a clear code after each two so that the code width stays

@@ -37,6 +37,8 @@ QByteArray withJpegSize(const QByteArray& jpeg, int width, int height);
 QByteArray encodedAs(const QImage& image, const char* format);
 // A four-colour GIF (Qt writes none).
 QByteArray gifOf(const QImage& image);
+// An SVG picture with a line of text (Qt's SVG reader draws it with the system's fonts).
+QByteArray svgWithText();
 // A small PNG that claims the given size: its header, a few compressed bytes, its end.
 QByteArray pngBomb(int width, int height);
 // HEIC with the stored picture and a rotation box; none when libheif has no HEVC encoder here.

@@ -436,6 +436,10 @@ TEST_F(CropCommit, PicturesThatCannotBeOpenedAreRefusedWithOneText)
         { "garbage", userFile(QStringLiteral("noise.jpg"), QByteArray(4096, '\x5a')) },
         { "a picture claiming 100000² pixels", userFile(QStringLiteral("bomb.png"), pngBomb(100000, 100000)) },
         { "missing", user.filePath(QStringLiteral("gone.jpg")) },
+        // Formats the importers do not offer, under names that they do: Qt would read each by its
+        // content.
+        { "an SVG named as a PNG", userFile(QStringLiteral("text.png"), svgWithText()) },
+        { "an XPM named as a PNG", userFile(QStringLiteral("pixmap.png"), encodedAs(quadrants(64, 64), "xpm")) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -168,6 +168,23 @@ Rectangle {
                 }
             }
 
+            Text {
+                objectName: "noNewerReleaseText"
+                anchors.centerIn: parent
+                width: parent.width
+                visible: forceModel.action === ForceUpdateModel.Action.NoNewerRelease
+                text: forceModel.noNewerReleaseText
+                textFormat: Text.PlainText
+                color: AppPalette.white
+                opacity: 0.8
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
+
             RowLayout {
                 anchors.centerIn: parent
                 visible: forceModel.action === ForceUpdateModel.Action.Restarting
