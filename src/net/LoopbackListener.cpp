@@ -15,6 +15,9 @@ struct LoopbackListener::Connection {
     QTcpSocket* socket = nullptr;
     Stage stage = Stage::reading;
     QByteArray received;
+    // Follows the bytes as they come: once it has met bytes that are not UTF-8, nothing that
+    // follows can make the request one that is answered.
+    QStringDecoder text { QStringDecoder::Utf8 };
     Clock::TimerId readLimit = 0;
     qint64 unsent = 0;
     std::function<void()> decision;
@@ -103,12 +106,18 @@ QByteArray LoopbackListener::replyBytes(Page page)
 
 void LoopbackListener::accept()
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_closed || !makeRoom()) {
+    while (m_server->hasPendingConnections()) {
+        if (m_closed) {
+            QTcpSocket* socket = m_server->nextPendingConnection();
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        // Every place is held by an answer on its way out: the connection stays in the queue and
+        // is taken once one of them has gone.
+        if (!makeRoom())
+            return;
+        QTcpSocket* socket = m_server->nextPendingConnection();
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
         m_connections.push_back(connection);
@@ -149,9 +158,29 @@ void LoopbackListener::accept()
         };
         connect(socket, &QTcpSocket::readChannelFinished, this, ended);
         connect(socket, &QTcpSocket::disconnected, this, ended);
-        connect(socket, &QTcpSocket::errorOccurred, this, ended);
-        readFrom(connection);
+        // A time-out is only readArrived() finding nothing yet.
+        connect(socket, &QTcpSocket::errorOccurred, this, [ended](QAbstractSocket::SocketError error) {
+            if (error != QAbstractSocket::SocketTimeoutError)
+                ended();
+        });
+        // A browser sends its request as soon as it has connected: in a burst of connections it
+        // is read now, before later ones of the same burst are taken.
+        readArrived(connection);
     }
+}
+
+void LoopbackListener::acceptLater()
+{
+    if (m_acceptQueued || m_closed || !m_server->hasPendingConnections())
+        return;
+    m_acceptQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_acceptQueued = false;
+            accept();
+        },
+        Qt::QueuedConnection);
 }
 
 void LoopbackListener::readFrom(const std::shared_ptr<Connection>& connection)
@@ -159,27 +188,55 @@ void LoopbackListener::readFrom(const std::shared_ptr<Connection>& connection)
     if (connection->stage != Connection::Stage::reading)
         return;
     // One receive would do for most browsers, but TCP may split even a short request line.
-    connection->received += connection->socket->read(maxRequestBytes - connection->received.size());
-    if (connection->received.isEmpty())
+    const qint64 wanted = std::min(connection->socket->bytesAvailable(), maxRequestBytes - connection->received.size());
+    if (wanted <= 0)
         return;
+    const QByteArray bytes = connection->socket->read(wanted);
+    if (bytes.isEmpty())
+        return;
+    connection->received += bytes;
+    [[maybe_unused]] const QString decoded = connection->text(bytes);
     if (requestLineEnded(connection->received) || connection->received.size() >= maxRequestBytes)
         judge(connection);
+}
+
+// Takes in what has arrived for the connection by now, without waiting: in a burst of connections
+// its readyRead may not have come yet, and until it does the connection looks silent.
+void LoopbackListener::readArrived(const std::shared_ptr<Connection>& connection)
+{
+    readFrom(connection);
+    if (connection->stage == Connection::Stage::reading)
+        connection->socket->waitForReadyRead(0); // what it finds comes through readyRead
 }
 
 bool LoopbackListener::makeRoom()
 {
     if (m_connections.size() < maxConnections)
         return true;
-    const auto reading = [](const auto& c) { return c->stage == Connection::Stage::reading; };
-    auto oldest
-        = std::ranges::find_if(m_connections, [&](const auto& c) { return reading(c) && c->received.isEmpty(); });
-    if (oldest == m_connections.end())
-        oldest = std::ranges::find_if(m_connections, reading);
-    if (oldest == m_connections.end())
+    // Whether a connection has sent nothing is known only once what arrived has been read. Reading
+    // answers the requests that came whole and ends the connections that were closed.
+    const auto open = m_connections;
+    for (const auto& connection : open)
+        readArrived(connection);
+    if (m_closed)
         return false;
-    const std::shared_ptr<Connection> dropped = *oldest;
-    drop(dropped);
-    return true;
+    if (m_connections.size() < maxConnections)
+        return true;
+    const auto reading = [](const auto& c) { return c->stage == Connection::Stage::reading; };
+    const std::function<bool(const std::shared_ptr<Connection>&)> dropFirst[] = {
+        [&](const auto& c) { return reading(c) && c->text.hasError(); },
+        [&](const auto& c) { return reading(c) && c->received.isEmpty(); },
+        reading,
+    };
+    for (const auto& candidate : dropFirst) {
+        const auto oldest = std::ranges::find_if(m_connections, candidate);
+        if (oldest != m_connections.end()) {
+            const std::shared_ptr<Connection> dropped = *oldest;
+            drop(dropped);
+            return true;
+        }
+    }
+    return false;
 }
 
 void LoopbackListener::judge(const std::shared_ptr<Connection>& connection)
@@ -217,6 +274,7 @@ void LoopbackListener::sent(const std::shared_ptr<Connection>& connection)
     connection->socket->readAll();
     connection->socket->close();
     connection->socket->deleteLater();
+    acceptLater();
     if (auto decision = std::move(connection->decision))
         decision();
 }
@@ -233,6 +291,7 @@ void LoopbackListener::drop(const std::shared_ptr<Connection>& connection)
     }
     connection->socket->abort();
     connection->socket->deleteLater();
+    acceptLater();
 }
 
 } // namespace korvel

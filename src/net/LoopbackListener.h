@@ -41,9 +41,11 @@ public:
     // A connection must bring its request line this soon after it opens; what came by then is
     // judged as it is, and one that brought nothing is closed unanswered.
     static constexpr Nanos requestLineWait = std::chrono::seconds(2);
-    // At most this many connections are open at once (a browser needs a few). A new one beyond
-    // that takes the place of the oldest that has sent nothing yet, else of the oldest whose
-    // request line is still coming; when every one is being answered, the new one is closed.
+    // At most this many connections are open at once (a browser needs a few). Before a new one
+    // beyond that is taken, what has arrived on the open ones is read (a request that came whole
+    // is answered at once); then the new one takes the place of the oldest that sent bytes no
+    // request can hold, else of the oldest that has sent nothing, else of the oldest whose request
+    // line is still coming. While every one is being answered, the new one waits to be taken.
     static constexpr std::size_t maxConnections = 64;
 
     // `wanted`: the query names the judge looks at.
@@ -69,8 +71,10 @@ private:
     struct Connection;
 
     void accept();
+    void acceptLater();
     bool makeRoom();
     void readFrom(const std::shared_ptr<Connection>& connection);
+    void readArrived(const std::shared_ptr<Connection>& connection);
     void judge(const std::shared_ptr<Connection>& connection);
     void sent(const std::shared_ptr<Connection>& connection);
     void drop(const std::shared_ptr<Connection>& connection);
@@ -79,6 +83,7 @@ private:
     Judge m_judge;
     QTcpServer* m_server;
     bool m_closed = false;
+    bool m_acceptQueued = false;
     std::vector<std::shared_ptr<Connection>> m_connections;
 };
 

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -341,4 +343,132 @@ TEST_F(LoopbackListenerTest, AnIdleFloodNeitherHoldsTheListenerNorKeepsTheRedire
     EXPECT_EQ(signIn.value(), AppleResult(QStringLiteral("tok-5")));
     for (RawClient& client : idle)
         EXPECT_TRUE(client.readToEnd().isEmpty()) << "an idle connection got an answer";
+}
+
+namespace {
+
+// Another program on the computer floods the listener while the browser's redirects arrive among
+// its connections. The flood comes in bursts that reach the listener between two turns of its
+// event loop, as a fast flood does: a burst is taken whole before any of it has been read.
+struct Flood {
+    const char* name;
+    QByteArray sent; // what each flooding connection sends; it then stays open, silent
+};
+
+const QByteArray realRedirect = "GET /cb?id_token=tok&state=real HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+QByteArray garbageBytes()
+{
+    // A TLS hello on the wrong port looks like this: no text at all.
+    QByteArray bytes("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11);
+    for (int i = 0; bytes.size() < 2000; ++i)
+        bytes.append(static_cast<char>((i * 73 + 41) % 256));
+    return bytes;
+}
+
+// A listener that answers "state=real" with the completion page and everything else with the
+// failure page, and decides nothing.
+std::unique_ptr<LoopbackListener> floodListener()
+{
+    auto listener = std::make_unique<LoopbackListener>(
+        QStringList { QStringLiteral("state") }, [](const RedirectRequest& request) -> LoopbackListener::Reply {
+            return {
+                request.value(QStringLiteral("state")) == QStringLiteral("real") ? Page::completion : Page::failure, {}
+            };
+        });
+    EXPECT_TRUE(listener->listen().has_value());
+    return listener;
+}
+
+} // namespace
+
+// Floods used to keep the redirect out: a burst of connections was taken before any of them had
+// been read, so the browser's had sent "nothing" and was dropped first to make room.
+TEST_F(LoopbackListenerTest, FloodsDoNotKeepTheBrowsersRedirectsOut)
+{
+    constexpr int floodSize = 300;
+    constexpr int everyNth = 15; // 20 real redirects among the flood
+    constexpr int burst = 30; // fewer than the listener's queue takes before the system refuses
+    static_assert(floodSize > 4 * int(LoopbackListener::maxConnections));
+    const Flood floods[] = {
+        { "requests with another state", "GET /cb?id_token=x&state=wrong HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" },
+        { "request lines that never end", "GET /cb?id_token=x&state=wrong" },
+        { "long request lines that never end", "GET /cb?pad=" + QByteArray(20000, 'a') },
+        { "a request line and endless headers",
+            "GET /cb?state=wrong HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + QByteArray(60000, 'b') },
+        { "bytes that are no request", garbageBytes() },
+        { "nothing", {} },
+    };
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        const auto listener = floodListener();
+        const quint16 port = listener->port();
+        std::vector<RawClient> flooding;
+        std::vector<RawClient> browsers;
+        for (int i = 0; i < floodSize; ++i) {
+            auto client = RawClient::connectTo(port);
+            ASSERT_TRUE(client.has_value()) << "connection " << i << " refused";
+            const bool real = i % everyNth == everyNth / 2;
+            ASSERT_TRUE(client->send(real ? realRedirect : flood.sent));
+            (real ? browsers : flooding).push_back(std::move(*client));
+            if (i % burst == burst - 1)
+                settle();
+        }
+        int answered = 0;
+        for (RawClient& browser : browsers)
+            answered += browser.readToEnd() == completionReply ? 1 : 0;
+        EXPECT_EQ(answered, int(browsers.size()));
+    }
+}
+
+// The same with another program's connections made as fast as it can, from several threads side
+// by side with the listener's event loop rather than in bursts between its turns.
+TEST_F(LoopbackListenerTest, AFloodFromOtherThreadsLetsTheRedirectsIn)
+{
+    constexpr int floodSize = 300;
+    constexpr int everyNth = 15;
+    constexpr int threads = 10;
+    const auto listener = floodListener();
+    const quint16 port = listener->port();
+    struct Share {
+        std::vector<RawClient> flooding;
+        std::vector<RawClient> browsers;
+        int refused = 0;
+    };
+    std::vector<Share> shares(threads);
+    std::atomic<int> done = 0;
+    std::vector<std::thread> flood;
+    for (int t = 0; t < threads; ++t) {
+        flood.emplace_back([&, t] {
+            Share& share = shares[t];
+            for (int i = t; i < floodSize; i += threads) {
+                auto client = RawClient::connectTo(port);
+                if (!client) {
+                    ++share.refused;
+                    continue;
+                }
+                const bool real = i % everyNth == everyNth / 2;
+                client->send(
+                    real ? realRedirect : "GET /cb?id_token=x&state=wrong HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+                (real ? share.browsers : share.flooding).push_back(std::move(*client));
+            }
+            ++done;
+        });
+    }
+    const bool finished = waitUntil([&] { return done == threads; }, 120000);
+    for (std::thread& thread : flood)
+        thread.join();
+    ASSERT_TRUE(finished);
+    int answered = 0;
+    int browsers = 0;
+    for (Share& share : shares) {
+        EXPECT_EQ(share.refused, 0);
+        for (RawClient& browser : share.browsers) {
+            ++browsers;
+            answered += browser.readToEnd() == completionReply ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(browsers, 20);
+    EXPECT_GE(answered, 19);
+    RecordProperty("answered", answered);
 }

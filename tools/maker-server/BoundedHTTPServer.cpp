@@ -1,18 +1,26 @@
 #include "maker-server/BoundedHTTPServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,8 +31,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Limits = BoundedHTTPServer::Limits;
 
-// Runs each connection on a thread of its own, starting threads as connections come, up to a
-// limit; threads stay for later connections.
+// The head of a request (its request line and headers) is at most this long; one that has not
+// ended by then is answered as it came (httplib refuses it) and the connection is closed.
+constexpr std::size_t maxHeadBytes = 64 * 1024;
+
+// Runs each job on a thread of its own, starting threads as jobs come, up to a limit; threads stay
+// for later jobs. Owns the watch over the arriving requests, which hands it the whole ones.
 class ConnectionThreads final : public httplib::TaskQueue {
 public:
     explicit ConnectionThreads(std::size_t limit)
@@ -32,6 +44,8 @@ public:
     {
     }
     ~ConnectionThreads() override { shutdown(); }
+
+    std::unique_ptr<RequestArrivals> arrivals;
 
     void enqueue(std::function<void()> job) override
     {
@@ -44,18 +58,7 @@ public:
             m_ready.notify_one();
     }
 
-    void shutdown() override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_shutDown = true;
-        }
-        m_ready.notify_all();
-        for (std::thread& thread : m_threads) {
-            if (thread.joinable())
-                thread.join();
-        }
-    }
+    void shutdown() override;
 
 private:
     void work()
@@ -84,47 +87,244 @@ private:
     bool m_shutDown = false;
 };
 
-// One connection's bytes, with the limits applied to every wait. Kept for the whole connection,
-// so that bytes of a next request that came early are not lost.
-class ConnectionStream final : public httplib::Stream {
+enum class Progress {
+    coming,
+    whole,
+    asItCame, // httplib refuses it as it is, without waiting for more
+    refused, // closed unanswered: a body read to the end of the connection has grown too large
+};
+
+bool sameText(std::string_view a, const char* b)
+{
+    return a.size() == std::strlen(b) && ::strncasecmp(a.data(), b, a.size()) == 0;
+}
+
+// Follows a request as its bytes arrive, by the rules httplib reads it with, and tells when all
+// of it is there. The request line and the header lines end in CR LF (a header line that does not
+// is passed over) and an empty line ends the head. POST, PUT, PATCH and PRI have a body, and
+// DELETE when it gives a length. The body comes in chunks when the first Transfer-Encoding says
+// "chunked": a size line, that many bytes and an empty line, until a size of 0 and one more line
+// (a line other than an empty one after a chunk's bytes ends the body there). Else it is as long
+// as the first Content-Length says, else it lasts until the client stops sending. Each byte is
+// looked at once, however the request trickles in.
+class RequestReader {
 public:
-    ConnectionStream(int fd, const Limits& limits, const std::atomic<socket_t>& listening)
-        : m_fd(fd)
+    Progress read(const std::string& bytes, std::size_t maxBody)
+    {
+        for (;;) {
+            switch (m_step) {
+            case Step::requestLine: {
+                const auto line = nextLine(bytes);
+                if (!line)
+                    return bytes.size() > maxHeadBytes ? Progress::asItCame : Progress::coming;
+                if (!line->ends_with("\r\n"))
+                    return Progress::asItCame;
+                m_method = std::string(line->substr(0, line->find(' ')));
+                m_step = Step::header;
+                break;
+            }
+            case Step::header: {
+                const auto line = nextLine(bytes);
+                if (!line)
+                    return bytes.size() > maxHeadBytes ? Progress::asItCame : Progress::coming;
+                if (*line == "\r\n")
+                    startBody(maxBody);
+                else
+                    readHeader(*line);
+                break;
+            }
+            case Step::body:
+                return bytes.size() - m_bodyStart >= m_length ? Progress::whole : Progress::coming;
+            case Step::untilClose:
+                return bytes.size() - m_bodyStart > maxBody ? Progress::refused : Progress::coming;
+            case Step::chunkSize: {
+                const auto line = nextLine(bytes);
+                if (!line)
+                    return chunksIncomplete(bytes, maxBody);
+                const std::string text(*line); // strtoul must stop at the line's end
+                char* digitsEnd = nullptr;
+                const unsigned long size = std::strtoul(text.c_str(), &digitsEnd, 16);
+                if (digitsEnd == text.c_str() || size == ULONG_MAX)
+                    return Progress::asItCame;
+                if (size == 0) {
+                    m_step = Step::lastLine;
+                    break;
+                }
+                m_length = size;
+                m_chunked += size;
+                if (m_chunked > maxBody)
+                    return Progress::asItCame;
+                m_step = Step::chunkData;
+                break;
+            }
+            case Step::chunkData:
+                if (bytes.size() - m_at < m_length)
+                    return Progress::coming;
+                m_at += m_length;
+                m_searched = m_at;
+                m_step = Step::chunkEnd;
+                break;
+            case Step::chunkEnd: {
+                const auto line = nextLine(bytes);
+                if (!line)
+                    return chunksIncomplete(bytes, maxBody);
+                m_step = *line == "\r\n" ? Step::chunkSize : Step::done;
+                break;
+            }
+            case Step::lastLine:
+                if (!nextLine(bytes))
+                    return chunksIncomplete(bytes, maxBody);
+                m_step = Step::done;
+                break;
+            case Step::done:
+                return Progress::whole;
+            }
+        }
+    }
+
+private:
+    enum class Step { requestLine, header, body, untilClose, chunkSize, chunkData, chunkEnd, lastLine, done };
+
+    // The next line, up to its LF; none while it has not ended.
+    std::optional<std::string_view> nextLine(const std::string& bytes)
+    {
+        const auto end = bytes.find('\n', std::max(m_at, m_searched));
+        if (end == std::string::npos) {
+            m_searched = bytes.size();
+            return std::nullopt;
+        }
+        const std::string_view line(bytes.data() + m_at, end + 1 - m_at);
+        m_at = end + 1;
+        m_searched = m_at;
+        return line;
+    }
+
+    void readHeader(std::string_view line)
+    {
+        if (!line.ends_with("\r\n"))
+            return;
+        line.remove_suffix(2);
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos)
+            return;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        const std::string_view name = line.substr(0, colon);
+        if (value.empty())
+            return;
+        if (!m_contentLength && sameText(name, "Content-Length"))
+            m_contentLength = std::string(value);
+        else if (!m_transferEncoding && sameText(name, "Transfer-Encoding"))
+            m_transferEncoding = std::string(value);
+    }
+
+    void startBody(std::size_t maxBody)
+    {
+        m_bodyStart = m_at;
+        const bool hasBody = m_method == "POST" || m_method == "PUT" || m_method == "PATCH" || m_method == "PRI"
+            || (m_method == "DELETE" && m_contentLength);
+        if (!hasBody) {
+            m_step = Step::done;
+        } else if (m_transferEncoding && sameText(*m_transferEncoding, "chunked")) {
+            m_step = Step::chunkSize;
+        } else if (!m_contentLength) {
+            m_step = Step::untilClose;
+        } else {
+            m_length = std::strtoull(m_contentLength->c_str(), nullptr, 10);
+            // Longer than allowed: refused without its body.
+            m_step = m_length > maxBody ? Step::done : Step::body;
+        }
+    }
+
+    // The framing adds a little to the body's own bytes.
+    Progress chunksIncomplete(const std::string& bytes, std::size_t maxBody) const
+    {
+        return bytes.size() - m_bodyStart > maxBody + maxHeadBytes ? Progress::asItCame : Progress::coming;
+    }
+
+    Step m_step = Step::requestLine;
+    std::size_t m_at = 0; // the first byte not read yet
+    std::size_t m_searched = 0; // how far the end of the line at m_at has been looked for
+    std::string m_method;
+    std::optional<std::string> m_contentLength;
+    std::optional<std::string> m_transferEncoding;
+    std::size_t m_bodyStart = 0;
+    unsigned long long m_length = 0; // of the body, or of the chunk being read
+    unsigned long long m_chunked = 0; // the chunks' bytes so far
+};
+
+// One connection: the bytes that have come and no answer has read yet, and its time limits. It
+// passes between the watch, while its next request arrives, and a thread that answers.
+struct Arrival {
+    explicit Arrival(int socket)
+        : fd(socket)
+    {
+    }
+    ~Arrival()
+    {
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+    Arrival(const Arrival&) = delete;
+    Arrival& operator=(const Arrival&) = delete;
+
+    const int fd;
+    std::string bytes;
+    RequestReader reader; // of the request at the start of `bytes`
+    std::size_t answered = 0; // requests answered on the connection
+    Clock::time_point quietUntil; // it must send (more) by then
+    Clock::time_point wholeBy = Clock::time_point::max(); // the request it has begun
+    bool ended = false; // the client has sent all it will
+    bool cut = false; // the request is answered as it came, whole or not, and the connection closed
+};
+
+// Waits in short steps for the socket, so that a server that stops is noticed.
+bool waitFor(int fd, short events, Clock::time_point deadline, const std::atomic<socket_t>& listening)
+{
+    for (;;) {
+        if (listening == INVALID_SOCKET)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd entry { fd, events, 0 };
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
+        if (ready > 0)
+            return true; // also a hang-up or an error: the next call on the socket tells which
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// What httplib reads a request from: the bytes that have arrived, all of them there already, and
+// nothing after them; the answer goes to the socket.
+class ArrivedStream final : public httplib::Stream {
+public:
+    ArrivedStream(Arrival& arrival, const Limits& limits, const std::atomic<socket_t>& listening)
+        : m_arrival(arrival)
         , m_limits(limits)
         , m_listening(listening)
     {
     }
 
-    // Waits up to `limit` for the first byte of the next request, then starts its time.
-    bool awaitRequest(std::chrono::milliseconds limit)
-    {
-        if (m_offset == m_filled && !waitFor(POLLIN, Clock::now() + limit))
-            return false;
-        m_requestDeadline = Clock::now() + m_limits.requestTimeout;
-        return true;
-    }
+    // How much of the bytes the request took.
+    std::size_t taken() const { return m_taken; }
 
-    bool is_readable() const override
-    {
-        return m_offset < m_filled || waitFor(POLLIN, std::min(Clock::now() + m_limits.readTimeout, m_requestDeadline));
-    }
+    bool is_readable() const override { return m_taken < m_arrival.bytes.size(); }
 
-    bool is_writable() const override { return waitFor(POLLOUT, Clock::now() + m_limits.writeTimeout); }
+    bool is_writable() const override
+    {
+        return waitFor(m_arrival.fd, POLLOUT, Clock::now() + m_limits.writeTimeout, m_listening);
+    }
 
     ssize_t read(char* data, size_t size) override
     {
-        if (m_offset == m_filled) {
-            if (!is_readable())
-                return -1;
-            const ssize_t got = receive(m_buffer, sizeof m_buffer);
-            if (got <= 0)
-                return got;
-            m_offset = 0;
-            m_filled = static_cast<std::size_t>(got);
-        }
-        const std::size_t taken = std::min(size, m_filled - m_offset);
-        std::memcpy(data, m_buffer + m_offset, taken);
-        m_offset += taken;
+        const std::size_t taken = std::min(size, m_arrival.bytes.size() - m_taken);
+        std::memcpy(data, m_arrival.bytes.data() + m_taken, taken);
+        m_taken += taken;
         return static_cast<ssize_t>(taken);
     }
 
@@ -133,7 +333,7 @@ public:
         if (!is_writable())
             return -1;
         for (;;) {
-            const ssize_t sent = ::send(m_fd, data, size, MSG_NOSIGNAL);
+            const ssize_t sent = ::send(m_arrival.fd, data, size, MSG_NOSIGNAL);
             if (sent < 0 && errno == EINTR)
                 continue;
             return sent;
@@ -142,44 +342,16 @@ public:
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
     void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
-    socket_t socket() const override { return m_fd; }
+    socket_t socket() const override { return m_arrival.fd; }
 
 private:
-    ssize_t receive(char* data, size_t size) const
-    {
-        for (;;) {
-            const ssize_t got = ::recv(m_fd, data, size, 0);
-            if (got < 0 && errno == EINTR)
-                continue;
-            return got;
-        }
-    }
-
-    // Waits in short steps, so that a server that stops is noticed.
-    bool waitFor(short events, Clock::time_point deadline) const
-    {
-        for (;;) {
-            if (m_listening == INVALID_SOCKET)
-                return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd entry { m_fd, events, 0 };
-            const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
-            if (ready > 0)
-                return true; // also a hang-up or an error: the next call on the socket tells which
-            if (ready < 0 && errno != EINTR)
-                return false;
-        }
-    }
-
     void address(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const
     {
         sockaddr_storage storage {};
         socklen_t length = sizeof storage;
         ip.clear();
         port = 0;
-        if (query(m_fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+        if (query(m_arrival.fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
             return;
         char text[INET6_ADDRSTRLEN] = {};
         if (storage.ss_family == AF_INET) {
@@ -194,16 +366,215 @@ private:
         ip = text;
     }
 
-    const int m_fd;
+    Arrival& m_arrival;
     const Limits& m_limits;
     const std::atomic<socket_t>& m_listening;
-    Clock::time_point m_requestDeadline = Clock::time_point::max();
-    char m_buffer[16 * 1024];
-    std::size_t m_offset = 0;
-    std::size_t m_filled = 0;
+    std::size_t m_taken = 0;
 };
 
 } // namespace
+
+// The one thread that watches every connection while its request arrives, and hands each whole
+// request to a thread that answers it.
+class RequestArrivals {
+public:
+    RequestArrivals(BoundedHTTPServer& server, httplib::TaskQueue& answering)
+        : m_server(server)
+        , m_answering(answering)
+    {
+        if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe2");
+        m_thread = std::thread([this] { watch(); });
+    }
+
+    ~RequestArrivals()
+    {
+        stop();
+        m_server.m_arrivals = nullptr;
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+    }
+
+    // A connection just accepted: its request must begin within the read time-out.
+    void add(int fd)
+    {
+        auto arrival = std::make_shared<Arrival>(fd);
+        arrival->quietUntil = Clock::now() + m_server.m_limits.readTimeout;
+        hand(std::move(arrival));
+    }
+
+    // Ends the watch; the connections it watches are closed, and so is any handed to it later.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopped)
+                return;
+            m_stopped = true;
+        }
+        wake();
+        m_thread.join();
+        std::lock_guard lock(m_mutex);
+        m_handed.clear();
+    }
+
+private:
+    void hand(std::shared_ptr<Arrival> arrival)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopped)
+                return;
+            m_handed.push_back(std::move(arrival));
+        }
+        wake();
+    }
+
+    void wake()
+    {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1); // full: a wake is due anyway
+    }
+
+    // On a thread that answers: the request, then the connection back to the watch for the next
+    // one, unless it ends here.
+    void answer(const std::shared_ptr<Arrival>& arrival)
+    {
+        const Limits& limits = m_server.m_limits;
+        const bool last = arrival->ended || arrival->cut
+            || arrival->answered + 1 >= std::max<std::size_t>(limits.keepAliveRequests, 1);
+        ArrivedStream stream(*arrival, limits, m_server.svr_sock_);
+        bool closed = false;
+        const bool answered = m_server.answer(stream, last, closed);
+        if (!answered || closed || last)
+            return;
+        arrival->bytes.erase(0, stream.taken());
+        arrival->reader = {};
+        ++arrival->answered;
+        const auto now = Clock::now();
+        arrival->quietUntil = now + limits.keepAliveTimeout;
+        // Bytes of the next request that came early count from now.
+        arrival->wholeBy = arrival->bytes.empty() ? Clock::time_point::max() : now + limits.requestTimeout;
+        hand(arrival);
+    }
+
+    // Whether the connection is done with the watch: its request has gone to be answered, or it
+    // has been closed.
+    bool judge(const std::shared_ptr<Arrival>& arrival)
+    {
+        switch (arrival->reader.read(arrival->bytes, m_server.payload_max_length_)) {
+        case Progress::coming:
+            if (!arrival->ended)
+                return false;
+            if (arrival->bytes.empty())
+                return true;
+            arrival->cut = true; // what came before the client stopped is all there is
+            break;
+        case Progress::whole:
+            break;
+        case Progress::asItCame:
+            arrival->cut = true;
+            break;
+        case Progress::refused:
+            return true;
+        }
+        m_answering.enqueue([this, arrival] { answer(arrival); });
+        return true;
+    }
+
+    // Takes what has come on the connection; false when it broke.
+    bool receive(Arrival& arrival, char* buffer, std::size_t size)
+    {
+        const ssize_t got = ::recv(arrival.fd, buffer, size, MSG_DONTWAIT);
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (got == 0) {
+            arrival.ended = true;
+            return true;
+        }
+        const auto now = Clock::now();
+        if (arrival.wholeBy == Clock::time_point::max())
+            arrival.wholeBy = now + m_server.m_limits.requestTimeout;
+        arrival.quietUntil = now + m_server.m_limits.readTimeout;
+        arrival.bytes.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    void watch()
+    {
+        std::vector<std::shared_ptr<Arrival>> watched;
+        std::vector<pollfd> entries;
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            std::vector<std::shared_ptr<Arrival>> handed;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopped)
+                    return;
+                handed.swap(m_handed);
+            }
+            // A connection back from an answer may hold its next request already.
+            for (auto& arrival : handed) {
+                if (arrival->bytes.empty() || !judge(arrival))
+                    watched.push_back(std::move(arrival));
+            }
+            handed.clear(); // what went to be answered is the answer's alone: it closes when done
+
+            auto now = Clock::now();
+            std::erase_if(watched, [&](const auto& a) { return now >= std::min(a->quietUntil, a->wholeBy); });
+            auto next = Clock::time_point::max();
+            entries.assign(1, pollfd { m_wake[0], POLLIN, 0 });
+            for (const auto& arrival : watched) {
+                next = std::min({ next, arrival->quietUntil, arrival->wholeBy });
+                entries.push_back(pollfd { arrival->fd, POLLIN, 0 });
+            }
+            int timeout = -1;
+            if (next != Clock::time_point::max())
+                timeout = static_cast<int>(std::clamp<long long>(
+                    std::chrono::ceil<std::chrono::milliseconds>(next - now).count(), 0, INT_MAX));
+            if (::poll(entries.data(), entries.size(), timeout) < 0 && errno != EINTR)
+                return;
+
+            char drained[64];
+            while (::read(m_wake[0], drained, sizeof drained) > 0) { }
+            std::vector<std::shared_ptr<Arrival>> still;
+            still.reserve(watched.size());
+            for (std::size_t i = 0; i < watched.size(); ++i) {
+                auto& arrival = watched[i];
+                if (entries[i + 1].revents != 0) {
+                    if (!receive(*arrival, buffer.data(), buffer.size()) || judge(arrival))
+                        continue;
+                }
+                still.push_back(std::move(arrival));
+            }
+            watched.swap(still);
+        }
+    }
+
+    BoundedHTTPServer& m_server;
+    httplib::TaskQueue& m_answering;
+    int m_wake[2] = { -1, -1 };
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<Arrival>> m_handed;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
+void ConnectionThreads::shutdown()
+{
+    // The watch first: it hands requests on to the threads.
+    if (arrivals)
+        arrivals->stop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutDown = true;
+    }
+    m_ready.notify_all();
+    for (std::thread& thread : m_threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
 
 BoundedHTTPServer::BoundedHTTPServer(Limits limits)
     : m_limits(limits)
@@ -214,8 +585,12 @@ BoundedHTTPServer::BoundedHTTPServer(Limits limits)
     set_keep_alive_timeout(
         std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(m_limits.keepAliveTimeout).count()));
     set_keep_alive_max_count(std::max<std::size_t>(m_limits.keepAliveRequests, 1));
-    const std::size_t maxConnections = m_limits.maxConnections;
-    new_task_queue = [maxConnections] { return new ConnectionThreads(maxConnections); };
+    new_task_queue = [this] {
+        auto* threads = new ConnectionThreads(m_limits.maxConnections);
+        threads->arrivals = std::make_unique<RequestArrivals>(*this, *threads);
+        m_arrivals = threads->arrivals.get();
+        return threads;
+    };
 }
 
 void BoundedHTTPServer::widenBacklog()
@@ -227,22 +602,19 @@ void BoundedHTTPServer::widenBacklog()
 
 bool BoundedHTTPServer::process_and_close_socket(socket_t sock)
 {
-    ConnectionStream stream(sock, m_limits, svr_sock_);
-    bool served = false;
-    const std::size_t most = std::max<std::size_t>(m_limits.keepAliveRequests, 1);
-    for (std::size_t count = 0; count < most; ++count) {
-        // A new connection must start its request as soon as any read would; a kept-alive one
-        // may rest in between.
-        if (!stream.awaitRequest(count == 0 ? m_limits.readTimeout : m_limits.keepAliveTimeout))
-            break;
-        bool closed = false;
-        served = process_request(stream, count + 1 == most, closed, [](httplib::Request&) {});
-        if (!served || closed)
-            break;
+    // The loop's own threads run this, after the watch has started and before it stops.
+    if (RequestArrivals* arrivals = m_arrivals.load()) {
+        arrivals->add(sock);
+        return true;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
-    return served;
+    return false;
+}
+
+bool BoundedHTTPServer::answer(httplib::Stream& stream, bool last, bool& closed)
+{
+    return process_request(stream, last, closed, [](httplib::Request&) {});
 }
 
 } // namespace korvel::maker

@@ -2,20 +2,26 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 
 namespace korvel::maker {
 
+class RequestArrivals;
+
 // httplib's server with limits on every connection, so that a client that sends slowly, or
 // sends nothing, cannot hold the threads that answer everybody else.
 //
-// Each connection is served on a thread of its own, up to `maxConnections` at once (more wait
-// for one to end). A connection that sends nothing for `readTimeout` is closed, and so is one
-// whose request has not arrived whole (head and body) within `requestTimeout` of its first byte,
-// however steadily it trickles in. An answer that the client does not take for `writeTimeout`
-// ends the connection. A kept-alive connection waits `keepAliveTimeout` for its next request and
-// serves at most `keepAliveRequests` requests; the last answer says that it closes.
+// A request is answered only once it has arrived whole, head and body: until then one thread
+// watches the bytes of every connection, however many there are, and a client that trickles its
+// request in holds no thread that answers. Each whole request is answered on a thread of its own,
+// up to `maxConnections` at once (more wait for one to end). A connection that sends nothing for
+// `readTimeout` is closed, and so is one whose request has not arrived whole within
+// `requestTimeout` of its first byte, however steadily it trickles in. An answer that the client
+// does not take for `writeTimeout` ends the connection. A kept-alive connection waits
+// `keepAliveTimeout` for its next request and serves at most `keepAliveRequests` requests; the
+// last answer says that it closes.
 class BoundedHTTPServer : public httplib::Server {
 public:
     struct Limits {
@@ -34,9 +40,15 @@ public:
     void widenBacklog();
 
 private:
+    friend class RequestArrivals;
+
     bool process_and_close_socket(socket_t sock) override;
+    // Answers the request at the start of the stream, which holds all of it.
+    bool answer(httplib::Stream& stream, bool last, bool& closed);
 
     Limits m_limits;
+    // Those of the running loop; none before it starts.
+    std::atomic<RequestArrivals*> m_arrivals { nullptr };
 };
 
 } // namespace korvel::maker

@@ -142,10 +142,11 @@ void registerFeedbackRoutes(MakerServer& server)
                 record.insert(QStringLiteral("id"), static_cast<qint64>(id));
                 if (!server.options().dataDir.empty()) {
                     // The sender's other text fields are kept beside the server's own, which win:
-                    // a field named "id" or "created_at" changes nothing of the record.
+                    // a field named "id" or "created_at" changes nothing of the record. A field sent
+                    // twice is kept with its first value, the one checked above.
                     QJsonObject stored;
                     for (const FormPart& part : parts) {
-                        if (part.filename.empty())
+                        if (part.filename.empty() && !stored.contains(qt(part.name)))
                             stored.insert(qt(part.name), qt(part.content));
                     }
                     for (auto it = record.begin(); it != record.end(); ++it)

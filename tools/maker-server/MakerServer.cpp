@@ -27,6 +27,75 @@ std::string databasePath(const std::string& dataDir)
     return (std::filesystem::path(dataDir) / "accounts.sqlite3").string();
 }
 
+// The byte length of the UTF-8 sequence at `at`, or 0 when none starts there.
+std::size_t utf8Length(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+// The line with control characters (C0, DEL, C1), bytes that are not UTF-8 and backslashes escaped.
+std::string escapedLine(const std::string& line)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(line.size());
+    const auto escape = [&](unsigned char byte) {
+        out += "\\x";
+        out += hex[byte >> 4];
+        out += hex[byte & 0x0F];
+    };
+    for (std::size_t at = 0; at < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[at]);
+        const std::size_t length = utf8Length(line, at);
+        if (length == 0) {
+            escape(lead);
+            ++at;
+        } else if (lead < 0x20 || lead == 0x7F) {
+            escape(lead);
+            ++at;
+        } else if (lead == 0xC2 && static_cast<unsigned char>(line[at + 1]) < 0xA0) {
+            escape(lead); // U+0080 to U+009F
+            escape(static_cast<unsigned char>(line[at + 1]));
+            at += 2;
+        } else if (lead == '\\') {
+            out += "\\\\";
+            ++at;
+        } else {
+            out.append(line, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
 std::string queryOf(const std::string& target)
 {
     const auto mark = target.find('?');
@@ -58,9 +127,11 @@ MakerServer::~MakerServer()
     stop();
 }
 
-bool MakerServer::intercept(const httplib::Request& request, httplib::Response& response, std::vector<FormPart> parts)
+bool MakerServer::intercept(
+    const httplib::Request& request, httplib::Response& response, const std::vector<FormPart>& parts)
 {
-    LoggedRequest logged { request.method, request.path, queryOf(request.target), {}, request.body, std::move(parts) };
+    LoggedRequest logged { request.method, request.path, queryOf(request.target), {},
+        RequestLog::keptBody(request.body), RequestLog::keptParts(parts) };
     for (const auto& header : request.headers)
         logged.headers.emplace_back(header.first, header.second);
     m_log.add(std::move(logged));
@@ -202,7 +273,7 @@ std::string MakerServer::takeIdentity(const std::string& provider, const std::st
 void MakerServer::console(const std::string& line) const
 {
     if (m_options.console)
-        m_options.console(line);
+        m_options.console(escapedLine(line));
 }
 
 } // namespace korvel::maker

@@ -34,7 +34,7 @@ namespace korvel::maker {
 // Before a route runs, the request is written to requestLog(), waits while knobs() hold its path,
 // and gets a scripted answer from knobs() when one is set; a path no route takes answers 404 after
 // the same steps, so that knobs work on any path. The console shows method, path and status of each
-// answer, never a body or a header.
+// answer, never a body or a header, with control characters escaped (see console()).
 class MakerServer {
 public:
     struct Options {
@@ -98,12 +98,17 @@ public:
     // The e-mail of a token issued for provider, used up by this call; empty when unknown.
     std::string takeIdentity(const std::string& provider, const std::string& token);
 
+    // Writes a line to the console. Text from a request may hold anything: control characters
+    // (a line break, an escape that a terminal obeys) and bytes that are not UTF-8 are written as
+    // "\x" and two hexadecimal digits, and a backslash as two, so that one call is one line as it
+    // was composed.
     void console(const std::string& line) const;
 
 private:
     void installHooks();
     // The steps before every route; true when they answered the request.
-    bool intercept(const httplib::Request& request, httplib::Response& response, std::vector<FormPart> parts = {});
+    bool intercept(
+        const httplib::Request& request, httplib::Response& response, const std::vector<FormPart>& parts = {});
 
     Options m_options;
     std::unique_ptr<AccountStore> m_accounts;

@@ -42,8 +42,19 @@ struct ServedBody {
 
 // Every request the server received, in arrival order, and the download bodies it sent, kept in
 // memory. Safe across threads: the server's threads add, the test reads.
+//
+// The log lasts as long as the server, and a body may be tens of megabytes: of each request only
+// the first `keptBodyBytes` of its body are kept (of a multipart form, its parts in order, with
+// their texts and contents, up to as many bytes; the part that reaches the limit is cut and later
+// ones are left out).
 class RequestLog {
 public:
+    static constexpr std::size_t keptBodyBytes = 64 * 1024;
+
+    // What the log keeps of a body and of a form's parts.
+    static std::string keptBody(const std::string& body);
+    static std::vector<FormPart> keptParts(const std::vector<FormPart>& parts);
+
     void add(LoggedRequest request);
     std::vector<LoggedRequest> requests() const;
     std::size_t size() const;

@@ -157,6 +157,23 @@ TEST_F(LoginControllerTest, SignUpSendsWhatWasTypedAndSignsIn)
     EXPECT_EQ(auth.loginMethod(), AuthManager::LoginMethod::email);
 }
 
+// The screen sends the address as it was typed; an address that only looks like an existing
+// one (an invisible character in it) is the server's to refuse, and the screen shows its text.
+TEST_F(LoginControllerTest, AnAddressThatLooksLikeAnotherIsRefusedWithTheServersText)
+{
+    registerAccount(QStringLiteral("ann@example.com"), QStringLiteral("secret-pw-1"));
+    const QString lookalike = QStringLiteral("ann\u200b@example.com");
+    screen.setEmail(lookalike);
+    screen.setPassword(QStringLiteral("secret-pw-2"));
+    screen.setConfirmPassword(QStringLiteral("secret-pw-2"));
+    screen.submit();
+    ASSERT_TRUE(settledIdle(screen));
+    EXPECT_EQ(sentBody(1).value(QStringLiteral("email")).toString(), lookalike);
+    EXPECT_EQ(screen.errorMessage(), QStringLiteral("Enter a valid email address."));
+    EXPECT_FALSE(auth.isAuthenticated());
+    EXPECT_EQ(requestsTo("/register/"), 2u);
+}
+
 TEST_F(LoginControllerTest, ReturnChecksTheFormBeforeAnythingIsSent)
 {
     // Sign-up with differing passwords: the message, and nothing sent.

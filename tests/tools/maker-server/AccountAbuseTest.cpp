@@ -186,6 +186,17 @@ TEST_F(AccountAbuseTest, EMailIdentityIsNormalisedAndHostileAddressesAreRefused)
         { "full-width letters", "\uff41\uff4e\uff4e@example.com", 400, invalid },
         { "a full-width domain", "ann@\uff45xample.com", 400, invalid },
         { "a ligature", "\ufb01n@example.com", 400, invalid },
+        // Each of these looks like the account above.
+        { "a zero-width space", "Jos\u200b\u00e9@example.com", 400, invalid },
+        { "a soft hyphen", "Jo\u00ads\u00e9@example.com", 400, invalid },
+        { "a right-to-left override", "Jos\u00e9@\u202emoc.elpmaxe", 400, invalid },
+        { "a line separator", "Jos\u00e9@example.com\u2028", 400, invalid },
+        { "a paragraph separator", "Jos\u00e9\u2029@example.com", 400, invalid },
+        { "a zero-width no-break space", "Jos\ufeff\u00e9@example.com", 400, invalid },
+        { "an Ogham space mark", "Jos\u00e9\u1680@example.com", 400, invalid },
+        { "a word joiner", "Jos\u2060\u00e9@example.com", 400, invalid },
+        { "a left-to-right isolate", "\u2066Jos\u00e9@example.com\u2069", 400, invalid },
+        { "an Arabic letter mark", "Jos\u00e9@example\u061c.com", 400, invalid },
         { "255 bytes", std::string(255 - domain.size(), 'a') + domain, 400, tooLong },
         { "a megabyte", std::string(1024 * 1024, 'a') + domain, 400, tooLong },
         { "254 bytes", std::string(254 - domain.size(), 'a') + domain, 201, {} },
@@ -224,6 +235,10 @@ TEST_F(AccountAbuseTest, EMailIdentityIsNormalisedAndHostileAddressesAreRefused)
     EXPECT_NE(viaGoogle->body.find(R"("id":1)"), std::string::npos) << viaGoogle->body;
     const auto nul = server->issueIdentityToken("google", std::string("eve\0@example.com", 16));
     EXPECT_EQ(post("/google/", { { "credential", nul } })->status, 400);
+    const auto invisible = server->issueIdentityToken("apple", "Jos\u200b\u00e9@example.com");
+    EXPECT_EQ(post("/apple/", { { "id_token", invisible } })->status, 400);
+    // None of the look-alikes became an account of its own.
+    EXPECT_FALSE(server->accounts().findByEmail("Jos\u200b\u00e9@example.com"));
 }
 
 TEST_F(AccountAbuseTest, APasswordsLengthCountsCharacters)

@@ -193,6 +193,47 @@ TEST_F(DeviceAndFeedbackRoutesTest, FormFieldsCannotOverwriteTheServersRecord)
     }
 }
 
+// A field sent twice is one value: the one the checks read is the one kept. "device_name=Desk"
+// then "device_name=" used to pass the check with the first and keep the empty second.
+TEST_F(DeviceAndFeedbackRoutesTest, AFieldSentTwiceIsReadAsItsFirstValueEverywhere)
+{
+    struct Case {
+        const char* field;
+        const char* first;
+        const char* second;
+        int status;
+    };
+    const Case cases[] = {
+        { "device_name", "Desk", "", 201 },
+        { "device_name", "", "Desk", 400 },
+        { "device_name", "Desk", "Other", 201 },
+        { "type", "issue", "praise", 201 },
+        { "type", "praise", "issue", 400 },
+        { "content", "It hangs.", " ", 201 },
+        { "os_version", "Debian 12", "", 201 },
+    };
+    std::int64_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.first + "&" + c.field + "=" + c.second);
+        httplib::MultipartFormDataItems items;
+        for (auto& item : form()) {
+            if (item.name != c.field)
+                items.push_back(item);
+        }
+        items.push_back({ c.field, c.first, "", "" });
+        items.push_back({ c.field, c.second, "", "" });
+        const auto answer = postFeedback(items);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, c.status) << answer->body;
+        if (c.status != 201)
+            continue;
+        QFile file(QDir(data.path()).filePath(QStringLiteral("feedback/%1/feedback.json").arg(++id)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        EXPECT_EQ(stored.value(QLatin1StringView(c.field)).toString(), QString::fromUtf8(c.first));
+    }
+}
+
 TEST_F(DeviceAndFeedbackRoutesTest, FeedbackThatARealServerWouldRefuseIsRefused)
 {
     const std::string large(5 * 1024 * 1024 + 1, 'x');

@@ -1,5 +1,6 @@
 #include "support/Coro.h"
 #include "support/LocalMakerServer.h"
+#include "support/RawClient.h"
 
 #include "maker-server/AccountStore.h"
 #include "maker-server/MakerServer.h"
@@ -56,6 +57,86 @@ TEST(MakerServer, ConsoleLinesShowMethodPathAndStatusOnly)
     EXPECT_EQ(requests[1].query, "next=secret-query");
     EXPECT_EQ(requests[2].header("authorization"), "Token abcdef0123456789");
     EXPECT_NE(requests[0].body.find(password), std::string::npos);
+}
+
+// Text from a request reaches the console escaped: a line break in a path used to start a line of
+// its own, which could pass for one of the server's ("[maker server, production] reset code for
+// ..." once scripts/run has put its name in front), and an escape sequence reached the terminal.
+TEST(MakerServer, ConsoleLinesCarryNoControlCharactersFromTheRequest)
+{
+    test::LocalMakerServer server;
+    struct Case {
+        const char* name;
+        QByteArray target;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "an encoded line break", "/a%0Areset%20code%20for%20ann@example.com:%20123456",
+            "GET /a\\x0areset code for ann@example.com: 123456 → 404" },
+        { "a carriage return", "/a%0D", "GET /a\\x0d → 404" },
+        { "an encoded escape", "/b%1B[2J%1B]0;title%07", "GET /b\\x1b[2J\\x1b]0;title\\x07 → 404" },
+        { "a raw escape", "/c\x1b[31mred", "GET /c\\x1b[31mred → 404" },
+        { "a C1 control", "/d%C2%9B31m", "GET /d\\xc2\\x9b31m → 404" },
+        { "a DEL", "/e%7F", "GET /e\\x7f → 404" },
+        { "bytes that are not UTF-8", "/f%FF%C0%AF%ED%A0%80", "GET /f\\xff\\xc0\\xaf\\xed\\xa0\\x80 → 404" },
+        { "a backslash, kept apart from an escape", "/g%5Cx0a", "GET /g\\\\x0a → 404" },
+        { "letters of other scripts stay", "/h/%C3%A9%E2%86%92%F0%9F%98%80", "GET /h/\u00e9\u2192\U0001F600 → 404" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = server.consoleLines().size();
+        auto client = test::RawClient::connectTo(static_cast<quint16>(server->port()));
+        ASSERT_TRUE(client.has_value());
+        ASSERT_TRUE(client->send("GET " + c.target + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n"));
+        EXPECT_TRUE(client->receiveAll().startsWith("HTTP/1.1 404"));
+        ASSERT_TRUE(test::waitUntil([&] { return server.consoleLines().size() > before; }));
+        EXPECT_EQ(server.consoleLines().last().toStdString(), c.line);
+    }
+    for (const QString& line : server.consoleLines()) {
+        const std::string bytes = line.toStdString();
+        EXPECT_TRUE(std::ranges::none_of(bytes, [](char b) { return (b >= 0 && b < 0x20) || b == 0x7f; })) << bytes;
+    }
+}
+
+// A server that lives long keeps only the beginning of each body: thirty requests of 30 MiB used
+// to keep close to a gigabyte.
+TEST(MakerServer, TheRequestLogKeepsTheBeginningOfEachBody)
+{
+    test::LocalMakerServer server;
+    constexpr std::size_t kept = maker::RequestLog::keptBodyBytes;
+    std::string large(8 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 23);
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(std::chrono::seconds(60));
+    for (int i = 0; i < 3; ++i) {
+        const auto answer = client.Post("/api/accounts/login/", large, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400);
+    }
+    // A form keeps its parts in order up to as many bytes; the handler still had all of them.
+    const std::string image = std::string("\xFF\xD8\xFF", 3) + large.substr(0, 3 * 1024 * 1024);
+    const httplib::MultipartFormDataItems form { { "type", "issue", "", "" }, { "content", "It hangs.", "", "" },
+        { "device_name", "QRT4410", "", "" }, { "images", image, "a.jpg", "image/jpeg" },
+        { "images", image, "b.jpg", "image/jpeg" } };
+    const auto sent = client.Post("/api/feedback/", form);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 201) << sent->body;
+
+    const auto requests = server->requestLog().requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(requests[i].body == large.substr(0, kept)) << requests[i].body.size() << " bytes kept";
+    const auto& parts = requests[3].parts;
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].content, "issue");
+    EXPECT_EQ(parts[2].content, "QRT4410");
+    EXPECT_EQ(parts[3].filename, "a.jpg");
+    std::size_t total = 0;
+    for (const auto& part : parts)
+        total += part.name.size() + part.filename.size() + part.contentType.size() + part.content.size();
+    EXPECT_EQ(total, kept);
+    EXPECT_TRUE(image.starts_with(parts[3].content));
 }
 
 TEST(MakerServer, ScriptedAnswersAndHeldAnswers)

@@ -74,6 +74,9 @@ public:
         }
     }
 
+    // Says that this side has sent all it will.
+    void finishSending() { ::shutdown(m_fd, SHUT_WR); }
+
     // True while the server keeps the connection open and has sent nothing.
     bool openAndQuiet() const
     {
@@ -132,6 +135,114 @@ TEST(SlowClients, ANormalRequestIsAnsweredWhileSlowClientsHoldTheirConnections)
     ::testing::Test::RecordProperty("normal_request_ms", static_cast<int>(milliseconds));
     for (const auto& connection : slow)
         EXPECT_TRUE(connection->openAndQuiet()) << "the slow clients were not dropped to make room";
+}
+
+// Clients that trickle their requests in used to hold the threads that answer: with more of them
+// than threads, a normal request waited for their time limits. Here the limits are far beyond the
+// test and there are ten times as many slow clients as threads.
+TEST(SlowClients, TricklingClientsHoldNoThreadThatAnswers)
+{
+    maker::BoundedHTTPServer::Limits limits;
+    limits.maxConnections = 4;
+    limits.readTimeout = 120s;
+    limits.requestTimeout = 120s;
+    const auto server = startServer(limits);
+
+    struct Slow {
+        const char* name;
+        std::string sent;
+    };
+    const Slow kinds[] = {
+        { "a head that does not end", slowHead },
+        { "a body that does not end",
+            "POST /api/accounts/login/ HTTP/1.1\r\nHost: a\r\nContent-Length: 100\r\n\r\n{\"email\":" },
+        { "chunks that do not end",
+            "POST /api/accounts/login/ HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n{\"em" },
+        { "a body until the end of a connection that does not end",
+            "PUT /api/accounts/login/ HTTP/1.1\r\nHost: a\r\n\r\n{\"email\":" },
+    };
+    std::vector<std::unique_ptr<Connection>> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(std::make_unique<Connection>(server->port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send(kinds[i % std::size(kinds)].sent));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& connection : slow)
+            ASSERT_TRUE(connection->send("a"));
+        httplib::Client client("127.0.0.1", server->port());
+        client.set_read_timeout(20s);
+        const auto answer = client.Get("/api/update/linux/qrt4410/");
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 404);
+    }
+    for (const auto& connection : slow)
+        EXPECT_TRUE(connection->openAndQuiet()) << "a slow client was dropped or answered early";
+}
+
+// Every shape of request is answered once it is whole, and only then, however its bytes come:
+// here one by one.
+TEST(SlowClients, RequestsAreAnsweredOnceWholeHoweverTheirBytesCome)
+{
+    const auto server = startServer({});
+    struct Case {
+        const char* name;
+        std::string request;
+        std::vector<std::string> bodies; // as the routes received them, one per request
+        bool finishSending = false; // the client says it has sent all
+    };
+    const std::string close = "Connection: close\r\n";
+    const Case cases[] = {
+        { "a body of a given length",
+            "POST /echo HTTP/1.1\r\nHost: a\r\nContent-Length: 11\r\n" + close + "\r\nhello world", { "hello world" } },
+        { "the first of two lengths",
+            "POST /echo HTTP/1.1\r\nContent-Length: 5\r\ncontent-length: 11\r\n" + close + "\r\nhello", { "hello" } },
+        { "chunks",
+            "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n" + close
+                + "\r\n5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n",
+            { "hello world" } },
+        { "chunks rather than a length",
+            "POST /echo HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: Chunked\r\n" + close
+                + "\r\n5\r\nhello\r\n0\r\n\r\n",
+            { "hello" } },
+        { "a body until the client stops", "PUT /echo HTTP/1.1\r\nHost: a\r\n\r\nhello world", { "hello world" },
+            true },
+        { "no body for a DELETE without a length", "DELETE /echo HTTP/1.1\r\n" + close + "\r\n", { "" } },
+        { "a header line without its CR is passed over",
+            "POST /echo HTTP/1.1\r\nContent-Length: 99\nContent-Length: 2\r\n" + close + "\r\nhi", { "hi" } },
+        { "two requests in a row",
+            "POST /echo HTTP/1.1\r\nContent-Length: 3\r\n\r\noneGET /echo HTTP/1.1\r\n" + close + "\r\n",
+            { "one", "" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->requestLog().clear();
+        Connection connection(server->port());
+        ASSERT_TRUE(connection.connected());
+        for (const char byte : c.request)
+            ASSERT_TRUE(connection.send(std::string(1, byte)));
+        if (c.finishSending)
+            connection.finishSending();
+        std::string received;
+        EXPECT_TRUE(connection.closedWithin(20s, &received));
+        std::size_t answers = 0;
+        for (auto at = received.find("HTTP/1.1 404"); at != std::string::npos;
+             at = received.find("HTTP/1.1 404", at + 1))
+            ++answers;
+        EXPECT_EQ(answers, c.bodies.size()) << received;
+        const auto requests = server->requestLog().requests();
+        ASSERT_EQ(requests.size(), c.bodies.size());
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            EXPECT_EQ(requests[i].body, c.bodies[i]);
+    }
+
+    // A head that does not end is refused once it is longer than any real one, not kept growing.
+    Connection endless(server->port());
+    ASSERT_TRUE(endless.connected());
+    ASSERT_TRUE(endless.send("GET /" + std::string(70 * 1024, 'a')));
+    std::string received;
+    EXPECT_TRUE(endless.closedWithin(20s, &received));
+    EXPECT_TRUE(received.starts_with("HTTP/1.1 414")) << received.substr(0, 100);
 }
 
 // What each kind of misbehaving client gets: the connection closed, without holding a thread
