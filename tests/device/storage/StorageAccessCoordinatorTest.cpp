@@ -766,9 +766,9 @@ TEST_F(CoordinatorTest, NoSleepHandlingWithoutTheSystemsNotices)
     EXPECT_EQ(coordinator->state(), State::granted);
 }
 
-QCoro::Task<LeftoverSweep::Outcome> sweepNow(QString root, DeviceWriteGate& gate)
+QCoro::Task<LeftoverSweep::Outcome> sweepNow(QString root, DeviceWriteGate& gate, RunLeftovers::Files runFiles)
 {
-    co_return LeftoverSweep::run(root, gate);
+    co_return LeftoverSweep::run(root, gate, runFiles);
 }
 
 // The sweep after a grant on a real folder, racing the volume tracker's marker file: that write
@@ -781,11 +781,11 @@ struct LeftoverSweepCoordinatorTest : CoordinatorTest {
 
     LeftoverSweepCoordinatorTest()
     {
-        coordinator = std::make_unique<StorageAccessCoordinator>(
-            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher, [this](QString root) {
-                                                    ++sweeps;
-                                                    return sweepNow(std::move(root), gate);
-                                                } });
+        coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services {
+            gate, inhibitor, power, flusher, [this](QString root, RunLeftovers::Files runFiles) {
+                ++sweeps;
+                return sweepNow(std::move(root), gate, std::move(runFiles));
+            } });
         usb.setMountPoint(volume.path());
         usb.onWriteAllowed = [this](bool allowed) {
             if (!allowed || marker)

@@ -1,6 +1,9 @@
 #include "DeviceUpdateFixture.h"
 
+#include "firmware/LanguagePackInstaller.h"
 #include "firmware/run/UpdateFiles.h"
+
+#include <QDirIterator>
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -311,3 +314,87 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CopyCutTest,
     ::testing::Values(CutRow { "Unplugged", &test::DeviceUpdateFixture::unplugAndSettle, false },
         CutRow { "HIDDropped", &test::DeviceUpdateFixture::dropHidAndSettle, true }),
     [](const ::testing::TestParamInfo<CutRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The files below the volume, relative to it.
+QStringList filesBelow(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(root.size() + 1);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// The device is unplugged while a large language file is on its way: the copy stops at the next
+// block, so nothing reaches the volume once the device went and the file is not written to its end.
+// What the run wrote (update.bin, the language files, the folders it made) stays while the device
+// is away and goes at its next grant of the storage, after it is plugged in again; nothing else on
+// the volume is touched, and nothing is written while the device owns its storage.
+TEST_F(DualModeUpdateRunTest, AnUnpluggedCopyStopsInsideAFileAndItsFilesGoAtTheNextGrant)
+{
+    const QString big = update.languagePack.directory + QStringLiteral("/fonts/de/extra/big.bin");
+    const qint64 bigSize = 16 * qint64(LanguagePackInstaller::copyBlockSize);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(big).path()));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(bigSize, 'b')), bigSize);
+    }
+    const QString mine = file(QStringLiteral("photo/mine.jpg"));
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's photo");
+    }
+    const QString onVolume = file(QStringLiteral("Lang/fonts/de/extra/big.bin"));
+    cutWhen = [&] { return QFileInfo(onVolume).size() >= qint64(LanguagePackInstaller::copyBlockSize); };
+    cut = [this] { unplugAndSettle(); };
+    lines.clear();
+    runUpdate();
+
+    ASSERT_TRUE(cutDone) << "the copy never looked at the volume inside the file";
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(text(), u1);
+    EXPECT_LT(QFileInfo(onVolume).size(), bigSize) << "written to its end after the device went";
+    auto flagged = oracle->flagged();
+    EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
+    const QStringList left = filesBelow(volumePath);
+    EXPECT_TRUE(left.contains(QStringLiteral("update.bin"))) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("Lang/fonts/de/extra/big.bin"))) << left.join(u' ').toStdString();
+
+    // Plugged in again, a media page shown: the storage is granted and what the run wrote goes.
+    device->plugIn();
+    coordinator->attach(*hid, *usb);
+    coordinator->setWindowVisible(true);
+    coordinator->setOnMediaPage(true);
+    ASSERT_TRUE(runUntil([&] {
+        return coordinator->state() == StorageAccessCoordinator::State::granted
+            && !QFileInfo::exists(file(QStringLiteral("update.bin")))
+            && !QFileInfo::exists(file(QStringLiteral("Lang/fonts")));
+    })) << filesBelow(volumePath).join(u' ').toStdString();
+    const QStringList after = filesBelow(volumePath);
+    EXPECT_TRUE(after.filter(QStringLiteral("Lang/")).isEmpty()) << after.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    EXPECT_TRUE(coordinator->runLeftovers().pending(QStringLiteral("SIM-0001")).isEmpty());
+    oracle->poll();
+    flagged = oracle->flagged();
+    EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
+}
+
+// An update whose copy and flush were complete waits for the device as it is: a later grant leaves
+// update.bin and the language pack alone.
+TEST_F(DualModeUpdateRunTest, AWholeUpdateWaitingForTheDeviceIsLeftAlone)
+{
+    device->otaKnobs().hidReturnAfter.reset();
+    onFlush = [this] { dropHidAndSettle(); };
+    runUpdate(false);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(text(), u1);
+    ASSERT_TRUE(QFileInfo::exists(file(QStringLiteral("update.bin"))));
+    EXPECT_TRUE(coordinator->runLeftovers().pending(QStringLiteral("SIM-0001")).isEmpty());
+}
