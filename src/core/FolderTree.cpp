@@ -30,7 +30,7 @@ Result<Handle> openFolderBelow(const Handle& folder, const QString& relative, bo
     return at;
 }
 
-std::error_code removeTreeAt(const Handle& folder, const QByteArray& name)
+std::error_code removeAllAt(const Handle& folder, const QByteArray& name)
 {
     const auto status = statusAt(folder, name, Links::refuse);
     if (!status)
@@ -46,7 +46,7 @@ std::error_code removeTreeAt(const Handle& folder, const QByteArray& name)
     if (!entries)
         return entries.error();
     for (const Entry& entry : *entries) {
-        if (const auto error = removeTreeAt(*inner, entry.name))
+        if (const auto error = removeAllAt(*inner, entry.name))
             return error;
     }
     const auto removed = removeFolderAt(folder, name);

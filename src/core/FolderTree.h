@@ -21,6 +21,6 @@ Result<Handle> openFolderBelow(
 
 // Removes the entry `name` of an open folder: a file or a link itself, a folder with everything it
 // holds. Returns the first failure; a name that is already gone is no failure.
-std::error_code removeTreeAt(const Handle& folder, const QByteArray& name);
+std::error_code removeAllAt(const Handle& folder, const QByteArray& name);
 
 } // namespace korvel::files

@@ -259,7 +259,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(const Prep
                 continue;
             return failDeleting(parent.error());
         }
-        if (const auto error = files::removeTreeAt(*parent, nameOf(relative)))
+        if (const auto error = files::removeAllAt(*parent, nameOf(relative)))
             return failDeleting(error);
     }
     log(QStringLiteral("V2 install: deleted %1 stale file(s), %2 folder(s) in %3")
@@ -390,7 +390,7 @@ void LanguagePackInstaller::removeDoneMarker(const QString& volumeRoot)
     const auto lang = openLang(volumeRoot, false);
     if (!lang || !files::statusAt(*lang, markerName))
         return;
-    if (const auto ec = files::removeTreeAt(*lang, markerName))
+    if (const auto ec = files::removeAllAt(*lang, markerName))
         log(QStringLiteral("could not remove old %1: %2").arg(log::outside(marker), languagepack::errorText(ec)));
     else
         log(QStringLiteral("removed old %1").arg(log::outside(marker)));

@@ -125,7 +125,7 @@ struct Merge {
         if (item.kind != EntryKind::regular) {
             error = item.kind == EntryKind::unknown ? ENOENT : EINVAL;
         } else {
-            (void)files::removeTreeAt(folder, name);
+            (void)files::removeAllAt(folder, name);
             const auto copied = UpdateFiles::copyPlainFileAt(item.path, folder, name, *shouldStop);
             if (copied)
                 logSuccess(item, destination);
