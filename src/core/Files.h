@@ -125,8 +125,8 @@ std::error_code truncate(int fd, std::int64_t length);
 std::error_code setPermissions(int fd, int permissions);
 // Copies what `from` holds from its start onwards to `to`, kernel to kernel where it can.
 std::error_code copy(int from, int to);
-// As copy(), `block` bytes at a time: stop is asked before each block, and once it answers true the
-// copy ends there with ECANCELED.
+// As copy(), `block` bytes at a time: stop is asked between two blocks (not before the first nor
+// after the last), and once it answers true the copy ends there with ECANCELED.
 std::error_code copy(int from, int to, const std::function<bool()>& stop, std::size_t block);
 
 // Durability: a file's bytes, a folder's names, or every file system at once.

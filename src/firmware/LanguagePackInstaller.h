@@ -111,7 +111,7 @@ public:
     static constexpr qint64 hashChunkSize = 1 << 20;
     static constexpr qint64 slowFileMs = 500;
     static constexpr int progressLineEvery = 50;
-    // A file goes onto the volume in blocks of this size, the stop check asked before each.
+    // A file goes onto the volume in blocks of this size, the stop check asked between two blocks.
     static constexpr std::size_t copyBlockSize = 256 * 1024;
     // Folders the fallback flush leaves out, with all they hold.
     static const QStringList& flushSkipNames();
@@ -128,7 +128,7 @@ public:
 
     // Writes the pack into volumeRoot/Lang: version 1 copies its .bin files over the device's,
     // version 2 makes Lang mirror the pack. Returns the first file-system error, or ECANCELED
-    // when stop answered true (asked before each file and each block of a file). On the volume no
+    // when stop answered true (asked before each file and between the blocks of a file). On the volume no
     // link is followed: Lang and the folders below it are opened refusing links, so a link where a
     // folder should be ends the installation with its error, and only entries inside the real Lang
     // are removed or written. What it wrote goes to `written` when given.
@@ -154,17 +154,9 @@ public:
     // Appends the entries below folder, each folder before its contents; links are listed, never
     // followed. A folder that cannot be listed adds nothing.
     static void collectEntries(const QString& folder, const QString& prefix, bool skipHidden, QList<Entry>& into);
-    std::expected<WriteTimes, std::error_code> writeFile(QByteArrayView bytes, const QString& path) const;
-    static std::expected<void, std::error_code> writeAll(QByteArrayView bytes, int fileDescriptor);
-    // writeFile() with the bytes of an open file, copied inside the kernel where it can.
-    std::expected<WriteTimes, std::error_code> writeFileFrom(int sourceFd, const QString& path) const;
-    static std::expected<void, std::error_code> copyAll(int sourceFd, int fileDescriptor);
-    // Creates or truncates the file at `path` (never through a link), fills it with `fill` and
-    // times the open, the fill and the close.
-    std::expected<WriteTimes, std::error_code> writeTimed(
-        const QString& path, const std::function<std::expected<void, std::error_code>(int)>& fill) const;
-    // As writeTimed, for the entry `name` of an open folder.
-    std::expected<WriteTimes, std::error_code> writeTimedAt(const files::Handle& folder, const QByteArray& name,
+    // Creates or truncates the entry `name` of an open folder (never through a link), fills it with
+    // `fill` and times the open, the fill and the close.
+    std::expected<WriteTimes, std::error_code> writeTimed(const files::Handle& folder, const QByteArray& name,
         const std::function<std::expected<void, std::error_code>(int)>& fill) const;
     // Flushes the file to the medium, which on Linux also empties the drive's write cache.
     std::expected<void, std::error_code> flushFile(const QString& path) const;

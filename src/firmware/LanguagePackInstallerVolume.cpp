@@ -61,28 +61,11 @@ files::Result<files::Handle> openLang(const QString& volumeRoot, bool makeMissin
 } // namespace
 
 std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeTimed(
-    const QString& path, const std::function<std::expected<void, std::error_code>(int)>& fill) const
-{
-    const Nanos start = m_env.now();
-    // Never through a link: the write lands in the folder it names.
-    auto file = files::open(path, files::OpenMode::replacing(0644));
-    if (!file)
-        return std::unexpected(file.error());
-    const Nanos opened = m_env.now();
-    if (auto filled = fill(file->get()); !filled)
-        return std::unexpected(filled.error());
-    const Nanos wrote = m_env.now();
-    file->close();
-    const Nanos closed = m_env.now();
-    auto ms = [](Nanos d) { return std::chrono::duration_cast<Millis>(d).count(); };
-    return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
-}
-
-std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeTimedAt(
     const files::Handle& folder, const QByteArray& name,
     const std::function<std::expected<void, std::error_code>(int)>& fill) const
 {
     const Nanos start = m_env.now();
+    // Never through a link: the write lands in the folder it names.
     auto file = files::openAt(folder, name, files::OpenMode::replacing(0644));
     if (!file)
         return std::unexpected(file.error());
@@ -94,32 +77,6 @@ std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackIn
     const Nanos closed = m_env.now();
     auto ms = [](Nanos d) { return std::chrono::duration_cast<Millis>(d).count(); };
     return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
-}
-
-std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFile(
-    QByteArrayView bytes, const QString& path) const
-{
-    return writeTimed(path, [bytes](int fd) { return writeAll(bytes, fd); });
-}
-
-std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFileFrom(
-    int sourceFd, const QString& path) const
-{
-    return writeTimed(path, [sourceFd](int fd) { return copyAll(sourceFd, fd); });
-}
-
-std::expected<void, std::error_code> LanguagePackInstaller::copyAll(int sourceFd, int fileDescriptor)
-{
-    if (const auto error = files::copy(sourceFd, fileDescriptor))
-        return std::unexpected(error);
-    return {};
-}
-
-std::expected<void, std::error_code> LanguagePackInstaller::writeAll(QByteArrayView bytes, int fileDescriptor)
-{
-    if (const auto error = files::writeAll(fileDescriptor, bytes.data(), static_cast<std::size_t>(bytes.size())))
-        return std::unexpected(error);
-    return {};
 }
 
 std::expected<void, std::error_code> LanguagePackInstaller::install(const PreparedLanguagePack& pack,
@@ -336,7 +293,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(const Prep
             if (!parentExisted)
                 newFolders.insert(languagepack::joined(langPath, folderRelative));
             record.files << relative;
-            const auto times = writeTimedAt(*parent, name, [&](int fd) -> std::expected<void, std::error_code> {
+            const auto times = writeTimed(*parent, name, [&](int fd) -> std::expected<void, std::error_code> {
                 if (const auto error = files::copy(sourceFd, fd, stop, copyBlockSize))
                     return std::unexpected(error);
                 return {};
@@ -419,7 +376,7 @@ std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(con
     }
     const QString marker = languagepack::joined(lang, QStringLiteral(".done"));
     if (const auto written
-        = writeTimedAt(*langFolder, markerName, [](int) { return std::expected<void, std::error_code>(); });
+        = writeTimed(*langFolder, markerName, [](int) { return std::expected<void, std::error_code>(); });
         !written)
         return std::unexpected(written.error());
     if (auto flushed = flushFile(marker); !flushed)

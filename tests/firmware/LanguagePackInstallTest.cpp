@@ -294,7 +294,7 @@ TEST_F(LanguagePackInstallTest, VersionTwoSlowFilesAndTimings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(volume).removeRecursively();
+        QDir(lang).removeRecursively();
         time = {};
         time.jumpAt(c.reading, c.by);
         ASSERT_TRUE(install(v2).has_value());
@@ -437,11 +437,11 @@ TEST_F(LanguagePackInstallTest, AStopInsideAFileEndsItsCopyAtTheNextBlock)
             ASSERT_TRUE(put(packDir + QStringLiteral("/big.bin"), QByteArray(size, 'f')));
         }
         QDir(lang).removeRecursively();
-        // The stop check is asked before the file, then before each of its blocks.
+        // The stop check is asked before the file, then between its blocks: the third time, after two.
         int asked = 0;
         LanguagePackInstaller::Written written;
         const auto result = installer().install(
-            pack(format), volume, {}, [&asked] { return ++asked == 4; }, &written);
+            pack(format), volume, {}, [&asked] { return ++asked == 3; }, &written);
         EXPECT_EQ(result, std::unexpected(std::error_code(ECANCELED, std::generic_category())));
         const QFileInfo copied(lang + u'/' + relative);
         ASSERT_TRUE(copied.exists());

@@ -99,6 +99,12 @@ void StorageAccessCoordinator::attach(StorageHIDLink& hid, StorageVolumeLink& us
     applyDualModeRule();
     m_cancellables << connect(&usb, &StorageVolumeLink::isDualModeChanged, this, [this] { applyDualModeRule(); });
     applyDualModeRule();
+    // The grant may come before the volume is mounted: the sweep the grant could not make goes
+    // once the volume is there.
+    m_cancellables << connect(&usb, &StorageVolumeLink::mountPointChanged, this, [this] {
+        if (m_state == State::granted && !m_sweeping)
+            removeLeftovers();
+    });
     m_cancellables << connect(&hid, &StorageHIDLink::dualModeSessionChanged, this, [this] { startSession(); });
     m_cancellables << connect(&hid, &StorageHIDLink::isConnectedChanged, this, [this] {
         if (m_hid && !m_hid->isConnected())
@@ -345,8 +351,9 @@ QCoro::Task<> StorageAccessCoordinator::removeLeftovers()
     const qint64 token = m_sessionToken;
     const QString root = m_usb ? m_usb->mountPoint() : QString();
     const QString device = m_hid ? m_hid->serialNumber() : QString();
-    if (!m_sweepLeftovers || root.isEmpty())
+    if (!m_sweepLeftovers || root.isEmpty() || m_sweeping)
         co_return;
+    m_sweeping = true;
     for (;;) {
         const RunLeftovers::Files runFiles = m_runLeftovers.pending(device);
         auto sweep = m_sweepLeftovers(root, runFiles);
@@ -357,17 +364,22 @@ QCoro::Task<> StorageAccessCoordinator::removeLeftovers()
             logAccess(QStringLiteral("removed leftover ") + log::outside(name));
         if (!outcome.cutShort) {
             m_runLeftovers.done(device, runFiles);
-            co_return;
+            break;
         }
         // Another write was under way: the volume tracker's marker file goes out with each grant,
         // and an import may have begun. The sweep goes again once no write is under way, for as
         // long as the volume stays granted and nothing else is asked of the worker.
+        bool again = true;
         do {
             const bool slept = co_await sleepFor(m_pollInterval, life);
-            if (!slept || !self || !sweepStillWanted(token))
+            if (!self)
                 co_return;
-        } while (m_gate.inFlight() > 0);
+            again = slept && sweepStillWanted(token);
+        } while (again && m_gate.inFlight() > 0);
+        if (!again)
+            break;
     }
+    m_sweeping = false;
 }
 
 bool StorageAccessCoordinator::sweepStillWanted(qint64 token) const

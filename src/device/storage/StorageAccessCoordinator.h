@@ -184,6 +184,8 @@ private:
     // session.
     bool m_linkGoing = false;
     bool m_worker = false;
+    // A sweep of the volume's leftovers is under way.
+    bool m_sweeping = false;
     bool m_attached = false;
     bool m_powerRegistered = false;
     Nanos m_sidecarSettle = defaultSettle;

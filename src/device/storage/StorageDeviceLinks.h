@@ -49,6 +49,7 @@ public:
 
 Q_SIGNALS:
     void isDualModeChanged();
+    void mountPointChanged();
 };
 
 } // namespace korvel

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace korvel {
 
@@ -116,8 +117,9 @@ struct Merge {
 
     // Replaces what stands at `name` in the open folder with a copy of the regular file at source.
     // Anything else at source (a link, a FIFO, a device) is refused without being opened. The stop
-    // check is asked before each block too; a stopped copy leaves what it wrote (the volume is no
-    // longer the computer's to write) and ends the merge.
+    // check is asked between the blocks of a file too (the merge asked it just before the file); a
+    // stopped copy leaves what it wrote (the volume is no longer the computer's to write) and ends
+    // the merge.
     void copyFile(const Item& item, const files::Handle& folder, const QString& destination)
     {
         int error = 0;
@@ -126,7 +128,9 @@ struct Merge {
             error = item.kind == EntryKind::unknown ? ENOENT : EINVAL;
         } else {
             (void)files::removeAllAt(folder, name);
-            const auto copied = UpdateFiles::copyPlainFileAt(item.path, folder, name, *shouldStop);
+            bool firstBlock = true;
+            const auto betweenBlocks = [&] { return !std::exchange(firstBlock, false) && stopRequested(); };
+            const auto copied = UpdateFiles::copyPlainFileAt(item.path, folder, name, betweenBlocks);
             if (copied)
                 logSuccess(item, destination);
             else if (copied.error() == ECANCELED)

@@ -855,6 +855,30 @@ TEST_F(LeftoverSweepCoordinatorTest, AWaitingSweepStandsAsideForTheNextStep)
     EXPECT_TRUE(removedLogged());
 }
 
+// The grant can come before the volume is mounted (the link pairs faster than the system mounts):
+// the sweep goes once the volume is there, and only while the storage is granted.
+TEST_F(LeftoverSweepCoordinatorTest, AVolumeMountedAfterTheGrantIsSweptThen)
+{
+    usb.onWriteAllowed = {};
+    usb.setMountPoint(QString());
+    startGranted();
+    EXPECT_EQ(sweeps, 0);
+
+    usb.setMountPoint(volume.path());
+    clock.advance(10ms);
+    EXPECT_EQ(sweeps, 1);
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(removedLogged());
+
+    // Handed back, the volume mounted again: the device owns it, nothing is swept.
+    coordinator->setOnMediaPage(false);
+    ASSERT_TRUE(clock.advanceUntil([&] { return coordinator->state() == State::released; }, 5s));
+    usb.setMountPoint(QString());
+    usb.setMountPoint(volume.path());
+    clock.advance(10ms);
+    EXPECT_EQ(sweeps, 1);
+}
+
 TEST_F(LeftoverSweepCoordinatorTest, AWaitingSweepEndsForAFirmwareOperation)
 {
     startGranted();

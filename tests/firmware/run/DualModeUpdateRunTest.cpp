@@ -2,6 +2,7 @@
 
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/run/UpdateFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDirIterator>
 
@@ -328,6 +329,15 @@ QStringList filesBelow(const QString& root)
     return out;
 }
 
+// A volume that holds a photo of the user's before the update.
+class UnpluggedCopyTest : public DualModeUpdateRunTest {
+public:
+    void prepareVolume() override
+    {
+        ASSERT_TRUE(test::put(file(QStringLiteral("photo/mine.jpg")), "the user's photo"));
+    }
+};
+
 } // namespace
 
 // The device is unplugged while a large language file is on its way: the copy stops at the next
@@ -335,22 +345,12 @@ QStringList filesBelow(const QString& root)
 // What the run wrote (update.bin, the language files, the folders it made) stays while the device
 // is away and goes at its next grant of the storage, after it is plugged in again; nothing else on
 // the volume is touched, and nothing is written while the device owns its storage.
-TEST_F(DualModeUpdateRunTest, AnUnpluggedCopyStopsInsideAFileAndItsFilesGoAtTheNextGrant)
+TEST_F(UnpluggedCopyTest, AnUnpluggedCopyStopsInsideAFileAndItsFilesGoAtTheNextGrant)
 {
     const QString big = update.languagePack.directory + QStringLiteral("/fonts/de/extra/big.bin");
     const qint64 bigSize = 16 * qint64(LanguagePackInstaller::copyBlockSize);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(big).path()));
-    {
-        QFile f(big);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(QByteArray(bigSize, 'b')), bigSize);
-    }
+    ASSERT_TRUE(test::put(big, QByteArray(bigSize, 'b')));
     const QString mine = file(QStringLiteral("photo/mine.jpg"));
-    {
-        QFile f(mine);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("the user's photo");
-    }
     const QString onVolume = file(QStringLiteral("Lang/fonts/de/extra/big.bin"));
     cutWhen = [&] { return QFileInfo(onVolume).size() >= qint64(LanguagePackInstaller::copyBlockSize); };
     cut = [this] { unplugAndSettle(); };
@@ -367,20 +367,21 @@ TEST_F(DualModeUpdateRunTest, AnUnpluggedCopyStopsInsideAFileAndItsFilesGoAtTheN
     EXPECT_TRUE(left.contains(QStringLiteral("update.bin"))) << left.join(u' ').toStdString();
     EXPECT_TRUE(left.contains(QStringLiteral("Lang/fonts/de/extra/big.bin"))) << left.join(u' ').toStdString();
 
-    // Plugged in again, a media page shown: the storage is granted and what the run wrote goes.
+    // Plugged in again, a media page shown: the storage is granted, what the run wrote goes, and
+    // the coordinator is done with it.
     device->plugIn();
     coordinator->attach(*hid, *usb);
     coordinator->setWindowVisible(true);
     coordinator->setOnMediaPage(true);
     ASSERT_TRUE(runUntil([&] {
         return coordinator->state() == StorageAccessCoordinator::State::granted
-            && !QFileInfo::exists(file(QStringLiteral("update.bin")))
-            && !QFileInfo::exists(file(QStringLiteral("Lang/fonts")));
+            && coordinator->runLeftovers().pending(QStringLiteral("SIM-0001")).isEmpty();
     })) << filesBelow(volumePath).join(u' ').toStdString();
     const QStringList after = filesBelow(volumePath);
+    EXPECT_FALSE(after.contains(QStringLiteral("update.bin"))) << after.join(u' ').toStdString();
     EXPECT_TRUE(after.filter(QStringLiteral("Lang/")).isEmpty()) << after.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Lang/fonts"))));
     EXPECT_TRUE(QFileInfo::exists(mine));
-    EXPECT_TRUE(coordinator->runLeftovers().pending(QStringLiteral("SIM-0001")).isEmpty());
     oracle->poll();
     flagged = oracle->flagged();
     EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();

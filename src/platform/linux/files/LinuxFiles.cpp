@@ -306,11 +306,15 @@ std::error_code copy(int from, int to)
 
 std::error_code copy(int from, int to, const std::function<bool()>& stop, std::size_t block)
 {
+    // The source's size says whether another block follows: stop is asked only between two blocks.
+    struct stat st { };
+    if (::fstat(from, &st) != 0)
+        return lastError();
     off_t offset = 0;
     bool kernelCopies = true;
     std::vector<char> buffer;
     for (;;) {
-        if (stop && stop())
+        if (offset > 0 && offset < st.st_size && stop && stop())
             return errorOf(ECANCELED);
         if (kernelCopies) {
             const ssize_t n = ::sendfile(to, from, &offset, block);
