@@ -259,6 +259,19 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
 
     log(QStringLiteral("copied update.bin (%1 bytes) and the language pack, flushed").arg(*copied));
     p->setProgress(0.95);
+    // The device went during the flush or right after it, before it was told of the update. Still
+    // there, the volume holds a whole update for it; gone with the device, what the copy wrote goes
+    // at its next grant of the storage.
+    if (monitor->isTripped() || !services.hid || !services.hid->isConnected()) {
+        auto looking = [volume] { return volume.isPresent(); };
+        const bool present = co_await runBlocking(std::move(looking));
+        if (!self) {
+            closeOperation(false);
+            co_return FirmwareUpdateRun::abandoned();
+        }
+        if (!present && coordinator)
+            coordinator->runLeftovers().record(device, *written);
+    }
     if (auto stop = stopped())
         co_return std::unexpected(*stop);
 

@@ -329,8 +329,21 @@ QStringList filesBelow(const QString& root)
     return out;
 }
 
+// Where the device is unplugged during the copy. cutShort: a language file that must not have been
+// written to its end (relative to the volume); empty: none.
+struct UnplugRow {
+    const char* name;
+    std::function<void(DualModeUpdateRunTest&)> arrange;
+    QString cutShort;
+};
+
+void PrintTo(const UnplugRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 // A volume that holds a photo of the user's before the update.
-class UnpluggedCopyTest : public DualModeUpdateRunTest {
+class UnpluggedCopyTest : public DualModeUpdateRunTest, public ::testing::WithParamInterface<UnplugRow> {
 public:
     void prepareVolume() override
     {
@@ -338,34 +351,33 @@ public:
     }
 };
 
+const qint64 bigLanguageFile = 16 * qint64(LanguagePackInstaller::copyBlockSize);
+
 } // namespace
 
-// The device is unplugged while a large language file is on its way: the copy stops at the next
-// block, so nothing reaches the volume once the device went and the file is not written to its end.
-// What the run wrote (update.bin, the language files, the folders it made) stays while the device
-// is away and goes at its next grant of the storage, after it is plugged in again; nothing else on
-// the volume is touched, and nothing is written while the device owns its storage.
-TEST_F(UnpluggedCopyTest, AnUnpluggedCopyStopsInsideAFileAndItsFilesGoAtTheNextGrant)
+// The device is unplugged while the update is copied or flushed: a copy stops at the next block, so
+// nothing reaches the volume once the device went and no file is written to its end. What the run
+// wrote (update.bin, the language files, the folders it made) stays while the device is away and
+// goes at its next grant of the storage, after it is plugged in again; nothing else on the volume is
+// touched, and nothing is written while the device owns its storage.
+TEST_P(UnpluggedCopyTest, WhatTheRunWroteGoesAtTheNextGrant)
 {
-    const QString big = update.languagePack.directory + QStringLiteral("/fonts/de/extra/big.bin");
-    const qint64 bigSize = 16 * qint64(LanguagePackInstaller::copyBlockSize);
-    ASSERT_TRUE(test::put(big, QByteArray(bigSize, 'b')));
-    const QString mine = file(QStringLiteral("photo/mine.jpg"));
-    const QString onVolume = file(QStringLiteral("Lang/fonts/de/extra/big.bin"));
-    cutWhen = [&] { return QFileInfo(onVolume).size() >= qint64(LanguagePackInstaller::copyBlockSize); };
-    cut = [this] { unplugAndSettle(); };
+    const UnplugRow& row = GetParam();
+    row.arrange(*this);
     lines.clear();
     runUpdate();
 
-    ASSERT_TRUE(cutDone) << "the copy never looked at the volume inside the file";
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(text(), u1);
-    EXPECT_LT(QFileInfo(onVolume).size(), bigSize) << "written to its end after the device went";
+    if (!row.cutShort.isEmpty()) {
+        ASSERT_TRUE(cutDone) << "the copy never looked at the volume inside the file";
+        EXPECT_LT(QFileInfo(file(row.cutShort)).size(), bigLanguageFile) << "written to its end after the device went";
+    }
     auto flagged = oracle->flagged();
     EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
     const QStringList left = filesBelow(volumePath);
     EXPECT_TRUE(left.contains(QStringLiteral("update.bin"))) << left.join(u' ').toStdString();
-    EXPECT_TRUE(left.contains(QStringLiteral("Lang/fonts/de/extra/big.bin"))) << left.join(u' ').toStdString();
+    EXPECT_FALSE(left.filter(QStringLiteral("Lang/")).isEmpty()) << left.join(u' ').toStdString();
 
     // Plugged in again, a media page shown: the storage is granted, what the run wrote goes, and
     // the coordinator is done with it.
@@ -381,14 +393,31 @@ TEST_F(UnpluggedCopyTest, AnUnpluggedCopyStopsInsideAFileAndItsFilesGoAtTheNextG
     EXPECT_FALSE(after.contains(QStringLiteral("update.bin"))) << after.join(u' ').toStdString();
     EXPECT_TRUE(after.filter(QStringLiteral("Lang/")).isEmpty()) << after.join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Lang/fonts"))));
-    EXPECT_TRUE(QFileInfo::exists(mine));
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("photo/mine.jpg"))));
     oracle->poll();
     flagged = oracle->flagged();
     EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
 }
 
-// An update whose copy and flush were complete waits for the device as it is: a later grant leaves
-// update.bin and the language pack alone.
+INSTANTIATE_TEST_SUITE_P(Unplugs, UnpluggedCopyTest,
+    ::testing::Values(UnplugRow { "InsideALanguageFile",
+                          [](DualModeUpdateRunTest& t) {
+                              ASSERT_TRUE(
+                                  test::put(t.update.languagePack.directory + QStringLiteral("/fonts/de/extra/big.bin"),
+                                      QByteArray(bigLanguageFile, 'b')));
+                              const QString onVolume = t.file(QStringLiteral("Lang/fonts/de/extra/big.bin"));
+                              t.cutWhen = [onVolume] {
+                                  return QFileInfo(onVolume).size() >= qint64(LanguagePackInstaller::copyBlockSize);
+                              };
+                              t.cut = [&t] { t.unplugAndSettle(); };
+                          },
+                          QStringLiteral("Lang/fonts/de/extra/big.bin") },
+        UnplugRow {
+            "DuringTheFlush", [](DualModeUpdateRunTest& t) { t.onFlush = [&t] { t.unplugAndSettle(); }; }, QString() }),
+    [](const ::testing::TestParamInfo<UnplugRow>& info) { return std::string(info.param.name); });
+
+// An update whose copy and flush were complete waits for the device as it is when the device's link
+// goes and its volume stays: nothing is left for a later grant to remove.
 TEST_F(DualModeUpdateRunTest, AWholeUpdateWaitingForTheDeviceIsLeftAlone)
 {
     device->otaKnobs().hidReturnAfter.reset();
