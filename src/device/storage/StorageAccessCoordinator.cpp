@@ -100,9 +100,9 @@ void StorageAccessCoordinator::attach(StorageHIDLink& hid, StorageVolumeLink& us
     m_cancellables << connect(&usb, &StorageVolumeLink::isDualModeChanged, this, [this] { applyDualModeRule(); });
     applyDualModeRule();
     // The grant may come before the volume is mounted: the sweep the grant could not make goes
-    // once the volume is there.
+    // once the volume is there, while the storage stays granted and nothing else is asked.
     m_cancellables << connect(&usb, &StorageVolumeLink::mountPointChanged, this, [this] {
-        if (m_state == State::granted && !m_sweeping)
+        if (!m_sweeping && sweepStillWanted(m_sessionToken))
             removeLeftovers();
     });
     m_cancellables << connect(&hid, &StorageHIDLink::dualModeSessionChanged, this, [this] { startSession(); });
