@@ -23,7 +23,9 @@ SystemServices::SystemServices()
     , m_flusher(new SyncfsVolumeFlusher)
     , m_gate(new DeviceWriteGate(*m_logind))
     , m_coordinator(new StorageAccessCoordinator({ *m_gate, *m_logind, *m_logind, *m_flusher,
-          [gate = m_gate](QString root) { return LeftoverSweep::runInBackground(std::move(root), *gate); } }))
+          [gate = m_gate](QString root, RunLeftovers::Files runFiles) {
+              return LeftoverSweep::runInBackground(std::move(root), *gate, std::move(runFiles));
+          } }))
     , m_locks(new LinuxFileLocks)
 {
 }

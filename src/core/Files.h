@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -124,6 +125,9 @@ std::error_code truncate(int fd, std::int64_t length);
 std::error_code setPermissions(int fd, int permissions);
 // Copies what `from` holds from its start onwards to `to`, kernel to kernel where it can.
 std::error_code copy(int from, int to);
+// As copy(), `block` bytes at a time: stop is asked between two blocks (not before the first nor
+// after the last), and once it answers true the copy ends there with ECANCELED.
+std::error_code copy(int from, int to, const std::function<bool()>& stop, std::size_t block);
 
 // Durability: a file's bytes, a folder's names, or every file system at once.
 std::error_code flush(int fd);
@@ -151,6 +155,10 @@ std::error_code renameNoReplace(const QString& from, const QString& to);
 std::error_code renameNoReplaceLooking(const QString& from, const QString& to);
 // Swaps the two names in one step; both must exist.
 std::error_code exchange(const QString& a, const QString& b);
+// Renames inside one open folder; neither name is looked up through a link.
+std::error_code renameAt(const Handle& folder, const QByteArray& from, const QByteArray& to);
+// As renameNoReplaceLooking, inside one open folder.
+std::error_code renameNoReplaceAt(const Handle& folder, const QByteArray& from, const QByteArray& to);
 std::error_code remove(const QString& path);
 std::error_code removeAt(const Handle& folder, const QByteArray& name);
 std::error_code removeFolder(const QString& path);
@@ -160,6 +168,7 @@ std::error_code makeFolderAt(const Handle& folder, const QByteArray& name, int p
 std::error_code setPermissions(const QString& path, int permissions);
 // Dates the path itself (a link is not followed); the access time is left alone.
 std::error_code setModificationTime(const QString& path, const QDateTime& time);
+std::error_code setModificationTimeAt(const Handle& folder, const QByteArray& name, const QDateTime& time);
 
 // Temporary files
 // `folder`/`prefix` + six random characters + `suffix`, made exclusively, mode 0600.

@@ -79,7 +79,12 @@ std::expected<void, std::error_code> readInto(QByteArray& buffer, const QString&
     const auto file = files::open(path, { .links = links });
     if (!file)
         return std::unexpected(file.error());
-    const int fd = file->get();
+    return readInto(buffer, file->get());
+}
+
+std::expected<void, std::error_code> readInto(QByteArray& buffer, int fd)
+{
+    buffer.resize(0);
     const auto st = files::status(fd);
     if (!st)
         return std::unexpected(st.error());

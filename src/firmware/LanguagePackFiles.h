@@ -46,6 +46,8 @@ std::expected<QList<LanguagePackInstaller::Entry>, std::error_code> topLevelEntr
 // buffers cost a page fault per page. Files on the device are read with links refused.
 std::expected<void, std::error_code> readInto(
     QByteArray& buffer, const QString& path, files::Links links = files::Links::follow);
+// readInto() from a file that is open already.
+std::expected<void, std::error_code> readInto(QByteArray& buffer, int fd);
 std::expected<QByteArray, std::error_code> readWholeFile(const QString& path);
 
 } // namespace korvel::languagepack

@@ -89,6 +89,16 @@ public:
         bool isRegularFile = false;
     };
 
+    // What an installation put on the volume, each path relative to the volume root: the files it
+    // wrote (created or changed, in the order it began them) and the folders it made. cutShort: the
+    // file a stop interrupted in the middle of its bytes (also among files).
+    struct Written {
+        QStringList files;
+        QStringList folders;
+        QString cutShort;
+        bool isEmpty() const { return files.isEmpty() && folders.isEmpty(); }
+    };
+
     struct WriteTimes {
         qint64 openMs = 0;
         qint64 writeMs = 0;
@@ -101,6 +111,8 @@ public:
     static constexpr qint64 hashChunkSize = 1 << 20;
     static constexpr qint64 slowFileMs = 500;
     static constexpr int progressLineEvery = 50;
+    // A file goes onto the volume in blocks of this size, the stop check asked between two blocks.
+    static constexpr std::size_t copyBlockSize = 256 * 1024;
     // Folders the fallback flush leaves out, with all they hold.
     static const QStringList& flushSkipNames();
 
@@ -116,9 +128,12 @@ public:
 
     // Writes the pack into volumeRoot/Lang: version 1 copies its .bin files over the device's,
     // version 2 makes Lang mirror the pack. Returns the first file-system error, or ECANCELED
-    // when stop answered true.
+    // when stop answered true (asked before each file and between the blocks of a file). On the volume no
+    // link is followed: Lang and the folders below it are opened refusing links, so a link where a
+    // folder should be ends the installation with its error, and only entries inside the real Lang
+    // are removed or written. What it wrote goes to `written` when given.
     std::expected<void, std::error_code> install(const PreparedLanguagePack& pack, const QString& volumeRoot,
-        const StepProgress& progress, const StopCheck& stop = {}) const;
+        const StepProgress& progress, const StopCheck& stop = {}, Written* written = nullptr) const;
     // Removes Lang/.done before new content goes in. Never fails.
     static void removeDoneMarker(const QString& volumeRoot);
     // Flushes the volume (file by file when the whole-volume flush fails), then writes and flushes
@@ -139,15 +154,10 @@ public:
     // Appends the entries below folder, each folder before its contents; links are listed, never
     // followed. A folder that cannot be listed adds nothing.
     static void collectEntries(const QString& folder, const QString& prefix, bool skipHidden, QList<Entry>& into);
-    std::expected<WriteTimes, std::error_code> writeFile(QByteArrayView bytes, const QString& path) const;
-    static std::expected<void, std::error_code> writeAll(QByteArrayView bytes, int fileDescriptor);
-    // writeFile() with the bytes of an open file, copied inside the kernel where it can.
-    std::expected<WriteTimes, std::error_code> writeFileFrom(int sourceFd, const QString& path) const;
-    static std::expected<void, std::error_code> copyAll(int sourceFd, int fileDescriptor);
-    // Creates or truncates the file at `path` (never through a link), fills it with `fill` and
-    // times the open, the fill and the close.
-    std::expected<WriteTimes, std::error_code> writeTimed(
-        const QString& path, const std::function<std::expected<void, std::error_code>(int)>& fill) const;
+    // Creates or truncates the entry `name` of an open folder (never through a link), fills it with
+    // `fill` and times the open, the fill and the close.
+    std::expected<WriteTimes, std::error_code> writeTimed(const files::Handle& folder, const QByteArray& name,
+        const std::function<std::expected<void, std::error_code>(int)>& fill) const;
     // Flushes the file to the medium, which on Linux also empties the drive's write cache.
     std::expected<void, std::error_code> flushFile(const QString& path) const;
     // Flushes every folder and regular file below root (leaving out flushSkipNames), then root.
@@ -159,10 +169,10 @@ public:
     static files::Result<files::Handle> defaultOpen(const QString& path);
 
 private:
-    std::expected<void, std::error_code> installV1(const PreparedLanguagePack& pack, const QString& lang,
-        const StepProgress& progress, const StopCheck& stop) const;
-    std::expected<void, std::error_code> installV2(const PreparedLanguagePack& pack, const QString& lang,
-        const StepProgress& progress, const StopCheck& stop) const;
+    std::expected<void, std::error_code> installV1(const PreparedLanguagePack& pack, const files::Handle& lang,
+        const QString& langPath, const StepProgress& progress, const StopCheck& stop, Written& written) const;
+    std::expected<void, std::error_code> installV2(const PreparedLanguagePack& pack, const files::Handle& lang,
+        const QString& langPath, const StepProgress& progress, const StopCheck& stop, Written& written) const;
     std::expected<void, std::error_code> flushTreeBelow(const QString& folder, int& count) const;
     qint64 msSince(Nanos start) const;
     double secondsSince(Nanos start) const;

@@ -1,44 +1,72 @@
 #include "firmware/LanguagePackInstaller.h"
 
 #include "core/Files.h"
+#include "core/FolderTree.h"
 #include "core/Log.h"
 #include "device/usb/VolumeEjector.h"
 #include "firmware/LanguagePackFiles.h"
 
+#include <QFile>
 #include <QSet>
 
 #include <cerrno>
-#include <filesystem>
 
 // Writing a prepared pack into the device volume, flushing it and marking it complete.
 namespace korvel {
 
 namespace {
 
-// A copy into a file that must not exist yet (the caller removed it).
-std::expected<void, std::error_code> copyFile(const QString& from, const QString& to)
+const QString langName = QStringLiteral("Lang");
+const QByteArray markerName = QByteArrayLiteral(".done");
+
+QString parentOf(const QString& relative)
 {
-    const auto in = files::open(from);
-    if (!in)
-        return std::unexpected(in.error());
-    auto out = files::open(to, files::OpenMode::newFile(0644));
-    if (!out)
-        return std::unexpected(out.error());
-    if (auto copied = LanguagePackInstaller::copyAll(in->get(), out->get()); !copied)
-        return copied;
-    if (const auto error = out->close())
-        return std::unexpected(error);
-    return {};
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : relative.left(slash);
+}
+
+QByteArray nameOf(const QString& relative)
+{
+    return QFile::encodeName(relative.section(QLatin1Char('/'), -1));
+}
+
+// The entries below an open folder of the volume, each folder before its contents; a link is
+// listed as what it is and never followed.
+void collectVolumeEntries(const files::Handle& folder, const QString& prefix, QList<LanguagePackInstaller::Entry>& into)
+{
+    const auto listing = files::list(folder);
+    if (!listing)
+        return;
+    for (const files::Entry& e : *listing) {
+        const QString name = e.text();
+        const QString relative = prefix.isEmpty() ? name : prefix + QLatin1Char('/') + name;
+        const bool isFolder = e.kind == files::Kind::folder;
+        into.append({ relative, relative, isFolder, e.kind == files::Kind::regular });
+        if (isFolder) {
+            if (const auto inner = files::openFolderAt(folder, e.name, files::Links::refuse))
+                collectVolumeEntries(*inner, relative, into);
+        }
+    }
+}
+
+// The volume's root as given (its mount point), and Lang below it opened without following a link.
+files::Result<files::Handle> openLang(const QString& volumeRoot, bool makeMissing)
+{
+    const auto root = files::openFolder(volumeRoot);
+    if (!root)
+        return std::unexpected(root.error());
+    return files::openFolderBelow(*root, langName, makeMissing);
 }
 
 } // namespace
 
 std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeTimed(
-    const QString& path, const std::function<std::expected<void, std::error_code>(int)>& fill) const
+    const files::Handle& folder, const QByteArray& name,
+    const std::function<std::expected<void, std::error_code>(int)>& fill) const
 {
     const Nanos start = m_env.now();
     // Never through a link: the write lands in the folder it names.
-    auto file = files::open(path, files::OpenMode::replacing(0644));
+    auto file = files::openAt(folder, name, files::OpenMode::replacing(0644));
     if (!file)
         return std::unexpected(file.error());
     const Nanos opened = m_env.now();
@@ -51,47 +79,35 @@ std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackIn
     return WriteTimes { ms(opened - start), ms(wrote - opened), ms(closed - wrote) };
 }
 
-std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFile(
-    QByteArrayView bytes, const QString& path) const
-{
-    return writeTimed(path, [bytes](int fd) { return writeAll(bytes, fd); });
-}
-
-std::expected<LanguagePackInstaller::WriteTimes, std::error_code> LanguagePackInstaller::writeFileFrom(
-    int sourceFd, const QString& path) const
-{
-    return writeTimed(path, [sourceFd](int fd) { return copyAll(sourceFd, fd); });
-}
-
-std::expected<void, std::error_code> LanguagePackInstaller::copyAll(int sourceFd, int fileDescriptor)
-{
-    if (const auto error = files::copy(sourceFd, fileDescriptor))
-        return std::unexpected(error);
-    return {};
-}
-
-std::expected<void, std::error_code> LanguagePackInstaller::writeAll(QByteArrayView bytes, int fileDescriptor)
-{
-    if (const auto error = files::writeAll(fileDescriptor, bytes.data(), static_cast<std::size_t>(bytes.size())))
-        return std::unexpected(error);
-    return {};
-}
-
 std::expected<void, std::error_code> LanguagePackInstaller::install(const PreparedLanguagePack& pack,
-    const QString& volumeRoot, const StepProgress& progress, const StopCheck& stop) const
+    const QString& volumeRoot, const StepProgress& progress, const StopCheck& stop, Written* written) const
 {
-    const QString lang = languagepack::joined(volumeRoot, QStringLiteral("Lang"));
+    const QString langPath = languagepack::joined(volumeRoot, langName);
     const StepProgress report = progress ? progress : [](int, int) {};
     const StopCheck stopped = stop ? stop : [] { return false; };
-    return pack.format == PreparedLanguagePack::Format::v1 ? installV1(pack, lang, report, stopped)
-                                                           : installV2(pack, lang, report, stopped);
+    Written record;
+    const auto lang = openLang(volumeRoot, true);
+    std::expected<void, std::error_code> installed = std::unexpected(lang ? std::error_code() : lang.error());
+    if (lang) {
+        installed = pack.format == PreparedLanguagePack::Format::v1
+            ? installV1(pack, *lang, langPath, report, stopped, record)
+            : installV2(pack, *lang, langPath, report, stopped, record);
+    }
+    if (written) {
+        for (const QString& file : std::as_const(record.files))
+            written->files << langName + QLatin1Char('/') + file;
+        for (const QString& folder : std::as_const(record.folders))
+            written->folders << langName + QLatin1Char('/') + folder;
+        if (!record.cutShort.isEmpty())
+            written->cutShort = langName + QLatin1Char('/') + record.cutShort;
+    }
+    return installed;
 }
 
-std::expected<void, std::error_code> LanguagePackInstaller::installV1(
-    const PreparedLanguagePack& pack, const QString& lang, const StepProgress& progress, const StopCheck& stop) const
+std::expected<void, std::error_code> LanguagePackInstaller::installV1(const PreparedLanguagePack& pack,
+    const files::Handle& lang, const QString& langPath, const StepProgress& progress, const StopCheck& stop,
+    Written& record) const
 {
-    if (const auto ec = languagepack::makePath(lang))
-        return std::unexpected(ec);
     const auto entries = languagepack::topLevelEntries(pack.directory);
     if (!entries)
         return std::unexpected(entries.error());
@@ -106,12 +122,26 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV1(
         if (stop())
             return std::unexpected(languagepack::posixError(ECANCELED));
         const Entry& file = files[i - 1];
-        const QString destination = languagepack::joined(lang, file.relativePath);
+        const QByteArray name = QFile::encodeName(file.relativePath);
         const Nanos start = m_env.now();
-        files::remove(destination);
+        // The entry itself goes, a link included; what it pointed at stays.
+        files::removeAt(lang, name);
         const Nanos removed = m_env.now();
-        if (auto copied = copyFile(file.path, destination); !copied)
-            return copied;
+        const auto in = files::open(file.path);
+        if (!in)
+            return std::unexpected(in.error());
+        // A file that must not exist yet (it was just removed), never through a link.
+        auto out = files::openAt(lang, name, files::OpenMode::newFile(0644));
+        if (!out)
+            return std::unexpected(out.error());
+        record.files << file.relativePath;
+        if (const auto error = files::copy(in->get(), out->get(), stop, copyBlockSize)) {
+            if (error == std::errc::operation_canceled)
+                record.cutShort = file.relativePath;
+            return std::unexpected(error);
+        }
+        if (const auto error = out->close())
+            return std::unexpected(error);
         const Nanos copiedAt = m_env.now();
         const qint64 removeMs = std::chrono::duration_cast<Millis>(removed - start).count();
         const qint64 copyMs = std::chrono::duration_cast<Millis>(copiedAt - removed).count();
@@ -122,16 +152,15 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV1(
         }
         progress(i, n);
     }
-    log(QStringLiteral("V1 install: copied %1 .bin file(s) into %2").arg(QString::number(n), log::outside(lang)));
+    log(QStringLiteral("V1 install: copied %1 .bin file(s) into %2").arg(QString::number(n), log::outside(langPath)));
     return {};
 }
 
-std::expected<void, std::error_code> LanguagePackInstaller::installV2(
-    const PreparedLanguagePack& pack, const QString& lang, const StepProgress& progress, const StopCheck& stop) const
+std::expected<void, std::error_code> LanguagePackInstaller::installV2(const PreparedLanguagePack& pack,
+    const files::Handle& lang, const QString& langPath, const StepProgress& progress, const StopCheck& stop,
+    Written& record) const
 {
     const Nanos start = m_env.now();
-    if (const auto ec = languagepack::makePath(lang))
-        return std::unexpected(ec);
 
     const auto packFiles = listFiles(pack.directory);
     QSet<QString> expectedFolders;
@@ -142,13 +171,13 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
     }
 
     QList<Entry> existing;
-    collectEntries(lang, {}, false, existing);
+    collectVolumeEntries(lang, {}, existing);
     QList<Entry> staleFiles;
     QList<std::pair<int, QString>> staleFolders;
     for (const Entry& e : existing) {
         if (e.isFolder) {
             if (!expectedFolders.contains(e.relativePath))
-                staleFolders.append({ static_cast<int>(e.relativePath.count(QLatin1Char('/'))) + 1, e.path });
+                staleFolders.append({ static_cast<int>(e.relativePath.count(QLatin1Char('/'))) + 1, e.relativePath });
         } else if (!e.isRegularFile || !packFiles.contains(e.relativePath)) {
             // A link is stale even under a pack file's name: it is removed, never written through.
             staleFiles << e;
@@ -159,28 +188,36 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
     const int staleCount = static_cast<int>(staleFiles.size());
     const int total = std::max(1, staleCount + n);
 
-    auto failDeleting = [&lang](std::error_code ec) {
+    auto failDeleting = [&langPath](std::error_code ec) {
         log(QStringLiteral("V2 install: FAILED deleting stale files in %1: %2")
-                .arg(log::outside(lang), languagepack::errorText(ec)));
+                .arg(log::outside(langPath), languagepack::errorText(ec)));
         return std::unexpected(ec);
     };
     for (int k = 1; k <= staleCount; ++k) {
         if (stop())
             return failDeleting(languagepack::posixError(ECANCELED));
-        if (const auto error = files::remove(staleFiles[k - 1].path);
-            error && error != std::errc::no_such_file_or_directory)
+        const QString& relative = staleFiles[k - 1].relativePath;
+        const auto parent = files::openFolderBelow(lang, parentOf(relative));
+        if (!parent) {
+            if (parent.error() != std::errc::no_such_file_or_directory)
+                return failDeleting(parent.error());
+        } else if (const auto error = files::removeAt(*parent, nameOf(relative));
+                   error && error != std::errc::no_such_file_or_directory) {
             return failDeleting(error);
+        }
         progress(k, total);
     }
     std::stable_sort(
         staleFolders.begin(), staleFolders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, path] : staleFolders) {
-        if (!languagepack::exists(path))
-            continue;
-        std::error_code ec;
-        std::filesystem::remove_all(languagepack::fsPath(path), ec);
-        if (ec)
-            return failDeleting(ec);
+    for (const auto& [depth, relative] : staleFolders) {
+        const auto parent = files::openFolderBelow(lang, parentOf(relative));
+        if (!parent) {
+            if (parent.error() == std::errc::no_such_file_or_directory)
+                continue;
+            return failDeleting(parent.error());
+        }
+        if (const auto error = files::removeAllAt(*parent, nameOf(relative)))
+            return failDeleting(error);
     }
     log(QStringLiteral("V2 install: deleted %1 stale file(s), %2 folder(s) in %3")
             .arg(QString::number(staleCount), QString::number(staleFolders.size()),
@@ -220,12 +257,20 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
             return failWriting(relative, sourceStat.error());
         const qint64 size = sourceStat->size;
         const Nanos read = m_env.now();
-        const QString destination = languagepack::joined(lang, relative);
+        const QString folderRelative = parentOf(relative);
+        const QByteArray name = nameOf(relative);
+        auto parent = files::openFolderBelow(lang, folderRelative);
         bool same = false;
-        if (languagepack::readInto(old, destination, files::Links::refuse) && old.size() == size) {
-            if (auto got = languagepack::readInto(content, source); !got)
-                return failWriting(relative, got.error());
-            same = content == old;
+        if (parent) {
+            const auto oldFile = files::openAt(*parent, name, { .links = files::Links::refuse });
+            if (oldFile && languagepack::readInto(old, oldFile->get()) && old.size() == size) {
+                if (auto got = languagepack::readInto(content, source); !got)
+                    return failWriting(relative, got.error());
+                same = content == old;
+            }
+        } else if (parent.error() != std::errc::no_such_file_or_directory) {
+            // A link or a file where a folder should be: the pack cannot go there.
+            return failWriting(relative, parent.error());
         }
         const Nanos compared = m_env.now();
         auto ms = [](Nanos d) { return QString::number(std::chrono::duration_cast<Millis>(d).count()); };
@@ -236,16 +281,30 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
             ++unchanged;
             line += QStringLiteral(" \u2014 unchanged");
         } else {
-            const QString parent = destination.section(QLatin1Char('/'), 0, -2);
-            const bool parentExisted = languagepack::isFolder(parent);
-            if (const auto ec = languagepack::makePath(parent))
-                return failWriting(relative, ec);
+            const bool parentExisted = parent.has_value();
+            if (!parentExisted) {
+                QStringList made;
+                parent = files::openFolderBelow(lang, folderRelative, true, &made);
+                record.folders << made;
+                if (!parent)
+                    return failWriting(relative, parent.error());
+            }
             const Nanos madeFolder = m_env.now();
             if (!parentExisted)
-                newFolders.insert(parent);
-            const auto times = writeFileFrom(sourceFd, destination);
-            if (!times)
+                newFolders.insert(languagepack::joined(langPath, folderRelative));
+            record.files << relative;
+            const auto times = writeTimed(*parent, name, [&](int fd) -> std::expected<void, std::error_code> {
+                if (const auto error = files::copy(sourceFd, fd, stop, copyBlockSize))
+                    return std::unexpected(error);
+                return {};
+            });
+            if (!times) {
+                if (times.error() == std::errc::operation_canceled) {
+                    record.cutShort = relative;
+                    return std::unexpected(times.error());
+                }
                 return failWriting(relative, times.error());
+            }
             ++written;
             line += QStringLiteral(", mkdir %1 ms").arg(ms(madeFolder - compared));
             if (!parentExisted)
@@ -284,11 +343,11 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(
 void LanguagePackInstaller::removeDoneMarker(const QString& volumeRoot)
 {
     const QString marker = volumeRoot + QStringLiteral("/Lang/.done");
-    if (!languagepack::exists(marker))
+    // Only a marker inside the real Lang: through a link it would be someone else's file.
+    const auto lang = openLang(volumeRoot, false);
+    if (!lang || !files::statusAt(*lang, markerName))
         return;
-    std::error_code ec;
-    std::filesystem::remove_all(languagepack::fsPath(marker), ec);
-    if (ec)
+    if (const auto ec = files::removeAllAt(*lang, markerName))
         log(QStringLiteral("could not remove old %1: %2").arg(log::outside(marker), languagepack::errorText(ec)));
     else
         log(QStringLiteral("removed old %1").arg(log::outside(marker)));
@@ -297,9 +356,10 @@ void LanguagePackInstaller::removeDoneMarker(const QString& volumeRoot)
 std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(const QString& volumeRoot) const
 {
     const Nanos start = m_env.now();
-    const QString lang = languagepack::joined(volumeRoot, QStringLiteral("Lang"));
-    if (const auto ec = languagepack::makePath(lang))
-        return std::unexpected(ec);
+    const QString lang = languagepack::joined(volumeRoot, langName);
+    const auto langFolder = openLang(volumeRoot, true);
+    if (!langFolder)
+        return std::unexpected(langFolder.error());
     const auto flushed = m_env.flushVolume ? m_env.flushVolume(volumeRoot)
                                            : std::unexpected(std::make_error_code(std::errc::function_not_supported));
     if (flushed) {
@@ -315,7 +375,9 @@ std::expected<void, std::error_code> LanguagePackInstaller::flushAndMarkDone(con
                 .arg(QString::number(*count), log::outside(volumeRoot), languagepack::seconds(secondsSince(start))));
     }
     const QString marker = languagepack::joined(lang, QStringLiteral(".done"));
-    if (const auto written = writeFile({}, marker); !written)
+    if (const auto written
+        = writeTimed(*langFolder, markerName, [](int) { return std::expected<void, std::error_code>(); });
+        !written)
         return std::unexpected(written.error());
     if (auto flushed = flushFile(marker); !flushed)
         return flushed;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace korvel;
 using korvel::test::put;
 using namespace std::chrono_literals;
@@ -292,7 +294,7 @@ TEST_F(LanguagePackInstallTest, VersionTwoSlowFilesAndTimings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(volume).removeRecursively();
+        QDir(lang).removeRecursively();
         time = {};
         time.jumpAt(c.reading, c.by);
         ASSERT_TRUE(install(v2).has_value());
@@ -373,6 +375,82 @@ TEST_F(LanguagePackInstallTest, LinksInLangAreRemovedNeverFollowed)
     // Version 1 leaves links in the pack out as well.
     ASSERT_TRUE(install(v1).has_value());
     EXPECT_FALSE(QFileInfo::exists(lang + QStringLiteral("/linked.bin")));
+}
+
+// Lang itself is a link to a folder of the user's (the volume came with it): nothing of the
+// installation, of the marker's removal or of its writing reaches that folder; each step that must
+// write there stops with the link's error, and the user's files stay as they were.
+TEST_F(LanguagePackInstallTest, ALinkInPlaceOfLangStopsEveryWriteWithItsError)
+{
+    const QString home = temp.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(put(home + QStringLiteral("/thesis.txt"), "chapter one"));
+    ASSERT_TRUE(put(home + QStringLiteral("/notes/todo.txt"), "todo"));
+    ASSERT_TRUE(put(home + QStringLiteral("/.done"), "not a marker"));
+    ASSERT_TRUE(QFile::link(home, lang));
+    ASSERT_TRUE(put(packDir + QStringLiteral("/en.bin"), "pack english"));
+    ASSERT_TRUE(put(packDir + QStringLiteral("/fonts/main.fnt"), "pack font"));
+    const QStringList homeBefore = tree(home);
+    const auto linkRefused = [](const std::error_code& e) {
+        return e == std::errc::too_many_symbolic_link_levels || e == std::errc::not_a_directory;
+    };
+
+    struct Step {
+        const char* name;
+        std::function<std::expected<void, std::error_code>()> run;
+        bool fails;
+    };
+    const Step steps[] = {
+        { "version 2 install", [&] { return install(v2); }, true },
+        { "version 1 install", [&] { return install(v1); }, true },
+        { "marker removal",
+            [&]() -> std::expected<void, std::error_code> {
+                LanguagePackInstaller::removeDoneMarker(volume);
+                return {};
+            },
+            false },
+        { "flush and marker", [&] { return installer().flushAndMarkDone(volume); }, true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto result = step.run();
+        if (step.fails) {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_TRUE(linkRefused(result.error())) << result.error().message();
+        }
+        EXPECT_EQ(tree(home), homeBefore);
+        EXPECT_EQ(contentOf(home + QStringLiteral("/thesis.txt")), QByteArray("chapter one"));
+        EXPECT_EQ(contentOf(home + QStringLiteral("/.done")), QByteArray("not a marker"));
+        EXPECT_TRUE(QFileInfo(lang).isSymLink());
+    }
+}
+
+// A stop in the middle of a large file ends its copy at the next block: the file on the volume is
+// shorter than the pack's, and the installation says which file it cut short.
+TEST_F(LanguagePackInstallTest, AStopInsideAFileEndsItsCopyAtTheNextBlock)
+{
+    const qsizetype size = 8 * qsizetype(LanguagePackInstaller::copyBlockSize);
+    ASSERT_TRUE(put(packDir + QStringLiteral("/fonts/big.bin"), QByteArray(size, 'f')));
+    for (const auto format : { v2, v1 }) {
+        SCOPED_TRACE(format == v2 ? "version 2" : "version 1");
+        const QString relative = format == v2 ? QStringLiteral("fonts/big.bin") : QStringLiteral("big.bin");
+        if (format == v1) {
+            ASSERT_TRUE(put(packDir + QStringLiteral("/big.bin"), QByteArray(size, 'f')));
+        }
+        QDir(lang).removeRecursively();
+        // The stop check is asked before the file, then between its blocks: the third time, after two.
+        int asked = 0;
+        LanguagePackInstaller::Written written;
+        const auto result = installer().install(
+            pack(format), volume, {}, [&asked] { return ++asked == 3; }, &written);
+        EXPECT_EQ(result, std::unexpected(std::error_code(ECANCELED, std::generic_category())));
+        const QFileInfo copied(lang + u'/' + relative);
+        ASSERT_TRUE(copied.exists());
+        EXPECT_GT(copied.size(), 0);
+        EXPECT_LE(copied.size(), 2 * qint64(LanguagePackInstaller::copyBlockSize));
+        EXPECT_EQ(written.cutShort, QStringLiteral("Lang/") + relative);
+        EXPECT_TRUE(written.files.contains(QStringLiteral("Lang/") + relative));
+        EXPECT_TRUE(linesWith(QStringLiteral("FAILED")).isEmpty());
+    }
 }
 
 } // namespace

@@ -17,6 +17,29 @@ QSet<QString> foldedNames(const QString& folder)
     return names;
 }
 
+QSet<QString> foldedNames(const files::Handle& folder)
+{
+    QSet<QString> names;
+    if (const auto entries = files::list(folder)) {
+        for (const files::Entry& entry : *entries)
+            names.insert(entry.text().toCaseFolded());
+    }
+    return names;
+}
+
+QString firstFree(const QSet<QString>& taken, const QString& base, const QString& extension)
+{
+    const auto isFree
+        = [&](const QString& candidate) { return !taken.contains((candidate + u'.' + extension).toCaseFolded()); };
+    if (isFree(base))
+        return base;
+    for (int n = 1;; ++n) {
+        const QString candidate = base + u'-' + QString::number(n);
+        if (isFree(candidate))
+            return candidate;
+    }
+}
+
 bool isReserved(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"<>:\"/\\|?*").contains(c);
@@ -32,16 +55,13 @@ void dropTrailingDotsAndBlanks(QString& name)
 
 QString DeviceFileNames::uniqueDestinationName(const QString& base, const QString& extension, const QString& folder)
 {
-    const QSet<QString> taken = foldedNames(folder);
-    const auto isFree
-        = [&](const QString& candidate) { return !taken.contains((candidate + u'.' + extension).toCaseFolded()); };
-    if (isFree(base))
-        return base;
-    for (int n = 1;; ++n) {
-        const QString candidate = base + u'-' + QString::number(n);
-        if (isFree(candidate))
-            return candidate;
-    }
+    return firstFree(foldedNames(folder), base, extension);
+}
+
+QString DeviceFileNames::uniqueDestinationName(
+    const QString& base, const QString& extension, const files::Handle& folder)
+{
+    return firstFree(foldedNames(folder), base, extension);
 }
 
 QString DeviceFileNames::fatSafeBaseName(const QString& outsideName, const QDateTime& now)

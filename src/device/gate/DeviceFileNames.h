@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Files.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,6 +17,8 @@ public:
     // base-1, base-2, … that is free. FAT compares names without regard to case, and so does this:
     // "img_1.JPG" takes the name IMG_1.jpg. Reserves nothing.
     static QString uniqueDestinationName(const QString& base, const QString& extension, const QString& folder);
+    // As above, for an open folder.
+    static QString uniqueDestinationName(const QString& base, const QString& extension, const files::Handle& folder);
 
     // A base name for the device made from a name that came from outside (a picked or dropped
     // file's name without its extension): only its last path component, FAT's reserved characters

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Files.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -36,6 +38,10 @@ struct FilePlacement {
 // temporary file is still there for the caller to remove. Call inside the write's gate bracket.
 std::expected<QString, std::error_code> placeFile(
     const QString& temp, const QString& destination, const FilePlacement& placement);
+// As placeFile, inside the open folder that holds both names (no link is followed); returns the
+// name the file now has.
+std::expected<QString, std::error_code> placeFileAt(
+    const files::Handle& folder, const QString& temp, const QString& destination, const FilePlacement& placement);
 
 // The modification time of the file at `path`, none when there is none or it cannot be read.
 std::optional<QDateTime> existingModificationDate(const QString& path);

@@ -57,6 +57,7 @@ HIDDeviceManager::HIDDeviceManager(HIDTransport* transport, QObject* parent)
     });
     connect(m_transport, &HIDTransport::deviceRemoved, this, [this](const HIDDeviceInfo&) {
         logHID(QStringLiteral("▶ Device removal callback fired"));
+        Q_EMIT removalNoticed();
         QMetaObject::invokeMethod(
             this, [this] { onDisconnect(); }, Qt::QueuedConnection);
     });

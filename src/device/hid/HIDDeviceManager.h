@@ -141,6 +141,10 @@ Q_SIGNALS:
     void dualModeSessionChanged();
     void postPairingDoneChanged();
     void disconnectCountChanged();
+    // The transport saw the device leave; sent at once, inside the transport's notice, before the
+    // manager works through the disconnect on a later turn (disconnectCountChanged and the rest).
+    // Who must stop using the device at the earliest moment listens here.
+    void removalNoticed();
 
 private:
     // A line tagged "[HID] ".

@@ -11,8 +11,12 @@ DeviceWriteGate::DeviceWriteGate(SleepInhibitor& inhibitor)
 {
 }
 
-void DeviceWriteGate::setClosed(bool closed)
+void DeviceWriteGate::setClosed(bool closed, bool writesMayLand)
 {
+    {
+        std::unique_lock landing(m_landing);
+        m_handedOver = closed && !writesMayLand;
+    }
     std::lock_guard lock(m_lock);
     if (closed == m_closed)
         return;
@@ -86,6 +90,20 @@ bool DeviceWriteGate::enter()
         return false;
     ++m_inFlight;
     return true;
+}
+
+bool DeviceWriteGate::beginLanding()
+{
+    m_landing.lock_shared();
+    if (!m_handedOver)
+        return true;
+    m_landing.unlock_shared();
+    return false;
+}
+
+void DeviceWriteGate::endLanding()
+{
+    m_landing.unlock_shared();
 }
 
 void DeviceWriteGate::leave()

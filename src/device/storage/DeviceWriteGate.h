@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 
 namespace korvel {
 
@@ -21,8 +22,11 @@ public:
     DeviceWriteGate(const DeviceWriteGate&) = delete;
     DeviceWriteGate& operator=(const DeviceWriteGate&) = delete;
 
-    // Set only by the storage coordinator.
-    void setClosed(bool closed);
+    // Set only by the storage coordinator. Closed, no write starts. writesMayLand: writes already
+    // under way still land (a hand-back that waits for them before the device takes the volume);
+    // otherwise the device owns the volume from now on and their landing steps are refused. Waits
+    // for a landing step under way.
+    void setClosed(bool closed, bool writesMayLand = false);
     // Set by the media pages around an import; keeps the computer from idle sleep meanwhile. The
     // flag changes at once; the system's inhibitor is asked for or given back after it, with the
     // lock released.
@@ -38,8 +42,13 @@ public:
 protected:
     bool enter() override;
     void leave() override;
+    bool beginLanding() override;
+    void endLanding() override;
 
 private:
+    // Held shared by each landing step, exclusively while the storage is handed over.
+    std::shared_mutex m_landing;
+    bool m_handedOver = false; // under m_landing
     mutable std::mutex m_lock;
     bool m_closed = false;
     std::int64_t m_inFlight = 0;

@@ -11,6 +11,7 @@ HIDDeviceStorageLink::HIDDeviceStorageLink(HIDDeviceManager& hid, QObject* paren
     connect(&hid, &HIDDeviceManager::isConnectedChanged, this, &StorageHIDLink::isConnectedChanged);
     connect(&hid, &HIDDeviceManager::firmwareVersionChanged, this, &StorageHIDLink::firmwareVersionChanged);
     connect(&hid, &HIDDeviceManager::dualModeSessionChanged, this, &StorageHIDLink::dualModeSessionChanged);
+    connect(&hid, &HIDDeviceManager::removalNoticed, this, &StorageHIDLink::removalNoticed);
 }
 
 bool HIDDeviceStorageLink::isConnected() const
@@ -26,6 +27,11 @@ QString HIDDeviceStorageLink::firmwareVersion() const
 qint64 HIDDeviceStorageLink::dualModeSession() const
 {
     return m_hid.dualModeSession();
+}
+
+QString HIDDeviceStorageLink::serialNumber() const
+{
+    return m_hid.serialNumber().value_or(QString());
 }
 
 StorageLockDevice* HIDDeviceStorageLink::storageLock()

@@ -16,6 +16,7 @@ public:
     QString firmwareVersion() const override;
     qint64 dualModeSession() const override;
     StorageLockDevice* storageLock() override;
+    QString serialNumber() const override;
 
 private:
     HIDDeviceManager& m_hid;

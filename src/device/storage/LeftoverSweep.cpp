@@ -2,11 +2,13 @@
 
 #include "core/Blocking.h"
 #include "core/Files.h"
+#include "core/FolderTree.h"
 #include "device/gate/TemporarySibling.h"
 #include "device/storage/DeviceWriteGate.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace korvel {
@@ -37,7 +39,43 @@ const QStringList& LeftoverSweep::mediaFolders()
     return folders;
 }
 
-LeftoverSweep::Outcome LeftoverSweep::run(const QString& root, DeviceWriteGate& gate)
+QStringList LeftoverSweep::removeRunFiles(const QString& root, const RunLeftovers::Files& runFiles)
+{
+    QStringList removed;
+    const auto top = files::openFolder(root);
+    if (!top)
+        return removed;
+    const auto parentOf = [](const QString& path) { return path.section(QLatin1Char('/'), 0, -2); };
+    const auto nameOf = [](const QString& path) { return QFile::encodeName(path.section(QLatin1Char('/'), -1)); };
+    for (const QString& path : runFiles.files) {
+        const auto folder = files::openFolderBelow(*top, parentOf(path));
+        if (!folder)
+            continue;
+        const QByteArray name = nameOf(path);
+        const auto status = files::statusAt(*folder, name);
+        if (!status || status->kind != files::Kind::regular)
+            continue;
+        if (!files::removeAt(*folder, name))
+            removed << path;
+    }
+    QStringList folders = runFiles.folders;
+    std::stable_sort(folders.begin(), folders.end(),
+        [](const QString& a, const QString& b) { return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')); });
+    for (const QString& path : std::as_const(folders)) {
+        const auto folder = files::openFolderBelow(*top, parentOf(path));
+        if (!folder)
+            continue;
+        const QByteArray name = nameOf(path);
+        const auto status = files::statusAt(*folder, name);
+        // rmdir takes only an empty folder: whatever else is in it now stays.
+        if (status && status->kind == files::Kind::folder && !files::removeFolderAt(*folder, name))
+            removed << path + QLatin1Char('/');
+    }
+    return removed;
+}
+
+LeftoverSweep::Outcome LeftoverSweep::run(
+    const QString& root, DeviceWriteGate& gate, const RunLeftovers::Files& runFiles)
 {
     Outcome outcome;
     // Only this sweep may be in the bracket: a write of Korvel under way may own one of the names.
@@ -76,15 +114,19 @@ LeftoverSweep::Outcome LeftoverSweep::run(const QString& root, DeviceWriteGate& 
                     outcome.removed << (folderName.isEmpty() ? QString() : folderName + u'/') + QFile::decodeName(name);
             }
         }
+        if (!runFiles.isEmpty() && alone())
+            outcome.removed << removeRunFiles(root, runFiles);
     });
     return outcome;
 }
 
-QCoro::Task<LeftoverSweep::Outcome> LeftoverSweep::runInBackground(QString root, DeviceWriteGate& gate)
+QCoro::Task<LeftoverSweep::Outcome> LeftoverSweep::runInBackground(
+    QString root, DeviceWriteGate& gate, RunLeftovers::Files runFiles)
 {
     // Not a coroutine itself: the work's closure owns the root for as long as the work runs.
     DeviceWriteGate* shared = &gate;
-    return runBlocking([root = std::move(root), shared] { return run(root, *shared); });
+    return runBlocking(
+        [root = std::move(root), shared, runFiles = std::move(runFiles)] { return run(root, *shared, runFiles); });
 }
 
 } // namespace korvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/storage/RunLeftovers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,9 @@ class DeviceWriteGate;
 
 // Removes what interrupted writes left on the device volume: files whose name is a temporary
 // sibling name (see TemporarySibling) directly in "photo", "video" or "Ani_bg", and the temporary
-// name of the firmware file "update.bin" at the volume root. Nothing else is touched: no other
-// name, no folder, no link, no other folder of the volume.
+// name of the firmware file "update.bin" at the volume root; and what a firmware run that the
+// device's going cut short left (RunLeftovers), when asked to. Nothing else is touched: no other
+// name, no folder but an empty one a run made, no link, no other folder of the volume.
 class LeftoverSweep {
 public:
     // The folders Korvel writes media into.
@@ -30,9 +33,14 @@ public:
 
     // Sweeps the volume at root inside one write bracket of gate; blocking, any thread. Nothing is
     // removed while the gate is closed, nor while another write of Korvel is under way.
-    static Outcome run(const QString& root, DeviceWriteGate& gate);
+    static Outcome run(const QString& root, DeviceWriteGate& gate, const RunLeftovers::Files& runFiles = {});
     // run() on the thread pool; the gate must outlive it.
-    static QCoro::Task<Outcome> runInBackground(QString root, DeviceWriteGate& gate);
+    static QCoro::Task<Outcome> runInBackground(QString root, DeviceWriteGate& gate, RunLeftovers::Files runFiles = {});
+
+    // Removes the regular files at these paths below root, then the folders that are left empty,
+    // deepest first; the folders are walked without following a link. Blocking; returns what it
+    // removed. The caller holds the volume (a write bracket, or a run's pinned volume).
+    static QStringList removeRunFiles(const QString& root, const RunLeftovers::Files& runFiles);
 };
 
 } // namespace korvel

@@ -99,10 +99,22 @@ void StorageAccessCoordinator::attach(StorageHIDLink& hid, StorageVolumeLink& us
     applyDualModeRule();
     m_cancellables << connect(&usb, &StorageVolumeLink::isDualModeChanged, this, [this] { applyDualModeRule(); });
     applyDualModeRule();
+    // The grant may come before the volume is mounted: the sweep the grant could not make goes
+    // once the volume is there, while the storage stays granted and nothing else is asked.
+    m_cancellables << connect(&usb, &StorageVolumeLink::mountPointChanged, this, [this] {
+        if (!m_sweeping && sweepStillWanted(m_sessionToken))
+            removeLeftovers();
+    });
     m_cancellables << connect(&hid, &StorageHIDLink::dualModeSessionChanged, this, [this] { startSession(); });
     m_cancellables << connect(&hid, &StorageHIDLink::isConnectedChanged, this, [this] {
         if (m_hid && !m_hid->isConnected())
             resetSession();
+    });
+    // The device is leaving: its volume is no longer the computer's from this moment, not only once
+    // the link has worked through its disconnect.
+    m_cancellables << connect(&hid, &StorageHIDLink::removalNoticed, this, [this] {
+        m_linkGoing = true;
+        recomputeGate();
     });
     if (!hid.isConnected())
         resetSession();
@@ -127,6 +139,7 @@ void StorageAccessCoordinator::detach()
     // Every step checks the session's token after each wait: a new one ends them there.
     ++m_sessionToken;
     m_sessionActive = false;
+    m_draining = false;
     m_device = nullptr;
     m_hid = nullptr;
     m_usb = nullptr;
@@ -168,6 +181,8 @@ void StorageAccessCoordinator::startSession()
     m_sessionActive = true;
     // A release that the new session cut short must not leave the gate open for the next step.
     m_releaseGateOpen = false;
+    m_draining = false;
+    m_linkGoing = false;
     setIsDualMode(true);
     setState(State::unknown);
     logAccess(QStringLiteral("session %1 started — mediaPage=%2 windowVisible=%3")
@@ -184,6 +199,7 @@ void StorageAccessCoordinator::resetSession()
     ++m_sessionToken;
     m_sessionActive = false;
     m_releaseGateOpen = false;
+    m_draining = false;
     setState(State::inactive);
     logAccess(QStringLiteral("HID disconnected — session reset"));
     recomputeGate();
@@ -193,10 +209,12 @@ void StorageAccessCoordinator::recomputeGate()
 {
     // Closed whenever a dual-mode device has not granted the volume, except while a release lets
     // a running import finish its files.
-    bool closed = m_isDualMode && m_state != State::granted;
-    if (m_state == State::releasing && m_releaseGateOpen)
+    bool closed = m_isDualMode && (m_state != State::granted || m_linkGoing);
+    if (m_state == State::releasing && m_releaseGateOpen && !m_linkGoing)
         closed = false;
-    m_gate.setClosed(closed);
+    // Writes under way land only while the device cannot have taken the volume yet.
+    const bool writesMayLand = m_state == State::releasing && m_draining && !m_linkGoing;
+    m_gate.setClosed(closed, writesMayLand);
     if (m_usb)
         m_usb->setStorageWriteAllowed(!closed);
 }
@@ -332,26 +350,36 @@ QCoro::Task<> StorageAccessCoordinator::removeLeftovers()
     const CancelToken life = m_life.token();
     const qint64 token = m_sessionToken;
     const QString root = m_usb ? m_usb->mountPoint() : QString();
-    if (!m_sweepLeftovers || root.isEmpty())
+    const QString device = m_hid ? m_hid->serialNumber() : QString();
+    if (!m_sweepLeftovers || root.isEmpty() || m_sweeping)
         co_return;
+    m_sweeping = true;
     for (;;) {
-        auto sweep = m_sweepLeftovers(root);
+        const RunLeftovers::Files runFiles = m_runLeftovers.pending(device);
+        auto sweep = m_sweepLeftovers(root, runFiles);
         const LeftoverSweep::Outcome outcome = co_await std::move(sweep);
         if (!self)
             co_return;
         for (const QString& name : outcome.removed)
             logAccess(QStringLiteral("removed leftover ") + log::outside(name));
-        if (!outcome.cutShort)
-            co_return;
+        if (!outcome.cutShort) {
+            m_runLeftovers.done(device, runFiles);
+            break;
+        }
         // Another write was under way: the volume tracker's marker file goes out with each grant,
         // and an import may have begun. The sweep goes again once no write is under way, for as
         // long as the volume stays granted and nothing else is asked of the worker.
+        bool again = true;
         do {
             const bool slept = co_await sleepFor(m_pollInterval, life);
-            if (!slept || !self || !sweepStillWanted(token))
+            if (!self)
                 co_return;
-        } while (m_gate.inFlight() > 0);
+            again = slept && sweepStillWanted(token);
+        } while (again && m_gate.inFlight() > 0);
+        if (!again)
+            break;
     }
+    m_sweeping = false;
 }
 
 bool StorageAccessCoordinator::sweepStillWanted(qint64 token) const
@@ -410,10 +438,11 @@ QCoro::Task<> StorageAccessCoordinator::release()
         }
     }
 
-    // 3. Close the gate: writes that start from now on are refused.
+    // 3. Close the gate: writes that start from now on are refused; those under way still land.
     if (tokenChanged(token))
         co_return;
     m_releaseGateOpen = false;
+    m_draining = true;
     recomputeGate();
 
     // 4. Wait for the writes already under way.
@@ -446,9 +475,12 @@ QCoro::Task<> StorageAccessCoordinator::release()
     if (!self)
         co_return;
 
-    // 7. Cmd0A.
+    // 7. Cmd0A. From here on the volume is the device's: a write still under way (the deadline
+    // passed) does not land.
     if (tokenChanged(token))
         co_return;
+    m_draining = false;
+    recomputeGate();
     const auto result = co_await m_device->leaveStorageMode();
     if (!self)
         co_return;

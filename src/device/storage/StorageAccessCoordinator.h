@@ -3,6 +3,7 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "device/storage/LeftoverSweep.h"
+#include "device/storage/RunLeftovers.h"
 #include "device/storage/SleepInhibitor.h"
 
 #include <QObject>
@@ -67,9 +68,11 @@ public:
         SystemPowerMonitor& power;
         VolumeFlusher& flusher;
         // Removes what interrupted writes left on the volume at the given root, through the gate,
-        // and names what it removed; run after each grant, and again while it was cut short by
-        // another write. None: nothing is swept.
-        std::function<QCoro::Task<LeftoverSweep::Outcome>(QString root)> sweepLeftovers = {};
+        // with the files of firmware runs that the device's going cut short (runLeftovers()), and
+        // names what it removed; run after each grant, and again while it was cut short by another
+        // write. None: nothing is swept.
+        std::function<QCoro::Task<LeftoverSweep::Outcome>(QString root, RunLeftovers::Files runFiles)> sweepLeftovers
+            = {};
     };
 
     static constexpr Nanos defaultPollInterval = Millis(100);
@@ -94,6 +97,8 @@ public:
     void setQuitAlerts(QuitAlerts* alerts) { m_alerts = alerts; }
     // The gate the coordinator keeps: every media write passes it.
     DeviceWriteGate& writeGate() const { return m_gate; }
+    // What firmware runs could not remove from a device's volume; swept at that device's next grant.
+    RunLeftovers& runLeftovers() { return m_runLeftovers; }
 
     void setOnMediaPage(bool onMediaPage);
     void setWindowVisible(bool visible);
@@ -173,7 +178,14 @@ private:
     bool m_abandonImports = false;
     std::optional<Nanos> m_deadline;
     bool m_releaseGateOpen = false;
+    // A hand-back has closed the gate and waits for the writes under way: they may still land.
+    bool m_draining = false;
+    // The HID link is going: the device takes its volume whatever the state says until the next
+    // session.
+    bool m_linkGoing = false;
     bool m_worker = false;
+    // A sweep of the volume's leftovers is under way.
+    bool m_sweeping = false;
     bool m_attached = false;
     bool m_powerRegistered = false;
     Nanos m_sidecarSettle = defaultSettle;
@@ -187,7 +199,8 @@ private:
     QuitAlerts* m_alerts = nullptr;
     QPointer<StorageHIDLink> m_hid;
     QPointer<StorageVolumeLink> m_usb;
-    std::function<QCoro::Task<LeftoverSweep::Outcome>(QString)> m_sweepLeftovers;
+    std::function<QCoro::Task<LeftoverSweep::Outcome>(QString, RunLeftovers::Files)> m_sweepLeftovers;
+    RunLeftovers m_runLeftovers;
     // Ends every wait when the coordinator goes away (only test instances ever do).
     CancellationSource m_life;
 };

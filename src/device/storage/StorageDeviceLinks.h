@@ -21,9 +21,14 @@ public:
     virtual QString firmwareVersion() const = 0;
     virtual qint64 dualModeSession() const = 0;
     virtual StorageLockDevice* storageLock() = 0;
+    // The connected device's serial number; empty while unknown.
+    virtual QString serialNumber() const { return {}; }
 
 Q_SIGNALS:
     void isConnectedChanged();
+    // The link is going away (the transport saw the device leave): sent at once, before the link
+    // has worked through its disconnect.
+    void removalNoticed();
     void firmwareVersionChanged();
     void dualModeSessionChanged();
 };
@@ -44,6 +49,7 @@ public:
 
 Q_SIGNALS:
     void isDualModeChanged();
+    void mountPointChanged();
 };
 
 } // namespace korvel

@@ -9,6 +9,7 @@ USBDeviceStorageLink::USBDeviceStorageLink(USBDeviceManager& usb, QObject* paren
     , m_usb(usb)
 {
     connect(&usb, &USBDeviceManager::isDualModeChanged, this, &StorageVolumeLink::isDualModeChanged);
+    connect(&usb, &USBDeviceManager::mountPointChanged, this, &StorageVolumeLink::mountPointChanged);
 }
 
 bool USBDeviceStorageLink::isDualMode() const

@@ -90,6 +90,13 @@ DeviceRecoveryRun::DeviceRecoveryRun(Services services, Sink& sink, QObject* par
 {
     if (m_services.hid)
         connect(m_services.hid, &HIDDeviceManager::disconnectCountChanged, this, &DeviceRecoveryRun::handleHIDDrop);
+    // The transport's notice comes first: the copies stop writing from the moment the device leaves;
+    // the run itself stops once the link has worked through the disconnect.
+    if (m_services.hid)
+        connect(m_services.hid, &HIDDeviceManager::removalNoticed, this, [this] {
+            if (m_watchingDrops)
+                m_monitor->trip();
+        });
     // An unplugged device answers the question after a failed copy: there is nothing to retry on.
     if (m_services.usb)
         connect(m_services.usb, &USBDeviceManager::isConnectedChanged, this, [this] {

@@ -171,11 +171,17 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     LanguagePackInstaller::Environment installEnvironment;
     installEnvironment.headerKey = services.headerKey;
     installEnvironment.flushVolume = services.flushVolume;
-    auto copy = [volume, update, installEnvironment, fileCount, monitor, report = p->copyProgressReporter(copying)] {
-        const LanguagePackInstaller installer(installEnvironment);
-        return UpdateFiles::copyUpdatePayload(volume, update.firmwareFile, update.firmwareSha256, update.languagePack,
-            installer, fileCount, *monitor, report);
-    };
+    // This copy writes the volume afresh: what an earlier run left there is its to replace now.
+    const QString device = services.hid ? services.hid->serialNumber().value_or(QString()) : QString();
+    if (coordinator)
+        coordinator->runLeftovers().forget(device);
+    const auto written = std::make_shared<RunLeftovers::Files>();
+    auto copy
+        = [volume, update, installEnvironment, fileCount, monitor, written, report = p->copyProgressReporter(copying)] {
+              const LanguagePackInstaller installer(installEnvironment);
+              return UpdateFiles::copyUpdatePayload(volume, update.firmwareFile, update.firmwareSha256,
+                  update.languagePack, installer, fileCount, *monitor, report, written.get());
+          };
     const auto copied = co_await runBlocking(std::move(copy));
     if (!self) {
         closeOperation(false);
@@ -208,6 +214,16 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     }
 
     if (failure) {
+        // What the copy wrote goes, now while the volume is still the pinned one, or else at this
+        // device's next grant of its storage: a half-written update is nothing to leave behind.
+        auto clearing = [volume, written] { return UpdateFiles::removeWritten(volume, *written); };
+        const bool cleared = co_await runBlocking(std::move(clearing));
+        if (!self) {
+            closeOperation(false);
+            co_return FirmwareUpdateRun::abandoned();
+        }
+        if (!cleared && coordinator)
+            coordinator->runLeftovers().record(device, *written);
         if (auto stop = stopped())
             co_return std::unexpected(*stop);
         log(QStringLiteral("copy failed: ") + failure->description);
@@ -243,6 +259,19 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
 
     log(QStringLiteral("copied update.bin (%1 bytes) and the language pack, flushed").arg(*copied));
     p->setProgress(0.95);
+    // The device went during the flush or right after it, before it was told of the update. Still
+    // there, the volume holds a whole update for it; gone with the device, what the copy wrote goes
+    // at its next grant of the storage.
+    if (monitor->isTripped() || !services.hid || !services.hid->isConnected()) {
+        auto looking = [volume] { return volume.isPresent(); };
+        const bool present = co_await runBlocking(std::move(looking));
+        if (!self) {
+            closeOperation(false);
+            co_return FirmwareUpdateRun::abandoned();
+        }
+        if (!present && coordinator)
+            coordinator->runLeftovers().record(device, *written);
+    }
     if (auto stop = stopped())
         co_return std::unexpected(*stop);
 

@@ -92,6 +92,13 @@ FirmwareUpdateRun::FirmwareUpdateRun(Services services, Sink& sink, QObject* par
 {
     if (m_services.hid)
         connect(m_services.hid, &HIDDeviceManager::disconnectCountChanged, this, &FirmwareUpdateRun::handleHIDDrop);
+    // The transport's notice comes first: the copies stop writing from the moment the device leaves;
+    // the run itself stops once the link has worked through the disconnect.
+    if (m_services.hid)
+        connect(m_services.hid, &HIDDeviceManager::removalNoticed, this, [this] {
+            if (m_watchingDrops)
+                m_monitor->trip();
+        });
 }
 
 FirmwareUpdateRun::~FirmwareUpdateRun() = default;

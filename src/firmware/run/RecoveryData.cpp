@@ -1,6 +1,7 @@
 #include "firmware/run/RecoveryData.h"
 
 #include "core/Files.h"
+#include "core/FolderTree.h"
 #include "core/Log.h"
 #include "firmware/run/UpdateFiles.h"
 
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace korvel {
 
@@ -83,7 +85,20 @@ QString quotedList(const QStringList& names)
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-// One merge's bookkeeping.
+// What stands at `name` in an open folder of the volume, a link not followed.
+EntryKind kindAt(const files::Handle& folder, const QByteArray& name)
+{
+    const auto info = files::statusAt(folder, name, files::Links::refuse);
+    if (!info)
+        return EntryKind::unknown;
+    if (info->kind == files::Kind::folder)
+        return EntryKind::folder;
+    if (info->kind == files::Kind::regular)
+        return EntryKind::regular;
+    return EntryKind::other;
+}
+
+// One merge's bookkeeping. The volume side is walked through open folders, never through a link.
 struct Merge {
     QStringList failedNames;
     int failedCount = 0;
@@ -91,6 +106,7 @@ struct Merge {
     int total = 0;
     const RecoveryData::Progress* progress = nullptr;
     const RecoveryData::StopCheck* shouldStop = nullptr;
+    bool stopped = false;
 
     bool stopRequested() const { return *shouldStop && (*shouldStop)(); }
     void report() const
@@ -99,21 +115,31 @@ struct Merge {
             (*progress)(done, total);
     }
 
-    // Replaces what stands at destination with a copy of the regular file at source. Anything else
-    // at source (a link, a FIFO, a device) is refused without being opened.
-    void copyFile(const Item& item, const QString& destination)
+    // Replaces what stands at `name` in the open folder with a copy of the regular file at source.
+    // Anything else at source (a link, a FIFO, a device) is refused without being opened. The stop
+    // check is asked between the blocks of a file too (the merge asked it just before the file); a
+    // stopped copy leaves what it wrote (the volume is no longer the computer's to write) and ends
+    // the merge.
+    void copyFile(const Item& item, const files::Handle& folder, const QString& destination)
     {
         int error = 0;
+        const QByteArray name = QFile::encodeName(item.name);
         if (item.kind != EntryKind::regular) {
             error = item.kind == EntryKind::unknown ? ENOENT : EINVAL;
         } else {
-            RecoveryData::removeQuietly(destination);
-            const auto copied = UpdateFiles::copyPlainFile(item.path, destination);
+            (void)files::removeAllAt(folder, name);
+            bool firstBlock = true;
+            const auto betweenBlocks = [&] { return !std::exchange(firstBlock, false) && stopRequested(); };
+            const auto copied = UpdateFiles::copyPlainFileAt(item.path, folder, name, betweenBlocks);
             if (copied)
                 logSuccess(item, destination);
+            else if (copied.error() == ECANCELED)
+                stopped = true;
             else
                 error = copied.error();
         }
+        if (stopped)
+            return;
         if (error != 0) {
             logRecoveryCopy(QStringLiteral("failed to copy %1, skipping: %2")
                                 .arg(log::outside(item.name), QString::fromLocal8Bit(std::strerror(error))));
@@ -130,12 +156,14 @@ struct Merge {
             logRecoveryCopy(QStringLiteral("copied %1 → %2").arg(log::outside(item.name), log::outside(destination)));
     }
 
-    // Merges the folder at source into destination. False only when the copy must stop.
-    bool mergeFolder(const Item& source, const QString& destination)
+    // Merges the folder at source into the entry of the same name in the open folder `parent`.
+    // False only when the copy must stop.
+    bool mergeFolder(const Item& source, const files::Handle& parent, const QString& destination)
     {
-        const EntryKind there = kindOf(destination);
+        const QByteArray name = QFile::encodeName(source.name);
+        const EntryKind there = kindAt(parent, name);
         if (there == EntryKind::unknown) {
-            if (const auto error = files::makeFolder(destination, 0755)) {
+            if (const auto error = files::makeFolderAt(parent, name, 0755)) {
                 logRecoveryCopy(
                     QStringLiteral("failed to create dir %1: %2")
                         .arg(log::outside(source.name), QString::fromLocal8Bit(std::strerror(error.value()))));
@@ -149,7 +177,8 @@ struct Merge {
             return true;
         // A link or file of that name on the volume is never written through: each of the folder's
         // files fails there, as it would into a file.
-        const bool intoFolder = kindOf(destination) == EntryKind::folder;
+        const auto folder = files::openFolderAt(parent, name, files::Links::refuse);
+        const bool intoFolder = folder.has_value();
         const bool wasTop = topLevel;
         topLevel = false;
         for (const Item& entry : *entries) {
@@ -161,7 +190,7 @@ struct Merge {
                     failedCount += files;
                     continue;
                 }
-                if (!mergeFolder(entry, target)) {
+                if (!mergeFolder(entry, *folder, target)) {
                     topLevel = wasTop;
                     return false;
                 }
@@ -180,7 +209,11 @@ struct Merge {
                 report();
                 continue;
             }
-            copyFile(entry, target);
+            copyFile(entry, *folder, target);
+            if (stopped) {
+                topLevel = wasTop;
+                return false;
+            }
         }
         topLevel = wasTop;
         return true;
@@ -286,6 +319,9 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
                         .arg(items->size())
                         .arg(log::outside(root.section(QLatin1Char('/'), -1)), bracketed(*items)));
 
+    const auto rootFolder = files::openFolder(volumeRoot);
+    if (!rootFolder)
+        return std::unexpected(RecoveryCopyError::listFailed(rootFolder.error().value()));
     Merge merge;
     merge.progress = &progress;
     merge.shouldStop = &shouldStop;
@@ -300,11 +336,13 @@ std::expected<int, RecoveryCopyError> RecoveryData::copyToVolume(
         const QString destination = recoveryChildPath(volumeRoot, item.name);
         merge.topLevel = true;
         if (item.kind == EntryKind::folder) {
-            if (!merge.mergeFolder(item, destination))
+            if (!merge.mergeFolder(item, *rootFolder, destination))
                 return std::unexpected(RecoveryCopyError::cancelled());
             logRecoveryCopy(QStringLiteral("mirrored %1 → %2").arg(log::outside(item.name), log::outside(destination)));
         } else {
-            merge.copyFile(item, destination);
+            merge.copyFile(item, *rootFolder, destination);
+            if (merge.stopped)
+                return std::unexpected(RecoveryCopyError::cancelled());
         }
     }
 

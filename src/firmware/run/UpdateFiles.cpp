@@ -2,11 +2,13 @@
 
 #include "core/Files.h"
 #include "device/gate/TemporarySibling.h"
+#include "device/storage/LeftoverSweep.h"
 #include "firmware/LanguagePackInstaller.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -79,6 +81,16 @@ bool UpdateFiles::isFirmwareLeftover(QStringView name)
 std::expected<QByteArray, int> UpdateFiles::copyPlainFile(
     const QString& source, const QString& destination, const StopCheck& stop, bool sync)
 {
+    const QFileInfo info(destination);
+    const auto folder = files::openFolder(info.absolutePath());
+    if (!folder)
+        return std::unexpected(folder.error().value());
+    return copyPlainFileAt(source, *folder, QFile::encodeName(info.fileName()), stop, sync);
+}
+
+std::expected<QByteArray, int> UpdateFiles::copyPlainFileAt(
+    const QString& source, const files::Handle& folder, const QByteArray& name, const StopCheck& stop, bool sync)
+{
     auto in = files::open(source, { .links = files::Links::refuse });
     if (!in)
         return std::unexpected(in.error().value());
@@ -87,7 +99,7 @@ std::expected<QByteArray, int> UpdateFiles::copyPlainFile(
         return std::unexpected(info.error().value());
     if (info->kind != files::Kind::regular)
         return std::unexpected(EINVAL);
-    auto out = files::open(destination,
+    auto out = files::openAt(folder, name,
         { .access = files::Access::write,
             .create = files::Create::exclusive,
             .links = files::Links::refuse,
@@ -95,7 +107,7 @@ std::expected<QByteArray, int> UpdateFiles::copyPlainFile(
     if (!out)
         return std::unexpected(out.error().value());
     const auto fail = [&](const std::error_code& error) {
-        (void)files::remove(destination);
+        (void)files::removeAt(folder, name);
         return std::unexpected(error.value());
     };
 
@@ -124,8 +136,11 @@ std::expected<QByteArray, int> UpdateFiles::copyPlainFile(
 
 std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const PinnedVolume& volume,
     const QString& firmwareFile, const QByteArray& firmwareSha256, const PreparedLanguagePack& pack,
-    const LanguagePackInstaller& installer, int fileCount, const HIDDropMonitor& monitor, const Progress& progress)
+    const LanguagePackInstaller& installer, int fileCount, const HIDDropMonitor& monitor, const Progress& progress,
+    RunLeftovers::Files* written)
 {
+    RunLeftovers::Files ignored;
+    RunLeftovers::Files& record = written ? *written : ignored;
     const int total = fileCount + 1;
     progress(0, total);
     const auto stopReason = [&]() -> std::optional<UpdateCopyError> {
@@ -140,7 +155,7 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
 
     // What this copy wrote goes again when it stops, but only from the volume it was written to:
     // a volume that went is no longer Korvel's to write, and a bare folder left behind never was.
-    const auto removeWritten = [&volume](const QString& path) {
+    const auto removeTemporary = [&volume](const QString& path) {
         if (volume.isPresent())
             (void)files::remove(path);
     };
@@ -152,43 +167,57 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
         firmwareFile, temporary, [&] { return stopReason().has_value(); }, true);
     if (!copied) {
         if (copied.error() == ECANCELED) {
-            removeWritten(temporary);
+            removeTemporary(temporary);
             return std::unexpected(stopReason().value_or(UpdateCopyError::of(UpdateCopyError::Code::cancelled)));
         }
         return std::unexpected(UpdateCopyError::file(copied.error()));
     }
     if (*copied != firmwareSha256) {
-        removeWritten(temporary);
+        removeTemporary(temporary);
         return std::unexpected(UpdateCopyError::of(UpdateCopyError::Code::firmwareChanged));
     }
     if (const auto stop = stopReason()) {
-        removeWritten(temporary);
+        removeTemporary(temporary);
         return std::unexpected(*stop);
     }
     if (const auto error = files::rename(temporary, target)) {
-        removeWritten(temporary);
+        removeTemporary(temporary);
         return std::unexpected(UpdateCopyError::file(error.value()));
     }
+    record.files << firmwareName;
     progress(1, total);
 
+    LanguagePackInstaller::Written packWritten;
     const auto installed = installer.install(
         pack, volume.root(), [&](int done, int all) { progress(done + 1, all + 1); },
-        [&] { return stopReason().has_value(); });
+        [&] { return stopReason().has_value(); }, &packWritten);
+    record.files << packWritten.files;
+    record.folders << packWritten.folders;
     if (!installed) {
         if (installed.error() == std::errc::operation_canceled) {
             if (const auto stop = stopReason()) {
-                // A whole update.bin beside half a language pack is no update to leave behind.
-                removeWritten(target);
+                // A whole update.bin beside half a language pack is no update to leave behind, nor
+                // is the language file cut off in the middle.
+                if (UpdateFiles::removeWritten(volume, record))
+                    record = {};
                 return std::unexpected(*stop);
             }
         }
         return std::unexpected(UpdateCopyError::file(installed.error().value()));
     }
 
-    const auto written = files::status(target);
-    if (!written)
+    const auto placed = files::status(target);
+    if (!placed)
         return -1;
-    return written->size;
+    return placed->size;
+}
+
+bool UpdateFiles::removeWritten(const PinnedVolume& volume, const RunLeftovers::Files& written)
+{
+    if (!volume.isPresent())
+        return false;
+    LeftoverSweep::removeRunFiles(volume.root(), written);
+    return true;
 }
 
 void UpdateFiles::removeFirmwareFiles(const QString& volumeRoot)

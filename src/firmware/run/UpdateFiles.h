@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Files.h"
 #include "core/VolumeBlocks.h"
+#include "device/storage/RunLeftovers.h"
 #include "firmware/PreparedLanguagePack.h"
 #include "firmware/run/HIDDropMonitor.h"
 #include "firmware/run/PinnedVolume.h"
@@ -59,11 +61,18 @@ public:
     // else. The firmware is written under a temporary name (see isFirmwareLeftover), synced, and
     // only then renamed to update.bin, so that the device never finds a part of it there. Before
     // each block and each file step the monitor and the volume are checked; on a stop the copy
-    // ends at once and removes the firmware it wrote, while the volume is still the pinned one.
+    // ends at once (also in the middle of a language file) and removes what it wrote, while the
+    // volume is still the pinned one. `written` gets what the copy put on the volume and did not
+    // remove again (relative to its root), for the caller to remove or leave to the next grant.
     // Returns the size of the written update.bin, -1 when it cannot be read.
     static std::expected<qint64, UpdateCopyError> copyUpdatePayload(const PinnedVolume& volume,
         const QString& firmwareFile, const QByteArray& firmwareSha256, const PreparedLanguagePack& pack,
-        const LanguagePackInstaller& installer, int fileCount, const HIDDropMonitor& monitor, const Progress& progress);
+        const LanguagePackInstaller& installer, int fileCount, const HIDDropMonitor& monitor, const Progress& progress,
+        RunLeftovers::Files* written = nullptr);
+
+    // Removes what a copy wrote (files, then the folders it made once empty) while the volume is
+    // still the pinned one. False, with nothing touched, when it is not.
+    static bool removeWritten(const PinnedVolume& volume, const RunLeftovers::Files& written);
 
     // Removes update.bin and flushes the volume, while the volume is still the pinned one. Never
     // fails.
@@ -84,6 +93,9 @@ public:
     // bytes reach the disk before the copy returns.
     static std::expected<QByteArray, int> copyPlainFile(
         const QString& source, const QString& destination, const StopCheck& stop = {}, bool sync = false);
+    // As copyPlainFile, to the entry `name` of an open folder.
+    static std::expected<QByteArray, int> copyPlainFileAt(const QString& source, const files::Handle& folder,
+        const QByteArray& name, const StopCheck& stop = {}, bool sync = false);
 };
 
 } // namespace korvel

@@ -5,6 +5,7 @@
 #include "core/SpacesAndTabs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -78,10 +79,18 @@ std::expected<std::optional<QString>, RenameError> renamedName(const QString& fi
 
 std::expected<QString, RenameError> rename(WriteGate& gate, const QString& path, const QString& newName)
 {
-    const QString destination = QFileInfo(path).path() + QLatin1Char('/') + newName;
+    const QFileInfo info(path);
+    const QString destination = info.path() + QLatin1Char('/') + newName;
     // Never over a taken name. A file system that cannot refuse one itself is looked at first:
-    // while the storage is the computer's, only this program renames here.
-    const auto moved = gate.performWrite([&] { return files::renameNoReplaceLooking(path, destination).value(); });
+    // while the storage is the computer's, only this program renames here. The folder is the
+    // volume's own: a link in its place is refused, never followed.
+    const auto moved = gate.performWrite([&] {
+        const auto folder = files::openFolder(info.path(), files::Links::refuse);
+        if (!folder)
+            return folder.error().value();
+        return files::renameNoReplaceAt(*folder, QFile::encodeName(info.fileName()), QFile::encodeName(newName))
+            .value();
+    });
     if (!moved)
         return std::unexpected(RenameError::storageClosed());
     if (*moved != 0) {
@@ -107,8 +116,13 @@ DeleteOutcome remove(WriteGate& gate, const QSet<QString>& paths)
     DeleteOutcome outcome;
     for (const QString& path : paths) {
         const auto removed = gate.performWrite([&] {
-            // The entry itself, never what a link points at; a folder is not a device file.
-            return files::remove(path).value();
+            // The entry itself, never what a link points at, and only inside the volume's own
+            // folder: a link in the folder's place is refused. A folder is not a device file.
+            const QFileInfo info(path);
+            const auto folder = files::openFolder(info.path(), files::Links::refuse);
+            if (!folder)
+                return folder.error().value();
+            return files::removeAt(*folder, QFile::encodeName(info.fileName())).value();
         });
         if (!removed) {
             ++outcome.refused;

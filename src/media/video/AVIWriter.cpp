@@ -294,18 +294,21 @@ std::expected<void, FileWriteError> writeBody(
 }
 
 // Writes the file in place (writeFileInPlace). Returns the path the file was placed at.
-std::expected<QString, FileWriteError> writeInPlace(
-    const AVIContent& c, const Layout& layout, const QString& destination, const FilePlacement& placement)
+std::expected<QString, FileWriteError> writeInPlace(const AVIContent& c, const Layout& layout,
+    const QString& destination, const FilePlacement& placement, WriteGate& gate)
 {
     std::optional<FileWriteError> bodyError;
-    const auto placed = writeFileInPlace(destination, placement, [&](int fd) {
-        FdWriter out(fd, destination);
-        auto written = writeBody(out, c, layout, destination);
-        if (written)
-            return std::error_code();
-        bodyError = written.error();
-        return std::error_code(bodyError->errorNumber ? bodyError->errorNumber : EIO, std::generic_category());
-    });
+    const auto placed = writeFileInPlace(
+        destination, placement,
+        [&](int fd) {
+            FdWriter out(fd, destination);
+            auto written = writeBody(out, c, layout, destination);
+            if (written)
+                return std::error_code();
+            bodyError = written.error();
+            return std::error_code(bodyError->errorNumber ? bodyError->errorNumber : EIO, std::generic_category());
+        },
+        gate);
     if (!placed)
         return std::unexpected(bodyError ? *bodyError : FileWriteError { placed.error().value(), destination });
     return *placed;
@@ -319,11 +322,15 @@ std::expected<QString, AVIWriteError> writeAVI(
     auto layout = layOut(content);
     if (!layout)
         return std::unexpected(layout.error());
-    auto written = gate.performWrite([&] { return writeInPlace(content, *layout, destination, placement); });
+    auto written = gate.performWrite([&] { return writeInPlace(content, *layout, destination, placement, gate); });
     if (!written)
         return std::unexpected(written.error());
-    if (!*written)
+    if (!*written) {
+        // The device took its storage before the file could take its place.
+        if (written->error().errorNumber == ENODEV)
+            return std::unexpected(WriteGate::Closed {});
         return std::unexpected(written->error());
+    }
     return **written;
 }
 

@@ -15,10 +15,14 @@ MediaOutputError fileError(int error, const QString& path)
 }
 
 std::expected<QString, MediaOutputError> writeInPlace(
-    const QByteArray& bytes, const QString& destination, const FilePlacement& placement)
+    const QByteArray& bytes, const QString& destination, const FilePlacement& placement, WriteGate& gate)
 {
-    const auto placed = writeFileInPlace(destination, placement,
-        [&](int fd) { return files::writeAll(fd, bytes.constData(), std::size_t(bytes.size())); });
+    const auto placed = writeFileInPlace(
+        destination, placement,
+        [&](int fd) { return files::writeAll(fd, bytes.constData(), std::size_t(bytes.size())); }, gate);
+    // The device took its storage before the file could take its place.
+    if (!placed && placed.error() == std::errc::no_such_device)
+        return std::unexpected(MediaOutputError::storageClosed());
     if (!placed)
         return std::unexpected(fileError(placed.error().value(), destination));
     return *placed;
@@ -29,7 +33,7 @@ std::expected<QString, MediaOutputError> writeInPlace(
 std::expected<QString, MediaOutputError> DeviceFileWriter::write(
     const QByteArray& bytes, const QString& destination, const FilePlacement& placement, WriteGate& gate)
 {
-    auto written = gate.performWrite([&] { return writeInPlace(bytes, destination, placement); });
+    auto written = gate.performWrite([&] { return writeInPlace(bytes, destination, placement, gate); });
     if (!written)
         return std::unexpected(MediaOutputError::storageClosed());
     return *written;

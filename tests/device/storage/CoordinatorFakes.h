@@ -148,7 +148,11 @@ public:
         m_dualMode = dualMode;
         Q_EMIT isDualModeChanged();
     }
-    void setMountPoint(const QString& path) { m_mountPoint = path; }
+    void setMountPoint(const QString& path)
+    {
+        m_mountPoint = path;
+        Q_EMIT mountPointChanged();
+    }
 
 private:
     bool m_dualMode = false;

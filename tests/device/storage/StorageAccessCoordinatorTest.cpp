@@ -766,9 +766,9 @@ TEST_F(CoordinatorTest, NoSleepHandlingWithoutTheSystemsNotices)
     EXPECT_EQ(coordinator->state(), State::granted);
 }
 
-QCoro::Task<LeftoverSweep::Outcome> sweepNow(QString root, DeviceWriteGate& gate)
+QCoro::Task<LeftoverSweep::Outcome> sweepNow(QString root, DeviceWriteGate& gate, RunLeftovers::Files runFiles)
 {
-    co_return LeftoverSweep::run(root, gate);
+    co_return LeftoverSweep::run(root, gate, runFiles);
 }
 
 // The sweep after a grant on a real folder, racing the volume tracker's marker file: that write
@@ -781,11 +781,11 @@ struct LeftoverSweepCoordinatorTest : CoordinatorTest {
 
     LeftoverSweepCoordinatorTest()
     {
-        coordinator = std::make_unique<StorageAccessCoordinator>(
-            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher, [this](QString root) {
-                                                    ++sweeps;
-                                                    return sweepNow(std::move(root), gate);
-                                                } });
+        coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services {
+            gate, inhibitor, power, flusher, [this](QString root, RunLeftovers::Files runFiles) {
+                ++sweeps;
+                return sweepNow(std::move(root), gate, std::move(runFiles));
+            } });
         usb.setMountPoint(volume.path());
         usb.onWriteAllowed = [this](bool allowed) {
             if (!allowed || marker)
@@ -853,6 +853,30 @@ TEST_F(LeftoverSweepCoordinatorTest, AWaitingSweepStandsAsideForTheNextStep)
     EXPECT_EQ(sweeps, 2);
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_TRUE(removedLogged());
+}
+
+// The grant can come before the volume is mounted (the link pairs faster than the system mounts):
+// the sweep goes once the volume is there, and only while the storage is granted.
+TEST_F(LeftoverSweepCoordinatorTest, AVolumeMountedAfterTheGrantIsSweptThen)
+{
+    usb.onWriteAllowed = {};
+    usb.setMountPoint(QString());
+    startGranted();
+    EXPECT_EQ(sweeps, 0);
+
+    usb.setMountPoint(volume.path());
+    clock.advance(10ms);
+    EXPECT_EQ(sweeps, 1);
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(removedLogged());
+
+    // Handed back, the volume mounted again: the device owns it, nothing is swept.
+    coordinator->setOnMediaPage(false);
+    ASSERT_TRUE(clock.advanceUntil([&] { return coordinator->state() == State::released; }, 5s));
+    usb.setMountPoint(QString());
+    usb.setMountPoint(volume.path());
+    clock.advance(10ms);
+    EXPECT_EQ(sweeps, 1);
 }
 
 TEST_F(LeftoverSweepCoordinatorTest, AWaitingSweepEndsForAFirmwareOperation)

@@ -4,6 +4,7 @@
 #include "support/Coro.h"
 
 #include "core/VirtualClock.h"
+#include "device/gate/InPlaceWrite.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/SimulatedHIDTransport.h"
@@ -18,12 +19,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <optional>
 #include <thread>
 
 using namespace korvel;
@@ -49,8 +53,10 @@ protected:
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
-        coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services { gate, inhibitor,
-            power, flusher, [this](QString root) { return LeftoverSweep::runInBackground(std::move(root), gate); } });
+        coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services {
+            gate, inhibitor, power, flusher, [this](QString root, RunLeftovers::Files runFiles) {
+                return LeftoverSweep::runInBackground(std::move(root), gate, std::move(runFiles));
+            } });
     }
 
     void TearDown() override
@@ -299,6 +305,73 @@ TEST_F(StorageHandOverOracleTest, OracleFlagsAWriteWhileTheDeviceOwnsTheStorage)
     for (const auto& c : oracle->flagged())
         flagged << c.path;
     EXPECT_TRUE(flagged.contains(QStringLiteral("photo/early.jpg")));
+}
+
+// The device is unplugged while a photo is being written: the write was let in, but its file does
+// not take its place once the device is gone, and a write that starts right after the unplug, before
+// the link has worked through it, is refused. What the cut write left under its temporary name
+// goes at the next grant. Nothing reaches the volume while the device owns it.
+TEST_F(StorageHandOverOracleTest, AWriteUnderWayWhenTheDeviceGoesDoesNotLand)
+{
+    ASSERT_TRUE(runUntil([&] { return hid->postPairingDone() && usb->mountPath().has_value(); }));
+    coordinator->attach(*hid, *usb);
+    coordinator->setWindowVisible(true);
+    coordinator->setOnMediaPage(true);
+    ASSERT_TRUE(runUntil([&] { return state() == State::granted; }));
+
+    std::promise<void> reached;
+    std::promise<void> proceed;
+    std::shared_future<void> proceeding = proceed.get_future().share();
+    const QString late = volumePath + QStringLiteral("/photo/late.jpg");
+    std::optional<std::expected<QString, std::error_code>> placed;
+    std::thread writer([&] {
+        const auto written = gate.performWrite([&] {
+            return writeFileInPlace(
+                late, FilePlacement::asNewFile(),
+                [&](int fd) {
+                    const auto error = files::writeAll(fd, "jpeg", 4);
+                    reached.set_value();
+                    proceeding.wait();
+                    return error;
+                },
+                gate);
+        });
+        if (written)
+            placed = *written;
+    });
+    reached.get_future().wait();
+    device->unplug();
+    // The link has not yet worked through the disconnect: a new write is refused all the same.
+    const auto after = gate.performWrite([&] {
+        QFile file(volumePath + QStringLiteral("/photo/after.jpg"));
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    });
+    EXPECT_FALSE(after.has_value());
+    proceed.set_value();
+    writer.join();
+    ASSERT_TRUE(placed.has_value()) << "the write was let in before the device went";
+    EXPECT_FALSE(placed->has_value());
+    EXPECT_FALSE(QFileInfo::exists(late));
+    EXPECT_FALSE(QFileInfo::exists(volumePath + QStringLiteral("/photo/after.jpg")));
+    runFor(100ms);
+    oracle->poll();
+    QStringList flagged;
+    for (const auto& c : oracle->flagged())
+        flagged << c.event + QLatin1Char(' ') + c.path;
+    EXPECT_EQ(flagged, QStringList());
+    const QStringList temporary = QDir(volumePath + QStringLiteral("/photo")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(temporary.size(), 1) << temporary.join(u' ').toStdString();
+
+    // Back, and granted: the temporary file goes.
+    device->plugIn();
+    ASSERT_TRUE(runUntil([&] {
+        return state() == State::granted
+            && QDir(volumePath + QStringLiteral("/photo")).entryList(QDir::Files | QDir::Hidden).isEmpty();
+    }));
+    oracle->poll();
+    for (const auto& c : oracle->flagged())
+        flagged << c.event + QLatin1Char(' ') + c.path;
+    EXPECT_EQ(flagged, QStringList());
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "device/sim/SimulatedVolumeEraser.h"
 #include "device/sim/VolumeWriteOracle.h"
 #include "device/storage/DeviceWriteGate.h"
+#include "device/storage/LeftoverSweep.h"
 #include "device/storage/StorageAccessCoordinator.h"
 #include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareAPIClient.h"
@@ -143,8 +144,10 @@ public:
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
-        coordinator = std::make_unique<StorageAccessCoordinator>(
-            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher });
+        coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services {
+            gate, inhibitor, power, flusher, [this](QString root, RunLeftovers::Files runFiles) {
+                return LeftoverSweep::runInBackground(std::move(root), gate, std::move(runFiles));
+            } });
         ejector = std::make_unique<RecordingEjector>(device.get(), [this] {
             oracle->poll();
             record(QStringLiteral("eject"));
@@ -306,6 +309,10 @@ public:
         ++probes;
         if (dropHidAtProbe && probes == *dropHidAtProbe)
             onDeviceThread([this] { dropHidAndSettle(); });
+        if (cutWhen && !cutDone && cutWhen()) {
+            cutDone = true;
+            onDeviceThread(cut);
+        }
         if (cutAtFirmwareBytes && !firmwareBytesAtCut) {
             const qint64 written = firmwareBytesOnVolume();
             if (written >= *cutAtFirmwareBytes) {
@@ -373,6 +380,9 @@ public:
     std::optional<qint64> cutAtFirmwareBytes;
     std::function<void()> cut;
     std::optional<qint64> firmwareBytesAtCut;
+    // Or cut runs at the first look at the mount table at which cutWhen holds (on the copy's thread).
+    std::function<bool()> cutWhen;
+    bool cutDone = false;
     std::atomic<int> probes { 0 };
     std::mutex sequenceMutex;
     QStringList sequence;

@@ -1,6 +1,10 @@
 #include "DeviceUpdateFixture.h"
 
+#include "firmware/LanguagePackInstaller.h"
 #include "firmware/run/UpdateFiles.h"
+#include "support/TestFiles.h"
+
+#include <QDirIterator>
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -311,3 +315,116 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CopyCutTest,
     ::testing::Values(CutRow { "Unplugged", &test::DeviceUpdateFixture::unplugAndSettle, false },
         CutRow { "HIDDropped", &test::DeviceUpdateFixture::dropHidAndSettle, true }),
     [](const ::testing::TestParamInfo<CutRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The files below the volume, relative to it.
+QStringList filesBelow(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(root.size() + 1);
+    out.sort();
+    return out;
+}
+
+// Where the device is unplugged during the copy. cutShort: a language file that must not have been
+// written to its end (relative to the volume); empty: none.
+struct UnplugRow {
+    const char* name;
+    std::function<void(DualModeUpdateRunTest&)> arrange;
+    QString cutShort;
+};
+
+void PrintTo(const UnplugRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// A volume that holds a photo of the user's before the update.
+class UnpluggedCopyTest : public DualModeUpdateRunTest, public ::testing::WithParamInterface<UnplugRow> {
+public:
+    void prepareVolume() override
+    {
+        ASSERT_TRUE(test::put(file(QStringLiteral("photo/mine.jpg")), "the user's photo"));
+    }
+};
+
+const qint64 bigLanguageFile = 16 * qint64(LanguagePackInstaller::copyBlockSize);
+
+} // namespace
+
+// The device is unplugged while the update is copied or flushed: a copy stops at the next block, so
+// nothing reaches the volume once the device went and no file is written to its end. What the run
+// wrote (update.bin, the language files, the folders it made) stays while the device is away and
+// goes at its next grant of the storage, after it is plugged in again; nothing else on the volume is
+// touched, and nothing is written while the device owns its storage.
+TEST_P(UnpluggedCopyTest, WhatTheRunWroteGoesAtTheNextGrant)
+{
+    const UnplugRow& row = GetParam();
+    row.arrange(*this);
+    lines.clear();
+    runUpdate();
+
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(text(), u1);
+    if (!row.cutShort.isEmpty()) {
+        ASSERT_TRUE(cutDone) << "the copy never looked at the volume inside the file";
+        EXPECT_LT(QFileInfo(file(row.cutShort)).size(), bigLanguageFile) << "written to its end after the device went";
+    }
+    auto flagged = oracle->flagged();
+    EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
+    const QStringList left = filesBelow(volumePath);
+    EXPECT_TRUE(left.contains(QStringLiteral("update.bin"))) << left.join(u' ').toStdString();
+    EXPECT_FALSE(left.filter(QStringLiteral("Lang/")).isEmpty()) << left.join(u' ').toStdString();
+
+    // Plugged in again, a media page shown: the storage is granted, what the run wrote goes, and
+    // the coordinator is done with it.
+    device->plugIn();
+    coordinator->attach(*hid, *usb);
+    coordinator->setWindowVisible(true);
+    coordinator->setOnMediaPage(true);
+    ASSERT_TRUE(runUntil([&] {
+        return coordinator->state() == StorageAccessCoordinator::State::granted
+            && coordinator->runLeftovers().pending(QStringLiteral("SIM-0001")).isEmpty();
+    })) << filesBelow(volumePath).join(u' ').toStdString();
+    const QStringList after = filesBelow(volumePath);
+    EXPECT_FALSE(after.contains(QStringLiteral("update.bin"))) << after.join(u' ').toStdString();
+    EXPECT_TRUE(after.filter(QStringLiteral("Lang/")).isEmpty()) << after.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Lang/fonts"))));
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("photo/mine.jpg"))));
+    oracle->poll();
+    flagged = oracle->flagged();
+    EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Unplugs, UnpluggedCopyTest,
+    ::testing::Values(UnplugRow { "InsideALanguageFile",
+                          [](DualModeUpdateRunTest& t) {
+                              ASSERT_TRUE(
+                                  test::put(t.update.languagePack.directory + QStringLiteral("/fonts/de/extra/big.bin"),
+                                      QByteArray(bigLanguageFile, 'b')));
+                              const QString onVolume = t.file(QStringLiteral("Lang/fonts/de/extra/big.bin"));
+                              t.cutWhen = [onVolume] {
+                                  return QFileInfo(onVolume).size() >= qint64(LanguagePackInstaller::copyBlockSize);
+                              };
+                              t.cut = [&t] { t.unplugAndSettle(); };
+                          },
+                          QStringLiteral("Lang/fonts/de/extra/big.bin") },
+        UnplugRow {
+            "DuringTheFlush", [](DualModeUpdateRunTest& t) { t.onFlush = [&t] { t.unplugAndSettle(); }; }, QString() }),
+    [](const ::testing::TestParamInfo<UnplugRow>& info) { return std::string(info.param.name); });
+
+// An update whose copy and flush were complete waits for the device as it is when the device's link
+// goes and its volume stays: nothing is left for a later grant to remove.
+TEST_F(DualModeUpdateRunTest, AWholeUpdateWaitingForTheDeviceIsLeftAlone)
+{
+    device->otaKnobs().hidReturnAfter.reset();
+    onFlush = [this] { dropHidAndSettle(); };
+    runUpdate(false);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(text(), u1);
+    ASSERT_TRUE(QFileInfo::exists(file(QStringLiteral("update.bin"))));
+    EXPECT_TRUE(coordinator->runLeftovers().pending(QStringLiteral("SIM-0001")).isEmpty());
+}

@@ -7,10 +7,12 @@
 #include "platform/linux/InotifyFolderTreeWatch.h"
 #include "support/Coro.h"
 #include "support/SteppedMediaWriter.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace korvel::test {
 namespace grid_tests {
@@ -228,6 +230,34 @@ TEST_F(MediaGrid, RecordsGoOnlyWithTheFilesThatWent)
     // The listing is read again without the file.
     waitForListing();
     ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == 2; }));
+}
+
+// A link takes the photo folder's place after the listing, to a folder of the user's that holds
+// files of the same names: neither a rename nor a delete of a listed file reaches through it, and
+// each says it failed.
+TEST_F(MediaGrid, ARenameOrDeleteNeverGoesThroughALinkInTheFolderPlace)
+{
+    prepare({ QStringLiteral("A.jpg"), QStringLiteral("B.jpg") });
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const char* name : { "A.jpg", "B.jpg" })
+        ASSERT_TRUE(put(home.filePath(QString::fromUtf8(name)), "the user's own"));
+    ASSERT_TRUE(QDir(volumePath + QStringLiteral("/photo")).removeRecursively());
+    ASSERT_TRUE(QFile::link(home.path(), volumePath + QStringLiteral("/photo")));
+
+    rename(QStringLiteral("A.jpg"), QStringLiteral("renamed"));
+    EXPECT_TRUE(page->hasImportError());
+    page->setImportError(std::nullopt);
+    page->requestDelete({ pathOf(QStringLiteral("B.jpg")) });
+    grid->deletePendingFiles();
+    EXPECT_EQ(page->importErrorText(), QStringLiteral("1 file(s) could not be deleted."));
+
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList { QStringLiteral("A.jpg"), QStringLiteral("B.jpg") }));
+    QFile theirs(home.filePath(QStringLiteral("B.jpg")));
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), QByteArray("the user's own"));
+    EXPECT_EQ(gate.inFlight(), 0);
 }
 
 TEST_F(MediaGrid, CellsCarryTheStateAndTheRequestsGoOut)

@@ -149,6 +149,31 @@ TEST_F(DeviceMediaWriterTest, AFailedWriteSaysWhyAndLeavesNothing)
     EXPECT_EQ(records(), QList<ImportRecord>()) << "a failed write is recorded nowhere";
 }
 
+// The volume holds a link where the photo folder should be, to a folder of the user's: neither a new
+// photo nor a re-edit of a file listed there is written through it, and the user's file stays.
+TEST_F(DeviceMediaWriterTest, ALinkInPlaceOfTheFolderIsRefusedNeverFollowed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString theirs = home.filePath(QStringLiteral("holiday.jpg"));
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own picture");
+    }
+    const QString linked = volume.filePath(QStringLiteral("Ani_bg"));
+    ASSERT_TRUE(QFile::link(home.path(), linked));
+    const QByteArray jpeg = rendered();
+    for (const auto& dest : { MediaDestination::newFile(linked, QStringLiteral("x")),
+             MediaDestination::reEdit(linked, QStringLiteral("holiday")) }) {
+        const auto photo = finish(writer.writePhoto(&gate, jpeg, dest));
+        ASSERT_FALSE(photo.has_value());
+        EXPECT_EQ(photo.error().code, MediaOutputError::Code::writeFailed);
+    }
+    EXPECT_EQ(readAll(theirs), QByteArray("the user's own picture"));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList { "holiday.jpg" });
+}
+
 TEST_F(DeviceMediaWriterTest, TheRecordNamesTheWrittenFileAndKeepsItsSource)
 {
     const QString written

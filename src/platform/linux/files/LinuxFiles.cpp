@@ -304,6 +304,42 @@ std::error_code copy(int from, int to)
     }
 }
 
+std::error_code copy(int from, int to, const std::function<bool()>& stop, std::size_t block)
+{
+    // The source's size says whether another block follows: stop is asked only between two blocks.
+    struct stat st { };
+    if (::fstat(from, &st) != 0)
+        return lastError();
+    off_t offset = 0;
+    bool kernelCopies = true;
+    std::vector<char> buffer;
+    for (;;) {
+        if (offset > 0 && offset < st.st_size && stop && stop())
+            return errorOf(ECANCELED);
+        if (kernelCopies) {
+            const ssize_t n = ::sendfile(to, from, &offset, block);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return {};
+            if (errno == EINTR)
+                continue;
+            if (offset != 0 || (errno != EINVAL && errno != ENOSYS))
+                return lastError();
+            kernelCopies = false;
+            buffer.resize(block);
+        }
+        const auto got = readAt(from, buffer.data(), buffer.size(), offset);
+        if (!got)
+            return got.error();
+        if (*got == 0)
+            return {};
+        if (const auto error = writeAll(to, buffer.data(), *got))
+            return error;
+        offset += static_cast<off_t>(*got);
+    }
+}
+
 std::error_code flush(int fd)
 {
     return resultOf(::fsync(fd));
@@ -406,6 +442,24 @@ std::error_code exchange(const QString& a, const QString& b)
     return resultOf(renameat2(native(a), native(b), RENAME_EXCHANGE));
 }
 
+std::error_code renameAt(const Handle& folder, const QByteArray& from, const QByteArray& to)
+{
+    return resultOf(::renameat(folder.get(), from.constData(), folder.get(), to.constData()));
+}
+
+std::error_code renameNoReplaceAt(const Handle& folder, const QByteArray& from, const QByteArray& to)
+{
+    const int fd = folder.get();
+    if (::syscall(SYS_renameat2, fd, from.constData(), fd, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return lastError();
+    struct stat st { };
+    if (::fstatat(fd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return errorOf(EEXIST);
+    return resultOf(::renameat(fd, from.constData(), fd, to.constData()));
+}
+
 std::error_code remove(const QString& path)
 {
     return resultOf(::unlink(native(path).constData()));
@@ -441,7 +495,9 @@ std::error_code setPermissions(const QString& path, int permissions)
     return resultOf(::chmod(native(path).constData(), static_cast<mode_t>(permissions)));
 }
 
-std::error_code setModificationTime(const QString& path, const QDateTime& time)
+namespace {
+
+std::error_code setModificationTimeIn(int folder, const char* name, const QDateTime& time)
 {
     const qint64 ms = time.toMSecsSinceEpoch();
     timespec times[2];
@@ -453,7 +509,19 @@ std::error_code setModificationTime(const QString& path, const QDateTime& time)
         times[1].tv_sec -= 1;
         times[1].tv_nsec += 1000000000;
     }
-    return resultOf(::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW));
+    return resultOf(::utimensat(folder, name, times, AT_SYMLINK_NOFOLLOW));
+}
+
+} // namespace
+
+std::error_code setModificationTime(const QString& path, const QDateTime& time)
+{
+    return setModificationTimeIn(AT_FDCWD, native(path).constData(), time);
+}
+
+std::error_code setModificationTimeAt(const Handle& folder, const QByteArray& name, const QDateTime& time)
+{
+    return setModificationTimeIn(folder.get(), name.constData(), time);
 }
 
 Result<UniqueFile> createUnique(const QString& folder, const QString& prefix, const QString& suffix)
