@@ -42,7 +42,7 @@ Rectangle {
             fontWeight: Font.Medium
             verticalPadding: 4
             horizontalPadding: 12
-            fillColor: AppPalette.functionalBtnSecondaryBgDefault
+            fillColor: AppPalette.grey26
             onClicked: strip.actions.togglePlug()
         }
         CapsuleButton {
@@ -54,7 +54,7 @@ Rectangle {
             fontWeight: Font.Medium
             verticalPadding: 4
             horizontalPadding: 12
-            fillColor: AppPalette.functionalBtnSecondaryBgDefault
+            fillColor: AppPalette.grey26
             onClicked: strip.actions.endStorageMode()
         }
         CapsuleButton {
@@ -66,7 +66,7 @@ Rectangle {
             fontWeight: Font.Medium
             verticalPadding: 4
             horizontalPadding: 12
-            fillColor: AppPalette.functionalBtnSecondaryBgDefault
+            fillColor: AppPalette.grey26
             onClicked: strip.actions.tap()
         }
     }
