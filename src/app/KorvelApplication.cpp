@@ -15,6 +15,7 @@
 #include "app/SystemServices.h"
 #include "app/session/SessionKeeper.h"
 #include "app/window/AppAlerts.h"
+#include "app/window/DesktopMainWindow.h"
 #include "app/window/LoginItemManager.h"
 #include "app/window/MainWindowShell.h"
 #include "core/Log.h"
@@ -242,7 +243,7 @@ bool KorvelApplication::finishLaunching()
     env.launchedAtLogin = m_delegate->launchedAtLogin();
     env.simulatedDevice = m_options.simulatedDevice ? deviceBackends().simulatedDevice() : nullptr;
     env.trayIcon = trayLabelImage();
-    env.trayHosts = new LinuxTrayHostWatch(QDBusConnection::sessionBus(), this);
+    env.trayHosts = m_trayHosts ? m_trayHosts : new LinuxTrayHostWatch(QDBusConnection::sessionBus(), this);
     env.loginItem = &loginItem();
     m_deviceUploader = std::make_unique<DeviceInfoUploader>(serverConnection());
     m_feedbackClient = std::make_unique<FeedbackAPIClient>(serverConnection(), sessionTokens());
@@ -273,6 +274,7 @@ bool KorvelApplication::finishLaunching()
             .volumeEjector = deviceBackends().volumeEjector().get(),
         },
         this);
+    m_mainWindow = std::make_unique<DesktopMainWindow>([this] { return m_shell && m_shell->hasTray(); });
     m_dashboard = new DashboardServices(
         DashboardServices::Objects {
             .authManager = &authManager(),
@@ -281,6 +283,7 @@ bool KorvelApplication::finishLaunching()
             .updateManager = &updateManager(),
             .firmwareUpdateManager = &firmwareUpdateManager(),
             .storageAccess = &storageCoordinator(),
+            .mainWindow = m_mainWindow.get(),
             .appIcon = QUrl(QStringLiteral("qrc:/Korvel/images/AppIconColor.svg")),
             .accountServices = &accountServices(),
             .updatePages = m_updatePages,

@@ -35,6 +35,7 @@ class Session;
 class SessionKeeper;
 class SessionTokenStore;
 class DashboardServices;
+class DesktopMainWindow;
 class DesktopURLOpener;
 class DeviceBackends;
 class FileDownloader;
@@ -51,6 +52,7 @@ class XDGAutostartLoginItem;
 class ShutdownMonitor;
 class StorageAccessCoordinator;
 class TerminationSignals;
+class TrayHostWatch;
 class USBDeviceManager;
 class VolumeWriteOracle;
 
@@ -97,6 +99,9 @@ public:
     StorageAccessCoordinator& storageCoordinator();
     // A coordinator of its own instead of the shared one (tests); set before anything asks for it.
     void useStorageCoordinator(StorageAccessCoordinator& coordinator) { m_coordinator = &coordinator; }
+    // A watch of its own for the desktop's tray instead of the session bus's (tests); set before
+    // finishLaunching. Not owned.
+    void useTrayHostWatch(TrayHostWatch& watch) { m_trayHosts = &watch; }
 
     // The desktop session is ending (log-out): the quit that SIGTERM starts, carried out before
     // this returns, so that the storage is back with the device before the session goes. False
@@ -161,6 +166,9 @@ private:
     bool m_coordinatorPrepared = false;
     QString m_installedExecutable;
     MainWindowShell* m_shell = nullptr;
+    TrayHostWatch* m_trayHosts = nullptr;
+    // What the dashboard hides on an unplug: the main window, where a tray brings it back.
+    std::unique_ptr<DesktopMainWindow> m_mainWindow;
     DashboardServices* m_dashboard = nullptr;
     SessionKeeper* m_sessions = nullptr;
     UpdatePageServices* m_updatePages = nullptr;

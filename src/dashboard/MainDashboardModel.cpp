@@ -38,6 +38,19 @@ MainDashboardModel::MainDashboardModel(QObject* parent)
             m_env->updates().setDeviceOperationInProgress(running);
         refreshRows();
     });
+    // A failure the device's going left on the page has been read: the check that waited for it
+    // goes on, after the current update (the page may be going away right now).
+    connect(m_pageHost, &PageHost::showingFailureChanged, this, [this](bool shown) {
+        if (shown || !m_warningAwaitsDismissal)
+            return;
+        post([this] {
+            if (!m_warningAwaitsDismissal || m_pageHost->isShowingFailure())
+                return;
+            m_warningAwaitsDismissal = false;
+            if (!m_env->hid().isConnected() && !m_env->usb().isConnected())
+                triggerWarning();
+        });
+    });
 }
 
 MainDashboardModel::MainDashboardModel(DashboardServices* services, QObject* parent)
@@ -236,11 +249,13 @@ void MainDashboardModel::themeOfferedChanged(bool offered)
 void MainDashboardModel::startDisconnectCheck()
 {
     // Restarting cancels the check still pending: only the last link to go counts.
+    m_warningAwaitsDismissal = false;
     disconnectCheck(this, m_disconnectWarningTask.restart());
 }
 
 void MainDashboardModel::cancelDisconnectCheck()
 {
+    m_warningAwaitsDismissal = false;
     m_disconnectWarningTask.reset();
 }
 
@@ -251,16 +266,27 @@ QCoro::Task<> MainDashboardModel::disconnectCheck(QPointer<MainDashboardModel> s
         co_return;
     if (self->m_env->hid().isConnected() || self->m_env->usb().isConnected())
         co_return;
+    if (self->m_pageHost->isShowingFailure()) {
+        // Hiding the window or leaving the page now would take the failure away unread.
+        logDashboard(QStringLiteral("device gone — waiting until the failure shown is dismissed"));
+        self->m_warningAwaitsDismissal = true;
+        co_return;
+    }
     self->triggerWarning();
 }
 
 void MainDashboardModel::triggerWarning()
 {
-    logDashboard(QStringLiteral("triggerWarning — ordering out main window"));
+    // Without a tray a hidden window could not be reached again: it stays, on World Time, with
+    // whatever the device's going left on it.
+    const bool hides = m_env->mainWindow().canComeBack();
+    logDashboard(hides ? QStringLiteral("triggerWarning — ordering out main window")
+                       : QStringLiteral("triggerWarning — no system tray: the main window stays"));
     m_env->hid().clearFirmwareVersion();
     if (m_selected != SidebarItem::worldTime)
         setSelected(SidebarItem::worldTime);
-    m_env->mainWindow().orderOut();
+    if (hides)
+        m_env->mainWindow().orderOut();
 }
 
 void MainDashboardModel::post(std::function<void()> step)

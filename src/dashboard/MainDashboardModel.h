@@ -166,7 +166,7 @@ public:
     static QUrl picturesFolder();
 
     // Both device links have stayed away: forget the firmware version, go back to World Time and
-    // hide the main window.
+    // hide the main window, where the desktop has a tray to bring it back from.
     void triggerWarning();
 
 Q_SIGNALS:
@@ -218,6 +218,8 @@ private:
     bool m_isMediaEditing = false;
     bool m_showSyncDoneCard = false;
     TaskSlot m_disconnectWarningTask;
+    // The check found both links gone while the page showed a failure: it acts once that is read.
+    bool m_warningAwaitsDismissal = false;
     TaskSlot m_hidLinkSettleTask;
     bool m_isSwitchingToStorage = false;
     bool m_showStorageModeWarning = false;

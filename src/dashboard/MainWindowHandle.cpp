@@ -17,6 +17,8 @@ public:
         return { true, window->isVisible(), window->windowStates().testFlag(Qt::WindowMinimized) };
     }
 
+    bool canComeBack() const override { return true; }
+
     void orderOut() override
     {
         if (QWindow* window = find())

@@ -54,9 +54,11 @@ public:
     bool exists = true;
     bool visible = true;
     bool minimized = false;
+    bool tray = true;
     int orderOutCalls = 0;
 
     State state() const override { return { exists, exists && visible, exists && minimized }; }
+    bool canComeBack() const override { return tray; }
     void orderOut() override
     {
         ++orderOutCalls;

@@ -86,6 +86,73 @@ TEST_F(DashboardLifecycle, UnplugHidesTheWindowTwoSecondsAfterTheLastLinkWent)
     EXPECT_EQ(window.orderOutCalls, 1) << "a finished check does not run again";
 }
 
+// On a desktop without a tray the window could not come back once hidden: the unplug goes back to
+// World Time and forgets the version, and the window stays.
+TEST_F(DashboardLifecycle, WithoutATrayTheUnplugLeavesTheWindowUpOnWorldTime)
+{
+    window.tray = false;
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    model->clickRow(Item::theme);
+    device->unplug();
+    clock.settle();
+    advance(5s);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.orderOutCalls, 0);
+    EXPECT_EQ(model->selected(), Item::worldTime);
+    EXPECT_EQ(hid->firmwareVersion(), std::nullopt);
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[MainDashboardView] triggerWarning — no system tray: the main window stays")));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("ordering out main window")));
+}
+
+// A failure on the page holds the device's going until it is dismissed: the page and the window stay
+// however long both links are away, and go once it is read. A link that returns meanwhile ends it.
+TEST_F(DashboardLifecycle, AFailureShownHoldsTheUnplugUntilItIsDismissed)
+{
+    plugInDevice(QStringLiteral("3.0.0"));
+    showDashboard();
+    model->clickRow(Item::theme);
+    model->pageHost()->setShowingFailure(true);
+    device->unplug();
+    clock.settle();
+    advance(10s);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(model->selected(), Item::theme);
+    EXPECT_EQ(
+        capture.count(QStringLiteral("[MainDashboardView] device gone — waiting until the failure shown is dismissed")),
+        1);
+
+    model->pageHost()->setShowingFailure(false);
+    clock.settle();
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(window.orderOutCalls, 1);
+    EXPECT_EQ(model->selected(), Item::worldTime);
+
+    // Again, but the device comes back before the failure is read: nothing goes afterwards.
+    window.visible = true;
+    model->clickRow(Item::about);
+    model->pageHost()->setShowingFailure(true);
+    device->plugIn();
+    advance(2s);
+    ASSERT_TRUE(hid->isConnected());
+    device->unplug();
+    clock.settle();
+    advance(5s);
+    EXPECT_EQ(
+        capture.count(QStringLiteral("[MainDashboardView] device gone — waiting until the failure shown is dismissed")),
+        2);
+    device->plugIn();
+    advance(2s);
+    ASSERT_TRUE(hid->isConnected());
+    model->pageHost()->setShowingFailure(false);
+    clock.settle();
+    advance(5s);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.orderOutCalls, 1);
+    EXPECT_EQ(model->selected(), Item::about);
+}
+
 TEST_F(DashboardLifecycle, TheHidLinkComingBackWithinTwoSecondsChangesNothing)
 {
     plugInDevice(QStringLiteral("2.0"));

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace korvel;
@@ -178,8 +179,10 @@ TEST_F(FirmwareRoad, TheDualModeDeviceIsUpdatedWithItsLanguagePack)
 }
 
 // The older device on a first-generation firmware (version 1 language packs): the raw Cmd03 shows its volume,
-// update.bin and the version 1 language pack are copied with Lang/.done last, the volume is ejected, the device comes
-// back on its old version and asks for a tap on its screen; the tap flashes it and it comes back on 1.5.0.
+// update.bin and the version 1 language pack are copied with Lang/.done last, the volume is ejected, and the device
+// comes back on its old version asking for a tap on its screen. The update goes on through the tap (here from the
+// window's own strip) and the flash that follows, both links gone for far longer than the dashboard's 2 s: the
+// window and the Device page stay, and the page says the device runs 1.5.0.
 TEST_F(FirmwareRoad, TheOlderDeviceIsUpdatedWithItsLanguagePackAfterTheTap)
 {
     auto& catalogue = server->catalogue();
@@ -190,11 +193,15 @@ TEST_F(FirmwareRoad, TheOlderDeviceIsUpdatedWithItsLanguagePackAfterTheTap)
     ASSERT_FALSE(app->hidManager().dualModeSession());
 
     ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
-    FirmwareDashboardModel* fw = firmwarePage();
+    const QPointer<FirmwareDashboardModel> fw = firmwarePage();
     ASSERT_NE(fw, nullptr);
-    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+    ASSERT_TRUE(runLong([&] { return !fw || fw->updateDialog() != FirmwareDashboardModel::UpdateDialog::None; }));
+    ASSERT_TRUE(fw);
     EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::UpdateSuccess)
         << fw->updateDialogMessage().toStdString();
+    EXPECT_TRUE(fw->isOperationInProgress()) << "the update waits for the tap";
+    EXPECT_TRUE(device().awaitingTap());
+    EXPECT_EQ(device().firmwareVersion(), QStringLiteral("1.4.0"));
     EXPECT_TRUE(requests().contains(QStringLiteral("GET /api/firmware/%1/download/").arg(id)))
         << requests().join(u'\n').toStdString();
     EXPECT_TRUE(device().receivedCommands().contains(HIDCmd::code::firmwareUpdate));
@@ -202,15 +209,67 @@ TEST_F(FirmwareRoad, TheOlderDeviceIsUpdatedWithItsLanguagePackAfterTheTap)
     const QStringList lang = langFiles();
     EXPECT_TRUE(lang.contains(QStringLiteral(".done"))) << lang.join(u' ').toStdString();
     EXPECT_GE(lang.size(), 3) << lang.join(u' ').toStdString();
+    ASSERT_TRUE(runUntil([&] { return shows("updateDialogLayer"); }));
     shot(QStringLiteral("5-04-older-device-tap-the-screen"));
 
-    // Back over HID on its old version, waiting for the tap.
-    ASSERT_TRUE(runLong([&] { return app->hidManager().isConnected(); }));
-    EXPECT_EQ(device().firmwareVersion(), QStringLiteral("1.4.0"));
-    device().tapScreen();
-    ASSERT_TRUE(runLong([&] { return app->hidManager().firmwareVersion() == QStringLiteral("1.5.0"); }));
+    ASSERT_TRUE(click("simulatedTapButton"));
+    ASSERT_TRUE(runLong([&] { return !fw || !fw->isOperationInProgress(); }));
+    ASSERT_TRUE(fw) << "the Device page went away during the flash";
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeSuccess);
+    EXPECT_EQ(fw->updateDialogMessage(), QStringLiteral("Firmware updated to 1.5.0."));
+    EXPECT_EQ(app->hidManager().firmwareVersion(), QStringLiteral("1.5.0"));
     EXPECT_EQ(device().firmwareVersion(), QStringLiteral("1.5.0"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("triggerWarning")));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("main window isVisible=false")));
+    ASSERT_TRUE(runUntil([&] { return shows("updateDialogLayer"); }));
     shot(QStringLiteral("5-05-older-device-updated"));
+    ASSERT_TRUE(clickIn("updateDialogLayer", "confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return fw->updateDialog() == FirmwareDashboardModel::UpdateDialog::None; }));
+}
+
+// Unplugged while the dual-mode device is being updated: the U1 failure stays in front of the user,
+// with the window and the Device page, however long the device stays away, until they close it;
+// then, the device still away, the window goes as after any unplug.
+TEST_F(FirmwareRoad, TheFailureOfAnUnpluggedUpdateStaysUntilItIsClosed)
+{
+    auto& catalogue = server->catalogue();
+    const qint64 id = catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    start(QStringLiteral("3.0.0"));
+    // The download waits, so that the cable goes while the update runs.
+    const std::string download = "/api/firmware/" + std::to_string(id) + "/download/";
+    server->knobs().hold(download);
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    const QPointer<FirmwareDashboardModel> fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runUntil([&] {
+        return !requests().filter(QStringLiteral(" ") + QString::fromStdString(download)).isEmpty();
+    })) << requests().join(u'\n').toStdString();
+
+    device().unplug();
+    ASSERT_TRUE(runLong([&] { return !fw || !fw->isOperationInProgress(); }));
+    server->knobs().release(download);
+    ASSERT_TRUE(fw);
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeFailed);
+    EXPECT_TRUE(fw->updateDialogMessage().endsWith(QStringLiteral("(U1)"))) << fw->updateDialogMessage().toStdString();
+    ASSERT_TRUE(runUntil([&] { return !app->usbManager().isConnected(); }));
+
+    // Long past the dashboard's 2 s with both links gone.
+    runFor(10s);
+    ASSERT_TRUE(fw) << "the Device page went away with its failure";
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeFailed);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(shows("updateDialogLayer"));
+    EXPECT_TRUE(capture.contains(
+        QStringLiteral("[MainDashboardView] device gone — waiting until the failure shown is dismissed")));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("triggerWarning")));
+    shot(QStringLiteral("7-06-unplugged-update-failure-stays"));
+
+    ASSERT_TRUE(clickIn("updateDialogLayer", "closeButton"));
+    ASSERT_TRUE(runUntil([&] { return !window()->isVisible(); }));
+    EXPECT_TRUE(capture.contains(QStringLiteral("[MainDashboardView] triggerWarning — ordering out main window")));
 }
 
 // Recovery of the dual-mode device from the Device page: the server is asked first, the language
@@ -330,6 +389,42 @@ TEST_F(FirmwareRoad, QuitDuringTheDualModeUpdateIsRefusedAndTheUpdateFinishes)
 
     // Once it has ended, Quit goes ahead.
     tray->quitAction()->trigger();
+    ASSERT_TRUE(runLong([&] { return terminate.count() == 1; }));
+}
+
+// On a desktop without a tray, closing the window during the update asks the same as the tray's
+// Quit: refused with the in-progress alert, the window stays and the update runs to its end; Ctrl+Q
+// afterwards quits.
+TEST_F(FirmwareRoad, ClosingTheWindowWithoutATrayDuringTheUpdateIsRefused)
+{
+    auto& catalogue = server->catalogue();
+    catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    trayHosts.setPresent(false);
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runUntilTheUpdateReachesTheDevice());
+
+    QSignalSpy terminate(&app->launchDelegate(), &AppLaunchDelegate::terminate);
+    QSignalSpy refused(&app->launchDelegate(), &AppLaunchDelegate::quitCancelled);
+    window()->close();
+    ASSERT_TRUE(runUntil([&] { return refused.count() == 1 && shows("alertLayer"); }));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(app->alerts().message().endsWith(QStringLiteral("Please wait until it finishes.")))
+        << app->alerts().message().toStdString();
+    ASSERT_TRUE(clickIn("alertLayer", "alertButton0"));
+    ASSERT_TRUE(runUntil([&] { return !app->alerts().isPresented(); }));
+
+    ASSERT_TRUE(runLong([&] { return !fw->isOperationInProgress(); }));
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeSuccess)
+        << fw->updateDialogMessage().toStdString();
+    EXPECT_EQ(terminate.count(), 0);
+    EXPECT_TRUE(window()->isVisible());
+
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
     ASSERT_TRUE(runLong([&] { return terminate.count() == 1; }));
 }
 

@@ -10,6 +10,7 @@
 #include "device/sim/SimulatedDevice.h"
 #include "device/sim/VolumeWriteOracle.h"
 #include "support/Coro.h"
+#include "support/FakeTrayHostWatch.h"
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
 #include "support/QuickHarness.h"
@@ -36,7 +37,8 @@ using namespace std::chrono_literals;
 
 // Korvel as a new user meets it: the whole application object on the simulated device, against the
 // local maker server started in this process, with the user's folders, settings and configuration
-// file in a folder of the test's own. Device time runs on a virtual clock that moves only while the
+// file in a folder of the test's own, on a desktop with a tray unless the test takes it away
+// (trayHosts.setPresent(false) before launch). Device time runs on a virtual clock that moves only while the
 // thread pool (volume scans, copies, flushes) is idle, so that a long wait costs no real time and a
 // background step takes none of the device's.
 //
@@ -135,6 +137,7 @@ protected:
         env.ownPid = QCoreApplication::applicationPid();
         env.switchedOff = true;
         app = std::make_unique<KorvelApplication>(options, env);
+        app->useTrayHostWatch(trayHosts);
         auto check = start(app->enforceSingleInstance());
         ASSERT_TRUE(clock.advanceUntil([&] { return check.done(); }, 2s));
         ASSERT_TRUE(check.value());
@@ -372,6 +375,7 @@ protected:
     ScopedClock scoped { clock };
     log::Silence silence;
     log::Capture capture;
+    FakeTrayHostWatch trayHosts;
     std::unique_ptr<KorvelApplication> app;
 
 private:

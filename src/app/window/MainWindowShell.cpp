@@ -5,6 +5,7 @@
 #include "app/window/ContentViewModel.h"
 #include "app/window/MenuBarContent.h"
 #include "app/window/QuickWindowHost.h"
+#include "app/window/SimulatedDeviceActions.h"
 #include "app/window/SimulatedDeviceMenu.h"
 #include "core/AppLanguage.h"
 #include "core/Log.h"
@@ -15,6 +16,7 @@
 #include "update/AppUpdateManager.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -57,6 +59,8 @@ bool MainWindowShell::load()
     m_model->setDashboardServices(m_env.dashboard);
     m_model->setSessions(m_env.sessions);
     m_model->setAccountServices(m_env.accountServices);
+    if (m_env.simulatedDevice)
+        m_simulatedDevice = new SimulatedDeviceActions(*m_env.simulatedDevice, this);
 
     if (!createWindow())
         return false;
@@ -107,6 +111,7 @@ QWindow* MainWindowShell::createWindow()
         { QStringLiteral("contentModel"), QVariant::fromValue(m_model) },
         { QStringLiteral("alerts"), QVariant::fromValue(m_env.alerts) },
         { QStringLiteral("addressNotice"), QVariant::fromValue(m_env.addressNotice) },
+        { QStringLiteral("simulatedDevice"), QVariant::fromValue(m_simulatedDevice) },
     });
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {
@@ -120,7 +125,46 @@ QWindow* MainWindowShell::createWindow()
     if (!m_engine->incubationController())
         m_engine->setIncubationController(window->incubationController());
     m_window = window;
+    window->installEventFilter(this);
     return window;
+}
+
+bool MainWindowShell::hasTray() const
+{
+    return m_menuBar && m_menuBar->hasTray();
+}
+
+bool MainWindowShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        // Ctrl+Q quits from the window on every desktop, whatever has the keyboard inside it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool quitKey
+            = key->matches(QKeySequence::Quit) || (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier);
+        if (!quitKey)
+            return false;
+        if (!key->isAutoRepeat())
+            quitFromWindow(QStringLiteral("Ctrl+Q"));
+        return true;
+    }
+    if (event->type() == QEvent::Close && !hasTray()) {
+        // Hidden with no tray to open it from, the window could only come back with a second
+        // start: closing it quits instead. The window stays until the quit has been carried out,
+        // so that a question or a refusal has a window to show in.
+        event->ignore();
+        quitFromWindow(QStringLiteral("main window closed with no system tray"));
+        return true;
+    }
+    return false;
+}
+
+void MainWindowShell::quitFromWindow(const QString& why)
+{
+    log::tagged("AppWindow", why + QStringLiteral(" — quitting"));
+    if (m_env.quit)
+        m_env.quit();
 }
 
 void MainWindowShell::showMainWindow(const QString& reason)

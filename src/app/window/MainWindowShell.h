@@ -29,6 +29,7 @@ class MenuBarContent;
 class QuickWindowHost;
 class SessionKeeper;
 class SimulatedDevice;
+class SimulatedDeviceActions;
 class TrayHostWatch;
 
 // Korvel's user interface for the whole run: the one main window with its content, and the tray
@@ -53,10 +54,11 @@ public:
         std::function<void(bool visible)> setWindowVisible;
         // The application's alerts, drawn above the window's content.
         AppAlerts* alerts = nullptr;
-        // The application's quit path, for the tray's "Quit".
+        // The application's quit path, for the tray's "Quit", Ctrl+Q and, without a tray, the
+        // window's close.
         std::function<void()> quit;
         bool launchedAtLogin = false;
-        // With --simulated-device: the tray offers the device's knobs.
+        // With --simulated-device: the tray and the window offer the device's knobs.
         SimulatedDevice* simulatedDevice = nullptr;
         QIcon trayIcon;
         // Says when a tray is there to show the icon in; without it only a tray that is there at
@@ -93,8 +95,16 @@ public:
     // Brings the window forward for the given reason ("second-instance" for a second copy).
     void showMainWindow(const QString& reason);
 
+    // Whether Korvel's icon is in a tray, from which a hidden window comes back. Without one,
+    // closing the window quits, as Ctrl+Q does on every desktop.
+    bool hasTray() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWindow* createWindow();
+    void quitFromWindow(const QString& why);
 
     Environment m_env;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -103,6 +113,7 @@ private:
     std::unique_ptr<QuickWindowHost> m_host;
     std::unique_ptr<MainWindowContent> m_content;
     std::unique_ptr<MenuBarContent> m_menuBar;
+    SimulatedDeviceActions* m_simulatedDevice = nullptr;
 };
 
 } // namespace korvel

@@ -39,6 +39,8 @@ public:
     // reports one. Without a watch, only a tray that is there now is used.
     void show(const QIcon& icon, TrayHostWatch* hosts = nullptr);
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
+    // Whether the icon is in a tray, from which "Open Korvel" brings a hidden window back.
+    bool hasTray() const { return m_tray != nullptr; }
 
 private:
     void openWindow();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QMenu>
-#include <QPointer>
 
 namespace korvel {
 
 class SimulatedDevice;
+class SimulatedDeviceActions;
 
 // The tray's "Simulated device" submenu, present only with --simulated-device: the things a person
 // would do with the real device, so that every path the device drives can be tried without it.
@@ -23,7 +23,7 @@ public:
     void refresh();
 
 private:
-    QPointer<SimulatedDevice> m_device;
+    SimulatedDeviceActions* m_actions = nullptr;
     QAction* m_plug = nullptr;
     QAction* m_endStorageMode = nullptr;
     QAction* m_tap = nullptr;

@@ -44,8 +44,30 @@ void FirmwareDashboardModel::setDashboard(PageHost* dashboard)
 {
     if (m_dashboard == dashboard)
         return;
+    if (m_dashboard)
+        m_dashboard->setShowingFailure(false);
     m_dashboard = dashboard;
+    publishFailureShown();
     Q_EMIT dependenciesChanged();
+}
+
+bool FirmwareDashboardModel::showsFailure() const
+{
+    switch (updateDialog()) {
+    case UpdateDialog::UpdateFailed:
+    case UpdateDialog::ValidationFailed:
+    case UpdateDialog::Error:
+    case UpdateDialog::DualModeFailed:
+        return true;
+    default:
+        return recoveryResult() == RecoveryResult::Failure;
+    }
+}
+
+void FirmwareDashboardModel::publishFailureShown()
+{
+    if (m_dashboard)
+        m_dashboard->setShowingFailure(showsFailure());
 }
 
 void FirmwareDashboardModel::setDevices(HIDDeviceManager* hid, USBDeviceManager* usb)

@@ -153,6 +153,8 @@ public:
     QString recoveryErrorHint() const;
     bool isPageCovered() const;
     bool showsHIDDropStop() const { return m_showsHIDDropStop; }
+    // A failure of a check, an update or a recovery is shown and waits for the user's button.
+    bool showsFailure() const;
 
     bool showRecoveryConfirm() const { return m_showRecoveryConfirm; }
     std::optional<double> recoveryProgress() const { return m_recoveryProgress; }
@@ -222,6 +224,8 @@ private:
     void setRecoveryResult(bool success, const QString& message = {});
     void logContentState();
     void connectDevices();
+    // Tells the dashboard whether a failure is shown.
+    void publishFailureShown();
 
     QPointer<FirmwarePageServices> m_servicesObject;
     QPointer<PageHost> m_dashboard;

@@ -18,6 +18,16 @@ public:
     }
     void showProgress(std::optional<double> progress) override { m_page.setFirmwareUpdateProgress(progress); }
     void showPhase(const QString& phase) override { m_page.setFirmwareUpdatePhase(phase); }
+    // The request to tap the device's screen: the dialog without a button, which the device's
+    // leaving for its flash takes away again (as its return over HID would).
+    void showTapPrompt(bool shown) override
+    {
+        using Kind = FirmwareUpdateState::Kind;
+        if (shown)
+            m_page.setFirmwareUpdateState(FirmwareUpdateState::of(Kind::updateSuccess));
+        else if (m_page.m_firmwareUpdateState && m_page.m_firmwareUpdateState->kind == Kind::updateSuccess)
+            m_page.setFirmwareUpdateState(std::nullopt);
+    }
 
 private:
     FirmwareDashboardModel& m_page;
@@ -56,10 +66,16 @@ FirmwareDashboardModel::FirmwareDashboardModel(QObject* parent)
     connect(this, &FirmwareDashboardModel::stateChanged, this, &FirmwareDashboardModel::deviceOrStateChanged);
     connect(this, &FirmwareDashboardModel::stateChanged, this, &FirmwareDashboardModel::coverChanged);
     connect(this, &FirmwareDashboardModel::progressChanged, this, &FirmwareDashboardModel::coverChanged);
+    // The dashboard keeps the page (and the window) up while a failure waits to be read.
+    connect(this, &FirmwareDashboardModel::stateChanged, this, &FirmwareDashboardModel::publishFailureShown);
 }
 
-// A run still going ends with the page: it stops at its next step.
-FirmwareDashboardModel::~FirmwareDashboardModel() = default;
+// A run still going ends with the page: it stops at its next step. A failure it showed goes with it.
+FirmwareDashboardModel::~FirmwareDashboardModel()
+{
+    if (m_dashboard)
+        m_dashboard->setShowingFailure(false);
+}
 
 FirmwareUpdateRun::Services FirmwareDashboardModel::updateServices() const
 {
@@ -128,9 +144,10 @@ void FirmwareDashboardModel::showUpdateOutcome(const FirmwareUpdateRun::Outcome&
     using Code = FirmwareUpdateError::Code;
     setFirmwareUpdateProgress(std::nullopt);
     if (outcome) {
-        const bool dualMode = outcome->path == PreparedFirmwareUpdate::Path::dualMode;
-        setFirmwareUpdateState(dualMode ? FirmwareUpdateState::of(Kind::dualModeSuccess, outcome->version)
-                                        : FirmwareUpdateState::of(Kind::updateSuccess));
+        // The notice "Firmware updated to …" once the device runs the new firmware; an older device
+        // that has yet to flash it keeps the request to tap its screen.
+        setFirmwareUpdateState(outcome->awaitsTap ? FirmwareUpdateState::of(Kind::updateSuccess)
+                                                  : FirmwareUpdateState::of(Kind::dualModeSuccess, outcome->version));
         return;
     }
     const FirmwareUpdateError& error = outcome.error();

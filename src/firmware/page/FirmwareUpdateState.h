@@ -14,10 +14,10 @@ struct FirmwareUpdateState {
         updateAvailable, // info
         validationFailed, // text
         error, // text
-        dualModeSuccess, // text: the version
+        dualModeSuccess, // text: the version (the notice "Firmware updated to …", either generation)
         dualModeFailed, // text
         upToDate,
-        updateSuccess,
+        updateSuccess, // an older device asked to tap its screen
         updateFailed,
     };
 

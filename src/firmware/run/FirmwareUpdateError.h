@@ -21,9 +21,12 @@ enum class FirmwareUpdateErrorCode {
 using FirmwareUpdateError = RunError<FirmwareUpdateErrorCode>;
 
 // An update that went through: the path it took and the version the device reports now.
+// awaitsTap: an older device is back on HID without the run having seen it take the new firmware;
+// it may still wait for a tap on its screen to flash it.
 struct FirmwareUpdateSuccess {
     PreparedFirmwareUpdate::Path path = PreparedFirmwareUpdate::Path::dualMode;
     QString version;
+    bool awaitsTap = false;
 
     friend bool operator==(const FirmwareUpdateSuccess&, const FirmwareUpdateSuccess&) = default;
 };

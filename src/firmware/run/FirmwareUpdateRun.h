@@ -55,12 +55,14 @@ public:
         UpdateFiles::VolumeFlush flushVolume;
         VolumeEjector* ejector = nullptr;
     };
-    // Where the run shows how far it is: the bar's value (none: no bar) and the line above it.
+    // Where the run shows how far it is: the bar's value (none: no bar) and the line above it, and
+    // while an older device waits for it, the request to tap the device's screen.
     class Sink {
     public:
         virtual ~Sink() = default;
         virtual void showProgress(std::optional<double> progress) = 0;
         virtual void showPhase(const QString& phase) = 0;
+        virtual void showTapPrompt(bool shown) = 0;
     };
     using Log = std::function<void(const QString&)>;
     using Outcome = std::expected<FirmwareUpdateSuccess, FirmwareUpdateError>;
@@ -89,6 +91,7 @@ public:
     std::optional<double> progress() const { return m_progress; }
     void setProgress(std::optional<double> progress);
     void setPhase(const QString& phase);
+    void setTapPrompt(bool shown) { m_sink.showTapPrompt(shown); }
     // Progress of the running phase that reaches the GUI thread as base + fraction × span; reports
     // that arrive after their phase ended change nothing.
     std::function<void(double)> progressReporter(double base, double span);

@@ -46,7 +46,10 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
     p->releaseHIDDropWatch();
     p->setPhase(runText(QT_TRANSLATE_NOOP("FirmwareDashboardView", "Switching to OTA mode...")));
 
+    // The firmware the device runs now: back on it after the eject, it has not flashed yet.
+    std::optional<QString> versionBefore;
     if (services.hid && services.hid->isConnected()) {
+        versionBefore = services.hid->firmwareVersion();
         services.hid->clearFirmwareVersion();
         log(QStringLiteral("sending OTA command"));
         (void)services.hid->sendRaw(HIDCmd::Cmd03, QStringLiteral("Cmd03 OTA"));
@@ -147,17 +150,87 @@ QCoro::Task<Outcome> LegacyOTAUpdateRun::run(QPointer<FirmwareUpdateRun> self, P
                     stillMounted.value_or(QStringLiteral("nil")), log::boolText(unmounted)));
         co_return fail();
     }
-    QString line = QStringLiteral("device reconnected reporting ") + *reported;
-    if (*reported != update.info.version)
-        line += QStringLiteral(" — WARNING: expected ") + update.info.version;
-    log(line);
-    p->setProgress(1.0);
-    co_await sleepFor(300ms);
+    const auto reconnected = [&](const QString& version) {
+        QString line = QStringLiteral("device reconnected reporting ") + version;
+        if (version != update.info.version)
+            line += QStringLiteral(" — WARNING: expected ") + update.info.version;
+        log(line);
+    };
+    // fillBar: the bar shows full for a moment first (not over the request to tap).
+    const auto succeed = [&](QString version, bool awaitsTap, bool fillBar) -> QCoro::Task<Outcome> {
+        if (fillBar) {
+            p->setProgress(1.0);
+            co_await sleepFor(300ms);
+            if (!self)
+                co_return FirmwareUpdateRun::abandoned();
+        }
+        if (services.manager)
+            services.manager->setIdle();
+        co_return FirmwareUpdateSuccess { PreparedFirmwareUpdate::Path::legacyOta, std::move(version), awaitsTap };
+    };
+
+    // 6. Back on the firmware it had, the device holds the update until the user taps its screen:
+    // the run asks for the tap and waits through the flash that follows, so that the device's
+    // going away meanwhile is part of the update and its result shows at the end.
+    const bool awaitingTap
+        = versionBefore && !versionBefore->isEmpty() && *reported == *versionBefore && *reported != update.info.version;
+    if (!awaitingTap) {
+        reconnected(*reported);
+        // Without the version it had, the run cannot tell whether the device has flashed yet.
+        auto finishing = succeed(*reported, !versionBefore && *reported != update.info.version, true);
+        co_return co_await std::move(finishing);
+    }
+    log(QStringLiteral("device reconnected reporting %1, the firmware it had — waiting up to 180s for a tap on its "
+                       "screen to flash the update")
+            .arg(*reported));
+    const auto shownProgress = p->progress();
+    p->setProgress(std::nullopt);
+    p->setTapPrompt(true);
+    // The flash takes the device off HID: from then on only a version it reports anew counts.
+    bool left = false;
+    QMetaObject::Connection leaving;
+    if (services.hid) {
+        leaving = QObject::connect(
+            services.hid.data(), &HIDDeviceManager::disconnectCountChanged, p, [&left, hid = services.hid] {
+                if (left)
+                    return;
+                left = true;
+                if (hid)
+                    hid->clearFirmwareVersion();
+            });
+    }
+    for (int sleeps = 0; !left && sleeps < ReconnectWait::sleepLimit; ++sleeps) {
+        co_await sleepFor(ReconnectWait::pollInterval);
+        if (!self)
+            co_return FirmwareUpdateRun::abandoned();
+    }
+    QObject::disconnect(leaving);
+    if (!left) {
+        // The update stays on the device for a later tap; the request to tap stays on the page.
+        log(QStringLiteral("no tap within 180s — the device keeps the update until its screen is tapped"));
+        auto finishing = succeed(*reported, true, false);
+        co_return co_await std::move(finishing);
+    }
+    p->setTapPrompt(false);
+    p->setProgress(shownProgress);
+    log(QStringLiteral("device left HID to flash the update — waiting up to 180s for it to reconnect"));
+    auto flashing = ReconnectWait::run(services.hid);
+    const auto flashed = co_await std::move(flashing);
     if (!self)
         co_return FirmwareUpdateRun::abandoned();
-    if (services.manager)
-        services.manager->setIdle();
-    co_return FirmwareUpdateSuccess { PreparedFirmwareUpdate::Path::legacyOta, *reported };
+    if (!flashed) {
+        log(QStringLiteral("FAILED: device did not reconnect over HID within 180s of the tap — hid.isConnected=%1")
+                .arg(log::boolText(services.hid && services.hid->isConnected())));
+        co_return fail();
+    }
+    if (*flashed == *versionBefore) {
+        log(QStringLiteral("FAILED: device reconnected after the tap still reporting %1 — the update did not take")
+                .arg(*flashed));
+        co_return fail();
+    }
+    reconnected(*flashed);
+    auto finishing = succeed(*flashed, false, true);
+    co_return co_await std::move(finishing);
 }
 
 } // namespace korvel

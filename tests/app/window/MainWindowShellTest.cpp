@@ -97,7 +97,9 @@ TEST(MainWindowShell, TheWindowComesUpWithItsContentAndStartTask)
     EXPECT_EQ(s.capture.lines().filter(QStringLiteral("[UpdateChecks] launchUpdateChecks")).size(), 1);
     EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
 
-    // Closing the window leaves Korvel running; the window is hidden and can come back.
+    // On a desktop with a tray, closing the window leaves Korvel running; the window is hidden and
+    // can come back.
+    s.trayHosts.appear();
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(s.windowFlags.back(), false);
@@ -226,4 +228,107 @@ TEST(MainWindowShell, AlertsAnswerReturnAndEscape)
         ASSERT_TRUE(test::waitUntil([&] { return layer->opacity() == 0.0; }, 3000));
     }
     EXPECT_TRUE(s.collector.warnings.isEmpty()) << s.collector.warnings.join(u'\n').toStdString();
+}
+
+// Where the desktop has no tray, a hidden window could only come back with a second start: its
+// close quits through the application's quit path and leaves the window up until the quit is
+// carried out. With a tray, closing hides it as before. Ctrl+Q quits on both.
+TEST(MainWindowShell, TheWindowsCloseAndCtrlQOnADesktopWithAndWithoutATray)
+{
+    struct Row {
+        const char* desktop;
+        bool tray;
+        bool closeQuits;
+    };
+    for (const Row& row : { Row { "with a tray", true, false }, Row { "without a tray", false, true } }) {
+        SCOPED_TRACE(row.desktop);
+        Shell s;
+        s.trayHosts.setPresent(row.tray);
+        ASSERT_TRUE(s.load(false));
+        EXPECT_EQ(s.shell->hasTray(), row.tray);
+        QQuickWindow* window = s.shell->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+        window->close();
+        EXPECT_EQ(s.quitCalls, row.closeQuits ? 1 : 0);
+        EXPECT_EQ(window->isVisible(), row.closeQuits) << "the window stays while the quit is decided";
+        EXPECT_EQ(s.capture.contains(QStringLiteral("[AppWindow] main window closed with no system tray — quitting")),
+            row.closeQuits);
+
+        s.shell->showMainWindow(QStringLiteral("test"));
+        ASSERT_TRUE(window->isVisible());
+        const int before = s.quitCalls;
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(s.quitCalls, before + 1);
+        EXPECT_TRUE(s.capture.contains(QStringLiteral("[AppWindow] Ctrl+Q — quitting")));
+        // A plain Q is the focused control's.
+        QTest::keyClick(window, Qt::Key_Q);
+        EXPECT_EQ(s.quitCalls, before + 1);
+    }
+}
+
+// A tray that comes up after Korvel (a panel started later) takes over: from then on the close hides.
+TEST(MainWindowShell, ATrayThatComesUpLaterMakesTheCloseHideTheWindow)
+{
+    Shell s;
+    s.trayHosts.setPresent(false);
+    ASSERT_TRUE(s.load(false));
+    EXPECT_FALSE(s.shell->hasTray());
+    s.trayHosts.appear();
+    EXPECT_TRUE(s.shell->hasTray());
+    s.shell->window()->close();
+    EXPECT_FALSE(s.shell->window()->isVisible());
+    EXPECT_EQ(s.quitCalls, 0);
+}
+
+// With the simulated device, a strip below the content offers what its tray menu offers: Tab
+// reaches its buttons and Space presses them. Without it there is no strip.
+TEST(MainWindowShell, TheSimulatedDeviceStripIsReachedByTabAndPressedBySpace)
+{
+    {
+        Shell s;
+        ASSERT_TRUE(s.load(false));
+        QQuickItem* strip = test::findItem(s.shell->window()->contentItem(), QStringLiteral("simulatedDeviceStrip"));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->height(), 0);
+        EXPECT_EQ(test::findItem(s.shell->window()->contentItem(), QStringLiteral("simulatedPlugButton")), nullptr);
+    }
+    Shell s;
+    ASSERT_TRUE(s.load(false, true));
+    QQuickWindow* window = s.shell->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto button
+        = [&](const char* name) { return test::findItem(window->contentItem(), QString::fromLatin1(name)); };
+    QQuickItem* plug = button("simulatedPlugButton");
+    ASSERT_NE(plug, nullptr);
+    EXPECT_EQ(plug->property("text").toString(), QStringLiteral("Unplug"));
+    EXPECT_FALSE(button("simulatedEndStorageModeButton")->isEnabled());
+    EXPECT_TRUE(button("simulatedTapButton")->isEnabled());
+    // Below the content, at the window's bottom edge, inside the window.
+    const QPointF bottom = plug->mapToScene(QPointF(0, plug->height()));
+    EXPECT_LE(bottom.y(), window->height());
+    EXPECT_GT(bottom.y(), window->height() - 40);
+
+    // Tab goes through the window's controls until it reaches the strip's first button.
+    for (int presses = 0; presses < 60 && window->activeFocusItem() != plug; ++presses)
+        QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem(), plug);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_FALSE(s.device->isPluggedIn());
+    EXPECT_EQ(plug->property("text").toString(), QStringLiteral("Plug in"));
+    EXPECT_FALSE(button("simulatedTapButton")->isEnabled());
+
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(s.device->isPluggedIn());
+    EXPECT_EQ(plug->property("text").toString(), QStringLiteral("Unplug"));
+
+    // The next Tab reaches the tap button (end storage mode is off for a device on HID); Space taps
+    // the screen, which moves the home screen on to its next theme.
+    const int homeType = s.device->homeType();
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem(), button("simulatedTapButton"));
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(s.device->homeType(), homeType % 3 + 1);
 }

@@ -9,6 +9,7 @@
 #include "app/window/MainWindowShell.h"
 #include "core/Log.h"
 #include "firmware/FirmwareUpdateManager.h"
+#include "support/FakeTrayHostWatch.h"
 #include "support/IsolatedSettings.h"
 #include "support/OfflineUpdateManager.h"
 #include "support/RecordingFirmwareLookup.h"
@@ -45,7 +46,8 @@ struct ContentModelFakes {
 
 // What the main window's shell is made with, as fakes: the account, the device links, both update
 // managers, the login item over a fake autostart service with its settings in a file of the test's
-// own, and the alerts.
+// own, the alerts, and a desktop whose tray the test brings (trayHosts.setPresent(true) before load,
+// or appear() after it): Qt's tray icon warns on the offscreen platform.
 struct ShellFakes {
     log::Silence quiet;
     QTemporaryDir dir;
@@ -61,6 +63,7 @@ struct ShellFakes {
     FakeLoginItemService loginService;
     std::unique_ptr<LoginItemManager> loginItem;
     AppAlerts alerts;
+    FakeTrayHostWatch trayHosts { false };
 
     // The shell's environment over these fakes, with a fresh login item; the caller adds the rest.
     MainWindowShell::Environment shellEnvironment()
@@ -74,6 +77,7 @@ struct ShellFakes {
             .firmwareUpdateManager = &firmwareUpdates,
             .loginItem = loginItem.get(),
             .alerts = &alerts,
+            .trayHosts = &trayHosts,
         };
     }
 };

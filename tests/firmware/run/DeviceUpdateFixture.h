@@ -94,7 +94,8 @@ inline QStringList updateLinesIn(const log::Capture& lines)
     return out;
 }
 
-// What a run shows, as the page would show it: the bar's values and the phase line.
+// What a run shows, as the page would show it: the bar's values, the phase line and the request to
+// tap the device's screen (how often it went up).
 class RecordingUpdateSink final : public FirmwareUpdateRun::Sink {
 public:
     // As the page: a value equal to the one shown changes nothing.
@@ -107,10 +108,17 @@ public:
             progress.push_back(*p);
     }
     void showPhase(const QString& text) override { phase = text; }
+    void showTapPrompt(bool shown) override
+    {
+        tapPromptShown = shown;
+        tapPrompts += shown ? 1 : 0;
+    }
 
     std::optional<double> shown;
     std::vector<double> progress;
     QString phase;
+    bool tapPromptShown = false;
+    int tapPrompts = 0;
 };
 
 // The Device page's ground when it talks to the local maker server: the firmware client, and the

@@ -31,6 +31,7 @@ class ShownUpdate final : public FirmwareUpdateRun::Sink {
 public:
     void showProgress(std::optional<double> p) override { shown = p; }
     void showPhase(const QString& p) override { phase = p; }
+    void showTapPrompt(bool) override { }
     std::optional<double> shown;
     QString phase;
 };

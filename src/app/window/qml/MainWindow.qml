@@ -12,19 +12,37 @@ Window {
     required property AppAlerts alerts
     // An address the desktop would not open, shown for the user to copy.
     required property UnopenedAddressNotice addressNotice
+    // With the simulated device: its cable and screen, in a strip below the content.
+    property SimulatedDeviceActions simulatedDevice: null
 
     objectName: "main"
     title: qsTr("Korvel")
     width: Math.max(1200, minimumWidth)
     height: 720
     minimumWidth: content.implicitWidth
-    minimumHeight: content.implicitHeight
+    minimumHeight: content.implicitHeight + (simulatedStrip.item ? simulatedStrip.item.implicitHeight : 0)
     color: AppPalette.functionalColorBgBody
 
     ContentView {
         id: content
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: simulatedStrip.top
         model: window.contentModel
+    }
+
+    Loader {
+        id: simulatedStrip
+        objectName: "simulatedDeviceStrip"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: item ? item.implicitHeight : 0
+        active: window.simulatedDevice !== null
+        sourceComponent: SimulatedDeviceStrip {
+            actions: window.simulatedDevice
+        }
     }
 
     OverlayLayer {
