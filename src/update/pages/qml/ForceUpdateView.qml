@@ -7,15 +7,20 @@ import Korvel.Ui
 import Korvel.Update
 
 // The screen that covers the window while the server requires a newer Korvel. ForceUpdateModel
-// decides what shows; this file lays it out.
-Rectangle {
+// decides what shows; this file lays it out. It has the keyboard while it shows, as a dialog does:
+// Tab goes round its own buttons and links, and no key reaches the window beneath. Without a
+// default button, Return and Space press only the button that has the focus.
+DialogFrame {
     id: screen
 
     required property UpdatePageServices services
     property string requiredVersion
     readonly property ForceUpdateModel model: forceModel
 
-    color: AppPalette.forceUpdateBackground
+    Rectangle {
+        anchors.fill: parent
+        color: AppPalette.forceUpdateBackground
+    }
 
     ForceUpdateModel {
         id: forceModel
