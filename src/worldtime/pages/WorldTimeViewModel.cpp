@@ -1,8 +1,10 @@
 #include "worldtime/pages/WorldTimeViewModel.h"
 
 #include "core/AppLanguage.h"
+#include "core/Log.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "pagekit/SidebarItem.h"
+#include "ui/UnopenedAddressNotice.h"
 #include "worldtime/WorldTimeManager.h"
 
 #include <QCoreApplication>
@@ -372,8 +374,13 @@ void WorldTimeViewModel::dragEnded()
 
 void WorldTimeViewModel::openSettings()
 {
-    if (m_manager)
-        m_manager->locationProvider().openLocationSettings();
+    if (!m_manager || m_manager->locationProvider().openLocationSettings())
+        return;
+    // A desktop without a settings program: the user is told where to look, as for an address
+    // that would not open.
+    log::tagged("Desktop", QStringLiteral("the desktop did not open the location settings"));
+    UnopenedAddressNotice::shared().showUnopened(tr("Korvel could not open the location settings."),
+        tr("Turn on Location Services in your desktop's privacy settings."));
 }
 
 void WorldTimeViewModel::tryAgain()

@@ -2,6 +2,7 @@
 
 #include "support/QuickHarness.h"
 #include "support/SimulatedDeviceFixture.h"
+#include "ui/UnopenedAddressNotice.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/WorldTimeManager.h"
 #include "worldtime/pages/ThemeViewModel.h"
@@ -226,6 +227,7 @@ protected:
     }
     void TearDown() override
     {
+        UnopenedAddressNotice::shared().close();
         EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
         harness.reset();
     }
@@ -419,4 +421,21 @@ TEST_F(WorldTimeKeysTest, AltArrowsMoveTheFocusedCity)
     for (const WorldCity& c : reloaded.cities())
         saved << c.englishName;
     EXPECT_EQ(saved, (QStringList { "Paris", "Tokyo", "London" }));
+}
+
+// "Open Settings" on a desktop without a settings program says so in the window, with a log line.
+TEST_F(WorldTimeKeysTest, OpenSettingsWithoutASettingsProgramSaysSo)
+{
+    log::Capture capture;
+    ASSERT_TRUE(view->showLocationBanner());
+    tabTo(QStringLiteral("openSettingsKeyArea"));
+    ASSERT_EQ(focused(), QStringLiteral("openSettingsKeyArea"));
+    EXPECT_FALSE(UnopenedAddressNotice::shared().isShown());
+    press(Qt::Key_Space);
+    ASSERT_TRUE(UnopenedAddressNotice::shared().isShown());
+    EXPECT_EQ(
+        UnopenedAddressNotice::shared().message(), QStringLiteral("Korvel could not open the location settings."));
+    EXPECT_TRUE(UnopenedAddressNotice::shared().address().isEmpty());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[Desktop] the desktop did not open the location settings")))
+        << capture.lines().join(u'\n').toStdString();
 }
