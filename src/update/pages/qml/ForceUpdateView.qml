@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import QtQuick.Window
 import Korvel.Feedback
 import Korvel.Ui
 import Korvel.Update
@@ -20,6 +21,21 @@ DialogFrame {
     Rectangle {
         anchors.fill: parent
         color: AppPalette.forceUpdateBackground
+    }
+
+    // A view beneath may still hand the keyboard to a control of its own as it is built (the
+    // sign-in screen gives its first field the focus); while the screen shows, it takes it back.
+    Connections {
+        target: screen.Window.window
+        enabled: screen.live
+        function onActiveFocusItemChanged() {
+            for (let item = screen.Window.activeFocusItem; item; item = item.parent) {
+                if (item === screen)
+                    return
+            }
+            if (screen.Window.activeFocusItem)
+                screen.takeFocus()
+        }
     }
 
     ForceUpdateModel {
