@@ -141,7 +141,8 @@ TEST_F(MediaGridKeys, ReturnOpensThePreviewAndDeleteAsksToDeleteTheSelection)
     ASSERT_EQ(grid->currentPath(), files[1]);
 
     press(Qt::Key_Return);
-    ASSERT_TRUE(browser()->preview()->isShown());
+    // The preview shows once it has listed the folder's files, off the GUI thread.
+    ASSERT_TRUE(waitUntil([&] { return browser()->preview()->isShown(); }));
     EXPECT_EQ(browser()->preview()->url(), QUrl::fromLocalFile(files[1]));
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !browser()->preview()->isShown(); }));
