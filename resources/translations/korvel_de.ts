@@ -1714,5 +1714,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>Du hast die Höchstzahl von %1 Orten erreicht. Um einen neuen Ort hinzuzufügen, lösche bitte zuerst einen der Orte unten.</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel konnte die Standorteinstellungen nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>Schalte die Ortungsdienste in den Datenschutzeinstellungen deines Desktops ein.</translation>
+    </message>
 </context>
 </TS>

@@ -1714,5 +1714,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>Has alcanzado el límite de %1 ubicaciones. Para añadir una nueva, elimina primero una de las ubicaciones de abajo.</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel no ha podido abrir los ajustes de ubicación.</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>Activa los servicios de ubicación en los ajustes de privacidad de tu escritorio.</translation>
+    </message>
 </context>
 </TS>

@@ -1714,5 +1714,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>Vous avez atteint la limite de %1 lieux. Pour ajouter un nouveau lieu, supprimez d’abord l’un des lieux ci-dessous.</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel n’a pas pu ouvrir les réglages de localisation.</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>Activez le service de localisation dans les réglages de confidentialité de votre bureau.</translation>
+    </message>
 </context>
 </TS>

@@ -1714,5 +1714,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>Hai raggiunto il limite di %1 località. Per aggiungerne una nuova, elimina prima una delle località qui sotto.</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel non è riuscito ad aprire le impostazioni di localizzazione.</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>Attiva i servizi di localizzazione nelle impostazioni della privacy del tuo desktop.</translation>
+    </message>
 </context>
 </TS>

@@ -1709,5 +1709,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>地点は %1 か所まで追加できます。新しい地点を追加するには、まず下の地点のいずれかを削除してください。</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel は位置情報の設定を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>デスクトップのプライバシー設定で位置情報サービスをオンにしてください。</translation>
+    </message>
 </context>
 </TS>

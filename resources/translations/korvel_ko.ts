@@ -1709,5 +1709,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>위치는 최대 %1개까지 추가할 수 있습니다. 새 위치를 추가하려면 먼저 아래 위치 중 하나를 삭제하세요.</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel에서 위치 설정을 열 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>데스크톱의 개인정보 보호 설정에서 위치 서비스를 켜세요.</translation>
+    </message>
 </context>
 </TS>

@@ -1714,5 +1714,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>Você atingiu o limite de %1 locais. Para adicionar um novo local, exclua primeiro um dos locais abaixo.</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>O Korvel não conseguiu abrir as configurações de localização.</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>Ative os serviços de localização nas configurações de privacidade da sua área de trabalho.</translation>
+    </message>
 </context>
 </TS>

@@ -1709,5 +1709,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>已达到 %1 个地点的上限。要添加新地点，请先删除下方的一个地点。</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel 无法打开定位设置。</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>请在桌面的隐私设置中打开定位服务。</translation>
+    </message>
 </context>
 </TS>

@@ -1709,5 +1709,13 @@
         <source>You have reached the limit of %1 locations. To add a new location, please delete one of the locations below first.</source>
         <translation>已達 %1 個地點的上限。若要新增地點，請先刪除下方的一個地點。</translation>
     </message>
+    <message>
+        <source>Korvel could not open the location settings.</source>
+        <translation>Korvel 無法打開定位設定。</translation>
+    </message>
+    <message>
+        <source>Turn on Location Services in your desktop&apos;s privacy settings.</source>
+        <translation>請在桌面的隱私設定中打開定位服務。</translation>
+    </message>
 </context>
 </TS>

@@ -20,6 +20,8 @@ UnopenedAddressNotice& UnopenedAddressNotice::shared()
 
 QString UnopenedAddressNotice::message() const
 {
+    if (!m_message.isEmpty())
+        return m_message;
     if (!isShown())
         return {};
     return m_url.isLocalFile() ? tr("Korvel could not open the folder.")
@@ -28,6 +30,8 @@ QString UnopenedAddressNotice::message() const
 
 QString UnopenedAddressNotice::informativeText() const
 {
+    if (!m_message.isEmpty())
+        return m_informativeText;
     if (!isShown())
         return {};
     return m_url.isLocalFile() ? tr("Open it in your file manager:") : tr("Copy this address into a web browser:");
@@ -35,7 +39,7 @@ QString UnopenedAddressNotice::informativeText() const
 
 QString UnopenedAddressNotice::address() const
 {
-    if (!isShown())
+    if (m_url.isEmpty())
         return {};
     // Fully encoded, a web address reaches a browser's address bar exactly as it was meant.
     return m_url.isLocalFile() ? m_url.toLocalFile() : m_url.toString(QUrl::FullyEncoded);
@@ -43,23 +47,37 @@ QString UnopenedAddressNotice::address() const
 
 void UnopenedAddressNotice::show(const QUrl& url)
 {
-    if (url.isEmpty() || url == m_url)
+    if (url.isEmpty() || (url == m_url && m_message.isEmpty()))
         return;
     m_url = url;
+    m_message.clear();
+    m_informativeText.clear();
+    Q_EMIT changed();
+}
+
+void UnopenedAddressNotice::showUnopened(const QString& message, const QString& informativeText)
+{
+    if (message.isEmpty() || (message == m_message && informativeText == m_informativeText))
+        return;
+    m_url.clear();
+    m_message = message;
+    m_informativeText = informativeText;
     Q_EMIT changed();
 }
 
 void UnopenedAddressNotice::close()
 {
-    if (m_url.isEmpty())
+    if (!isShown())
         return;
     m_url.clear();
+    m_message.clear();
+    m_informativeText.clear();
     Q_EMIT changed();
 }
 
 void UnopenedAddressNotice::copyAddress() const
 {
-    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && isShown())
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !m_url.isEmpty())
         clipboard->setText(address());
 }
 

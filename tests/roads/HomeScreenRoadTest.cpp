@@ -176,6 +176,47 @@ TEST_F(HomeScreenRoad, WorldTimeCitiesAreAddedOrderedRemovedAndReachTheDevice)
     EXPECT_EQ(citiesOnDevice(mark), names());
 }
 
+// The World Time page with the keyboard: Down twice and Return add the second suggestion, and
+// Alt+Up on its row moves the city to the top; the device receives the new order as after a drag.
+TEST_F(HomeScreenRoad, ACityAddedAndMovedWithTheKeyboardReachesTheDevice)
+{
+    ASSERT_TRUE(openPage("worldTime"));
+    WorldTimeViewModel* page = pageModel<WorldTimeViewModel>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !cities()->cities().isEmpty() && !cities()->cities().first().isResolving; }));
+    const QString first = names().first();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window(), key, modifiers);
+        step();
+    };
+
+    ASSERT_TRUE(type("searchField", QStringLiteral("San")));
+    ASSERT_TRUE(runUntil([&] { return page->showSuggestions(); }));
+    const QList<SearchSuggestion> offered = cities()->suggestions();
+    ASSERT_GE(offered.size(), 2);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(page->highlightedSuggestion(), 1);
+    shot(QStringLiteral("3-07-world-time-suggestion-by-keys"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return cities()->cities().size() == 2; }));
+    const QString added = offered[1].title.section(QStringLiteral(" · "), 1);
+    ASSERT_EQ(names(), (QStringList { first, added }));
+
+    const QString row = QStringLiteral("cityRow_") + cities()->cities().last().id.toString(QUuid::WithoutBraces);
+    const auto focused
+        = [&] { return window()->activeFocusItem() ? window()->activeFocusItem()->objectName() : QString(); };
+    for (int i = 0; i < 10 && focused() != row; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), row);
+    const qsizetype mark = device().receivedFrames().size();
+    press(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(names(), (QStringList { added, first }));
+    EXPECT_EQ(focused(), row);
+    shot(QStringLiteral("3-08-world-time-moved-by-keys"));
+    ASSERT_TRUE(deviceShowsTheList(mark)) << citiesOnDevice(mark).join(u',').toStdString();
+}
+
 // The Theme page: the dark theme picked and saved switches the device's home screen (Cmd08) and
 // the page then shows it as the current one.
 TEST_F(HomeScreenRoad, ThemeIsSwitchedAndSaved)

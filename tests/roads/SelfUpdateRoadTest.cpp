@@ -170,6 +170,72 @@ TEST_F(SelfUpdateRoad, TheForcedUpdateScreenInstallsTheRequiredVersion)
     EXPECT_EQ(read(installedExecutable()), newProgram);
 }
 
+// The forced-update screen with the keyboard, whatever lies beneath it: it has the keyboard as soon
+// as it shows, so typing goes nowhere and Return and Space press nothing until Tab brings the ring
+// to one of its own buttons, and Tab goes round its buttons and links without reaching the view
+// beneath; Space on "Update Now" installs.
+TEST_F(SelfUpdateRoad, TheForcedUpdateScreenByKeyboard)
+{
+    struct Case {
+        const char* name;
+        bool signedIn;
+        const char* beneath;
+    };
+    const Case cases[] = {
+        { "over the dashboard", true, "MainDashboardView" },
+        { "over the sign-in screen, whose first field asks for the focus", false, "LoginView" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.signedIn) {
+            closeApp();
+            QSettings().remove(QStringLiteral("auth_token"));
+            QSettings().remove(QStringLiteral("auth_user"));
+        }
+        offer(true);
+        start();
+        ASSERT_TRUE(runUntil([&] { return shows("forceUpdateLayer") && shows("updateNowButton"); }));
+        ASSERT_TRUE(runUntil([&] { return baseView() == QLatin1StringView(c.beneath); })) << baseView().toStdString();
+        settleRealTime(300);
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(window(), key, modifiers);
+            step();
+        };
+        const auto focused = [&] { return window()->activeFocusItem(); };
+        QQuickItem* screen = item("forceUpdateLayer");
+        for (const Qt::Key key : { Qt::Key_A, Qt::Key_B, Qt::Key_Return, Qt::Key_Space })
+            press(key);
+        EXPECT_EQ(app->updateManager().state(), AppUpdateManager::State::available) << "nothing was pressed";
+        if (QQuickItem* email = item("emailInput")) {
+            EXPECT_TRUE(email->property("text").toString().isEmpty()) << "typed into the hidden sign-in screen";
+        }
+
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            press(Qt::Key_Tab);
+            QQuickItem* focus = focused();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_TRUE(screen->isAncestorOf(focus)) << "Tab reached " << focus->objectName().toStdString();
+            EXPECT_TRUE(focus->property("visualFocus").toBool()) << focus->objectName().toStdString();
+            reached << focus->objectName();
+        }
+        ASSERT_EQ(reached.first(), QStringLiteral("updateNowButton")) << reached.join(u',').toStdString();
+        EXPECT_TRUE(reached.contains(QStringLiteral("quitLink"))) << reached.join(u',').toStdString();
+        ASSERT_GT(reached.indexOf(QStringLiteral("updateNowButton"), 1), 0)
+            << "Tab goes round: " << reached.join(u',').toStdString();
+    }
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window(), key);
+        step();
+    };
+    while (window()->activeFocusItem()->objectName() != u"updateNowButton")
+        press(Qt::Key_Tab);
+    shot(QStringLiteral("6-04-forced-update-by-keys"));
+    press(Qt::Key_Space);
+    expectRelaunched();
+    EXPECT_EQ(read(installedExecutable()), newProgram);
+}
+
 // The language picker on the About page: German chosen and applied is stored and Korvel starts
 // again to speak it.
 TEST_F(SelfUpdateRoad, ALanguageChangeIsStoredAndRelaunches)

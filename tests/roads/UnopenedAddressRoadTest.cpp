@@ -2,8 +2,10 @@
 
 #include "account/AuthManager.h"
 #include "account/FakeBrowser.h"
+#include "app/session/Session.h"
 #include "maker-server/GoogleOAuthRoutes.h"
 #include "ui/UnopenedAddressNotice.h"
+#include "worldtime/WorldTimeManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -113,4 +115,34 @@ TEST_F(UnopenedAddressRoad, AboutLinksShowTheirAddresses)
         ASSERT_TRUE(clickIn("unopenedAddressLayer", "okButton"));
         ASSERT_TRUE(runUntil([&] { return !shows("unopenedAddressLayer"); }));
     }
+}
+
+// "Open Settings" in the World Time page's location banner on a desktop without a settings program:
+// the window says so, as for an address that would not open, and the log has a line; there is no
+// address to copy.
+TEST_F(UnopenedAddressRoad, OpenSettingsWithoutASettingsProgramSaysSo)
+{
+    signedInEarlier(QStringLiteral("cy@example.com"), QStringLiteral("a-secret-9"));
+    launch();
+    ASSERT_TRUE(openPage("worldTime"));
+    WorldTimeManager& cities = app->session()->worldTimeManager();
+    // Whatever the computer's location service says, the banner shows as when it is off.
+    cities.setLocationServicesDenied(true);
+    ASSERT_TRUE(runUntil([&] { return shows("openSettings"); }));
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(home.path() + QStringLiteral("/no-programs")));
+    const bool clicked = click("openSettings");
+    qputenv("PATH", path);
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(runUntil([&] { return shows("unopenedAddressLayer"); }));
+    EXPECT_EQ(findItem(item("unopenedAddressLayer"), QStringLiteral("message"))->property("text").toString(),
+        QStringLiteral("Korvel could not open the location settings."));
+    EXPECT_EQ(findItem(item("unopenedAddressLayer"), QStringLiteral("informativeText"))->property("text").toString(),
+        QStringLiteral("Turn on Location Services in your desktop's privacy settings."));
+    EXPECT_FALSE(findItem(item("unopenedAddressLayer"), QStringLiteral("copyButton"))->isVisible());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[Desktop] the desktop did not open the location settings")));
+    shot(QStringLiteral("3-10-location-settings-not-opened"));
+    ASSERT_TRUE(clickIn("unopenedAddressLayer", "okButton"));
+    ASSERT_TRUE(runUntil([&] { return !shows("unopenedAddressLayer"); }));
 }

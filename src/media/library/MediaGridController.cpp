@@ -174,6 +174,13 @@ void MediaGridController::reloadCells()
     if (paths == m_paths && names == m_names)
         return;
     const bool countChange = paths.size() != m_paths.size();
+    // The keyboard stays on its file; when that went (deleted, renamed), on the one now in its place.
+    const qsizetype wasAt = m_paths.indexOf(m_currentPath);
+    QString current;
+    if (paths.contains(m_currentPath))
+        current = m_currentPath;
+    else if (wasAt >= 0 && !paths.isEmpty())
+        current = paths[std::min(wasAt, paths.size() - 1)];
     beginResetModel();
     m_paths = std::move(paths);
     m_names = std::move(names);
@@ -183,6 +190,9 @@ void MediaGridController::reloadCells()
     endResetModel();
     if (countChange)
         Q_EMIT countChanged();
+    // Its place may have changed with the same file.
+    m_currentPath = current;
+    Q_EMIT currentChanged();
 }
 
 void MediaGridController::cellsChanged(const QList<int>& roles)
@@ -204,6 +214,7 @@ void MediaGridController::refreshed()
 void MediaGridController::pageChanged()
 {
     m_selection.reset();
+    setCurrentPath(QString());
     Q_EMIT dragRectChanged();
     cellsChanged({ HighlightedRole, RenamingRole });
 }
@@ -366,6 +377,61 @@ void MediaGridController::deletePendingFiles()
     if (const QString message = outcome.message(); !message.isEmpty())
         m_browser->setImportError(message);
     m_browser->rereadListing();
+}
+
+void MediaGridController::setCurrentPath(const QString& path)
+{
+    if (path == m_currentPath)
+        return;
+    m_currentPath = path;
+    Q_EMIT currentChanged();
+}
+
+void MediaGridController::keyboardEntered()
+{
+    if (currentIndex() < 0 && !m_paths.isEmpty())
+        setCurrentPath(m_paths.first());
+}
+
+void MediaGridController::moveCurrent(int columnStep, int rowStep)
+{
+    const int count = int(m_paths.size());
+    const int at = currentIndex();
+    if (count == 0)
+        return;
+    if (at < 0) {
+        setCurrentPath(m_paths.first());
+        return;
+    }
+    const int perRow = std::max(1, columns());
+    int to = at + columnStep + rowStep * perRow;
+    if (to >= count && rowStep > 0 && at / perRow < (count - 1) / perRow)
+        to = count - 1;
+    if (to < 0 || to >= count)
+        return;
+    setCurrentPath(m_paths[to]);
+}
+
+void MediaGridController::pressCurrent(bool shift)
+{
+    if (currentIndex() >= 0)
+        circleTap(m_currentPath, shift);
+}
+
+void MediaGridController::openCurrent()
+{
+    if (currentIndex() >= 0)
+        circleDoubleTap(m_currentPath);
+}
+
+void MediaGridController::selectAll()
+{
+    if (!m_browser || m_paths.isEmpty())
+        return;
+    pullSelection();
+    m_selection.highlightedPath.reset();
+    m_selection.selectedPaths = QSet<QString>(m_paths.cbegin(), m_paths.cend());
+    pushSelection();
 }
 
 void MediaGridController::setCellFrame(const QString& path, const QRectF& frame)

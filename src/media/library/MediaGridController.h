@@ -19,7 +19,8 @@ class MediaBrowserModel;
 // shift-click and rubber band, the inline rename, the delete of one or several files after the
 // confirmation, and the requests to re-edit or preview a file. The selection, the rename target
 // and the delete confirmation are the page's (MediaBrowserModel); the anchor, the highlight, the
-// cell frames and the rubber band are the grid's own.
+// cell frames and the rubber band are the grid's own, and so is the current cell: the one the
+// keyboard is on, which the arrow keys move and Space and Return act on.
 class MediaGridController : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +36,9 @@ class MediaGridController : public QAbstractListModel, public QQmlParserStatus {
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY deleteConfirmationChanged)
     Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // The keyboard's cell; empty and -1 until the keyboard first reaches the grid.
+    Q_PROPERTY(QString currentPath READ currentPath NOTIFY currentChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentChanged)
 
 public:
     enum Role {
@@ -62,6 +66,9 @@ public:
     void setRenameText(const QString& text);
     QString deleteTitle() const;
     static QString deleteMessage();
+
+    QString currentPath() const { return m_currentPath; }
+    int currentIndex() const { return int(m_paths.indexOf(m_currentPath)); }
 
     const MediaGridSelection& selection() const { return m_selection; }
     // The listed paths, in the listing's order.
@@ -92,6 +99,18 @@ public:
     Q_INVOKABLE QString cellAt(const QPointF& point) const;
     Q_INVOKABLE bool isOnName(const QString& path, const QPointF& point) const;
 
+    // --- the keyboard on the grid
+    // The keyboard reaches the grid: the first cell becomes the current one unless one is.
+    Q_INVOKABLE void keyboardEntered();
+    // An arrow key: one cell to the side (columns -1 or +1), one row up or down (rows -1 or +1).
+    // Down from a cell with none below goes to the last cell when that lies on a later row.
+    Q_INVOKABLE void moveCurrent(int columns, int rows);
+    // Space: the current cell's selection click. Return: its preview.
+    Q_INVOKABLE void pressCurrent(bool shift);
+    Q_INVOKABLE void openCurrent();
+    // Ctrl+A.
+    Q_INVOKABLE void selectAll();
+
     // The delete confirmation's two buttons.
     Q_INVOKABLE void deletePendingFiles();
     Q_INVOKABLE void cancelDelete();
@@ -103,6 +122,7 @@ Q_SIGNALS:
     void renameTextChanged();
     void deleteConfirmationChanged();
     void countChanged();
+    void currentChanged();
     // For the re-edit of a device file.
     void editRequested(const QUrl& file);
     // For the preview, opened at `file` with the listed files to step through.
@@ -120,6 +140,7 @@ private:
     static QCoro::Task<> moveInHistory(
         QPointer<MediaGridController> self, QString folder, QString oldName, QString newName);
     std::optional<QString> renamingPath() const;
+    void setCurrentPath(const QString& path);
 
     QPointer<MediaBrowserModel> m_browser;
     MediaGridSelection m_selection;
@@ -127,6 +148,7 @@ private:
     QStringList m_names;
     double m_areaWidth = 0;
     QString m_renameText;
+    QString m_currentPath;
 };
 
 } // namespace korvel

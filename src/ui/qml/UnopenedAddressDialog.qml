@@ -3,7 +3,8 @@ import QtQuick.Layouts
 
 // An address the desktop would not open, for the user to copy: the message, where to open it, and
 // the address itself in a field that can be selected. "Copy" puts it on the clipboard; "OK",
-// Return or Escape closes the dialog.
+// Return or Escape closes the dialog. Without an address (a settings panel that would not open)
+// there is nothing to copy: the field and "Copy" are left out.
 DialogFrame {
     id: dialog
 
@@ -60,6 +61,7 @@ DialogFrame {
             Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
+                visible: dialog.address.length > 0
                 implicitHeight: addressField.implicitHeight + 20
                 radius: 8
                 color: AppPalette.dialogSecondaryButtonGrey
@@ -94,6 +96,7 @@ DialogFrame {
 
                 CapsuleButton {
                     objectName: "copyButton"
+                    visible: dialog.address.length > 0
                     Layout.preferredHeight: 36
                     Layout.minimumWidth: 96
                     text: qsTr("Copy")

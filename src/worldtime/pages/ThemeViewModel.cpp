@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
+
 namespace korvel {
 
 QString ThemeViewModel::title()
@@ -169,6 +171,15 @@ void ThemeViewModel::select(int theme)
     if (m_isSaving || !deviceTheme::fromRaw(theme))
         return;
     setSelection(theme);
+}
+
+int ThemeViewModel::selectNext(int theme, int step)
+{
+    const int next = std::clamp(theme + step, 1, int(themeKeys().size()));
+    if (m_isSaving || !deviceTheme::fromRaw(theme) || !deviceTheme::fromRaw(next))
+        return theme;
+    setSelection(next);
+    return next;
 }
 
 void ThemeViewModel::cancel()

@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void disappear();
     // A theme row was pressed (1 to 3); ignored while saving.
     Q_INVOKABLE void select(int theme);
+    // Up (-1) or Down (+1) on the row of `theme`: picks the theme next to it in the list, none past
+    // either end; ignored while saving. Returns the theme whose row the keyboard is on then.
+    Q_INVOKABLE int selectNext(int theme, int step);
     // Back to the device's own theme; ignored while saving.
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void saveTheme();

@@ -1,12 +1,16 @@
 #include "worldtime/pages/WorldTimeViewModel.h"
 
 #include "core/AppLanguage.h"
+#include "core/Log.h"
 #include "device/hid/HIDDeviceManager.h"
 #include "pagekit/SidebarItem.h"
+#include "ui/UnopenedAddressNotice.h"
 #include "worldtime/WorldTimeManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -23,6 +27,16 @@ QCoro::Task<> submitSearch(QPointer<WorldTimeManager> manager, QPointer<WorldTim
         co_return;
     const bool added = co_await manager->chooseFirstSuggestion();
     // The text stays when nothing was added: the model's message is about it.
+    if (added && page)
+        page->setSearchText(QString());
+}
+
+QCoro::Task<> submitSuggestion(
+    QPointer<WorldTimeManager> manager, QPointer<WorldTimeViewModel> page, SearchSuggestion suggestion)
+{
+    if (!manager)
+        co_return;
+    const bool added = co_await manager->chooseSuggestion(std::move(suggestion));
     if (added && page)
         page->setSearchText(QString());
 }
@@ -247,12 +261,36 @@ void WorldTimeViewModel::refreshCities()
 void WorldTimeViewModel::refreshSuggestions()
 {
     m_suggestions.setSuggestions(m_manager ? m_manager->suggestions() : QList<SearchSuggestion> {});
+    // New suggestions are new rows: the highlight starts over.
+    setHighlightedSuggestion(-1);
     Q_EMIT suggestionsChanged();
+}
+
+void WorldTimeViewModel::setHighlightedSuggestion(int row)
+{
+    if (m_highlightedSuggestion == row)
+        return;
+    m_highlightedSuggestion = row;
+    Q_EMIT highlightedSuggestionChanged();
+}
+
+void WorldTimeViewModel::moveSuggestionHighlight(int step)
+{
+    const int count = m_suggestions.rowCount();
+    if (count == 0)
+        return;
+    setHighlightedSuggestion(std::clamp(m_highlightedSuggestion + step, -1, count - 1));
 }
 
 void WorldTimeViewModel::submit()
 {
-    submitSearch(m_manager, this);
+    const int row = m_highlightedSuggestion;
+    if (!m_manager || row < 0 || row >= m_manager->suggestions().size()) {
+        submitSearch(m_manager, this);
+        return;
+    }
+    // As Return with the first row: the text goes only when the city was added.
+    submitSuggestion(m_manager, this, m_manager->suggestions()[row]);
 }
 
 void WorldTimeViewModel::clear()
@@ -287,6 +325,28 @@ void WorldTimeViewModel::deleteCity(const QString& cityId)
     m_manager->removeCity(id);
 }
 
+int WorldTimeViewModel::indexOfCity(const QString& cityId) const
+{
+    if (!m_manager)
+        return -1;
+    const auto& cities = m_manager->cities();
+    const QUuid id(cityId);
+    const auto it = std::find_if(cities.cbegin(), cities.cend(), [&](const WorldCity& c) { return c.id == id; });
+    return it == cities.cend() ? -1 : int(it - cities.cbegin());
+}
+
+void WorldTimeViewModel::moveCityBy(const QString& cityId, int step)
+{
+    const int from = indexOfCity(cityId);
+    if (from < 0 || step == 0)
+        return;
+    const int to = std::clamp(from + step, 0, int(m_manager->cities().size()) - 1);
+    if (to == from)
+        return;
+    // The offset is where the city goes in the list as it was, as for a drag.
+    m_manager->moveCity({ from }, from < to ? to + 1 : to);
+}
+
 void WorldTimeViewModel::dragStarted(const QString& cityId)
 {
     m_draggingCityId = cityId;
@@ -297,15 +357,8 @@ void WorldTimeViewModel::dragEntered(const QString& targetId)
 {
     if (!m_manager || m_draggingCityId.isEmpty() || m_draggingCityId == targetId)
         return;
-    const auto& cities = m_manager->cities();
-    const QUuid dragging(m_draggingCityId);
-    const QUuid target(targetId);
-    const auto indexOf = [&](const QUuid& id) {
-        const auto it = std::find_if(cities.cbegin(), cities.cend(), [&](const WorldCity& c) { return c.id == id; });
-        return it == cities.cend() ? -1 : int(it - cities.cbegin());
-    };
-    const int from = indexOf(dragging);
-    const int to = indexOf(target);
+    const int from = indexOfCity(m_draggingCityId);
+    const int to = indexOfCity(targetId);
     if (from < 0 || to < 0)
         return;
     m_manager->moveCity({ from }, from < to ? to + 1 : to);
@@ -321,8 +374,13 @@ void WorldTimeViewModel::dragEnded()
 
 void WorldTimeViewModel::openSettings()
 {
-    if (m_manager)
-        m_manager->locationProvider().openLocationSettings();
+    if (!m_manager || m_manager->locationProvider().openLocationSettings())
+        return;
+    // A desktop without a settings program: the user is told where to look, as for an address
+    // that would not open.
+    log::tagged("Desktop", QStringLiteral("the desktop did not open the location settings"));
+    UnopenedAddressNotice::shared().showUnopened(tr("Korvel could not open the location settings."),
+        tr("Turn on Location Services in your desktop's privacy settings."));
 }
 
 void WorldTimeViewModel::tryAgain()

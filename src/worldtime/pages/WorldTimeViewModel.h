@@ -38,6 +38,9 @@ class WorldTimeViewModel : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(bool showSuggestions READ showSuggestions NOTIFY suggestionsChanged)
     Q_PROPERTY(QAbstractItemModel* suggestions READ suggestionModel CONSTANT)
+    // The suggestion row that Up and Down in the search field have reached, which Return adds;
+    // -1 while none is (Return then adds the first).
+    Q_PROPERTY(int highlightedSuggestion READ highlightedSuggestion NOTIFY highlightedSuggestionChanged)
     Q_PROPERTY(QAbstractItemModel* cities READ cityModel CONSTANT)
     Q_PROPERTY(bool hasFeaturedCity READ hasFeaturedCity NOTIFY citiesChanged)
     Q_PROPERTY(QString featuredLocalName READ featuredLocalName NOTIFY citiesChanged)
@@ -75,6 +78,7 @@ public:
     bool isSearching() const;
     QString errorText() const;
     bool showSuggestions() const { return m_suggestions.rowCount() > 0; }
+    int highlightedSuggestion() const { return m_highlightedSuggestion; }
     QAbstractItemModel* suggestionModel() { return &m_suggestions; }
     QAbstractItemModel* cityModel() { return &m_cities; }
     QDateTime now() const { return m_now; }
@@ -90,13 +94,19 @@ public:
     // The page comes into view and goes.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
-    // Return in the search field.
+    // Return in the search field: adds the highlighted suggestion, or the first.
     Q_INVOKABLE void submit();
+    // Up (-1) and Down (+1) in the search field move the highlight over the suggestions; Up from
+    // the first row leaves them.
+    Q_INVOKABLE void moveSuggestionHighlight(int step);
     // The clear control of the search field.
     Q_INVOKABLE void clear();
     // A suggestion row was clicked.
     Q_INVOKABLE void chooseSuggestion(int row);
     Q_INVOKABLE void deleteCity(const QString& cityId);
+    // Alt+Up (-1) and Alt+Down (+1) on a city row: the city moves one place, as a drag over the
+    // next row would move it.
+    Q_INVOKABLE void moveCityBy(const QString& cityId, int step);
     // Dragging a row: it starts, enters another row, and ends (dropped anywhere or cancelled).
     Q_INVOKABLE void dragStarted(const QString& cityId);
     Q_INVOKABLE void dragEntered(const QString& targetId);
@@ -117,12 +127,15 @@ Q_SIGNALS:
     void isSearchingChanged();
     void errorTextChanged();
     void suggestionsChanged();
+    void highlightedSuggestionChanged();
 
 private:
     void refreshCities();
     void refreshSuggestions();
     void refreshLocationServicesState();
     void armMinuteTimer();
+    void setHighlightedSuggestion(int row);
+    int indexOfCity(const QString& cityId) const;
     QString languageCode() const;
     std::optional<WorldCity> featured() const;
 
@@ -134,6 +147,7 @@ private:
     LanguageSource m_language;
     QString m_searchText;
     QString m_draggingCityId;
+    int m_highlightedSuggestion = -1;
     QDateTime m_now;
     Clock::TimerId m_minuteTimer = 0;
     SuggestionListModel m_suggestions;

@@ -159,3 +159,78 @@ TEST_F(ThemeViewModelTest, ThePreviewShowsThePickedThemeBackAndForth)
     }
     EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
 }
+
+// The page with the keyboard alone: Tab reaches each theme row, Up and Down pick the theme before
+// and after, Space picks the focused one; Tab then reaches Cancel and Save. A button pressed hands
+// the keyboard to the row of the theme now picked, and the notice gives it back there.
+TEST_F(ThemeViewModelTest, AThemeIsChosenAndSavedWithTheKeyboard)
+{
+    test::QuickHarness harness(QSize(1000, 700));
+    ASSERT_TRUE(harness.show("import Korvel.WorldTime\nThemeView {}\n",
+        { { QStringLiteral("hidManager"), QVariant::fromValue(hid.get()) } }))
+        << harness.qml.warnings.join(u'\n').toStdString();
+    auto* page = harness.root->property("model").value<ThemeViewModel*>();
+    ASSERT_NE(page, nullptr);
+    clock.advance(100ms);
+    ASSERT_EQ(page->currentTheme(), 1);
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(&harness.window, key);
+        clock.settle();
+    };
+    // The row or button the keyboard is on: the named item that holds the focused key area.
+    const auto focused = [&] {
+        QQuickItem* item = harness.window.activeFocusItem();
+        while (item && item->objectName() == u"keyArea")
+            item = item->parentItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto ringShown = [&] {
+        QQuickItem* item = harness.window.activeFocusItem();
+        return item && item->property("visualFocus").toBool();
+    };
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("themeRow_light"));
+    EXPECT_TRUE(ringShown());
+    struct Step {
+        Qt::Key key;
+        const char* row; // where the keyboard is then
+        int selection;
+    };
+    const Step steps[] = {
+        { Qt::Key_Down, "themeRow_dark", 2 },
+        { Qt::Key_Down, "themeRow_retro", 3 },
+        { Qt::Key_Down, "themeRow_retro", 3 }, // the last row keeps it
+        { Qt::Key_Up, "themeRow_dark", 2 },
+        { Qt::Key_Up, "themeRow_light", 1 },
+        { Qt::Key_Up, "themeRow_light", 1 },
+        { Qt::Key_Tab, "themeRow_dark", 1 }, // Tab moves without picking
+        { Qt::Key_Space, "themeRow_dark", 2 },
+        { Qt::Key_Tab, "themeRow_retro", 2 },
+        { Qt::Key_Tab, "cancelButton", 2 },
+        { Qt::Key_Space, "themeRow_light", 1 }, // Cancel: back to the device's own theme
+        { Qt::Key_Down, "themeRow_dark", 2 },
+        { Qt::Key_Down, "themeRow_retro", 3 },
+        { Qt::Key_Tab, "cancelButton", 3 },
+        { Qt::Key_Tab, "saveButton", 3 },
+    };
+    for (const Step& s : steps) {
+        press(s.key);
+        EXPECT_EQ(focused(), QLatin1StringView(s.row)) << "after key " << s.key << " towards " << s.row;
+        EXPECT_EQ(page->selection(), s.selection) << s.row;
+        EXPECT_TRUE(ringShown()) << s.row;
+    }
+
+    device->clearReceivedFrames();
+    press(Qt::Key_Space);
+    EXPECT_TRUE(page->isSaving());
+    EXPECT_EQ(focused(), QStringLiteral("themeRow_retro"));
+    clock.advance(500ms);
+    ASSERT_TRUE(page->showSavedDialog());
+    EXPECT_EQ(device->homeType(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == u"savedNotice"; })) << focused().toStdString();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(page->showSavedDialog());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == u"themeRow_retro"; })) << focused().toStdString();
+    EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
+}

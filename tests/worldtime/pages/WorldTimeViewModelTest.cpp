@@ -2,11 +2,13 @@
 
 #include "support/QuickHarness.h"
 #include "support/SimulatedDeviceFixture.h"
+#include "ui/UnopenedAddressNotice.h"
 #include "worldtime/CityDatabase.h"
 #include "worldtime/WorldTimeManager.h"
 #include "worldtime/pages/ThemeViewModel.h"
 
 #include <QDir>
+#include <QQuickItem>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -205,4 +207,235 @@ TEST_F(WorldTimePageTest, EveryStateLoadsWithoutWarnings)
     QCoreApplication::processEvents();
     EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
     EXPECT_TRUE(theme.qml.warnings.isEmpty()) << theme.qml.warnings.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The page in a window, used with the keyboard alone.
+class WorldTimeKeysTest : public WorldTimePageTest {
+protected:
+    void SetUp() override
+    {
+        WorldTimePageTest::SetUp();
+        harness = std::make_unique<QuickHarness>(QSize(1000, 900));
+        ASSERT_TRUE(harness->show("import Korvel.WorldTime\nWorldTimeView {}\n",
+            { { QStringLiteral("worldTimeManager"), QVariant::fromValue(manager.get()) },
+                { QStringLiteral("hidManager"), QVariant::fromValue(hid.get()) } }))
+            << harness->qml.warnings.join(u'\n').toStdString();
+        view = harness->root->property("model").value<WorldTimeViewModel*>();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        UnopenedAddressNotice::shared().close();
+        EXPECT_TRUE(harness->qml.warnings.isEmpty()) << harness->qml.warnings.join(u'\n').toStdString();
+        harness.reset();
+    }
+
+    QString focused() const
+    {
+        QQuickItem* item = harness->window.activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(&harness->window, key, modifiers);
+        clock.settle();
+    }
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(&harness->window, *c);
+        clock.settle();
+    }
+    // Tab until the named item has the keyboard; the names it passed on the way, that one last.
+    QStringList tabTo(const QString& name)
+    {
+        QStringList passed;
+        for (int i = 0; i < 30 && focused() != name; ++i) {
+            press(Qt::Key_Tab);
+            passed << focused();
+        }
+        return passed;
+    }
+    QString rowName(int row) const { return QStringLiteral("cityRow_") + idOf(row); }
+    QQuickItem* item(const QString& name) const { return findItem(harness->root.get(), name); }
+
+    std::unique_ptr<QuickHarness> harness;
+    WorldTimeViewModel* view = nullptr;
+};
+
+} // namespace
+
+// Up and Down in the search field move over the suggestions and Return adds the one reached; the
+// clear control is reached by Tab and gives the keyboard back to the field.
+TEST_F(WorldTimeKeysTest, SuggestionsAnswerTheArrowsAndReturnAddsTheOneReached)
+{
+    const QStringList passed = tabTo(QStringLiteral("searchField"));
+    ASSERT_EQ(focused(), QStringLiteral("searchField")) << passed.join(u',').toStdString();
+    EXPECT_EQ(passed.first(), QStringLiteral("openSettingsKeyArea")) << "the banner's button comes first";
+    type("to");
+    ASSERT_TRUE(view->showSuggestions());
+    const QList<SearchSuggestion> offered = manager->suggestions();
+    ASSERT_GE(offered.size(), 3);
+
+    struct Step {
+        Qt::Key key;
+        int highlighted;
+    };
+    const Step steps[] = {
+        { Qt::Key_Down, 0 },
+        { Qt::Key_Down, 1 },
+        { Qt::Key_Down, 2 },
+        { Qt::Key_Up, 1 },
+        { Qt::Key_Up, 0 },
+        { Qt::Key_Up, -1 }, // back in the field
+        { Qt::Key_Up, -1 },
+        { Qt::Key_Down, 0 },
+        { Qt::Key_Down, 1 },
+    };
+    for (const Step& s : steps) {
+        press(s.key);
+        EXPECT_EQ(view->highlightedSuggestion(), s.highlighted);
+    }
+    for (int i = 0; i < offered.size() + 2; ++i)
+        press(Qt::Key_Down);
+    EXPECT_EQ(view->highlightedSuggestion(), offered.size() - 1) << "Down stops at the last row";
+    for (int i = 0; i < offered.size() - 2; ++i)
+        press(Qt::Key_Up);
+    ASSERT_EQ(view->highlightedSuggestion(), 1);
+
+    const qsizetype before = manager->cities().size();
+    press(Qt::Key_Return);
+    ASSERT_EQ(manager->cities().size(), before + 1);
+    EXPECT_EQ(manager->cities().last().englishName, offered[1].title.section(QStringLiteral(" · "), 1));
+    EXPECT_TRUE(view->searchText().isEmpty());
+    EXPECT_EQ(view->highlightedSuggestion(), -1);
+    EXPECT_EQ(focused(), QStringLiteral("searchField"));
+
+    // New suggestions start without a highlight: Return adds the first, as before.
+    type("cair");
+    ASSERT_TRUE(view->showSuggestions());
+    const QString first = manager->suggestions().first().title.section(QStringLiteral(" · "), 1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(manager->cities().last().englishName, first);
+
+    type("lon");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("clearSearchKeyArea"));
+    EXPECT_TRUE(harness->window.activeFocusItem()->property("visualFocus").toBool());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(view->searchText().isEmpty());
+    EXPECT_FALSE(view->showSuggestions());
+    EXPECT_EQ(focused(), QStringLiteral("searchField"));
+}
+
+// The sixth city replaces the field with the limit text: the keyboard goes to the list, and what is
+// typed then goes nowhere, also once a city deleted from the keyboard brings the field back.
+TEST_F(WorldTimeKeysTest, AtTheLimitTheHiddenFieldTakesNoTyping)
+{
+    addCities({ "Tokyo", "London", "Cairo", "Lima" });
+    ASSERT_EQ(manager->cities().size(), 5);
+    tabTo(QStringLiteral("searchField"));
+    type("oslo");
+    press(Qt::Key_Return);
+    ASSERT_EQ(manager->cities().size(), 6);
+    ASSERT_TRUE(view->isLimitReached());
+    ASSERT_TRUE(harness->laidOut());
+    EXPECT_TRUE(item(QStringLiteral("limitText"))->isVisible());
+    EXPECT_EQ(focused(), rowName(0)) << "the keyboard goes to the list";
+
+    type("Sydney");
+    press(Qt::Key_Return);
+    type("Berlin");
+    EXPECT_TRUE(view->searchText().isEmpty());
+    EXPECT_FALSE(view->showSuggestions());
+    EXPECT_TRUE(view->errorText().isEmpty());
+
+    // Its delete control is next; Space deletes the city and the field comes back empty.
+    ASSERT_FALSE(manager->cities()[0].isResolving);
+    const QUuid second = manager->cities()[1].id;
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("deleteCityKeyArea"));
+    EXPECT_TRUE(harness->window.activeFocusItem()->property("visualFocus").toBool());
+    press(Qt::Key_Space);
+    ASSERT_EQ(manager->cities().size(), 5);
+    EXPECT_FALSE(view->isLimitReached());
+    ASSERT_TRUE(harness->laidOut());
+    EXPECT_TRUE(item(QStringLiteral("searchField"))->isVisible());
+    EXPECT_TRUE(view->searchText().isEmpty());
+    EXPECT_TRUE(view->errorText().isEmpty());
+    ASSERT_EQ(manager->cities()[0].id, second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == rowName(0); })) << "the row in its place has it";
+
+    type("Sydney");
+    EXPECT_TRUE(view->searchText().isEmpty());
+    EXPECT_EQ(manager->cities().size(), 5);
+}
+
+// Alt+Up and Alt+Down on a city's row move the city a place at a time, as a drag does; the row
+// keeps the keyboard and is drawn in its new place.
+TEST_F(WorldTimeKeysTest, AltArrowsMoveTheFocusedCity)
+{
+    addCities({ "Tokyo", "London" });
+    ASSERT_EQ(listed(), (QStringList { "Paris", "Tokyo", "London" }));
+    const QString london = rowName(2);
+    const QStringList passed = tabTo(london);
+    ASSERT_EQ(focused(), london) << passed.join(u',').toStdString();
+    EXPECT_TRUE(passed.contains(rowName(0)) && passed.contains(rowName(1)));
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList order;
+    };
+    const Step steps[] = {
+        { Qt::Key_Up, Qt::AltModifier, { "Paris", "London", "Tokyo" } },
+        { Qt::Key_Up, Qt::AltModifier, { "London", "Paris", "Tokyo" } },
+        { Qt::Key_Up, Qt::AltModifier, { "London", "Paris", "Tokyo" } }, // first already
+        { Qt::Key_Up, Qt::NoModifier, { "London", "Paris", "Tokyo" } }, // the arrow alone moves nothing
+        { Qt::Key_Down, Qt::AltModifier, { "Paris", "London", "Tokyo" } },
+        { Qt::Key_Down, Qt::AltModifier, { "Paris", "Tokyo", "London" } },
+        { Qt::Key_Down, Qt::AltModifier, { "Paris", "Tokyo", "London" } }, // last already
+    };
+    for (const Step& s : steps) {
+        press(s.key, s.modifiers);
+        EXPECT_EQ(listed(), s.order);
+        EXPECT_EQ(focused(), london);
+        ASSERT_TRUE(harness->laidOut());
+        // The rows are drawn in the list's order.
+        QList<qreal> tops;
+        for (int row = 0; row < 3; ++row)
+            tops << item(rowName(row))->mapToScene(QPointF(0, 0)).y();
+        EXPECT_TRUE(std::is_sorted(tops.cbegin(), tops.cend())) << s.order.join(u',').toStdString();
+    }
+    // The order is saved, as after a drag.
+    WorldTimeManager::Services services;
+    services.database = &db;
+    services.settings = [path = settingsDir.filePath(QStringLiteral("s.ini"))] {
+        return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    };
+    services.computerTimeZone = [] { return QByteArray("Europe/Paris"); };
+    WorldTimeManager reloaded(services);
+    QStringList saved;
+    for (const WorldCity& c : reloaded.cities())
+        saved << c.englishName;
+    EXPECT_EQ(saved, (QStringList { "Paris", "Tokyo", "London" }));
+}
+
+// "Open Settings" on a desktop without a settings program says so in the window, with a log line.
+TEST_F(WorldTimeKeysTest, OpenSettingsWithoutASettingsProgramSaysSo)
+{
+    log::Capture capture;
+    ASSERT_TRUE(view->showLocationBanner());
+    tabTo(QStringLiteral("openSettingsKeyArea"));
+    ASSERT_EQ(focused(), QStringLiteral("openSettingsKeyArea"));
+    EXPECT_FALSE(UnopenedAddressNotice::shared().isShown());
+    press(Qt::Key_Space);
+    ASSERT_TRUE(UnopenedAddressNotice::shared().isShown());
+    EXPECT_EQ(
+        UnopenedAddressNotice::shared().message(), QStringLiteral("Korvel could not open the location settings."));
+    EXPECT_TRUE(UnopenedAddressNotice::shared().address().isEmpty());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[Desktop] the desktop did not open the location settings")))
+        << capture.lines().join(u'\n').toStdString();
 }

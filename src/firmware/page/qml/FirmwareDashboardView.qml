@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Korvel.PageKit
 import Korvel.Ui
 import Korvel.Firmware
@@ -20,13 +21,46 @@ Rectangle {
         dashboard: view.dashboard
     }
 
+    // The page's control that last had the keyboard. Covering the page takes the keyboard from it
+    // before a dialog can note where it was; uncovered, the page gives it back there, unless the
+    // keyboard has gone on elsewhere meanwhile.
+    property Item keyItem: null
+
+    function holds(outer, inner) {
+        for (let item = inner; item; item = item.parent) {
+            if (item === outer)
+                return true
+        }
+        return false
+    }
+
+    function giveBackKeys() {
+        const current = view.Window.activeFocusItem
+        if (!pageContent.enabled || !keyItem || !keyItem.visible || !keyItem.enabled)
+            return
+        if (current && !holds(current, pageContent))
+            return
+        keyItem.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Connections {
+        target: view.Window.window
+        function onActiveFocusItemChanged() {
+            const item = view.Window.activeFocusItem
+            if (pageContent.enabled && view.holds(pageContent, item))
+                view.keyItem = item
+        }
+    }
+
     ColumnLayout {
+        id: pageContent
         objectName: "pageContent"
         anchors.fill: parent
         anchors.margins: 28
         spacing: 18
         // Beneath an overlay the page takes neither clicks nor keys.
         enabled: !pageModel.isPageCovered
+        onEnabledChanged: if (enabled) Qt.callLater(view.giveBackKeys)
 
         Text {
             Layout.minimumHeight: 32
@@ -158,6 +192,12 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
+                    onClicked: pageModel.openRecovery()
+                }
+                FocusArea {
+                    objectName: "recoveryKeyArea"
+                    z: -1
+                    ringRadius: 12
                     onClicked: pageModel.openRecovery()
                 }
             }

@@ -1,15 +1,24 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Korvel.Media
 import Korvel.Ui
 
 // The folder's files as a grid of round thumbnails: the columns, selection, rubber band, rename
-// and delete are MediaGridController's; this file lays them out and passes the pointer on.
+// and delete are MediaGridController's; this file lays them out and passes the pointer and the
+// keys on. Tab reaches the grid, where the ring marks the current cell: the arrow keys move it,
+// Space selects it, Return opens its preview, Delete asks to delete the selection and Ctrl+A
+// selects every file.
 Item {
     id: root
 
     required property MediaBrowserModel browser
     readonly property MediaGridController controller: gridController
+    // The grid itself has the keyboard (not a rename field in it).
+    readonly property bool hasKeys: view.activeFocus && Window.activeFocusItem === view
+    // A preview asked for from the keyboard hands it back to the grid when it closes.
+    property bool previewAskedByKeys: false
+    property bool previewFromKeys: false
 
     // Clipped here rather than in the grid, so that a selected cell's glow at the grid's edge
     // still shows.
@@ -91,6 +100,27 @@ Item {
         }
     }
 
+    Connections {
+        target: root.browser.preview
+        function onChanged() {
+            if (root.browser.preview.shown) {
+                root.previewFromKeys = root.previewAskedByKeys
+                root.previewAskedByKeys = false
+            } else if (root.previewFromKeys) {
+                root.previewFromKeys = false
+                view.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
+    }
+
+    Connections {
+        target: gridController
+        function onCurrentChanged() {
+            if (gridController.currentIndex >= 0)
+                view.positionViewAtIndex(gridController.currentIndex, GridView.Contain)
+        }
+    }
+
     GridView {
         id: view
         objectName: "grid"
@@ -107,11 +137,49 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         // A drag draws the band; the wheel scrolls (above).
         interactive: false
+        keyNavigationEnabled: false
+        activeFocusOnTab: true
         cacheBuffer: 400
         ScrollBar.vertical: scrollBar
 
+        onActiveFocusChanged: {
+            if (activeFocus && Window.activeFocusItem === view)
+                gridController.keyboardEntered()
+        }
+
+        Keys.onPressed: (event) => {
+            // Keys a rename field leaves alone are not the grid's.
+            if (!root.hasKeys)
+                return
+            const modifiers = event.modifiers & ~Qt.KeypadModifier
+            if (event.matches(StandardKey.SelectAll)) {
+                gridController.selectAll()
+            } else if (modifiers !== Qt.NoModifier && modifiers !== Qt.ShiftModifier) {
+                return
+            } else if (event.key === Qt.Key_Left) {
+                gridController.moveCurrent(-1, 0)
+            } else if (event.key === Qt.Key_Right) {
+                gridController.moveCurrent(1, 0)
+            } else if (event.key === Qt.Key_Up) {
+                gridController.moveCurrent(0, -1)
+            } else if (event.key === Qt.Key_Down) {
+                gridController.moveCurrent(0, 1)
+            } else if (event.key === Qt.Key_Space) {
+                gridController.pressCurrent(modifiers === Qt.ShiftModifier)
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                root.previewAskedByKeys = gridController.currentIndex >= 0
+                gridController.openCurrent()
+            } else if (event.key === Qt.Key_Delete) {
+                root.browser.pressDelete()
+            } else {
+                return
+            }
+            event.accepted = true
+        }
+
         delegate: PhotoGridCell {
             grid: gridController
+            showsKeyFocus: root.hasKeys && gridController.currentPath === path
             onXChanged: gridController.setCellFrame(path, Qt.rect(x, y, width, height))
             onYChanged: gridController.setCellFrame(path, Qt.rect(x, y, width, height))
             Component.onCompleted: gridController.setCellFrame(path, Qt.rect(x, y, width, height))

@@ -16,6 +16,8 @@ Item {
     required property bool isHighlighted
     required property bool isRenaming
     required property MediaGridController grid
+    // The keyboard is on this cell.
+    property bool showsKeyFocus: false
 
     readonly property int diameter: 170
     readonly property int nameHeight: 24
@@ -94,6 +96,12 @@ Item {
                     onClicked: cell.grid.deleteFile(cell.path)
                 }
             }
+        }
+
+        FocusRing {
+            objectName: "keyRing"
+            shown: cell.showsKeyFocus
+            radius: width / 2
         }
 
         Rectangle {

@@ -2,20 +2,41 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import QtQuick.Window
 import Korvel.Feedback
 import Korvel.Ui
 import Korvel.Update
 
 // The screen that covers the window while the server requires a newer Korvel. ForceUpdateModel
-// decides what shows; this file lays it out.
-Rectangle {
+// decides what shows; this file lays it out. It has the keyboard while it shows, as a dialog does:
+// Tab goes round its own buttons and links, and no key reaches the window beneath. Without a
+// default button, Return and Space press only the button that has the focus.
+DialogFrame {
     id: screen
 
     required property UpdatePageServices services
     property string requiredVersion
     readonly property ForceUpdateModel model: forceModel
 
-    color: AppPalette.forceUpdateBackground
+    Rectangle {
+        anchors.fill: parent
+        color: AppPalette.forceUpdateBackground
+    }
+
+    // A view beneath may still hand the keyboard to a control of its own as it is built (the
+    // sign-in screen gives its first field the focus); while the screen shows, it takes it back.
+    Connections {
+        target: screen.Window.window
+        enabled: screen.live
+        function onActiveFocusItemChanged() {
+            for (let item = screen.Window.activeFocusItem; item; item = item.parent) {
+                if (item === screen)
+                    return
+            }
+            if (screen.Window.activeFocusItem)
+                screen.takeFocus()
+        }
+    }
 
     ForceUpdateModel {
         id: forceModel

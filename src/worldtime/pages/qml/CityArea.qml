@@ -9,6 +9,13 @@ ColumnLayout {
 
     required property WorldTimeViewModel model
 
+    // Gives the keyboard to the row at that place, or the last one when the list is shorter.
+    function focusRow(index) {
+        const row = rows.itemAt(Math.min(index, rows.count - 1))
+        if (row && row.visible)
+            row.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     spacing: 12
 
     FeaturedCityCard {
@@ -27,7 +34,18 @@ ColumnLayout {
             objectName: "cityRow_" + cityId
             Layout.fillWidth: true
             opacity: isDragging ? 0.45 : 1
-            onDeleteClicked: area.model.deleteCity(cityId)
+            onDeleteClicked: {
+                // The rows are made anew without the city: a keyboard that was on this one goes on
+                // at the row that takes its place. This row goes with the city, so what the
+                // handler needs afterwards is taken first.
+                const place = index
+                const hadKeys = row.hasKeyFocus
+                const list = area
+                list.model.deleteCity(cityId)
+                if (hadKeys)
+                    Qt.callLater(list.focusRow, place)
+            }
+            onMoveClicked: (step) => area.model.moveCityBy(cityId, step)
 
             MouseArea {
                 anchors.fill: parent

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Korvel.Ui
 
 // One saved city: names, offset, local time and the delete control (off while the city still
-// looks up the computer's location).
+// looks up the computer's location). Tab reaches the row and then its delete control; Alt+Up and
+// Alt+Down on the row move the city.
 Rectangle {
     id: row
 
@@ -15,11 +16,32 @@ Rectangle {
     required property bool isResolving
     required property bool isDragging
 
+    // The keyboard is on the row or on its delete control.
+    readonly property bool hasKeyFocus: activeFocus || deleteKeyArea.activeFocus
+
     signal deleteClicked()
+    signal moveClicked(int step)
 
     implicitHeight: line.implicitHeight + 32
     radius: 8
     color: AppPalette.functionalInputBgDefaultLight
+    activeFocusOnTab: true
+
+    Keys.onPressed: (event) => {
+        if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.AltModifier)
+            return
+        if (event.key === Qt.Key_Up)
+            row.moveClicked(-1)
+        else if (event.key === Qt.Key_Down)
+            row.moveClicked(1)
+        else
+            return
+        event.accepted = true
+    }
+
+    FocusRing {
+        shown: row.activeFocus
+    }
 
     HoverHandler { id: hover }
 
@@ -75,6 +97,14 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8
+                enabled: !row.isResolving
+                onClicked: row.deleteClicked()
+            }
+            FocusArea {
+                id: deleteKeyArea
+                objectName: "deleteCityKeyArea"
+                z: -1
+                ringRadius: 4
                 enabled: !row.isResolving
                 onClicked: row.deleteClicked()
             }

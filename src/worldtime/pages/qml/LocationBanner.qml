@@ -42,6 +42,12 @@ Rectangle {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: banner.openSettings()
             }
+            FocusArea {
+                objectName: "openSettingsKeyArea"
+                z: -1
+                ringRadius: 4
+                onClicked: banner.openSettings()
+            }
         }
     }
 }

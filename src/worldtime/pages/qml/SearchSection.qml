@@ -10,6 +10,9 @@ Item {
 
     required property WorldTimeViewModel model
 
+    // The limit text took the place of the field while the field had the keyboard.
+    signal fieldLeft()
+
     implicitHeight: column.implicitHeight
 
     ColumnLayout {
@@ -65,6 +68,9 @@ Item {
                     Layout.fillWidth: true
                     Layout.minimumHeight: 20
                     visible: !section.model.isLimitReached
+                    // A field the limit text has replaced takes no input: it lets the keyboard
+                    // go, and the page hands it on.
+                    enabled: !section.model.isLimitReached
                     text: section.model.searchText
                     color: AppPalette.white
                     font.pixelSize: 14
@@ -73,6 +79,14 @@ Item {
                     activeFocusOnTab: true
                     onTextEdited: section.model.searchText = text
                     onAccepted: section.model.submit()
+                    Keys.onUpPressed: section.model.moveSuggestionHighlight(-1)
+                    Keys.onDownPressed: section.model.moveSuggestionHighlight(1)
+                    onActiveFocusChanged: {
+                        if (!activeFocus && section.model.isLimitReached) {
+                            focus = false
+                            section.fieldLeft()
+                        }
+                    }
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -91,6 +105,16 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: section.model.clear()
+                    }
+                    // From the keyboard the field, empty again, keeps the focus.
+                    FocusArea {
+                        objectName: "clearSearchKeyArea"
+                        z: -1
+                        ringRadius: width / 2
+                        onClicked: {
+                            section.model.clear()
+                            input.forceActiveFocus(Qt.TabFocusReason)
+                        }
                     }
                 }
             }
@@ -137,6 +161,7 @@ Item {
                 delegate: SuggestionRow {
                     required property int index
                     width: panel.width
+                    highlighted: index === section.model.highlightedSuggestion
                     onClicked: section.model.chooseSuggestion(index)
                 }
             }

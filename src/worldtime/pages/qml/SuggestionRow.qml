@@ -8,11 +8,13 @@ Rectangle {
 
     required property string title
     required property string subtitle
+    // Reached by Up and Down in the search field.
+    property bool highlighted: false
 
     signal clicked()
 
     implicitHeight: line.implicitHeight + 20
-    color: hover.hovered ? AppPalette.grey26 : AppPalette.grey16
+    color: hover.hovered || highlighted ? AppPalette.grey26 : AppPalette.grey16
 
     HoverHandler { id: hover }
 

@@ -8,6 +8,9 @@ Rectangle {
     required property string title
     property bool isLoading: false
 
+    // The keyboard is on the button.
+    readonly property bool hasKeyFocus: keyArea.activeFocus
+
     signal clicked()
 
     implicitWidth: 130
@@ -48,6 +51,7 @@ Rectangle {
     }
     // The keyboard's way to the same button: Tab brings the focus here and Space presses it.
     FocusArea {
+        id: keyArea
         objectName: "keyArea"
         z: -1
         enabled: !button.isLoading

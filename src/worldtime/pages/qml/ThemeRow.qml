@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel.Ui
 
-// One theme: its picture, its name and the radio mark.
+// One theme: its picture, its name and the radio mark. Tab reaches it and Space picks it; Up and
+// Down ask for the theme before or after it.
 Rectangle {
     id: row
 
@@ -11,6 +12,11 @@ Rectangle {
     required property bool isSelected
 
     signal select()
+    signal step(int step)
+
+    function takeKeyFocus() {
+        keyArea.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     implicitHeight: line.implicitHeight + 32
     radius: 8
@@ -42,5 +48,13 @@ Rectangle {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: row.select()
+    }
+    FocusArea {
+        id: keyArea
+        objectName: "keyArea"
+        z: -1
+        onClicked: row.select()
+        Keys.onUpPressed: row.step(-1)
+        Keys.onDownPressed: row.step(1)
     }
 }

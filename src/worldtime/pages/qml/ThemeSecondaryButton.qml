@@ -7,6 +7,9 @@ Rectangle {
 
     required property string title
 
+    // The keyboard is on the button.
+    readonly property bool hasKeyFocus: keyArea.activeFocus
+
     signal clicked()
 
     implicitWidth: 130
@@ -31,6 +34,7 @@ Rectangle {
     }
     // The keyboard's way to the same button: Tab brings the focus here and Space presses it.
     FocusArea {
+        id: keyArea
         objectName: "keyArea"
         z: -1
         onClicked: button.clicked()

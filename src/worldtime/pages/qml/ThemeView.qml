@@ -21,6 +21,14 @@ Item {
     Component.onCompleted: viewModel.appear()
     Component.onDestruction: viewModel.disappear()
 
+    // Cancel and Save leave the button row out of reach once pressed (nothing left to save, or a
+    // save running): a keyboard that pressed one goes on at the row of the theme now picked.
+    function focusPickedRow() {
+        const row = themeRows.itemAt(Math.max(0, viewModel.selection - 1))
+        if (row)
+            row.takeKeyFocus()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: AppPalette.functionalColorBgBody
@@ -68,6 +76,7 @@ Item {
                     Layout.maximumWidth: 320
                     spacing: 12
                     Repeater {
+                        id: themeRows
                         model: viewModel.themeKeys
                         delegate: ThemeRow {
                             required property int index
@@ -78,6 +87,7 @@ Item {
                             picture: "theme_index_" + modelData + ".svg"
                             isSelected: viewModel.selection === index + 1
                             onSelect: viewModel.select(index + 1)
+                            onStep: (step) => themeRows.itemAt(viewModel.selectNext(index + 1, step) - 1).takeKeyFocus()
                         }
                     }
                 }
@@ -126,15 +136,27 @@ Item {
                             Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
 
                             ThemeSecondaryButton {
+                                id: cancelButton
                                 objectName: "cancelButton"
                                 title: qsTr("Cancel")
-                                onClicked: viewModel.cancel()
+                                onClicked: {
+                                    const fromKeys = cancelButton.hasKeyFocus
+                                    viewModel.cancel()
+                                    if (fromKeys)
+                                        page.focusPickedRow()
+                                }
                             }
                             ThemePrimaryButton {
+                                id: saveButton
                                 objectName: "saveButton"
                                 title: qsTr("Save")
                                 isLoading: viewModel.isSaving
-                                onClicked: viewModel.saveTheme()
+                                onClicked: {
+                                    const fromKeys = saveButton.hasKeyFocus
+                                    viewModel.saveTheme()
+                                    if (fromKeys)
+                                        page.focusPickedRow()
+                                }
                             }
                         }
                     }

@@ -83,9 +83,13 @@ Item {
                     Layout.fillWidth: true
                     z: 10
                     model: viewModel
+                    // The sixth city took the field away: the keyboard goes to the list, where a
+                    // city can be deleted to make room.
+                    onFieldLeft: Qt.callLater(cityArea.focusRow, 0)
                 }
 
                 CityArea {
+                    id: cityArea
                     objectName: "cityArea"
                     Layout.fillWidth: true
                     visible: viewModel.isNetworkAvailable
