@@ -52,9 +52,8 @@ TEST_P(WindowActs, OnEitherDesktop)
         ASSERT_TRUE(click("simulatedPlugButton"));
         ASSERT_TRUE(runUntil([&] { return !device().isPluggedIn() && !app->hidManager().isConnected(); }));
         // Both links gone for the dashboard's 2 s, and a while longer.
-        ASSERT_TRUE(runUntil([&] {
-            return capture.containsPart(QStringLiteral("[MainDashboardView] triggerWarning — "));
-        }));
+        ASSERT_TRUE(
+            runUntil([&] { return capture.containsPart(QStringLiteral("[MainDashboardView] triggerWarning — ")); }));
         runFor(3s);
         EXPECT_EQ(selected(), SidebarItem::worldTime);
         EXPECT_EQ(capture.contains(QStringLiteral("[MainDashboardView] triggerWarning — ordering out main window")),
