@@ -2,7 +2,9 @@
 
 #include "app/window/MenuBarContent.h"
 #include "dashboard/MainDashboardModel.h"
+#include "media/edit/CropStateStore.h"
 #include "media/edit/FakeMediaPlayback.h"
+#include "media/edit/PhotoEditController.h"
 #include "media/library/MediaGridController.h"
 #include "media/video/TestClips.h"
 #include "support/SteppedMediaWriter.h"
@@ -55,7 +57,61 @@ protected:
     {
         return page() ? page()->property("grid").value<MediaGridController*>() : nullptr;
     }
+    // The crop editor once it shows, laid out as the user sees it.
+    PhotoEditController* shownEditor()
+    {
+        PhotoEditController* editor = nullptr;
+        if (!runUntil([&] {
+                editor = qobject_cast<PhotoEditController*>(cropEditor());
+                return editor && shows("cropArea");
+            }))
+            return nullptr;
+        settleRealTime(300);
+        return QQuickTest::qWaitForPolish(window()) ? editor : nullptr;
+    }
+    // Drags the picture in the crop area by (dx, dy), as the mouse would.
+    void dragPicture(int dx, int dy)
+    {
+        QQuickItem* area = item("cropArea");
+        ASSERT_NE(area, nullptr);
+        const QPoint from = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i) {
+            QTest::mouseMove(window(), from + QPoint(dx * i / 10, dy * i / 10));
+            step();
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, from + QPoint(dx, dy));
+        step();
+    }
 };
+
+// Within half a per cent of the rectangle's side.
+void expectSameCrop(const QRectF& got, const QRectF& want)
+{
+    const double tolerance = 0.005 * want.width();
+    EXPECT_NEAR(got.x(), want.x(), tolerance);
+    EXPECT_NEAR(got.y(), want.y(), tolerance);
+    EXPECT_NEAR(got.width(), want.width(), tolerance);
+    EXPECT_NEAR(got.height(), want.height(), tolerance);
+}
+
+// The mean difference of two pictures of one size, per colour channel (0 … 255).
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
 
 } // namespace
 
@@ -302,6 +358,62 @@ TEST_F(MediaRoad, ASinglePictureIsReEditedFromItsKeptCopyOnceItsSourceHasGone)
         browser()->cancelCropEdit();
         ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit(); }));
     }
+}
+
+// A photo is cropped, then edited again twice from the grid. Its first crop is what the editor's
+// own Reset gives (the middle square); each re-edit opens on exactly the crop saved last, and its
+// Confirm without a touch saves the same crop and writes the same picture again.
+TEST_F(MediaRoad, AReEditOpensOnTheSavedCropAndConfirmingItUntouchedChangesNothing)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+    const QUrl source = userPhoto(QStringLiteral("quay.jpg"));
+    const QString written = volumePath() + QStringLiteral("/photo/quay.jpg");
+    const auto savedCrop = [&] { return CropStateStore::shared().savedCropRect(source.toLocalFile()); };
+    // Confirm, then the banner that says the photo is on the device.
+    const auto confirmAndWait = [&] {
+        ASSERT_TRUE(click("confirmButton"));
+        ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") == nullptr && !browser()->hasCropEdit(); }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pickFromFiles(source));
+    PhotoEditController* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->geometry().cropRect());
+    expectSameCrop(*editor->geometry().cropRect(), QRectF(100, 0, 600, 600));
+    ASSERT_NO_FATAL_FAILURE(confirmAndWait());
+    ASSERT_TRUE(savedCrop());
+    expectSameCrop(*savedCrop(), QRectF(100, 0, 600, 600));
+
+    // Zoomed in and moved, as the user crops it the second time.
+    ASSERT_TRUE(runUntil([&] { return grid() && grid()->rowCount() == 1; }));
+    grid()->editFile(written);
+    ASSERT_NE(editor = shownEditor(), nullptr);
+    expectSameCrop(*editor->geometry().cropRect(), QRectF(100, 0, 600, 600));
+    ASSERT_TRUE(click("zoomInButton"));
+    ASSERT_TRUE(click("zoomInButton"));
+    ASSERT_NO_FATAL_FAILURE(dragPicture(-40, 30));
+    const QRectF chosen = *editor->geometry().cropRect();
+    EXPECT_LT(chosen.width(), 500);
+    ASSERT_NO_FATAL_FAILURE(confirmAndWait());
+    ASSERT_TRUE(savedCrop());
+    expectSameCrop(*savedCrop(), chosen);
+    const QImage picture(written);
+    ASSERT_EQ(picture.size(), QSize(360, 360));
+
+    // Opened again and confirmed untouched: the same crop, the same picture.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        grid()->editFile(written);
+        ASSERT_NE(editor = shownEditor(), nullptr);
+        expectSameCrop(*editor->geometry().cropRect(), chosen);
+        shot(QStringLiteral("2-10-re-edit-opens-on-the-saved-crop"));
+        ASSERT_NO_FATAL_FAILURE(confirmAndWait());
+        expectSameCrop(*savedCrop(), chosen);
+        EXPECT_LT(meanDifference(QImage(written), picture), 2.0);
+    }
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), QStringList { QStringLiteral("quay.jpg") });
 }
 
 // A video from the user's files on Videos: the crop editor shows its filmstrip, the trim keeps

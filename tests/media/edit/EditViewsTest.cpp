@@ -5,8 +5,10 @@
 #include "media/edit/VideoPlayerPreviewModel.h"
 #include "support/Coro.h"
 #include "support/QMLLoad.h"
+#include "support/QuickHarness.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -61,6 +63,82 @@ TEST_F(EditViews, PhotoEditorLoadsForAVideo)
     ASSERT_TRUE(players.last);
     EXPECT_TRUE(players.last->videoOutput);
     expectClean();
+}
+
+// Within half a per cent of the rectangle's side, as a person would see no difference.
+void expectSameCrop(const QRectF& got, const QRectF& want)
+{
+    const double tolerance = 0.005 * want.width();
+    EXPECT_NEAR(got.x(), want.x(), tolerance);
+    EXPECT_NEAR(got.y(), want.y(), tolerance);
+    EXPECT_NEAR(got.width(), want.width(), tolerance);
+    EXPECT_NEAR(got.height(), want.height(), tolerance);
+}
+
+// The editor in a window the size of the media page, laid out as it is shown: it opens on exactly
+// the crop saved for its source, and its own Confirm without a touch hands that crop back. Without
+// a saved crop it opens on what its Reset gives. (The crop area gets its final size only after the
+// header and the bottom rows have been laid out.)
+TEST_F(EditViews, TheEditorOpensOnTheSavedCropAndConfirmHandsItBack)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(test::makeQuadrantClip(clip, 320, 240, 2));
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QImage firstFrame(640, 480, QImage::Format_RGB32);
+    firstFrame.fill(Qt::red);
+    struct Case {
+        const char* what;
+        QImage image;
+        bool video;
+        std::optional<QRectF> saved;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        { "a picture's saved crop", picture, false, QRectF(310, 220, 480, 480), QRectF(310, 220, 480, 480) },
+        { "a video's saved crop", firstFrame, true, QRectF(120, 60, 300, 300), QRectF(120, 60, 300, 300) },
+        { "a new picture: the middle square", picture, false, std::nullopt, QRectF(200, 0, 1200, 1200) },
+        { "a new video: the middle square", firstFrame, true, std::nullopt, QRectF(80, 0, 480, 480) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::QuickHarness harness(QSize(1100, 800));
+        QVariantMap properties { { "image", c.image },
+            { "title", QString::fromLatin1(c.video ? "VIDEO EDIT" : "PHOTO EDIT") } };
+        if (c.video) {
+            properties.insert(QStringLiteral("videoURL"), QUrl::fromLocalFile(clip));
+            properties.insert(QStringLiteral("initialTrimStart"), 0.2);
+            properties.insert(QStringLiteral("initialTrimEnd"), 0.8);
+        }
+        if (c.saved)
+            properties.insert(QStringLiteral("initialCropRect"), *c.saved);
+        ASSERT_TRUE(harness.show("import Korvel.Edit\nPhotoEditView {}\n", properties))
+            << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+        auto* ctrl = harness.root->property("controller").value<PhotoEditController*>();
+        ASSERT_TRUE(ctrl);
+        if (c.video) {
+            ASSERT_TRUE(test::waitUntil([&] { return ctrl->thumbnails().size() == 10 && !ctrl->isLoadingFrame(); }));
+        }
+        ASSERT_TRUE(harness.laidOut());
+        ASSERT_TRUE(ctrl->geometry().cropRect());
+        expectSameCrop(*ctrl->geometry().cropRect(), c.expected);
+
+        QSignalSpy confirmed(ctrl, &PhotoEditController::confirmed);
+        ASSERT_TRUE(harness.clickItem(QStringLiteral("confirmButton")));
+        ASSERT_EQ(confirmed.size(), 1);
+        expectSameCrop(confirmed[0][0].toRectF(), c.expected);
+        EXPECT_DOUBLE_EQ(confirmed[0][1].toDouble(), c.video ? 0.2 : 0);
+        EXPECT_DOUBLE_EQ(confirmed[0][2].toDouble(), c.video ? 0.8 : 1);
+        if (!c.saved) {
+            // What the editor opened on is what its Reset gives.
+            ASSERT_TRUE(harness.clickItem(QStringLiteral("resetZoomButton")));
+            ASSERT_TRUE(harness.clickItem(QStringLiteral("confirmButton")));
+            ASSERT_EQ(confirmed.size(), 2);
+            expectSameCrop(confirmed[1][0].toRectF(), c.expected);
+        }
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+    }
 }
 
 TEST_F(EditViews, PreviewLoadsAndHandlesItsKeys)
