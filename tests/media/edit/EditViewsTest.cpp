@@ -1,6 +1,7 @@
 #include "EditClips.h"
 #include "FakeMediaPlayback.h"
 #include "core/Log.h"
+#include "core/VirtualClock.h"
 #include "media/edit/PhotoEditController.h"
 #include "media/edit/VideoPlayerPreviewModel.h"
 #include "support/Coro.h"
@@ -136,6 +137,70 @@ TEST_F(EditViews, TheEditorOpensOnTheSavedCropAndConfirmHandsItBack)
             ASSERT_TRUE(harness.clickItem(QStringLiteral("confirmButton")));
             ASSERT_EQ(confirmed.size(), 2);
             expectSameCrop(confirmed[1][0].toRectF(), c.expected);
+        }
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+    }
+}
+
+// The video editor's play button shows what the player does: "pause" only while it plays. The
+// player may stop by itself before a tick has seen the trim's end (at the end of a clip that ends
+// short of the duration its file announced, or when it cannot decode it): the button offers Play
+// again, and Play plays again.
+TEST_F(EditViews, ThePlayButtonShowsWhatThePlayerDoes)
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    ScopedClock scopedClock { clock };
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(test::makeQuadrantClip(clip, 160, 120, 2));
+    QImage first(320, 240, QImage::Format_RGB32);
+    first.fill(Qt::gray);
+    struct Case {
+        const char* what;
+        double trimEnd;
+        std::function<void(test::FakeMediaPlayback&, VirtualClock&)> stop;
+    };
+    const Case cases[] = {
+        { "the clip ends short of its announced end", 1,
+            [](test::FakeMediaPlayback& player, VirtualClock& c) {
+                player.position = 1.8;
+                c.advance(100ms);
+                player.reachEnd();
+            } },
+        { "the player cannot decode the clip", 1,
+            [](test::FakeMediaPlayback& player, VirtualClock&) { player.fail(); } },
+        { "a tick reaches the trim's end", 0.5,
+            [](test::FakeMediaPlayback& player, VirtualClock& c) {
+                player.position = 0.98;
+                c.advance(100ms);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int made = players.made;
+        test::QuickHarness harness(QSize(1100, 800));
+        ASSERT_TRUE(harness.show("import Korvel.Edit\nPhotoEditView {}\n",
+            { { "image", first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoURL", QUrl::fromLocalFile(clip) },
+                { "initialTrimStart", 0 }, { "initialTrimEnd", c.trimEnd } }));
+        auto* ctrl = harness.root->property("controller").value<PhotoEditController*>();
+        ASSERT_TRUE(ctrl);
+        ASSERT_TRUE(test::waitUntil([&] { return players.made > made && ctrl->videoDuration() > 0; }));
+        QQuickItem* button = test::findItem(harness.root.get(), QStringLiteral("playButton"));
+        ASSERT_TRUE(button);
+        const auto icon = [&] { return button->property("icon").toUrl().fileName().toStdString(); };
+        test::FakeMediaPlayback& player = *players.last;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(icon(), "play.svg");
+            ASSERT_TRUE(harness.clickItem(QStringLiteral("playButton")));
+            player.finishSeeks();
+            ASSERT_TRUE(player.running);
+            EXPECT_EQ(icon(), "pause.svg");
+            c.stop(player, clock);
+            EXPECT_FALSE(ctrl->isPlaying());
+            EXPECT_EQ(icon(), "play.svg");
+            EXPECT_FALSE(player.running);
         }
         EXPECT_TRUE(harness.qml.warnings.isEmpty()) << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
     }
