@@ -32,6 +32,7 @@
 #include "firmware/FirmwareValidation.h"
 #include "firmware/page/FirmwarePageServices.h"
 #include "media/library/MediaPageServices.h"
+#include "media/write/ImportHistoryStore.h"
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
@@ -342,6 +343,8 @@ void KorvelApplication::removeLeftoversOfEndedRuns()
     SystemServices::shared().workFolder().removeEndedRuns();
     for (const QString& name : AppReplacement::removeStagedCopies({ installedExecutable() }))
         log::tagged("AppUpdate", QStringLiteral("removed staged copy ") + log::outside(name));
+    // The same holds for the import history's copies staged for a batch that never recorded them.
+    ImportHistoryFolder(ImportHistoryStore::defaultFolder()).removeLeftovers();
 }
 
 QCoro::Task<bool> KorvelApplication::sessionEnding()
