@@ -10,6 +10,8 @@
 #include "support/SteppedMediaWriter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -414,6 +416,79 @@ TEST_F(MediaRoad, AReEditOpensOnTheSavedCropAndConfirmingItUntouchedChangesNothi
         EXPECT_LT(meanDifference(QImage(written), picture), 2.0);
     }
     EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), QStringList { QStringLiteral("quay.jpg") });
+}
+
+// "From Files" on Photos, then on Videos, as a person uses them one after the other. Each importer
+// opens in its own folder (Pictures, Videos) with no name filled in and its page's types as the
+// filter. A path typed into it and taken with Enter leaves nothing of the dialog over the window
+// (its completion list pops up as the folder's listing arrives): the next click reaches the
+// editor.
+TEST_F(MediaRoad, EachImporterOpensAfreshAndLeavesNothingOverTheWindow)
+{
+    const QString pictures = home.path() + QStringLiteral("/Pictures");
+    const QString videos = home.path() + QStringLiteral("/Videos");
+    ASSERT_TRUE(QDir().mkpath(videos));
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/config")));
+    QFile dirs(home.path() + QStringLiteral("/config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(pictures) + "\"\nXDG_VIDEOS_DIR=\"" + QFile::encodeName(videos)
+        + "\"\n");
+    dirs.close();
+    const QString photo = userPhoto(QStringLiteral("harbour.jpg")).toLocalFile();
+    const QString clip = videos + QStringLiteral("/walk.mp4");
+    ASSERT_TRUE(QFile::rename(userClip(QStringLiteral("walk.mp4"), 2), clip));
+    ScopedPlaybackFactory players([] { return std::make_unique<FakeMediaPlayback>(); });
+    start(QStringLiteral("3.0.0"));
+
+    // Opens the page's importer; expects it fresh; types the path key by key and presses Enter.
+    const auto importWithEnter = [&](const QString& folder, const QString& pattern, const QString& path) {
+        ASSERT_TRUE(runUntil([&] { return browser() && browser()->importButtonsEnabled(); }));
+        ASSERT_TRUE(click("fromFilesButton"));
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (dialog = shownFileDialog()) != nullptr; }, 20000));
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), folder.toStdString());
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        // (A name left in the field would be typed on, and the dialog would refuse the file with
+        // a message box of its own.)
+        ASSERT_EQ(edit->text().toStdString(), "");
+        EXPECT_TRUE(dialog->selectedNameFilter().contains(pattern)) << dialog->selectedNameFilter().toStdString();
+        EXPECT_EQ(dialog->nameFilters().join(u' ').count(QStringLiteral("*.")),
+            browser()->importerNameFilters().join(u' ').count(QStringLiteral("*.")));
+        dialog->activateWindow();
+        edit->setFocus();
+        for (const QChar c : path) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit;
+            QTest::keyClick(to, c.toLatin1());
+            step();
+        }
+        // The folder's listing arrives while the user reads what was typed.
+        settleRealTime(500);
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit;
+        QTest::keyClick(to, Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return !browser()->isImporting() && shownFileDialog() == nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit() || browser()->hasImportError(); }));
+        EXPECT_FALSE(browser()->hasImportError()) << browser()->importErrorText().toStdString();
+        ASSERT_NE(shownEditor(), nullptr);
+        settleRealTime(500);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a popup of the dialog stays over the window";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className() << " stays shown";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+    ASSERT_NO_FATAL_FAILURE(importWithEnter(pictures, QStringLiteral("*.jpg"), photo));
+    EXPECT_EQ(browser()->cropTitle(), QStringLiteral("PHOTO EDIT"));
+    // The next click is the editor's.
+    ASSERT_TRUE(click("confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit() && !browser()->isConverting(); }));
+
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("videos"));
+    ASSERT_NO_FATAL_FAILURE(importWithEnter(videos, QStringLiteral("*.mp4"), clip));
+    EXPECT_EQ(browser()->cropTitle(), QStringLiteral("VIDEO EDIT"));
+    ASSERT_TRUE(click("cancelButton"));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit(); }));
 }
 
 // A video from the user's files on Videos: the crop editor shows its filmstrip, the trim keeps
