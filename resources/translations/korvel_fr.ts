@@ -903,6 +903,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>Le fichier est sur l’appareil, mais Korvel n’a pas pu enregistrer son historique d’importation ; il ne pourra donc plus être recadré à partir de l’original : %1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>L’appareil est plein.</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

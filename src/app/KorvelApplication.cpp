@@ -289,6 +289,10 @@ bool KorvelApplication::finishLaunching()
                 MediaPageServices::Objects {
                     .workFolder = &SystemServices::shared().workFolder(),
                     .urlOpener = &DesktopURLOpener::shared(),
+                    // The simulated device's folder lies on the computer's disk, which takes any
+                    // write: its photos fail beyond its capacity as on a full volume.
+                    .volumeSpaceLeft
+                    = deviceBackends().simulatedDevice() ? deviceBackends().volumeBlocks() : VolumeSpaceLeft {},
                 },
                 this),
             .firmwarePage = firmwarePage,

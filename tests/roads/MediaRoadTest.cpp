@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -532,6 +533,55 @@ TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
     EXPECT_EQ(streams[0].value(QStringLiteral("height")).toInt(), 360);
     ASSERT_TRUE(runUntil([&] { return browser()->fileNames().contains(written); }));
     shot(QStringLiteral("2-09-video-imported"));
+}
+
+// A batch of photos onto a device too small for them all (`--simulated-capacity`): the volume
+// refuses the first photo that does not fit, as a full volume does, and the batch ends there
+// rather than failing the rest one by one. The page says that the device is full and how many
+// photos did not arrive; what is on the volume is whole and within its size. A single photo
+// cropped afterwards is refused for want of space too.
+TEST_F(MediaRoad, ABatchOntoAFullDeviceEndsAtTheFirstRefusalAndSaysTheDeviceIsFull)
+{
+    const qint64 capacity = 20 << 10;
+    start(QStringLiteral("3.0.0"), capacity);
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+    QList<QUrl> photos;
+    for (int i = 0; i < 12; ++i)
+        photos.append(userPhoto(QStringLiteral("shore-%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(browser()->dropItems(photos));
+    ASSERT_TRUE(runUntil([&] { return browser()->hasImportError() && !browser()->isBatchRunning(); }));
+    ASSERT_TRUE(runUntil([&] { return shows("importFailedLayer"); }));
+    shot(QStringLiteral("2-11-batch-onto-a-full-device"));
+
+    const QStringList written = filesOnVolume(QStringLiteral("photo"));
+    ASSERT_GE(written.size(), 1);
+    ASSERT_LT(written.size(), photos.size());
+    qint64 used = 0;
+    QDirIterator files(volumePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        used += QFileInfo(files.next()).size();
+    EXPECT_LE(used, capacity);
+    for (const QString& name : written)
+        EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + name), QSize(360, 360)) << name.toStdString();
+    const qsizetype missing = photos.size() - written.size();
+    EXPECT_EQ(browser()->importErrorText().toStdString(),
+        QStringLiteral("The device is full. %1 images could not be imported.").arg(missing).toStdString());
+    // One refusal, and no photo tried after it.
+    EXPECT_EQ(capture.lines().filter(QStringLiteral(" FAILED (")).size(), 1);
+    EXPECT_TRUE(capture.containsPart(
+        QStringLiteral("[BatchImport] stopped after item %1: the device is full").arg(written.size() + 1)));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[BatchImport] cancelled: %1 written, 1 failed, %2 skipped")
+                                         .arg(written.size())
+                                         .arg(missing - 1)));
+    ASSERT_TRUE(clickIn("importFailedLayer", "okButton"));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasImportError(); }));
+
+    ASSERT_NO_FATAL_FAILURE(pickFromFiles(userPhoto(QStringLiteral("one-more.jpg"))));
+    ASSERT_TRUE(click("confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return browser()->hasImportError(); }));
+    EXPECT_TRUE(browser()->importErrorText().contains(QStringLiteral("No space left on device")))
+        << browser()->importErrorText().toStdString();
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), written);
 }
 
 // The computer goes to sleep in the middle of a batch import: the item under way ends, the storage
