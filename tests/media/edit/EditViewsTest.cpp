@@ -189,6 +189,17 @@ TEST_F(EditViews, ThePlayButtonShowsWhatThePlayerDoes)
         QQuickItem* button = test::findItem(harness.root.get(), QStringLiteral("playButton"));
         ASSERT_TRUE(button);
         const auto icon = [&] { return button->property("icon").toUrl().fileName().toStdString(); };
+        // What the window shows of the button, once it shows `want` (or anything but `other`).
+        const QRect area = button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).toAlignedRect();
+        const auto drawn = [&] { return harness.window.grabWindow().copy(area); };
+        const auto drawnAs = [&](const std::function<bool(const QImage&)>& wanted) {
+            return test::waitUntil([&] { return wanted(drawn()); }, 5000);
+        };
+        QImage playSymbol;
+        ASSERT_TRUE(drawnAs([&](const QImage& now) {
+            playSymbol = now;
+            return now != QImage(now.size(), now.format()) && now.pixelColor(now.rect().center()) != Qt::black;
+        }));
         test::FakeMediaPlayback& player = *players.last;
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
@@ -197,9 +208,11 @@ TEST_F(EditViews, ThePlayButtonShowsWhatThePlayerDoes)
             player.finishSeeks();
             ASSERT_TRUE(player.running);
             EXPECT_EQ(icon(), "pause.svg");
+            EXPECT_TRUE(drawnAs([&](const QImage& now) { return now != playSymbol; })) << "the button shows pause";
             c.stop(player, clock);
             EXPECT_FALSE(ctrl->isPlaying());
             EXPECT_EQ(icon(), "play.svg");
+            EXPECT_TRUE(drawnAs([&](const QImage& now) { return now == playSymbol; })) << "the button shows play";
             EXPECT_FALSE(player.running);
         }
         EXPECT_TRUE(harness.qml.warnings.isEmpty()) << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
