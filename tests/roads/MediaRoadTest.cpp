@@ -539,7 +539,7 @@ TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
 // refuses the first photo that does not fit, as a full volume does, and the batch ends there
 // rather than failing the rest one by one. The page says that the device is full and how many
 // photos did not arrive; what is on the volume is whole and within its size. A single photo
-// cropped afterwards is refused for want of space too.
+// cropped afterwards, and a background, are refused for want of space too.
 TEST_F(MediaRoad, ABatchOntoAFullDeviceEndsAtTheFirstRefusalAndSaysTheDeviceIsFull)
 {
     const qint64 capacity = 20 << 10;
@@ -582,6 +582,17 @@ TEST_F(MediaRoad, ABatchOntoAFullDeviceEndsAtTheFirstRefusalAndSaysTheDeviceIsFu
     EXPECT_TRUE(browser()->importErrorText().contains(QStringLiteral("No space left on device")))
         << browser()->importErrorText().toStdString();
     EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), written);
+    ASSERT_TRUE(clickIn("importFailedLayer", "okButton"));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasImportError(); }));
+
+    // Nor does a background, a three-second video made from a picture.
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("background"));
+    ASSERT_NO_FATAL_FAILURE(pickFromFiles(userPhoto(QStringLiteral("dusk.jpg"))));
+    ASSERT_TRUE(click("confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return browser()->hasImportError() && !browser()->isConverting(); }));
+    EXPECT_TRUE(browser()->importErrorText().contains(QStringLiteral("No space left on device")))
+        << browser()->importErrorText().toStdString();
+    EXPECT_EQ(filesOnVolume(QStringLiteral("Ani_bg")), QStringList());
 }
 
 // The computer goes to sleep in the middle of a batch import: the item under way ends, the storage

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/write/BatchPhotoImport.h"
+#include "core/VolumeBlocks.h"
 #include "pagekit/SidebarItem.h"
 
 #include <QObject>

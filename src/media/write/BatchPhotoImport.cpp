@@ -37,10 +37,7 @@ BatchSourceData readBatchFile(const QString& path)
 std::optional<MediaOutputError> refusedForSpace(
     const VolumeSpaceLeft& spaceLeft, const QString& destination, qint64 bytes)
 {
-    if (!spaceLeft)
-        return std::nullopt;
-    const auto space = spaceLeft(QFileInfo(destination).path());
-    if (!space || quint64(std::max<qint64>(bytes, 0)) <= space->fragmentSize * space->availableBlocks)
+    if (fitsOnVolume(spaceLeft, QFileInfo(destination).path(), quint64(std::max<qint64>(bytes, 0))))
         return std::nullopt;
     return MediaOutputError::noSpace(FileWriteError { ENOSPC, destination }.description());
 }

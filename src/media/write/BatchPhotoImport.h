@@ -15,11 +15,6 @@ namespace korvel {
 
 class WriteGate;
 
-// The space left on the device's volume, for a volume that does not refuse a write beyond its size
-// by itself (the simulated device's folder): answers for any path on it, none for other paths.
-// Empty for a real volume, which refuses by itself.
-using VolumeSpaceLeft = std::function<std::optional<VolumeBlocks>(const QString& path)>;
-
 // How a write of `bytes` to `destination` fails when such a volume has no room for it, as a full
 // volume would fail it; none when it fits or the volume's space is not told.
 std::optional<MediaOutputError> refusedForSpace(

@@ -104,11 +104,11 @@ QCoro::Task<MediaWriteResult> DeviceMediaWriter::writeBackground(
     const QString base = baseNameFor(destination, "avi");
     const QString path = destinationPath(destination.folder, base, "avi");
     const FilePlacement placement = placementFor(destination, path);
-    auto write = [frame = std::move(jpeg), path, placement, gate]() -> MediaWriteResult {
+    auto write = [frame = std::move(jpeg), path, placement, gate, spaceLeft = m_spaceLeft]() -> MediaWriteResult {
         const std::vector<QByteArray> frames(backgroundFrameCount, frame);
         const AVIMemoryChunks chunks(frames);
         const AVIContent content { chunks, backgroundFrameRate, devicePictureSide, devicePictureSide };
-        auto result = writeAVI(content, path, placement, *gate);
+        auto result = writeAVI(content, path, placement, *gate, spaceLeft);
         if (!result) {
             if (result.error().isGateClosed())
                 return std::unexpected(MediaOutputError::storageClosed());
@@ -127,7 +127,7 @@ QCoro::Task<MediaWriteResult> DeviceMediaWriter::writeVideo(
     if (!gate)
         co_return std::unexpected(MediaOutputError::storageClosed());
     const QUrl folder = QUrl::fromLocalFile(destination.folder);
-    auto conversion = convert(source, folder, base, cropRect, trimStart, trimEnd, *gate, placement);
+    auto conversion = convert(source, folder, base, cropRect, trimStart, trimEnd, *gate, placement, m_spaceLeft);
     auto converted = co_await std::move(conversion);
     if (converted)
         co_return converted->toLocalFile();

@@ -60,8 +60,8 @@ using MediaWriteResult = std::expected<QString, MediaOutputError>;
 class DeviceMediaWriter {
 public:
     // The history the records go to; the shared one when none is given. `spaceLeft`: the space of
-    // a volume that does not refuse a write beyond its size by itself (the simulated device's),
-    // whose photos then fail as on a full volume.
+    // a volume that does not refuse a write beyond its size by itself (the simulated device's), on
+    // which a file that does not fit then fails as on a full volume.
     explicit DeviceMediaWriter(ImportHistoryStore* history = nullptr, VolumeSpaceLeft spaceLeft = {});
     virtual ~DeviceMediaWriter();
     DeviceMediaWriter(const DeviceMediaWriter&) = delete;
