@@ -918,6 +918,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>Die Datei ist auf dem Gerät, aber Korvel konnte den Importverlauf nicht speichern. Sie kann daher später nicht erneut aus dem Original zugeschnitten werden: %1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>Das Gerät ist voll.</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

@@ -918,6 +918,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>El archivo está en el dispositivo, pero Korvel no pudo guardar su historial de importación, por lo que más adelante no se podrá volver a recortar desde el original: %1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>El dispositivo está lleno.</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

@@ -918,6 +918,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>Le fichier est sur l’appareil, mais Korvel n’a pas pu enregistrer son historique d’importation&#xa0;; il ne pourra donc plus être recadré à partir de l’original&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>L’appareil est plein.</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

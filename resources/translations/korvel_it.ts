@@ -918,6 +918,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>Il file è sul dispositivo, ma Korvel non è riuscito a salvare la cronologia di importazione, quindi in seguito non potrà essere ritagliato di nuovo dall’originale: %1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>Il dispositivo è pieno.</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

@@ -916,6 +916,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>ファイルはデバイスに保存されましたが、Korvel で読み込み履歴を保存できなかったため、後で元の画像から切り抜き直すことはできません：%1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>デバイスの空き容量がありません。</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

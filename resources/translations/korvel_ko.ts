@@ -916,6 +916,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>파일은 기기에 저장되었지만 Korvel이 가져오기 기록을 저장하지 못해 나중에 원본에서 다시 자를 수 없습니다: %1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>기기의 저장 공간이 가득 찼습니다.</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

@@ -918,6 +918,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>O arquivo está no dispositivo, mas o Korvel não conseguiu salvar o histórico de importação, então ele não poderá ser recortado novamente a partir do original depois: %1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>O dispositivo está cheio.</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

@@ -916,6 +916,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>文件已在设备上，但 Korvel 无法保存其导入记录，因此以后无法再从原图重新裁剪：%1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>设备存储空间已满。</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

@@ -916,6 +916,10 @@
         <source>The file is on the device, but Korvel could not save its import history, so it cannot be cropped again from the original later: %1</source>
         <translation>檔案已在裝置上，但 Korvel 無法儲存其匯入記錄，因此之後無法再從原始檔重新裁切：%1</translation>
     </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>裝置儲存空間已滿。</translation>
+    </message>
 </context>
 <context>
     <name>MediaGridView</name>

@@ -33,6 +33,7 @@
 #include "firmware/FirmwareValidation.h"
 #include "firmware/page/FirmwarePageServices.h"
 #include "media/library/MediaPageServices.h"
+#include "media/write/ImportHistoryStore.h"
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 #include "net/ServerConnection.h"
@@ -291,6 +292,10 @@ bool KorvelApplication::finishLaunching()
                 MediaPageServices::Objects {
                     .workFolder = &SystemServices::shared().workFolder(),
                     .urlOpener = &DesktopURLOpener::shared(),
+                    // The simulated device's folder lies on the computer's disk, which takes any
+                    // write: its photos fail beyond its capacity as on a full volume.
+                    .volumeSpaceLeft
+                    = deviceBackends().simulatedDevice() ? deviceBackends().volumeBlocks() : VolumeSpaceLeft {},
                 },
                 this),
             .firmwarePage = firmwarePage,
@@ -345,6 +350,8 @@ void KorvelApplication::removeLeftoversOfEndedRuns()
     SystemServices::shared().workFolder().removeEndedRuns();
     for (const QString& name : AppReplacement::removeStagedCopies({ installedExecutable() }))
         log::tagged("AppUpdate", QStringLiteral("removed staged copy ") + log::outside(name));
+    // The same holds for the import history's copies staged for a batch that never recorded them.
+    ImportHistoryFolder(ImportHistoryStore::defaultFolder()).removeLeftovers();
 }
 
 QCoro::Task<bool> KorvelApplication::sessionEnding()

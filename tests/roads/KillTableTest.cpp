@@ -7,8 +7,8 @@
 // destructor runs. The points are where the state on disk changes: after any block of a copy, any
 // step of an install, any byte count of a download or a conversion, between a photo and its
 // history record. The parent then does what the next start of Korvel does (the work folders of
-// ended runs, an interrupted install's staged copies) and what the next grant of the storage does
-// (the leftover sweep), and looks at every file.
+// ended runs, an interrupted install's staged copies, the import history's leftovers) and what the
+// next grant of the storage does (the leftover sweep), and looks at every file.
 
 #include "firmware/AlwaysConnected.h"
 #include "media/video/NoSleepInhibitor.h"
@@ -29,6 +29,7 @@
 #include "firmware/run/UpdateFiles.h"
 #include "media/video/VideoConverter.h"
 #include "media/write/BatchPhotoImport.h"
+#include "media/write/DeviceMediaWriter.h"
 #include "media/write/ImportHistoryFolder.h"
 #include "net/FileDownloader.h"
 #include "net/ServerConnection.h"
@@ -320,38 +321,49 @@ private:
         }
     }
 
-    // A batch of photos written through the gate, each with its history record and kept copy:
-    // killed while a photo is written, or between a photo and its record.
+    // Batches of photos as the Photos page writes them: each photo through the gate while its kept
+    // copy is staged beside the history, then its record, and the records flushed at each batch's
+    // end. Killed while a photo is written, between a photo and its record (the copy staged and
+    // not yet taken over), or while a copy is being staged.
     void batch()
     {
         test::NoSleepInhibitor inhibitor;
         DeviceWriteGate gate { inhibitor };
-        ImportHistoryFolder history(m_folders.data());
+        ImportHistoryStore history(m_folders.data());
+        DeviceMediaWriter writer(&history);
         const QString folder = m_folders.volume() + QStringLiteral("/photo");
-        const QStringList sources = QDir(m_folders.source(QStringLiteral("photos"))).entryList(QDir::Files, QDir::Name);
+        const QString staged = m_folders.data() + QStringLiteral("/originals/photo");
+        const QString photos = m_folders.source(QStringLiteral("photos"));
+        const QStringList sources = QDir(photos).entryList(QDir::Files, QDir::Name);
         const int item = pick(0, 5);
-        const bool whileWriting = pick(0, 1) == 0;
-        if (whileWriting) {
+        const int point = pick(0, 2);
+        const auto photosOnVolume
+            = [folder] { return int(QDir(folder).entryList({ QStringLiteral("*.jpg") }, QDir::Files).size()); };
+        if (point == 0) {
             // A photo after the item-th is being written once its temporary name holds any bytes (a
             // few photos on, a write that was never caught still ends the batch).
-            dieWhen([folder, item] {
-                const int whole = int(QDir(folder).entryList({ QStringLiteral("*.jpg") }, QDir::Files).size());
+            dieWhen([folder, item, photosOnVolume] {
+                const int whole = photosOnVolume();
                 return whole >= item && (largestIn(folder, [](const QString& name) {
                     return TemporarySibling::isOne(name);
                 }) > 0 || whole >= item + 3);
             });
+        } else if (point == 2) {
+            dieWhen([staged, item, photosOnVolume] {
+                return photosOnVolume() >= item
+                    && largestIn(staged, [](const QString& name) { return name.startsWith(u".staged-"); }) >= 0;
+            });
         }
         for (int i = 0;; ++i) {
-            const QString source = m_folders.source(QStringLiteral("photos/")) + sources[i % sources.size()];
-            const QByteArray bytes = readAll(source);
-            const BatchPhotoWrite written = writeBatchPhoto(bytes, QStringLiteral("photo"), folder, gate);
-            if (!whileWriting && i == item)
+            const QUrl source = QUrl::fromLocalFile(photos + u'/' + sources[i % sources.size()]);
+            DeviceMediaWriter::BatchItem written = test::finish(
+                writer.writeBatchItem(&gate, BatchPhotoSource::file(source), folder, QStringLiteral("photo")));
+            if (point == 1 && i == item)
                 die();
-            if (!written.destName)
-                continue;
-            history.recordImport({ source, std::nullopt, *written.destName, QStringLiteral("photo"), bytes,
-                                     QStringLiteral("jpg"), std::nullopt },
-                QDateTime::currentDateTimeUtc());
+            if (written.written.destName)
+                (void)test::finish(writer.recordBatchItem(std::move(written), QStringLiteral("photo")));
+            if (i % 3 == 2)
+                test::finish(writer.flushBatch());
         }
     }
 
@@ -520,6 +532,7 @@ protected:
         LinuxFileLocks locks;
         PrivateWorkFolder(folders.work(), locks).removeEndedRuns();
         AppReplacement::removeStagedCopies({ folders.executable() });
+        ImportHistoryFolder(folders.data()).removeLeftovers();
         test::NoSleepInhibitor inhibitor;
         DeviceWriteGate gate { inhibitor };
         (void)LeftoverSweep::run(folders.volume(), gate);

@@ -42,10 +42,13 @@ protected:
         QThreadPool::globalInstance()->waitForDone();
     }
 
-    void start(const QString& firmware)
+    // `capacity`: the simulated volume's size in bytes, when not the default.
+    void start(const QString& firmware, std::optional<qint64> capacity = std::nullopt)
     {
         AppOptions options;
         options.simulatedFirmware = firmware;
+        if (capacity)
+            options.simulatedCapacity = *capacity;
         startSignedIn(options, [&](SimulatedDevice&) { app->useStorageCoordinator(coordinator); });
     }
 

@@ -2,12 +2,17 @@
 
 #include "app/window/MenuBarContent.h"
 #include "dashboard/MainDashboardModel.h"
+#include "media/edit/CropStateStore.h"
 #include "media/edit/FakeMediaPlayback.h"
+#include "media/edit/PhotoEditController.h"
 #include "media/library/MediaGridController.h"
 #include "media/video/TestClips.h"
 #include "support/SteppedMediaWriter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -55,7 +60,61 @@ protected:
     {
         return page() ? page()->property("grid").value<MediaGridController*>() : nullptr;
     }
+    // The crop editor once it shows, laid out as the user sees it.
+    PhotoEditController* shownEditor()
+    {
+        PhotoEditController* editor = nullptr;
+        if (!runUntil([&] {
+                editor = qobject_cast<PhotoEditController*>(cropEditor());
+                return editor && shows("cropArea");
+            }))
+            return nullptr;
+        settleRealTime(300);
+        return QQuickTest::qWaitForPolish(window()) ? editor : nullptr;
+    }
+    // Drags the picture in the crop area by (dx, dy), as the mouse would.
+    void dragPicture(int dx, int dy)
+    {
+        QQuickItem* area = item("cropArea");
+        ASSERT_NE(area, nullptr);
+        const QPoint from = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i) {
+            QTest::mouseMove(window(), from + QPoint(dx * i / 10, dy * i / 10));
+            step();
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, from + QPoint(dx, dy));
+        step();
+    }
 };
+
+// Within half a per cent of the rectangle's side.
+void expectSameCrop(const QRectF& got, const QRectF& want)
+{
+    const double tolerance = 0.005 * want.width();
+    EXPECT_NEAR(got.x(), want.x(), tolerance);
+    EXPECT_NEAR(got.y(), want.y(), tolerance);
+    EXPECT_NEAR(got.width(), want.width(), tolerance);
+    EXPECT_NEAR(got.height(), want.height(), tolerance);
+}
+
+// The mean difference of two pictures of one size, per colour channel (0 … 255).
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
 
 } // namespace
 
@@ -304,6 +363,135 @@ TEST_F(MediaRoad, ASinglePictureIsReEditedFromItsKeptCopyOnceItsSourceHasGone)
     }
 }
 
+// A photo is cropped, then edited again twice from the grid. Its first crop is what the editor's
+// own Reset gives (the middle square); each re-edit opens on exactly the crop saved last, and its
+// Confirm without a touch saves the same crop and writes the same picture again.
+TEST_F(MediaRoad, AReEditOpensOnTheSavedCropAndConfirmingItUntouchedChangesNothing)
+{
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+    const QUrl source = userPhoto(QStringLiteral("quay.jpg"));
+    const QString written = volumePath() + QStringLiteral("/photo/quay.jpg");
+    const auto savedCrop = [&] { return CropStateStore::shared().savedCropRect(source.toLocalFile()); };
+    // Confirm, then the banner that says the photo is on the device.
+    const auto confirmAndWait = [&] {
+        ASSERT_TRUE(click("confirmButton"));
+        ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return item("syncCompleteCard") == nullptr && !browser()->hasCropEdit(); }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pickFromFiles(source));
+    PhotoEditController* editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->geometry().cropRect());
+    expectSameCrop(*editor->geometry().cropRect(), QRectF(100, 0, 600, 600));
+    ASSERT_NO_FATAL_FAILURE(confirmAndWait());
+    ASSERT_TRUE(savedCrop());
+    expectSameCrop(*savedCrop(), QRectF(100, 0, 600, 600));
+
+    // Zoomed in and moved, as the user crops it the second time.
+    ASSERT_TRUE(runUntil([&] { return grid() && grid()->rowCount() == 1; }));
+    grid()->editFile(written);
+    ASSERT_NE(editor = shownEditor(), nullptr);
+    expectSameCrop(*editor->geometry().cropRect(), QRectF(100, 0, 600, 600));
+    ASSERT_TRUE(click("zoomInButton"));
+    ASSERT_TRUE(click("zoomInButton"));
+    ASSERT_NO_FATAL_FAILURE(dragPicture(-40, 30));
+    const QRectF chosen = *editor->geometry().cropRect();
+    EXPECT_LT(chosen.width(), 500);
+    ASSERT_NO_FATAL_FAILURE(confirmAndWait());
+    ASSERT_TRUE(savedCrop());
+    expectSameCrop(*savedCrop(), chosen);
+    const QImage picture(written);
+    ASSERT_EQ(picture.size(), QSize(360, 360));
+
+    // Opened again and confirmed untouched: the same crop, the same picture.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        grid()->editFile(written);
+        ASSERT_NE(editor = shownEditor(), nullptr);
+        expectSameCrop(*editor->geometry().cropRect(), chosen);
+        shot(QStringLiteral("2-10-re-edit-opens-on-the-saved-crop"));
+        ASSERT_NO_FATAL_FAILURE(confirmAndWait());
+        expectSameCrop(*savedCrop(), chosen);
+        EXPECT_LT(meanDifference(QImage(written), picture), 2.0);
+    }
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), QStringList { QStringLiteral("quay.jpg") });
+}
+
+// "From Files" on Photos, then on Videos, as a person uses them one after the other. Each importer
+// opens in its own folder (Pictures, Videos) with no name filled in and its page's types as the
+// filter. A path typed into it and taken with Enter leaves nothing of the dialog over the window
+// (its completion list pops up as the folder's listing arrives): the next click reaches the
+// editor.
+TEST_F(MediaRoad, EachImporterOpensAfreshAndLeavesNothingOverTheWindow)
+{
+    const QString pictures = home.path() + QStringLiteral("/Pictures");
+    const QString videos = home.path() + QStringLiteral("/Videos");
+    ASSERT_TRUE(QDir().mkpath(videos));
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/config")));
+    QFile dirs(home.path() + QStringLiteral("/config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(pictures) + "\"\nXDG_VIDEOS_DIR=\"" + QFile::encodeName(videos)
+        + "\"\n");
+    dirs.close();
+    const QString photo = userPhoto(QStringLiteral("harbour.jpg")).toLocalFile();
+    const QString clip = videos + QStringLiteral("/walk.mp4");
+    ASSERT_TRUE(QFile::rename(userClip(QStringLiteral("walk.mp4"), 2), clip));
+    ScopedPlaybackFactory players([] { return std::make_unique<FakeMediaPlayback>(); });
+    start(QStringLiteral("3.0.0"));
+
+    // Opens the page's importer; expects it fresh; types the path key by key and presses Enter.
+    const auto importWithEnter = [&](const QString& folder, const QString& pattern, const QString& path) {
+        ASSERT_TRUE(runUntil([&] { return browser() && browser()->importButtonsEnabled(); }));
+        ASSERT_TRUE(click("fromFilesButton"));
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (dialog = shownFileDialog()) != nullptr; }, 20000));
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), folder.toStdString());
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        // (A name left in the field would be typed on, and the dialog would refuse the file with
+        // a message box of its own.)
+        ASSERT_EQ(edit->text().toStdString(), "");
+        EXPECT_TRUE(dialog->selectedNameFilter().contains(pattern)) << dialog->selectedNameFilter().toStdString();
+        EXPECT_EQ(dialog->nameFilters().join(u' ').count(QStringLiteral("*.")),
+            browser()->importerNameFilters().join(u' ').count(QStringLiteral("*.")));
+        dialog->activateWindow();
+        edit->setFocus();
+        for (const QChar c : path) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit;
+            QTest::keyClick(to, c.toLatin1());
+            step();
+        }
+        // The folder's listing arrives while the user reads what was typed.
+        settleRealTime(500);
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit;
+        QTest::keyClick(to, Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return !browser()->isImporting() && shownFileDialog() == nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return browser()->hasCropEdit() || browser()->hasImportError(); }));
+        EXPECT_FALSE(browser()->hasImportError()) << browser()->importErrorText().toStdString();
+        ASSERT_NE(shownEditor(), nullptr);
+        settleRealTime(500);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a popup of the dialog stays over the window";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className() << " stays shown";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+    ASSERT_NO_FATAL_FAILURE(importWithEnter(pictures, QStringLiteral("*.jpg"), photo));
+    EXPECT_EQ(browser()->cropTitle(), QStringLiteral("PHOTO EDIT"));
+    // The next click is the editor's.
+    ASSERT_TRUE(click("confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return filesOnVolume(QStringLiteral("photo")).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit() && !browser()->isConverting(); }));
+
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("videos"));
+    ASSERT_NO_FATAL_FAILURE(importWithEnter(videos, QStringLiteral("*.mp4"), clip));
+    EXPECT_EQ(browser()->cropTitle(), QStringLiteral("VIDEO EDIT"));
+    ASSERT_TRUE(click("cancelButton"));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasCropEdit(); }));
+}
+
 // A video from the user's files on Videos: the crop editor shows its filmstrip, the trim keeps
 // the first half, and the device gets a 360 × 360 AVI.
 TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
@@ -345,6 +533,66 @@ TEST_F(MediaRoad, AVideoFromFilesIsCroppedAndTrimmed)
     EXPECT_EQ(streams[0].value(QStringLiteral("height")).toInt(), 360);
     ASSERT_TRUE(runUntil([&] { return browser()->fileNames().contains(written); }));
     shot(QStringLiteral("2-09-video-imported"));
+}
+
+// A batch of photos onto a device too small for them all (`--simulated-capacity`): the volume
+// refuses the first photo that does not fit, as a full volume does, and the batch ends there
+// rather than failing the rest one by one. The page says that the device is full and how many
+// photos did not arrive; what is on the volume is whole and within its size. A single photo
+// cropped afterwards, and a background, are refused for want of space too.
+TEST_F(MediaRoad, ABatchOntoAFullDeviceEndsAtTheFirstRefusalAndSaysTheDeviceIsFull)
+{
+    const qint64 capacity = 20 << 10;
+    start(QStringLiteral("3.0.0"), capacity);
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+    QList<QUrl> photos;
+    for (int i = 0; i < 12; ++i)
+        photos.append(userPhoto(QStringLiteral("shore-%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(browser()->dropItems(photos));
+    ASSERT_TRUE(runUntil([&] { return browser()->hasImportError() && !browser()->isBatchRunning(); }));
+    ASSERT_TRUE(runUntil([&] { return shows("importFailedLayer"); }));
+    shot(QStringLiteral("2-11-batch-onto-a-full-device"));
+
+    const QStringList written = filesOnVolume(QStringLiteral("photo"));
+    ASSERT_GE(written.size(), 1);
+    ASSERT_LT(written.size(), photos.size());
+    qint64 used = 0;
+    QDirIterator files(volumePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        used += QFileInfo(files.next()).size();
+    EXPECT_LE(used, capacity);
+    for (const QString& name : written)
+        EXPECT_EQ(pictureSize(volumePath() + QStringLiteral("/photo/") + name), QSize(360, 360)) << name.toStdString();
+    const qsizetype missing = photos.size() - written.size();
+    EXPECT_EQ(browser()->importErrorText().toStdString(),
+        QStringLiteral("The device is full. %1 images could not be imported.").arg(missing).toStdString());
+    // One refusal, and no photo tried after it.
+    EXPECT_EQ(capture.lines().filter(QStringLiteral(" FAILED (")).size(), 1);
+    EXPECT_TRUE(capture.containsPart(
+        QStringLiteral("[BatchImport] stopped after item %1: the device is full").arg(written.size() + 1)));
+    EXPECT_TRUE(capture.containsPart(QStringLiteral("[BatchImport] cancelled: %1 written, 1 failed, %2 skipped")
+                                         .arg(written.size())
+                                         .arg(missing - 1)));
+    ASSERT_TRUE(clickIn("importFailedLayer", "okButton"));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasImportError(); }));
+
+    ASSERT_NO_FATAL_FAILURE(pickFromFiles(userPhoto(QStringLiteral("one-more.jpg"))));
+    ASSERT_TRUE(click("confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return browser()->hasImportError(); }));
+    EXPECT_TRUE(browser()->importErrorText().contains(QStringLiteral("No space left on device")))
+        << browser()->importErrorText().toStdString();
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")), written);
+    ASSERT_TRUE(clickIn("importFailedLayer", "okButton"));
+    ASSERT_TRUE(runUntil([&] { return !browser()->hasImportError(); }));
+
+    // Nor does a background, a three-second video made from a picture.
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("background"));
+    ASSERT_NO_FATAL_FAILURE(pickFromFiles(userPhoto(QStringLiteral("dusk.jpg"))));
+    ASSERT_TRUE(click("confirmButton"));
+    ASSERT_TRUE(runUntil([&] { return browser()->hasImportError() && !browser()->isConverting(); }));
+    EXPECT_TRUE(browser()->importErrorText().contains(QStringLiteral("No space left on device")))
+        << browser()->importErrorText().toStdString();
+    EXPECT_EQ(filesOnVolume(QStringLiteral("Ani_bg")), QStringList());
 }
 
 // The computer goes to sleep in the middle of a batch import: the item under way ends, the storage

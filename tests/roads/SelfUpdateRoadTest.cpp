@@ -2,6 +2,7 @@
 
 #include "core/AppLanguage.h"
 #include "core/PrivateWorkFolder.h"
+#include "media/write/ImportHistoryStore.h"
 #include "update/AppUpdateManager.h"
 #include "update/pages/AboutModel.h"
 #include "update/testing/ReleaseFixtures.h"
@@ -142,6 +143,16 @@ TEST_F(SelfUpdateRoad, AStartRemovesWhatKilledRunsLeftBehind)
     ASSERT_TRUE(QDir().mkpath(killedRun + QStringLiteral("/firmware/downloads")));
     write(killedRun + QStringLiteral("/.lock"), {});
     write(killedRun + QStringLiteral("/firmware/downloads/fw.part"), QByteArray(1 << 20, 'f'));
+    // A batch import killed between a photo and its record: the copy staged for the record. The
+    // copy a record names stays, hidden or not.
+    const QString originals = ImportHistoryStore::defaultFolder() + QStringLiteral("/originals/photo");
+    ASSERT_TRUE(QDir().mkpath(originals));
+    write(originals + QStringLiteral("/.staged-Qw3rTy.jpg"), "a photo's source");
+    write(originals + QStringLiteral("/.harbour.jpg"), "a kept copy");
+    write(ImportHistoryStore::defaultFolder() + QStringLiteral("/import_history.json"),
+        R"([{"sourcePath":"/p/.harbour.jpg","destinationName":".harbour.jpg","folder":"photo","importedAt":1,)"
+        R"("localOriginalPath":")"
+            + originals.toUtf8() + R"(/.harbour.jpg"}])");
 
     start();
 
@@ -151,6 +162,7 @@ TEST_F(SelfUpdateRoad, AStartRemovesWhatKilledRunsLeftBehind)
     EXPECT_EQ(read(installFolder() + QStringLiteral("/resources/cities.sqlite")), QByteArray("old cities"));
     EXPECT_TRUE(capture.lines().contains(QStringLiteral("[AppUpdate] removed staged copy .korvel.new-3kq8x1")))
         << capture.lines().filter(QStringLiteral("[AppUpdate]")).join(u'\n').toStdString();
+    EXPECT_EQ(QDir(originals).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral(".harbour.jpg") });
 }
 
 // A release the server makes mandatory: the forced-update screen covers the dashboard, and its

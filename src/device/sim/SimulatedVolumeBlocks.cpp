@@ -17,7 +17,10 @@ std::function<std::optional<VolumeBlocks>(const QString&)> simulatedVolumeBlocks
         if (!device)
             return std::nullopt;
         const SimulatedUSBState usb = device->usbState();
-        if (!usb.present || usb.volumePath.isEmpty() || QDir::cleanPath(path) != usb.volumePath)
+        if (!usb.present || usb.volumePath.isEmpty())
+            return std::nullopt;
+        const QString asked = QDir::cleanPath(path);
+        if (asked != usb.volumePath && !asked.startsWith(usb.volumePath + QLatin1Char('/')))
             return std::nullopt;
         qint64 free = 0;
         if (usb.freeSpace) {

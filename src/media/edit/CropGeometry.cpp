@@ -40,7 +40,7 @@ void CropGeometry::setViewSize(QSizeF size, const std::optional<QRectF>& initial
     if (size == m_view)
         return;
     m_view = size;
-    if (hasRestoredState || !hasView())
+    if (touched || !hasView())
         return;
     if (initialCropRect) {
         restoreCropState(*initialCropRect);
@@ -117,6 +117,7 @@ void CropGeometry::restoreCropState(const QRectF& rect)
 
 void CropGeometry::dragChanged(QPointF translation)
 {
+    touched = true;
     if (!finite(translation.x()) || !finite(translation.y()))
         return;
     userOffset = clampedOffset(dragBase + translation, userScale);
@@ -134,6 +135,7 @@ double CropGeometry::pinchedScale(double magnification) const
 
 void CropGeometry::pinchChanged(double magnification)
 {
+    touched = true;
     if (!finite(magnification) || magnification <= 0)
         return;
     const double u = pinchedScale(magnification);
@@ -145,6 +147,7 @@ void CropGeometry::pinchChanged(double magnification)
 
 void CropGeometry::pinchEnded(double magnification)
 {
+    touched = true;
     if (!finite(magnification) || magnification <= 0)
         magnification = userScale / (pinchBase > 0 ? pinchBase : 1);
     const double u = pinchedScale(magnification);
@@ -156,6 +159,7 @@ void CropGeometry::pinchEnded(double magnification)
 
 void CropGeometry::zoomTo(double u)
 {
+    touched = true;
     const double r = userScale > 0 ? u / userScale : 1;
     const QPointF o = clampedOffset(userOffset * r, u);
     userOffset = o;
@@ -176,6 +180,7 @@ void CropGeometry::zoomOut()
 
 void CropGeometry::resetZoom()
 {
+    touched = true;
     userScale = pinchBase = minimumZoomScale();
     userOffset = dragBase = QPointF();
 }

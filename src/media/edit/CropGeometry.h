@@ -21,8 +21,10 @@ public:
     QSizeF pictureSize() const { return m_picture; }
     void setPictureSize(QSizeF size);
 
-    // Follows the crop area's size. The first size with a width fits the picture once: to the
-    // saved rectangle when one is given, else to the minimum zoom, centred.
+    // Follows the crop area's size. A size with a width and a height fits the picture: to the
+    // saved rectangle when one is given, else to the minimum zoom, centred. The area reaches its
+    // size over a few layout passes, so the fit follows it until the user first zooms or moves the
+    // picture; from then on a new size keeps the zoom and offset.
     void setViewSize(QSizeF size, const std::optional<QRectF>& initialCropRect = std::nullopt);
 
     double diameter() const;
@@ -54,6 +56,8 @@ public:
     QPointF userOffset;
     QPointF dragBase;
     bool hasRestoredState = false;
+    // The user has zoomed or moved the picture since the fit.
+    bool touched = false;
 
 private:
     bool hasPicture() const;

@@ -40,6 +40,9 @@ Q_SIGNALS:
     void durationLoaded(double seconds);
     // The current item of this player has played to its end.
     void endOfMedia();
+    // The player stopped by itself: its item played to its end (after endOfMedia) or could not be
+    // played. A pause asked for is no stop.
+    void stopped();
 };
 
 // Installs a player factory for the lifetime of the guard (tests).

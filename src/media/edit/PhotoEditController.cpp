@@ -281,6 +281,13 @@ QCoro::Task<> PhotoEditController::loadVideo(CancelToken token)
     Q_EMIT trimChanged();
     m_imageGenerator = opened.source;
     m_player = MediaPlayback::create();
+    // The player can stop by itself before a tick sees the trim's end: at the end of the clip,
+    // where it may stop short of the duration the file announced, or when it cannot decode it.
+    // Playback has ended then, and the button shows it.
+    connect(m_player.get(), &MediaPlayback::stopped, this, [this] {
+        if (m_isPlaying)
+            stopPlayback();
+    });
     m_player->setSource(m_videoURL);
     if (m_videoOutput)
         m_player->setVideoOutput(m_videoOutput);

@@ -48,10 +48,17 @@ QtMediaPlayback::QtMediaPlayback()
         if (status == QMediaPlayer::EndOfMedia)
             Q_EMIT endOfMedia();
     });
+    // Only this class pauses the player, and it stops it only as it goes: a stop is the player's
+    // own, at the end of the item or on an error.
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        if (state == QMediaPlayer::StoppedState)
+            Q_EMIT stopped();
+    });
 }
 
 QtMediaPlayback::~QtMediaPlayback()
 {
+    m_player->disconnect(this);
     m_player->stop();
 }
 

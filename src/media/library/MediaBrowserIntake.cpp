@@ -262,6 +262,7 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
         }
         auto writing = writer->writeBatchItem(gate, sources[n - 1], destFolder, historyFolder);
         DeviceMediaWriter::BatchItem item = co_await std::move(writing);
+        const bool noSpace = item.written.noSpace;
         BatchItemReport report;
         report.position = n;
         report.total = total;
@@ -294,6 +295,13 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
             MediaBatchProgress progress = *self->m_state.batchProgress;
             progress.done = n;
             self->setBatchProgress(progress);
+        }
+        // The device is full: the photos after this one would only fail one by one.
+        if (noSpace) {
+            stoppedBecause = BatchStop { QStringLiteral("the device is full"),
+                intakePageText(QT_TRANSLATE_NOOP("MediaBrowserView", "The device is full.")) };
+            log::tagged("BatchImport", QStringLiteral("stopped after item %1: %2").arg(n).arg(stoppedBecause->reason));
+            break;
         }
     }
     if (summary.written > 0) {

@@ -18,7 +18,7 @@ MediaPageServices::MediaPageServices(Objects objects, QObject* parent)
     , m_objects(std::move(objects))
 {
     if (!m_objects.writer) {
-        m_ownWriter = std::make_unique<DeviceMediaWriter>(m_objects.history);
+        m_ownWriter = std::make_unique<DeviceMediaWriter>(m_objects.history, m_objects.volumeSpaceLeft);
         m_objects.writer = m_ownWriter.get();
     }
     if (!m_objects.capacityCheck)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VolumeBlocks.h"
 #include "pagekit/SidebarItem.h"
 
 #include <QObject>
@@ -51,6 +52,9 @@ public:
         DeviceMediaWriter* writer = nullptr;
         // The folder counted afresh (StorageLimitCheck) when none is given.
         CapacityCheck capacityCheck;
+        // For the services' own writer: the space left on a volume that does not refuse a write
+        // beyond its size by itself (the simulated device's); none for a real volume.
+        VolumeSpaceLeft volumeSpaceLeft;
     };
 
     // Nothing given: the defaults.

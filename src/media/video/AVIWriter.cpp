@@ -75,6 +75,7 @@ std::uint64_t padded(std::uint64_t n)
 struct Layout {
     QByteArray head;
     QByteArray index;
+    std::uint64_t fileSize = 0;
 };
 
 std::expected<Layout, AVILayoutError> layOut(const AVIContent& c)
@@ -208,6 +209,7 @@ std::expected<Layout, AVILayoutError> layOut(const AVIContent& c)
     layout.head = fourCC("RIFF") + u32(riffSize) + fourCC("AVI ") + hdrl + fourCC("LIST") + u32(4 + moviContent)
         + fourCC("movi");
     layout.index = fourCC("idx1") + u32(indexSize) + entries;
+    layout.fileSize = 8 + riffSize;
     return layout;
 }
 
@@ -316,12 +318,14 @@ std::expected<QString, FileWriteError> writeInPlace(const AVIContent& c, const L
 
 } // namespace
 
-std::expected<QString, AVIWriteError> writeAVI(
-    const AVIContent& content, const QString& destination, const FilePlacement& placement, WriteGate& gate)
+std::expected<QString, AVIWriteError> writeAVI(const AVIContent& content, const QString& destination,
+    const FilePlacement& placement, WriteGate& gate, const VolumeSpaceLeft& spaceLeft)
 {
     auto layout = layOut(content);
     if (!layout)
         return std::unexpected(layout.error());
+    if (!fitsOnVolume(spaceLeft, QFileInfo(destination).path(), layout->fileSize))
+        return std::unexpected(FileWriteError { ENOSPC, destination });
     auto written = gate.performWrite([&] { return writeInPlace(content, *layout, destination, placement, gate); });
     if (!written)
         return std::unexpected(written.error());

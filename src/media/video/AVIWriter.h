@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/VolumeBlocks.h"
 #include "device/gate/FilePlacement.h"
 #include "device/gate/WriteGate.h"
 
@@ -128,8 +129,9 @@ std::expected<void, AVIWriteError> writeAVI(const std::vector<QByteArray>& frame
 std::expected<void, AVIWriteError> writeAVI(const AVIContent& content, const QString& destination, WriteGate& gate);
 
 // The same with the file placed as `placement` says (a new file under the next free name, or a
-// replacement carrying the old file's date). Returns the path the file was placed at.
-std::expected<QString, AVIWriteError> writeAVI(
-    const AVIContent& content, const QString& destination, const FilePlacement& placement, WriteGate& gate);
+// replacement carrying the old file's date). Returns the path the file was placed at. A volume
+// whose space `spaceLeft` tells refuses a file larger than that space as a full volume would.
+std::expected<QString, AVIWriteError> writeAVI(const AVIContent& content, const QString& destination,
+    const FilePlacement& placement, WriteGate& gate, const VolumeSpaceLeft& spaceLeft = {});
 
 } // namespace korvel

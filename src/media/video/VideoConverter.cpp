@@ -321,7 +321,7 @@ struct SwrFreer {
 
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
     const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate,
-    const FilePlacement& placement)
+    const FilePlacement& placement, const VolumeSpaceLeft& spaceLeft)
 {
     // The older file of that name is replaced only once the new one is complete (see writeAVI).
     const QString output = QDir(to).filePath(name + QStringLiteral(".avi"));
@@ -368,14 +368,15 @@ std::expected<QString, ConvertError> convertVideo(const QString& source, const Q
 
     const AVIContent content { *frames, fps, FrameRenderContext::side, FrameRenderContext::side,
         audio ? std::optional(audio->format) : std::nullopt, audio ? &audio->chunks : nullptr };
-    auto written = writeAVI(content, output, placement, gate);
+    auto written = writeAVI(content, output, placement, gate, spaceLeft);
     if (!written)
         return std::unexpected(ConvertError(written.error()));
     return *written;
 }
 
 QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, QString name,
-    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate, FilePlacement placement)
+    std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate, FilePlacement placement,
+    VolumeSpaceLeft spaceLeft)
 {
     if (!sourceURL.isLocalFile() || !to.isLocalFile())
         co_return std::unexpected(FFmpegError::fromCode(AVERROR_PROTOCOL_NOT_FOUND));
@@ -384,8 +385,8 @@ QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, 
     WriteGate* g = &gate;
     const QString source = sourceURL.toLocalFile();
     const QString folder = to.toLocalFile();
-    auto work = [source, folder, name, cropRect, startFraction, endFraction, g, placement] {
-        return convertVideo(source, folder, name, cropRect, startFraction, endFraction, *g, placement);
+    auto work = [source, folder, name, cropRect, startFraction, endFraction, g, placement, spaceLeft] {
+        return convertVideo(source, folder, name, cropRect, startFraction, endFraction, *g, placement, spaceLeft);
     };
     auto result = co_await runBlocking(std::move(work));
     if (!result)

@@ -22,14 +22,15 @@ namespace korvel {
 // scaled and compressed, one sound chunk per picture. Runs on a worker thread; the caller on the
 // GUI thread awaits it. The result is `to`/<name>.avi, replacing an older file of that name once it
 // is complete, or placed under the next free name when `placement` asks for a new file.
+// A volume whose space `spaceLeft` tells refuses a file larger than that space (see writeAVI).
 QCoro::Task<std::expected<QUrl, ConvertError>> convert(QUrl sourceURL, QUrl to, QString name,
     std::optional<QRectF> cropRect, double startFraction, double endFraction, WriteGate& gate,
-    FilePlacement placement = FilePlacement::replacing());
+    FilePlacement placement = FilePlacement::replacing(), VolumeSpaceLeft spaceLeft = {});
 
 // The same, blocking the calling thread (never the GUI thread). Returns the written file's path.
 std::expected<QString, ConvertError> convertVideo(const QString& source, const QString& to, const QString& name,
     const std::optional<QRectF>& cropRect, double startFraction, double endFraction, WriteGate& gate,
-    const FilePlacement& placement = FilePlacement::replacing());
+    const FilePlacement& placement = FilePlacement::replacing(), const VolumeSpaceLeft& spaceLeft = {});
 
 // Whole frames per second of the output: the nominal rate rounded, halves away from zero, at
 // least 1.

@@ -6,12 +6,16 @@
 #include "media/image/JPEGPictureDecoder.h"
 #include "media/image/PictureDecoder.h"
 #include "media/image/PictureRenderer.h"
+#include "media/video/AVIWriter.h"
 #include "media/write/DeviceFileWriter.h"
 #include "media/write/FileBookmark.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace korvel {
 
@@ -30,7 +34,16 @@ BatchSourceData readBatchFile(const QString& path)
     return data;
 }
 
-BatchPhotoWrite writeBatchPhoto(const QByteArray& bytes, const QString& base, const QString& folder, WriteGate& gate)
+std::optional<MediaOutputError> refusedForSpace(
+    const VolumeSpaceLeft& spaceLeft, const QString& destination, qint64 bytes)
+{
+    if (fitsOnVolume(spaceLeft, QFileInfo(destination).path(), quint64(std::max<qint64>(bytes, 0))))
+        return std::nullopt;
+    return MediaOutputError::noSpace(FileWriteError { ENOSPC, destination }.description());
+}
+
+BatchPhotoWrite writeBatchPhoto(const QByteArray& bytes, const QString& base, const QString& folder, WriteGate& gate,
+    const VolumeSpaceLeft& spaceLeft)
 {
     BatchPhotoWrite result;
     QElapsedTimer t0;
@@ -55,12 +68,19 @@ BatchPhotoWrite writeBatchPhoto(const QByteArray& bytes, const QString& base, co
     t1.start();
     const QString name = DeviceFileNames::uniqueDestinationName(base, QStringLiteral("jpg"), folder);
     const QString destination = folder + QLatin1Char('/') + name + QStringLiteral(".jpg");
+    if (refusedForSpace(spaceLeft, destination, jpeg->size())) {
+        result.writeMs = t1.elapsed();
+        result.noSpace = true;
+        return result;
+    }
     // Through a hidden temporary file, placed under the next free name should this one have been
     // taken meanwhile: a failed write leaves nothing, and no file is ever replaced.
     const auto written = DeviceFileWriter::write(*jpeg, destination, FilePlacement::asNewFile(), gate);
     result.writeMs = t1.elapsed();
     if (written)
         result.destName = QFileInfo(*written).fileName();
+    else
+        result.noSpace = written.error().code == MediaOutputError::Code::noSpace;
     return result;
 }
 

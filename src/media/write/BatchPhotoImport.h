@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/VolumeBlocks.h"
+#include "media/write/MediaOutputError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -11,6 +14,11 @@
 namespace korvel {
 
 class WriteGate;
+
+// How a write of `bytes` to `destination` fails when such a volume has no room for it, as a full
+// volume would fail it; none when it fits or the volume's space is not told.
+std::optional<MediaOutputError> refusedForSpace(
+    const VolumeSpaceLeft& spaceLeft, const QString& destination, qint64 bytes);
 
 // One source of a batch photo import.
 struct BatchPhotoSource {
@@ -49,6 +57,7 @@ struct BatchPhotoWrite {
     std::optional<QString> destName; // the file name written, with ".jpg"; none when it failed
     qint64 decodeMs = 0; // decoding, cropping and encoding
     qint64 writeMs = 0; // choosing the name and writing through the gate; 0 when not reached
+    bool noSpace = false; // the volume had no room for it: nothing after it fits either
 };
 
 // The bytes of one source as a batch reads them, with the bookmark of a file.
@@ -64,7 +73,8 @@ BatchSourceData readBatchFile(const QString& path);
 // device's 360×360 JPEG and writes it into `folder` through `gate` under base.jpg or the next free
 // name, the name being chosen as the file takes its place. A failed item leaves no file behind.
 // Never fails outright: a failure is a result without a name. Blocking.
-BatchPhotoWrite writeBatchPhoto(const QByteArray& bytes, const QString& base, const QString& folder, WriteGate& gate);
+BatchPhotoWrite writeBatchPhoto(const QByteArray& bytes, const QString& base, const QString& folder, WriteGate& gate,
+    const VolumeSpaceLeft& spaceLeft = {});
 
 // "[BatchImport] n/total name: load … ms, decode+crop … ms, write … ms, history … ms, size".
 struct BatchItemReport {

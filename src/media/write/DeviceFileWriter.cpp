@@ -4,6 +4,8 @@
 #include "device/gate/InPlaceWrite.h"
 #include "media/video/AVIWriter.h"
 
+#include <cerrno>
+
 namespace korvel {
 
 namespace {
@@ -11,7 +13,10 @@ namespace {
 MediaOutputError fileError(int error, const QString& path)
 {
     // Worded as the video writer words its failures.
-    return MediaOutputError::writeFailed(FileWriteError { error, path }.description());
+    const QString description = FileWriteError { error, path }.description();
+    if (error == ENOSPC || error == EDQUOT)
+        return MediaOutputError::noSpace(description);
+    return MediaOutputError::writeFailed(description);
 }
 
 std::expected<QString, MediaOutputError> writeInPlace(

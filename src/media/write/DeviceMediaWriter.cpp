@@ -59,8 +59,9 @@ void DeviceMediaWriter::ImportingMark::release()
     m_gate = nullptr;
 }
 
-DeviceMediaWriter::DeviceMediaWriter(ImportHistoryStore* history)
+DeviceMediaWriter::DeviceMediaWriter(ImportHistoryStore* history, VolumeSpaceLeft spaceLeft)
     : m_history(history)
+    , m_spaceLeft(std::move(spaceLeft))
 {
 }
 
@@ -86,7 +87,10 @@ QCoro::Task<MediaWriteResult> DeviceMediaWriter::writePhoto(
     const QString base = baseNameFor(destination, "jpg");
     const QString path = destinationPath(destination.folder, base, "jpg");
     const FilePlacement placement = placementFor(destination, path);
-    auto write = [bytes = std::move(jpeg), path, placement, gate] {
+    auto write = [bytes = std::move(jpeg), path, placement, gate,
+                     spaceLeft = m_spaceLeft]() -> std::expected<QString, MediaOutputError> {
+        if (auto refused = refusedForSpace(spaceLeft, path, bytes.size()))
+            return std::unexpected(*refused);
         return DeviceFileWriter::write(bytes, path, placement, *gate);
     };
     co_return co_await runBlocking(std::move(write));
@@ -100,11 +104,11 @@ QCoro::Task<MediaWriteResult> DeviceMediaWriter::writeBackground(
     const QString base = baseNameFor(destination, "avi");
     const QString path = destinationPath(destination.folder, base, "avi");
     const FilePlacement placement = placementFor(destination, path);
-    auto write = [frame = std::move(jpeg), path, placement, gate]() -> MediaWriteResult {
+    auto write = [frame = std::move(jpeg), path, placement, gate, spaceLeft = m_spaceLeft]() -> MediaWriteResult {
         const std::vector<QByteArray> frames(backgroundFrameCount, frame);
         const AVIMemoryChunks chunks(frames);
         const AVIContent content { chunks, backgroundFrameRate, devicePictureSide, devicePictureSide };
-        auto result = writeAVI(content, path, placement, *gate);
+        auto result = writeAVI(content, path, placement, *gate, spaceLeft);
         if (!result) {
             if (result.error().isGateClosed())
                 return std::unexpected(MediaOutputError::storageClosed());
@@ -123,7 +127,7 @@ QCoro::Task<MediaWriteResult> DeviceMediaWriter::writeVideo(
     if (!gate)
         co_return std::unexpected(MediaOutputError::storageClosed());
     const QUrl folder = QUrl::fromLocalFile(destination.folder);
-    auto conversion = convert(source, folder, base, cropRect, trimStart, trimEnd, *gate, placement);
+    auto conversion = convert(source, folder, base, cropRect, trimStart, trimEnd, *gate, placement, m_spaceLeft);
     auto converted = co_await std::move(conversion);
     if (converted)
         co_return converted->toLocalFile();
@@ -173,28 +177,28 @@ QCoro::Task<DeviceMediaWriter::BatchItem> DeviceMediaWriter::writeBatchItem(
             load = [path = item.sourcePath] { return readBatchFile(path); };
     }
     const ImportHistoryStore::CopyStager stager = history().copyStager();
-    auto readAndWrite
-        = [item = std::move(item), load = std::move(load), itemClock, folder, gate, stager, historyFolder]() mutable {
-              if (load)
-                  item.data = load();
-              item.loadMs = itemClock.elapsed();
-              if (item.data.bytes && gate) {
-                  // The kept copy shares the bytes (nothing is copied in memory) and is written while
-                  // the photo is made; a source without an extension keeps its copy the old way.
-                  std::optional<QFuture<std::optional<QString>>> staged;
-                  if (!item.extension.isEmpty())
-                      staged = stager.stage(*item.data.bytes, historyFolder, item.extension);
-                  item.written = writeBatchPhoto(*item.data.bytes, item.label, folder, *gate);
-                  if (staged) {
-                      item.stagedCopy = staged->result();
-                      if (item.stagedCopy && !item.written.destName) {
-                          stager.discard(*item.stagedCopy);
-                          item.stagedCopy.reset();
-                      }
-                  }
-              }
-              return std::move(item);
-          };
+    auto readAndWrite = [item = std::move(item), load = std::move(load), itemClock, folder, gate, stager, historyFolder,
+                            spaceLeft = m_spaceLeft]() mutable {
+        if (load)
+            item.data = load();
+        item.loadMs = itemClock.elapsed();
+        if (item.data.bytes && gate) {
+            // The kept copy shares the bytes (nothing is copied in memory) and is written while
+            // the photo is made; a source without an extension keeps its copy the old way.
+            std::optional<QFuture<std::optional<QString>>> staged;
+            if (!item.extension.isEmpty())
+                staged = stager.stage(*item.data.bytes, historyFolder, item.extension);
+            item.written = writeBatchPhoto(*item.data.bytes, item.label, folder, *gate, spaceLeft);
+            if (staged) {
+                item.stagedCopy = staged->result();
+                if (item.stagedCopy && !item.written.destName) {
+                    stager.discard(*item.stagedCopy);
+                    item.stagedCopy.reset();
+                }
+            }
+        }
+        return std::move(item);
+    };
     co_return co_await runBlocking(std::move(readAndWrite));
 }
 

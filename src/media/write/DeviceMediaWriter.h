@@ -59,8 +59,10 @@ using MediaWriteResult = std::expected<QString, MediaOutputError>;
 // run and outlives the pages.
 class DeviceMediaWriter {
 public:
-    // The history the records go to; the shared one when none is given.
-    explicit DeviceMediaWriter(ImportHistoryStore* history = nullptr);
+    // The history the records go to; the shared one when none is given. `spaceLeft`: the space of
+    // a volume that does not refuse a write beyond its size by itself (the simulated device's), on
+    // which a file that does not fit then fails as on a full volume.
+    explicit DeviceMediaWriter(ImportHistoryStore* history = nullptr, VolumeSpaceLeft spaceLeft = {});
     virtual ~DeviceMediaWriter();
     DeviceMediaWriter(const DeviceMediaWriter&) = delete;
     DeviceMediaWriter& operator=(const DeviceMediaWriter&) = delete;
@@ -123,6 +125,7 @@ public:
 
 private:
     ImportHistoryStore* m_history;
+    VolumeSpaceLeft m_spaceLeft;
 };
 
 } // namespace korvel

@@ -52,6 +52,20 @@ bool isRealDir(const QString& path)
     return info.isDir() && !info.isSymLink();
 }
 
+const QString stagedPrefix = QStringLiteral(".staged-");
+
+// The hidden plain files directly in a folder (links are not followed, nor listed).
+QFileInfoList hiddenFilesIn(const QString& dir)
+{
+    QFileInfoList hidden;
+    const auto entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().startsWith(QLatin1Char('.')) && !entry.isSymLink())
+            hidden.append(entry);
+    }
+    return hidden;
+}
+
 } // namespace
 
 const QStringList& ImportHistoryFolder::deviceFolders()
@@ -187,7 +201,7 @@ std::optional<QString> ImportHistoryFolder::stageCopy(
     const auto dir = realFolderInOriginals(folder);
     if (!dir)
         return std::nullopt;
-    auto file = files::createUnique(*dir, QStringLiteral(".staged-"), QLatin1Char('.') + extension);
+    auto file = files::createUnique(*dir, stagedPrefix, QLatin1Char('.') + extension);
     if (!file)
         return std::nullopt;
     std::error_code failure = files::writeAll(file->handle.get(), bytes.constData(), std::size_t(bytes.size()));
@@ -425,6 +439,53 @@ void ImportHistoryFolder::pruneOriginals(const QDateTime& now)
             removeConfined(path);
         }
     }
+}
+
+QStringList ImportHistoryFolder::removeLeftovers()
+{
+    QStringList removed;
+    if (!isRealDir(m_folder))
+        return removed;
+    // The history's own hidden name, left when the rename over it never came.
+    const QString historyTemporary = u'.' + QFileInfo(historyFile()).fileName() + u'.';
+    for (const QFileInfo& entry : hiddenFilesIn(m_folder)) {
+        if (entry.fileName().startsWith(historyTemporary) && QFile::remove(entry.filePath()))
+            removed.append(entry.fileName());
+    }
+    if (!isRealDir(originalsDir()))
+        return removed;
+    // A staged copy is never named by a record: its record takes it over under another name. Any
+    // other hidden file goes only when the history can be read and names none of them.
+    bool historyRead = false;
+    std::optional<QSet<QString>> named; // none: the history cannot be read
+    const auto isNamed = [&](const QString& path) {
+        if (!historyRead) {
+            historyRead = true;
+            if (const Loaded loaded = load(); !loaded.damaged) {
+                named.emplace();
+                for (const ImportRecord& r : loaded.records) {
+                    if (r.localOriginalPath)
+                        named->insert(*r.localOriginalPath);
+                }
+            }
+        }
+        return !named || named->contains(path);
+    };
+    for (const QString& folder : deviceFolders()) {
+        const QString dir = originalsDir() + QLatin1Char('/') + folder;
+        if (!isRealDir(dir))
+            continue;
+        for (const QFileInfo& entry : hiddenFilesIn(dir)) {
+            const QString path = dir + QLatin1Char('/') + entry.fileName();
+            if (!entry.fileName().startsWith(stagedPrefix) && isNamed(path))
+                continue;
+            if (removeConfined(path))
+                removed.append(folder + QLatin1Char('/') + entry.fileName());
+        }
+    }
+    for (const QString& name : std::as_const(removed))
+        logHistory(QStringLiteral("removed the leftover %1 of an ended run").arg(log::outside(name)));
+    return removed;
 }
 
 } // namespace korvel

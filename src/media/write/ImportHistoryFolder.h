@@ -76,6 +76,11 @@ public:
     // Deletes the copies of records made more than a day before now, and copies that no record
     // names and that are as old. The records stay.
     void pruneOriginals(const QDateTime& now);
+    // Removes what a run that ended in the middle of a write left behind: copies staged for records
+    // that never came, and the hidden names the history and its copies are written under before
+    // they take their place. Called at the start of a run, before anything of its own is written
+    // here; a hidden copy that a record names stays. Returns the names removed.
+    QStringList removeLeftovers();
 
 private:
     struct Loaded {

@@ -16,6 +16,7 @@ QString MediaOutputError::description() const
     case Code::storageClosed:
         return WriteGate::Closed {}.description();
     case Code::writeFailed:
+    case Code::noSpace:
         return message;
     case Code::openFailed:
         return PictureDecodeError::unreadable().description();

@@ -11,6 +11,7 @@ struct MediaOutputError {
         renderFailed, // the cropped picture could not be made
         storageClosed, // the write gate refused: the device owns its storage
         writeFailed, // the file system or the converter failed; `message` says how
+        noSpace, // the volume has no room for the file; `message` says which file
         openFailed, // a picked picture could not be read or decoded
         noVideoFrame, // no frame could be had from a picked video
     };
@@ -20,6 +21,7 @@ struct MediaOutputError {
     static MediaOutputError renderFailed() { return { Code::renderFailed, {} }; }
     static MediaOutputError storageClosed() { return { Code::storageClosed, {} }; }
     static MediaOutputError writeFailed(QString message) { return { Code::writeFailed, std::move(message) }; }
+    static MediaOutputError noSpace(QString message) { return { Code::noSpace, std::move(message) }; }
     static MediaOutputError openFailed() { return { Code::openFailed, {} }; }
     static MediaOutputError noVideoFrame() { return { Code::noVideoFrame, {} }; }
 

@@ -2,6 +2,9 @@ import QtQuick
 
 // A template image: the picture's shape filled with one colour, scaled to fit a square of size
 // points. Drawn on a canvas, which the window's scene graph cleans up with itself.
+//
+// The canvas keeps every picture it has loaded and signals imageLoaded only for the first load, so
+// a source it already holds (a button switching back to its first symbol) is drawn at once instead.
 Canvas {
     id: icon
 
@@ -12,12 +15,18 @@ Canvas {
     implicitWidth: size
     implicitHeight: size
 
-    onSourceChanged: if (source.toString() !== "") loadImage(source)
+    function show() {
+        if (source.toString() !== "" && !isImageLoaded(source))
+            loadImage(source)
+        requestPaint()
+    }
+
+    onSourceChanged: show()
     onImageLoaded: requestPaint()
     onColorChanged: requestPaint()
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
-    Component.onCompleted: if (source.toString() !== "") loadImage(source)
+    Component.onCompleted: show()
 
     onPaint: {
         const ctx = getContext("2d")

@@ -1,12 +1,15 @@
 #include "EditClips.h"
 #include "FakeMediaPlayback.h"
 #include "core/Log.h"
+#include "core/VirtualClock.h"
 #include "media/edit/PhotoEditController.h"
 #include "media/edit/VideoPlayerPreviewModel.h"
 #include "support/Coro.h"
 #include "support/QMLLoad.h"
+#include "support/QuickHarness.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -61,6 +64,159 @@ TEST_F(EditViews, PhotoEditorLoadsForAVideo)
     ASSERT_TRUE(players.last);
     EXPECT_TRUE(players.last->videoOutput);
     expectClean();
+}
+
+// Within half a per cent of the rectangle's side, as a person would see no difference.
+void expectSameCrop(const QRectF& got, const QRectF& want)
+{
+    const double tolerance = 0.005 * want.width();
+    EXPECT_NEAR(got.x(), want.x(), tolerance);
+    EXPECT_NEAR(got.y(), want.y(), tolerance);
+    EXPECT_NEAR(got.width(), want.width(), tolerance);
+    EXPECT_NEAR(got.height(), want.height(), tolerance);
+}
+
+// The editor in a window the size of the media page, laid out as it is shown: it opens on exactly
+// the crop saved for its source, and its own Confirm without a touch hands that crop back. Without
+// a saved crop it opens on what its Reset gives. (The crop area gets its final size only after the
+// header and the bottom rows have been laid out.)
+TEST_F(EditViews, TheEditorOpensOnTheSavedCropAndConfirmHandsItBack)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(test::makeQuadrantClip(clip, 320, 240, 2));
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QImage firstFrame(640, 480, QImage::Format_RGB32);
+    firstFrame.fill(Qt::red);
+    struct Case {
+        const char* what;
+        QImage image;
+        bool video;
+        std::optional<QRectF> saved;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        { "a picture's saved crop", picture, false, QRectF(310, 220, 480, 480), QRectF(310, 220, 480, 480) },
+        { "a video's saved crop", firstFrame, true, QRectF(120, 60, 300, 300), QRectF(120, 60, 300, 300) },
+        { "a new picture: the middle square", picture, false, std::nullopt, QRectF(200, 0, 1200, 1200) },
+        { "a new video: the middle square", firstFrame, true, std::nullopt, QRectF(80, 0, 480, 480) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::QuickHarness harness(QSize(1100, 800));
+        QVariantMap properties { { "image", c.image },
+            { "title", QString::fromLatin1(c.video ? "VIDEO EDIT" : "PHOTO EDIT") } };
+        if (c.video) {
+            properties.insert(QStringLiteral("videoURL"), QUrl::fromLocalFile(clip));
+            properties.insert(QStringLiteral("initialTrimStart"), 0.2);
+            properties.insert(QStringLiteral("initialTrimEnd"), 0.8);
+        }
+        if (c.saved)
+            properties.insert(QStringLiteral("initialCropRect"), *c.saved);
+        ASSERT_TRUE(harness.show("import Korvel.Edit\nPhotoEditView {}\n", properties))
+            << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+        auto* ctrl = harness.root->property("controller").value<PhotoEditController*>();
+        ASSERT_TRUE(ctrl);
+        if (c.video) {
+            ASSERT_TRUE(test::waitUntil([&] { return ctrl->thumbnails().size() == 10 && !ctrl->isLoadingFrame(); }));
+        }
+        ASSERT_TRUE(harness.laidOut());
+        ASSERT_TRUE(ctrl->geometry().cropRect());
+        expectSameCrop(*ctrl->geometry().cropRect(), c.expected);
+
+        QSignalSpy confirmed(ctrl, &PhotoEditController::confirmed);
+        ASSERT_TRUE(harness.clickItem(QStringLiteral("confirmButton")));
+        ASSERT_EQ(confirmed.size(), 1);
+        expectSameCrop(confirmed[0][0].toRectF(), c.expected);
+        EXPECT_DOUBLE_EQ(confirmed[0][1].toDouble(), c.video ? 0.2 : 0);
+        EXPECT_DOUBLE_EQ(confirmed[0][2].toDouble(), c.video ? 0.8 : 1);
+        if (!c.saved) {
+            // What the editor opened on is what its Reset gives.
+            ASSERT_TRUE(harness.clickItem(QStringLiteral("resetZoomButton")));
+            ASSERT_TRUE(harness.clickItem(QStringLiteral("confirmButton")));
+            ASSERT_EQ(confirmed.size(), 2);
+            expectSameCrop(confirmed[1][0].toRectF(), c.expected);
+        }
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+    }
+}
+
+// The video editor's play button shows what the player does: "pause" only while it plays. The
+// player may stop by itself before a tick has seen the trim's end (at the end of a clip that ends
+// short of the duration its file announced, or when it cannot decode it): the button offers Play
+// again, and Play plays again.
+TEST_F(EditViews, ThePlayButtonShowsWhatThePlayerDoes)
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    ScopedClock scopedClock { clock };
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(test::makeQuadrantClip(clip, 160, 120, 2));
+    QImage first(320, 240, QImage::Format_RGB32);
+    first.fill(Qt::gray);
+    struct Case {
+        const char* what;
+        double trimEnd;
+        std::function<void(test::FakeMediaPlayback&, VirtualClock&)> stop;
+    };
+    const Case cases[] = {
+        { "the clip ends short of its announced end", 1,
+            [](test::FakeMediaPlayback& player, VirtualClock& c) {
+                player.position = 1.8;
+                c.advance(100ms);
+                player.reachEnd();
+            } },
+        { "the player cannot decode the clip", 1,
+            [](test::FakeMediaPlayback& player, VirtualClock&) { player.fail(); } },
+        { "a tick reaches the trim's end", 0.5,
+            [](test::FakeMediaPlayback& player, VirtualClock& c) {
+                player.position = 0.98;
+                c.advance(100ms);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int made = players.made;
+        test::QuickHarness harness(QSize(1100, 800));
+        ASSERT_TRUE(harness.show("import Korvel.Edit\nPhotoEditView {}\n",
+            { { "image", first }, { "title", QStringLiteral("VIDEO EDIT") }, { "videoURL", QUrl::fromLocalFile(clip) },
+                { "initialTrimStart", 0 }, { "initialTrimEnd", c.trimEnd } }));
+        auto* ctrl = harness.root->property("controller").value<PhotoEditController*>();
+        ASSERT_TRUE(ctrl);
+        ASSERT_TRUE(test::waitUntil([&] { return players.made > made && ctrl->videoDuration() > 0; }));
+        QQuickItem* button = test::findItem(harness.root.get(), QStringLiteral("playButton"));
+        ASSERT_TRUE(button);
+        const auto icon = [&] { return button->property("icon").toUrl().fileName().toStdString(); };
+        // What the window shows of the button, once it shows `want` (or anything but `other`).
+        const QRect area = button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).toAlignedRect();
+        const auto drawn = [&] { return harness.window.grabWindow().copy(area); };
+        const auto drawnAs = [&](const std::function<bool(const QImage&)>& wanted) {
+            return test::waitUntil([&] { return wanted(drawn()); }, 5000);
+        };
+        QImage playSymbol;
+        ASSERT_TRUE(drawnAs([&](const QImage& now) {
+            playSymbol = now;
+            return now != QImage(now.size(), now.format()) && now.pixelColor(now.rect().center()) != Qt::black;
+        }));
+        test::FakeMediaPlayback& player = *players.last;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(icon(), "play.svg");
+            ASSERT_TRUE(harness.clickItem(QStringLiteral("playButton")));
+            player.finishSeeks();
+            ASSERT_TRUE(player.running);
+            EXPECT_EQ(icon(), "pause.svg");
+            EXPECT_TRUE(drawnAs([&](const QImage& now) { return now != playSymbol; })) << "the button shows pause";
+            c.stop(player, clock);
+            EXPECT_FALSE(ctrl->isPlaying());
+            EXPECT_EQ(icon(), "play.svg");
+            EXPECT_TRUE(drawnAs([&](const QImage& now) { return now == playSymbol; })) << "the button shows play";
+            EXPECT_FALSE(player.running);
+        }
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+    }
 }
 
 TEST_F(EditViews, PreviewLoadsAndHandlesItsKeys)

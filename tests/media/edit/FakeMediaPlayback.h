@@ -71,6 +71,13 @@ public:
     {
         running = false;
         Q_EMIT endOfMedia();
+        Q_EMIT stopped();
+    }
+    // The item cannot be played after all (a decoder fails).
+    void fail()
+    {
+        running = false;
+        Q_EMIT stopped();
     }
 };
 

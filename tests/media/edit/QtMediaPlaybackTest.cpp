@@ -39,6 +39,7 @@ TEST(QtMediaPlayback, PlaysAClipWithSoundWhetherOrNotTheMachineHasASoundOutput)
     QSignalSpy frames(&picture, &QVideoSink::videoFrameChanged);
     playback.setVideoOutput(&picture);
     QSignalSpy ended(&playback, &MediaPlayback::endOfMedia);
+    QSignalSpy stopped(&playback, &MediaPlayback::stopped);
     playback.setSource(QUrl::fromLocalFile(clip));
     playback.play();
     // The player runs on its own threads; the clip is a second long, and the wait ends as soon as
@@ -49,4 +50,7 @@ TEST(QtMediaPlayback, PlaysAClipWithSoundWhetherOrNotTheMachineHasASoundOutput)
             return !ended.isEmpty() || (frames.count() > 2 && std::isfinite(at) && at > 0.2);
         },
         30000));
+    // At its end the player stops by itself, and says so.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, 30000));
+    EXPECT_FALSE(playback.isRunning());
 }

@@ -253,6 +253,47 @@ TEST_F(ImportHistory, WritesLeftForALaterFlushAreWholeAndInPlaceAtOnce)
     EXPECT_EQ(history.records().size(), 2);
 }
 
+// A run killed in the middle of a batch leaves the copy it staged for a record that never came,
+// or a hidden name the history or a copy was being written under; the next start removes those,
+// and nothing a record names.
+TEST_F(ImportHistory, TheNextStartRemovesWhatAKilledRunLeftHalfDone)
+{
+    auto kept = import(QStringLiteral(".hidden.jpg"));
+    kept.originalData = QByteArray("kept");
+    history.recordImport(kept, now);
+    auto visible = import(QStringLiteral("beach.jpg"));
+    visible.originalData = QByteArray("beach");
+    history.recordImport(visible, now);
+    const auto staged = history.stageCopy(QByteArray("staged"), QStringLiteral("photo"), QStringLiteral("jpg"));
+    ASSERT_TRUE(staged);
+    const QString orphanTemporary = copyPath(QStringLiteral("video"), QStringLiteral(".clip.mp4.a1b2c3"));
+    const QString historyTemporary = folder + QStringLiteral("/.import_history.json.x1y2z3");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(orphanTemporary).path()));
+    ASSERT_TRUE(test::put(orphanTemporary, "half"));
+    ASSERT_TRUE(test::put(historyTemporary, "[{"));
+    // A visible copy no record names is the day-old prune's, not this sweep's.
+    ASSERT_TRUE(test::put(copyPath(QStringLiteral("Ani_bg"), QStringLiteral("orphan.png")), "orphan"));
+
+    const QStringList removed = history.removeLeftovers();
+    EXPECT_EQ(removed.size(), 3) << removed.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(*staged));
+    EXPECT_FALSE(QFileInfo::exists(orphanTemporary));
+    EXPECT_FALSE(QFileInfo::exists(historyTemporary));
+    EXPECT_EQ(filesIn(history.originalsDir() + QStringLiteral("/photo")),
+        (QStringList { QStringLiteral(".hidden.jpg"), QStringLiteral("beach.jpg") }));
+    EXPECT_TRUE(QFileInfo::exists(copyPath(QStringLiteral("Ani_bg"), QStringLiteral("orphan.png"))));
+    EXPECT_EQ(history.records().size(), 2);
+
+    // While the history cannot be read, what it names is unknown: only staged copies go.
+    const auto stagedAgain = history.stageCopy(QByteArray("staged"), QStringLiteral("photo"), QStringLiteral("jpg"));
+    ASSERT_TRUE(stagedAgain);
+    ASSERT_TRUE(test::put(orphanTemporary, "half"));
+    ASSERT_TRUE(test::put(history.historyFile(), "{not json"));
+    EXPECT_EQ(history.removeLeftovers(), QStringList { QStringLiteral("photo/") + QFileInfo(*stagedAgain).fileName() });
+    EXPECT_TRUE(QFileInfo::exists(orphanTemporary));
+    EXPECT_TRUE(QFileInfo::exists(copyPath(QStringLiteral("photo"), QStringLiteral(".hidden.jpg"))));
+}
+
 TEST_F(ImportHistory, ReadsTheFileFormat)
 {
     // Keys in any order, an unknown key, a bookmark in Base64 and a fraction of a second.

@@ -72,6 +72,7 @@ Rectangle {
                 }
                 CapsuleButton {
                     id: cancelButton
+                    objectName: "cancelButton"
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Cancel")
                     fontPixelSize: 14
@@ -82,6 +83,7 @@ Rectangle {
                 }
                 CapsuleButton {
                     id: confirmButton
+                    objectName: "confirmButton"
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Confirm")
                     fontPixelSize: 14
@@ -95,6 +97,7 @@ Rectangle {
 
         Item {
             id: cropArea
+            objectName: "cropArea"
             width: parent.width
             height: parent.height - header.height - bottom.height
             clip: true
@@ -223,6 +226,7 @@ Rectangle {
                     width: parent.width - 80
                     spacing: 12
                     IconButton {
+                        objectName: "playButton"
                         width: 28
                         anchors.verticalCenter: parent.verticalCenter
                         iconSize: 20
@@ -244,10 +248,11 @@ Rectangle {
                     x: 40
                     y: 18
                     spacing: 28
-                    IconButton { icon: "zoom-in.svg"; onClicked: ctrl.zoomIn() }
-                    IconButton { icon: "zoom-out.svg"; onClicked: ctrl.zoomOut() }
+                    IconButton { objectName: "zoomInButton"; icon: "zoom-in.svg"; onClicked: ctrl.zoomIn() }
+                    IconButton { objectName: "zoomOutButton"; icon: "zoom-out.svg"; onClicked: ctrl.zoomOut() }
                 }
                 IconButton {
+                    objectName: "resetZoomButton"
                     x: parent.width - 40 - width
                     y: 18
                     icon: "reset.svg"

@@ -131,48 +131,79 @@ Item {
     // The file importer, opened by "From Files" once the capacity check has passed. Several files
     // go to the batch import on the Photos page, so this is the desktop's dialog, or Qt's widget
     // dialog where the desktop has none: Qt Quick's own picks one file only.
-    Platform.FileDialog {
-        id: fileDialog
-        objectName: "fileDialog"
-        title: qsTr("From Files")
-        fileMode: browserModel.importerAllowsMany ? Platform.FileDialog.OpenFiles : Platform.FileDialog.OpenFile
-        nameFilters: browserModel.importerNameFilters
-        folder: browserModel.importerFolder
-        onAccepted: {
-            browserModel.importerClosed()
-            browserModel.importFiles(fileDialog.files)
-        }
-        onRejected: browserModel.importerClosed()
-    }
-
-    Connections {
-        target: browserModel
-        function onPresentationChanged() {
-            if (browserModel.isImporting && !fileDialog.visible)
-                fileDialog.open()
+    //
+    // Each import has a dialog of its own, made as it opens and gone once it has answered. A
+    // dialog kept for the next import (by this page, whichever item it shows then) would open
+    // where the last one left off, with the last file's name filled in, and Qt's widget dialog
+    // would keep its name field's completion list, which pops up over the window when a folder's
+    // listing arrives after the dialog has closed and takes the next click.
+    Component {
+        id: fileDialogComponent
+        Platform.FileDialog {
+            id: importer
+            objectName: "fileDialog"
+            title: qsTr("From Files")
+            fileMode: browserModel.importerAllowsMany ? Platform.FileDialog.OpenFiles : Platform.FileDialog.OpenFile
+            nameFilters: browserModel.importerNameFilters
+            folder: browserModel.importerFolder
+            onAccepted: {
+                browserModel.importerClosed()
+                browserModel.importFiles(importer.files)
+                page.closeDialog(importer)
+            }
+            onRejected: {
+                browserModel.importerClosed()
+                page.closeDialog(importer)
+            }
         }
     }
 
     // The photo library picker, opened by "From Photos" once the capacity check has passed: on
     // Linux the Pictures or Videos folder in a file dialog. Qt Quick's own file dialog picks one
     // file only; this one is the desktop's, or Qt's widget dialog where the desktop has none, and
-    // both pick several.
-    Platform.FileDialog {
-        id: pickerDialog
-        objectName: "pickerDialog"
-        title: qsTr("Photos")
-        fileMode: browserModel.pickerAllowsMany ? Platform.FileDialog.OpenFiles : Platform.FileDialog.OpenFile
-        nameFilters: browserModel.pickerNameFilters
-        folder: browserModel.pickerFolder
-        onAccepted: browserModel.pickFiles(pickerDialog.files)
-        onRejected: browserModel.pickerClosed()
+    // both pick several. A dialog of its own for each choice, as the importer's.
+    Component {
+        id: pickerDialogComponent
+        Platform.FileDialog {
+            id: picker
+            objectName: "pickerDialog"
+            title: qsTr("Photos")
+            fileMode: browserModel.pickerAllowsMany ? Platform.FileDialog.OpenFiles : Platform.FileDialog.OpenFile
+            nameFilters: browserModel.pickerNameFilters
+            folder: browserModel.pickerFolder
+            onAccepted: {
+                browserModel.pickFiles(picker.files)
+                page.closeDialog(picker)
+            }
+            onRejected: {
+                browserModel.pickerClosed()
+                page.closeDialog(picker)
+            }
+        }
+    }
+
+    property Platform.FileDialog fileDialog: null
+    property Platform.FileDialog pickerDialog: null
+
+    function closeDialog(dialog) {
+        if (dialog === page.fileDialog)
+            page.fileDialog = null
+        if (dialog === page.pickerDialog)
+            page.pickerDialog = null
+        dialog.destroy()
     }
 
     Connections {
         target: browserModel
         function onPresentationChanged() {
-            if (browserModel.isPhotoPickerPresented && !pickerDialog.visible)
-                pickerDialog.open()
+            if (browserModel.isImporting && !page.fileDialog) {
+                page.fileDialog = fileDialogComponent.createObject(page)
+                page.fileDialog.open()
+            }
+            if (browserModel.isPhotoPickerPresented && !page.pickerDialog) {
+                page.pickerDialog = pickerDialogComponent.createObject(page)
+                page.pickerDialog.open()
+            }
         }
     }
 
