@@ -39,7 +39,11 @@ MainWindowShell::~MainWindowShell()
     m_menuBar.reset();
     m_content.reset();
     m_host.reset();
-    delete m_window;
+    if (m_window) {
+        // Its destruction sends it events of its own when it is no longer a Quick window.
+        m_window->removeEventFilter(this);
+        delete m_window;
+    }
 }
 
 WindowHost* MainWindowShell::windows() const
@@ -136,6 +140,10 @@ bool MainWindowShell::hasTray() const
 
 bool MainWindowShell::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only the window's keys and close are looked at; the type is read first, as a window being
+    // destroyed is no longer a Quick window to compare with.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
     if (watched != m_window)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
