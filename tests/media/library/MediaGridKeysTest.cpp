@@ -80,7 +80,9 @@ TEST_F(MediaGridKeys, ArrowsMoveTheRingSpaceSelectsCtrlASelectsAll)
     const QStringList files = listed();
     EXPECT_EQ(grid->currentPath(), files[0]);
     EXPECT_TRUE(ringOn(files[0]));
-    ASSERT_EQ(grid->columns(), 4) << "the steps below are laid out for 4 columns: 0-3 over 4-6";
+    // The grid counts its columns from its width, which the window may still be laying out.
+    ASSERT_TRUE(waitUntil([&] { return grid->columns() == 4; }))
+        << "the steps below are laid out for 4 columns: 0-3 over 4-6, not " << grid->columns();
 
     struct Step {
         Qt::Key key;
