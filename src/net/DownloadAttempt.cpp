@@ -12,13 +12,19 @@ namespace korvel {
 
 namespace {
 
-// A strong ETag, else Last-Modified: what "If-Range" may carry (a weak ETag may not).
-QByteArray validatorOf(const QNetworkReply& reply)
+// A strong ETag, else Last-Modified: what "If-Range" may carry. A weak ETag names a version whose
+// bytes may differ, so an answer that gives one has no validator for a range at all.
+Validator validatorOf(const QNetworkReply& reply)
 {
     const QByteArray etag = reply.rawHeader("ETag").trimmed();
-    if (!etag.isEmpty() && !etag.startsWith("W/"))
-        return etag;
-    return reply.rawHeader("Last-Modified").trimmed();
+    if (etag.startsWith("W/"))
+        return {};
+    if (!etag.isEmpty())
+        return { Validator::Kind::etag, etag };
+    const QByteArray modified = reply.rawHeader("Last-Modified").trimmed();
+    if (!modified.isEmpty())
+        return { Validator::Kind::lastModified, modified };
+    return {};
 }
 
 // The body length an answer announces; -1 when none.
@@ -29,12 +35,13 @@ qint64 announcedLength(const QNetworkReply& reply)
 }
 
 // Whether an answer to a continued request names the version of the file that the kept bytes came
-// from, or names none: a validator of the same kind that differs names another version.
-bool sameVersion(const QNetworkReply& reply, const QByteArray& kept)
+// from, or names none: the header the kept validator came from, with another value, names another
+// version.
+bool sameVersion(const QNetworkReply& reply, const Validator& kept)
 {
-    const QByteArray answered
-        = kept.startsWith('"') ? reply.rawHeader("ETag").trimmed() : reply.rawHeader("Last-Modified").trimmed();
-    return answered.isEmpty() || answered == kept;
+    const QByteArray answered = kept.kind == Validator::Kind::etag ? reply.rawHeader("ETag").trimmed()
+                                                                   : reply.rawHeader("Last-Modified").trimmed();
+    return answered.isEmpty() || answered == kept.value;
 }
 
 } // namespace
@@ -81,7 +88,7 @@ void DownloadAttempt::send(QNetworkRequest request)
     request.setRawHeader("Accept-Encoding", "identity");
     if (m_kept.canResume()) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_kept.length) + "-");
-        request.setRawHeader("If-Range", m_kept.validator);
+        request.setRawHeader("If-Range", m_kept.validator.value);
     } else {
         request.setRawHeader("Range", {});
         request.setRawHeader("If-Range", {});

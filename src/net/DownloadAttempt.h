@@ -18,14 +18,25 @@ class QNetworkReply;
 
 namespace korvel {
 
+// What names the version of a file: the first answer's strong ETag, else its Last-Modified. A
+// continuation is compared by the same header, whatever its value looks like.
+struct Validator {
+    enum class Kind { none, etag, lastModified };
+    Kind kind = Kind::none;
+    QByteArray value;
+
+    bool isEmpty() const { return kind == Kind::none || value.isEmpty(); }
+    friend bool operator==(const Validator&, const Validator&) = default;
+};
+
 // What the working file holds for a resumed transfer: its first `length` bytes of a file of `total`
 // bytes (-1: the answer announced no length), which belong to the version of the file that
-// `validator` (a strong ETag, else Last-Modified) names. Only a transfer whose file length is known
-// continues: the rest of the file must be exactly the bytes from `length` to the end of that length.
+// `validator` names. Only a transfer whose file length is known continues: the rest of the file
+// must be exactly the bytes from `length` to the end of that length.
 struct PartialData {
     qint64 length = 0;
     qint64 total = -1;
-    QByteArray validator;
+    Validator validator;
 
     bool canResume() const { return length > 0 && total > length && !validator.isEmpty(); }
 };

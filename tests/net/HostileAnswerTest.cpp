@@ -138,6 +138,7 @@ TEST_F(HostileAnswerTest, AContinuationThatDoesNotFitTheFileStartsItOver)
     constexpr qsizetype size = 256 * 1024;
     const QByteArray source = randomBytes(size, 1);
     const QByteArray other = randomBytes(size + 4096, 2); // another version of the file
+    const QByteArray sameLength = randomBytes(size, 3); // another version of the same length
     const QByteArray etag = "ETag: \"v1\"";
     const QByteArray length = "Content-Length: " + QByteArray::number(size);
     using Rest = std::function<QByteArray(qint64 start)>; // the answer to "Range: bytes=start-"
@@ -151,6 +152,7 @@ TEST_F(HostileAnswerTest, AContinuationThatDoesNotFitTheFileStartsItOver)
     struct Case {
         const char* name;
         Rest rest;
+        QByteArray validator = "ETag: \"v1\""; // what the first answer names its version by
     };
     const Case cases[] = {
         { "short: the range ends before the file does",
@@ -185,6 +187,27 @@ TEST_F(HostileAnswerTest, AContinuationThatDoesNotFitTheFileStartsItOver)
                     { "ETag: \"v2\"", range(s, other.size() - 1, otherTotal), lengthOf(other.size() - s) },
                     other.mid(s));
             } },
+        { "spliced: an unquoted ETag, then another",
+            [&](qint64 s) {
+                return answer("206 Partial Content", { "ETag: v2", range(s, size - 1, total), lengthOf(size - s) },
+                    sameLength.mid(s));
+            },
+            "ETag: v1" },
+        { "spliced: an unquoted ETag beside a date, then another ETag with the same date",
+            [&](qint64 s) {
+                return answer("206 Partial Content",
+                    { "ETag: v2", "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT", range(s, size - 1, total),
+                        lengthOf(size - s) },
+                    sameLength.mid(s));
+            },
+            "ETag: v1\r\nLast-Modified: Tue, 15 Dec 2026 10:00:00 GMT" },
+        { "spliced: a date, then another date",
+            [&](qint64 s) {
+                return answer("206 Partial Content",
+                    { "Last-Modified: Wed, 16 Dec 2026 10:00:00 GMT", range(s, size - 1, total), lengthOf(size - s) },
+                    sameLength.mid(s));
+            },
+            "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT" },
         { "an announced length that is not the range's",
             [&](qint64 s) {
                 return answer(
@@ -211,9 +234,9 @@ TEST_F(HostileAnswerTest, AContinuationThatDoesNotFitTheFileStartsItOver)
                 return answer("200 OK", { etag, length });
             if (const qint64 start = rangeStart(request); start >= 0)
                 return c.rest(start);
-            if (plainGets++ == 0)
-                return answer("200 OK", { etag, length }, source.left(size / 3)); // then the connection closes
-            return answer("200 OK", { etag, length }, source);
+            if (plainGets++ == 0) // then the connection closes
+                return answer("200 OK", { c.validator, length }, source.left(size / 3));
+            return answer("200 OK", { c.validator, length }, source);
         });
         const auto run = download(server, downloader);
         ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
@@ -270,5 +293,40 @@ TEST_F(HostileAnswerTest, ARefusedAnswerEndsQuietly)
         EXPECT_TRUE(messages.containing(QStringLiteral("Internal problem")).isEmpty())
             << messages.messages().join(u'\n').toStdString();
         EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
+// A weak ETag says only that two versions mean the same, not that their bytes are the same: an
+// answer that gives one has no validator for a range, also beside a Last-Modified. The broken-off
+// file is fetched again from its start.
+TEST_F(HostileAnswerTest, AWeakETagIsNoValidatorForARange)
+{
+    constexpr qsizetype size = 128 * 1024;
+    const QByteArray source = randomBytes(size, 5);
+    const QList<QByteArray> headers { "ETag: W/\"v1\"", "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT",
+        "Content-Length: " + QByteArray::number(size) };
+    std::atomic<int> plainGets { 0 };
+    ScriptedHTTPServer server([&](const ScriptedHTTPServer::Request& request) {
+        if (request.method == "HEAD")
+            return answer("200 OK", headers);
+        if (const qint64 start = rangeStart(request); start >= 0) {
+            const QByteArray total = QByteArray::number(size);
+            return answer("206 Partial Content",
+                { headers[0], headers[1],
+                    "Content-Range: bytes " + QByteArray::number(start) + '-' + QByteArray::number(size - 1) + '/'
+                        + total,
+                    "Content-Length: " + QByteArray::number(size - start) },
+                source.mid(start));
+        }
+        if (plainGets++ == 0)
+            return answer("200 OK", headers, source.left(size / 3));
+        return answer("200 OK", headers, source);
+    });
+    const auto run = download(server, downloader);
+    ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
+    EXPECT_EQ(destinationBytes(), source);
+    for (const auto& request : server.gets()) {
+        EXPECT_FALSE(request.hasHeader("Range")) << "continued from a weak ETag";
+        EXPECT_FALSE(request.hasHeader("If-Range"));
     }
 }
