@@ -36,8 +36,10 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
     const qint64 idleKiB = bench::statusKb("VmRSS");
     QElapsedTimer timer;
     timer.start();
+    // The largest file taken: a language pack's, the largest kind the downloader serves.
+    constexpr qint64 maxBytes = qint64(1) << 30;
     auto downloading = downloader.download(
-        QNetworkRequest(url), out, [&last](double fraction) { last = fraction; }, {},
+        QNetworkRequest(url), out, maxBytes, [&last](double fraction) { last = fraction; }, {},
         [&rejected](int status, const QUrl&) {
             ++rejected;
             std::fprintf(stderr, "korvel-download: answer %d\n", status);

@@ -130,6 +130,10 @@ void DownloadAttempt::onHeaders()
     if (m_status == 200) {
         // The whole file: asked for, or sent instead of the rest (it changed, or the server ignores
         // ranges). It starts the file over.
+        if (announced > m_in.maxBytes) {
+            refuseSize();
+            return;
+        }
         beginBody({ 0, announced, validatorOf(*m_reply) }, announced);
         return;
     }
@@ -169,6 +173,15 @@ void DownloadAttempt::reject(int status)
     end({ .kind = AttemptResult::Kind::rejected, .status = status, .url = m_current.url(), .kept = {} });
 }
 
+void DownloadAttempt::refuseSize()
+{
+    if (const auto error = files::truncate(m_in.fd, 0)) {
+        failFile(error.value());
+        return;
+    }
+    end({ .kind = AttemptResult::Kind::tooLarge, .status = m_status, .url = m_current.url(), .kept = {} });
+}
+
 void DownloadAttempt::failFile(int errorNumber)
 {
     end({ .kind = AttemptResult::Kind::file, .errorNumber = errorNumber, .kept = {} });
@@ -201,6 +214,11 @@ void DownloadAttempt::onData()
         if (m_expected >= 0 && m_received + n > m_expected) {
             // More than the answer announced or the range holds: none of it is taken.
             reject(m_status);
+            return;
+        }
+        if (m_offset + n > m_in.maxBytes) {
+            // A body without a length that runs past the largest file: it may never end.
+            refuseSize();
             return;
         }
         if (const auto error = files::writeAllAt(m_in.fd, m_buffer.data(), std::size_t(n), m_offset)) {

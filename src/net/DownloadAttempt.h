@@ -46,6 +46,7 @@ struct AttemptResult {
     enum class Kind {
         done, // the whole body is in the file
         rejected, // an answer whose status, range or length the download cannot use
+        tooLarge, // a file larger than the download may be
         transport, // no complete answer
         file, // the file could not be written
         redirect, // a redirection that the policy refuses
@@ -87,14 +88,17 @@ struct DownloadProgressState {
 // A continued transfer takes only the rest of the same file: a 206 whose Content-Range runs from
 // the kept length to the last byte of the file's known length, and no more body than that range.
 // A 200 starts the file over and must bring as many bytes as it announces. An answer that does not
-// fit is refused, the file is emptied and the next attempt starts from zero. A refused or stopped
-// answer is let go of at once (the network layer ends its transfer), never aborted twice.
+// fit is refused, the file is emptied and the next attempt starts from zero. A file larger than
+// `maxBytes` is refused before a byte of it is written, by what the answer announces or, without a
+// length, as soon as the body passes that size. A refused or stopped answer is let go of at once
+// (the network layer ends its transfer), never aborted twice.
 class DownloadAttempt : public QObject {
 public:
     struct Input {
         QNetworkRequest request;
         int fd = -1; // the working file
         PartialData partial;
+        qint64 maxBytes = 0; // the largest file taken
         qint64 readBufferBytes = 1 << 20;
         std::function<void()> alive; // a sign of life for the idle watchdog
         std::shared_ptr<DownloadProgressState> progress;
@@ -117,6 +121,7 @@ private:
     void onFinished();
     void beginBody(PartialData kept, qint64 expected);
     void reject(int status);
+    void refuseSize();
     void failFile(int errorNumber);
     void stop();
     void end(AttemptResult result);

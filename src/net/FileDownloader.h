@@ -69,10 +69,11 @@ public:
     FileDownloader(const FileDownloader&) = delete;
     FileDownloader& operator=(const FileDownloader&) = delete;
 
-    // Downloads request's address to destination (a file in an existing folder). onRejected hears
-    // of each answer that failed an attempt by its status, for the caller's own line.
+    // Downloads request's address to destination (a file in an existing folder), a file of at most
+    // maxBytes. onRejected hears of each answer that failed an attempt by its status, for the
+    // caller's own line.
     QCoro::Task<std::expected<void, DownloadError>> download(QNetworkRequest request, QString destination,
-        Progress progress = {}, CancelToken token = {}, RejectedAnswer onRejected = {});
+        qint64 maxBytes, Progress progress = {}, CancelToken token = {}, RejectedAnswer onRejected = {});
 
     // Attempts whose transfer is under way on the download thread, not counting the waits between
     // them.
@@ -90,7 +91,7 @@ private:
     };
     QCoro::Task<std::optional<ProbeAnswer>> head(QNetworkRequest request, CancelToken token);
     QCoro::Task<AttemptResult> attempt(QNetworkRequest request, const PartFile& file, PartialData partial,
-        std::shared_ptr<DownloadProgressState> progress, CancelToken token);
+        qint64 maxBytes, std::shared_ptr<DownloadProgressState> progress, CancelToken token);
     bool endsAttempts(const AttemptResult& result, const QUrl& url) const;
 
     QNetworkAccessManager& m_probeNetwork;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -65,6 +66,9 @@ qint64 rangeStart(const ScriptedHTTPServer::Request& request)
     return std::stoll(range.substr(6, range.size() - 7));
 }
 
+// The largest file the downloads here take; small, so that an endless answer reaches it at once.
+constexpr qint64 hostileMaxBytes = 4 << 20;
+
 class HostileAnswerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,8 +80,8 @@ protected:
     Driven<std::expected<void, DownloadError>> download(const ScriptedHTTPServer& server, FileDownloader& downloader)
     {
         return drive(clock,
-            downloader.download(
-                QNetworkRequest(QUrl(server.url(QStringLiteral("/api/firmware/7/download/")))), destination));
+            downloader.download(QNetworkRequest(QUrl(server.url(QStringLiteral("/api/firmware/7/download/")))),
+                destination, hostileMaxBytes));
     }
     QByteArray destinationBytes() const
     {
@@ -328,5 +332,83 @@ TEST_F(HostileAnswerTest, AWeakETagIsNoValidatorForARange)
     for (const auto& request : server.gets()) {
         EXPECT_FALSE(request.hasHeader("Range")) << "continued from a weak ETag";
         EXPECT_FALSE(request.hasHeader("If-Range"));
+    }
+}
+
+// An answer without end, or one that announces far more than any such file, must not fill the
+// disk: it is refused before a byte past the largest file is written, the download ends without
+// another attempt (the same file is as large the next time), and nothing of it stays behind.
+TEST_F(HostileAnswerTest, AnAnswerLargerThanTheLargestFileEndsTheDownload)
+{
+    // Enough to tell a download that stopped from one that took it all, yet never a full disk
+    // (without the limit, an endless answer would run until then).
+    constexpr qint64 enough = 16 * hostileMaxBytes;
+    const QByteArray piece = randomBytes(64 * 1024, 6);
+    const auto endless = [&](bool chunkedBody) {
+        auto sent = std::make_shared<qint64>(0);
+        return [&piece, sent, chunkedBody]() -> std::optional<QByteArray> {
+            if (*sent >= enough)
+                return std::nullopt;
+            *sent += piece.size();
+            return chunkedBody ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<ScriptedHTTPServer::Answer()> get;
+    };
+    const Case cases[] = {
+        { "an endless chunked 200",
+            [&] {
+                return ScriptedHTTPServer::Answer(answer("200 OK", { "Transfer-Encoding: chunked" }), endless(true));
+            } },
+        { "an endless 200 without a length",
+            [&] { return ScriptedHTTPServer::Answer(answer("200 OK", {}), endless(false)); } },
+        { "a length of a thousand billion bytes",
+            [&] {
+                return ScriptedHTTPServer::Answer(
+                    answer("200 OK", { "Content-Length: 1000000000000" }), endless(false));
+            } },
+        { "a length one past the largest file",
+            [&] {
+                return ScriptedHTTPServer::Answer(
+                    answer("200 OK", { "Content-Length: " + QByteArray::number(hostileMaxBytes + 1) }), endless(false));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHTTPServer server([&](const ScriptedHTTPServer::Request& request) {
+            if (request.method == "HEAD")
+                return ScriptedHTTPServer::Answer(answer("200 OK", {}));
+            return c.get();
+        });
+        const auto run = download(server, downloader);
+        ASSERT_TRUE(run.finished);
+        ASSERT_FALSE(run.result.has_value());
+        EXPECT_FALSE(run.result.error().transport()) << run.result.error().description().toStdString();
+        EXPECT_EQ(server.gets().size(), 1u) << "no further attempt";
+        EXPECT_TRUE(run.waits.empty());
+        EXPECT_FALSE(QFile::exists(destination));
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
+// A file at the largest size is still taken, with or without its length announced.
+TEST_F(HostileAnswerTest, AFileOfTheLargestSizeIsTaken)
+{
+    const QByteArray source = randomBytes(hostileMaxBytes, 7);
+    for (const bool announced : { true, false }) {
+        SCOPED_TRACE(announced ? "announced" : "chunked");
+        QFile::remove(destination);
+        ScriptedHTTPServer server([&](const ScriptedHTTPServer::Request& request) {
+            if (request.method == "HEAD")
+                return answer("200 OK", {});
+            if (announced)
+                return answer("200 OK", { "Content-Length: " + QByteArray::number(source.size()) }, source);
+            return answer("200 OK", { "Transfer-Encoding: chunked" }, chunked(source, 60000));
+        });
+        const auto run = download(server, downloader);
+        ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
+        EXPECT_TRUE(destinationBytes() == source);
     }
 }

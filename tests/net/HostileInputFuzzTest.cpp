@@ -231,6 +231,9 @@ private:
     std::vector<std::string> m_told;
 };
 
+// The largest file the fuzzed downloads take: a few times the largest file.
+constexpr qint64 fuzzMaxBytes = 1 << 20;
+
 // Runs a download to its end. The waits between attempts pass at once. The network layer leaves
 // some broken answers hanging (a chunked body cut off mid-chunk) until the transfer's idle limit
 // ends them: when nothing new has reached the server for a while, the clock moves to that limit.
@@ -286,7 +289,8 @@ TEST(HostileInputFuzzTest, TheDownloaderAcceptsOnlyTheTrueFile)
         QFile::remove(destination);
 
         auto started = start(downloader.download(
-            QNetworkRequest(QUrl(server.url(QStringLiteral("/api/language-packs/3/download/")))), destination));
+            QNetworkRequest(QUrl(server.url(QStringLiteral("/api/language-packs/3/download/")))), destination,
+            fuzzMaxBytes));
         runToEnd(clock, server, started);
         ASSERT_TRUE(started.done()) << fuzzer.told();
         if (started.value().has_value()) {
