@@ -227,6 +227,7 @@ void DownloadAttempt::onData()
         }
         m_offset += n;
         m_received += n;
+        m_in.control->received += n;
     }
     if (m_expected > 0 && m_in.progress) {
         const qint64 base = m_offset - m_received; // what the file held before this answer

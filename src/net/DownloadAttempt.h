@@ -68,6 +68,7 @@ class DownloadAttempt;
 struct AttemptControl {
     std::atomic<bool> cancelled { false };
     std::atomic<bool> timedOut { false };
+    std::atomic<qint64> received { 0 }; // body bytes taken so far, for the least rate
     DownloadAttempt* running = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "net/IdleWatchdog.h"
 #include "net/NetworkReachability.h"
 #include "net/PartFile.h"
+#include "net/RateFloor.h"
 #include "net/RedirectPolicy.h"
 
 #include <QCoreApplication>
@@ -148,10 +149,13 @@ QCoro::Task<AttemptResult> FileDownloader::attempt(QNetworkRequest request, cons
     const auto abortOnThread
         = [control, thread] { thread->post([control](QNetworkAccessManager&) { DownloadAttempt::abort(control); }); };
 
-    IdleWatchdog watchdog(m_limits.transferIdle, [control, abortOnThread] {
+    const auto timeOut = [control, abortOnThread] {
         control->timedOut = true;
         abortOnThread();
-    });
+    };
+    IdleWatchdog watchdog(m_limits.transferIdle, timeOut);
+    RateFloor floor(
+        { m_limits.rateWindow, m_limits.minBytesPerWindow }, [control] { return control->received.load(); }, timeOut);
     DownloadAttempt::Input input {
         .request = std::move(request),
         .fd = file.fd(),
@@ -180,6 +184,7 @@ QCoro::Task<AttemptResult> FileDownloader::attempt(QNetworkRequest request, cons
     --*transfers;
     token.removeCallback(cancelId);
     watchdog.stop();
+    floor.stop();
     co_return result;
 }
 

@@ -8,8 +8,11 @@
 #include "net/FileDownloader.h"
 #include "net/NetworkReachability.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -410,5 +414,111 @@ TEST_F(HostileAnswerTest, AFileOfTheLargestSizeIsTaken)
         const auto run = download(server, downloader);
         ASSERT_TRUE(run.result.has_value()) << run.result.error().description().toStdString();
         EXPECT_TRUE(destinationBytes() == source);
+    }
+}
+
+// A server that sends a byte now and then keeps the idle limit quiet: the least rate ends each
+// attempt as timed out within its window, where one byte every 20 s would take hours. A slow link
+// that brings its share within each window finishes. The server sends a piece each time the clock
+// has moved on by 20 s and the downloader has written the piece before it.
+TEST_F(HostileAnswerTest, ATricklingAnswerTimesOutButASlowLinkFinishes)
+{
+    struct Case {
+        const char* name;
+        qsizetype size;
+        qsizetype piece;
+        bool finishes;
+    };
+    const Case cases[] = {
+        { "a byte every 20 s", 200, 1, false },
+        { "a piece just under the least rate", 210 * 1024, 21 * 1024, false },
+        { "32 KiB every 20 s", 200 * 1024, 32 * 1024, true },
+    };
+    const FileDownloader::Limits limits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(destination);
+        const QByteArray source = randomBytes(c.size, 8);
+        std::atomic<int> ticks { 0 }; // pieces the test lets go
+        std::atomic<int> connections { 0 };
+        ScriptedHTTPServer server([&](const ScriptedHTTPServer::Request& request) {
+            if (request.method == "HEAD")
+                return ScriptedHTTPServer::Answer(answer("200 OK", {}));
+            auto next = std::make_shared<qsizetype>(0);
+            auto seen = std::make_shared<int>(ticks.load());
+            const int connection = ++connections;
+            return ScriptedHTTPServer::Answer(
+                answer("200 OK", { "Content-Length: " + QByteArray::number(source.size()) }),
+                [&, next, seen, connection]() -> std::optional<QByteArray> {
+                    if (*next >= source.size() || connection != connections)
+                        return std::nullopt;
+                    if (ticks.load() == *seen) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        return QByteArray();
+                    }
+                    ++*seen;
+                    const QByteArray piece = source.mid(*next, c.piece);
+                    *next += piece.size();
+                    return piece;
+                });
+        });
+        const auto partSize = [&] {
+            const QStringList parts = leftovers();
+            return parts.isEmpty() ? qint64(-1) : QFileInfo(dir.filePath(parts.first())).size();
+        };
+
+        const Nanos began = clock.now();
+        auto started
+            = start(downloader.download(QNetworkRequest(QUrl(server.url(QStringLiteral("/api/firmware/7/download/")))),
+                destination, hostileMaxBytes));
+        int streaming = 0; // the connection whose pieces are let go
+        bool connecting = true; // an attempt whose answer has not begun yet
+        qint64 expected = 0; // what the part file holds once the last piece is written
+        QDeadlineTimer deadline(std::chrono::seconds(60));
+        while (!started.done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            VirtualClock::drainEvents();
+            if (started.done())
+                break;
+            if (downloader.transfersUnderWay() == 0) {
+                // Before the first attempt and between attempts: the retry wait passes.
+                connecting = true;
+                if (const auto due = clock.nextDue(); due && *due - clock.now() <= 10s)
+                    clock.advance(*due - clock.now());
+                continue;
+            }
+            if (connecting) {
+                if (connections == streaming)
+                    continue;
+                connecting = false;
+                streaming = connections;
+                expected = 0;
+            } else if (partSize() != expected) {
+                continue; // the last piece is on its way
+            } else {
+                QCoreApplication::processEvents();
+                VirtualClock::drainEvents();
+                clock.advance(20s);
+            }
+            expected = std::min<qint64>(source.size(), expected + c.piece);
+            ++ticks;
+        }
+        ASSERT_TRUE(started.done()) << "the download did not end";
+        const auto& result = started.value();
+        const Nanos took = clock.now() - began;
+        if (c.finishes) {
+            ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+            EXPECT_TRUE(destinationBytes() == source);
+            EXPECT_EQ(connections, 1);
+        } else {
+            ASSERT_FALSE(result.has_value());
+            ASSERT_TRUE(result.error().transport()) << result.error().description().toStdString();
+            EXPECT_EQ(result.error().transport()->code, TransportError::timedOut().code);
+            EXPECT_EQ(connections, limits.attempts);
+            // Each attempt ends at its first window; the waits between them come on top.
+            EXPECT_LE(took, limits.attempts * (limits.rateWindow + 20s) + 14s);
+            EXPECT_FALSE(QFile::exists(destination));
+            EXPECT_TRUE(leftovers().isEmpty());
+        }
     }
 }
