@@ -493,8 +493,8 @@ TEST_F(HostileAnswerTest, ATricklingAnswerTimesOutButASlowLinkFinishes)
                 connecting = false;
                 streaming = connections;
                 expected = 0;
-            } else if (partSize() != expected) {
-                continue; // the last piece is on its way
+            } else if (partSize() != expected || expected == source.size()) {
+                continue; // the last piece is on its way, or the whole file is there and the answer ends
             } else {
                 QCoreApplication::processEvents();
                 VirtualClock::drainEvents();
