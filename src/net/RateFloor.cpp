@@ -12,7 +12,10 @@ struct RateFloor::State : std::enable_shared_from_this<State> {
     bool stopped = false;
     bool fired = false;
 
-    void arm() { timer = clock->callAfter(limits.window, [self = shared_from_this()] { self->check(); }); }
+    void arm()
+    {
+        timer = clock->callAfter(limits.window, [self = shared_from_this()] { self->check(); });
+    }
 
     void check()
     {
