@@ -370,17 +370,16 @@ TEST_F(FirmwareAPIClientTest, AnAnswerLargerThanAFileOfItsKindIsRefusedUnwritten
         for (const qint64 length : { qint64(1000000000000), c.largest + 1, c.largest }) {
             SCOPED_TRACE(std::string(c.name) + ", announcing " + std::to_string(length));
             announced = length;
-            const std::size_t before = hostile.gets().size();
             const auto run = test::drive(clock, c.call());
             ASSERT_TRUE(run.finished);
             ASSERT_FALSE(run.result.has_value());
             if (length > c.largest) {
                 EXPECT_TRUE(run.result.error().isApi(APIError::Code::invalidResponse))
                     << run.result.error().description().toStdString();
-                EXPECT_EQ(hostile.gets().size() - before, 1u) << "no further attempt";
+                EXPECT_TRUE(run.waits.empty()) << "no further attempt";
             } else {
                 EXPECT_TRUE(run.result.error().transport()) << "taken up, and cut short";
-                EXPECT_GT(hostile.gets().size() - before, 1u);
+                EXPECT_EQ(run.waits, test::seconds({ 2, 4, 8 }));
             }
             const auto runFolder = folder.runFolder();
             ASSERT_TRUE(runFolder.has_value());

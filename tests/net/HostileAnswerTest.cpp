@@ -390,8 +390,7 @@ TEST_F(HostileAnswerTest, AnAnswerLargerThanTheLargestFileEndsTheDownload)
         ASSERT_TRUE(run.finished);
         ASSERT_FALSE(run.result.has_value());
         EXPECT_FALSE(run.result.error().transport()) << run.result.error().description().toStdString();
-        EXPECT_EQ(server.gets().size(), 1u) << "no further attempt";
-        EXPECT_TRUE(run.waits.empty());
+        EXPECT_TRUE(run.waits.empty()) << "no further attempt";
         EXPECT_FALSE(QFile::exists(destination));
         EXPECT_TRUE(leftovers().isEmpty());
     }

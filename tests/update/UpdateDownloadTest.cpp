@@ -389,7 +389,8 @@ TEST_F(UpdateDownload, OnlyA200OfAnArchiveSizeIsTheArchive)
         QByteArray head;
         std::function<Answer()> get;
         QString failure;
-        int gets; // GETs of the archive
+        bool fetched; // whether the archive was asked for at all
+        bool retried;
     };
     const QString tooLarge = QStringLiteral("Download failed: the file is larger than an update can be.");
     const Case cases[] = {
@@ -399,17 +400,18 @@ TEST_F(UpdateDownload, OnlyA200OfAnArchiveSizeIsTheArchive)
                     { "Content-Range: bytes 0-99/" + QByteArray::number(100), "Content-Length: 100" },
                     archive.left(100)));
             },
-            QStringLiteral("Download failed: the server answered 206."), 4 },
+            QStringLiteral("Download failed: the server answered 206."), true, true },
         { "204 to a plain GET", build("200 OK", {}), [&] { return Answer(build("204 No Content", {})); },
-            QStringLiteral("Download failed: the server answered 204."), 4 },
+            QStringLiteral("Download failed: the server answered 204."), true, true },
         { "a probe that announces 10 TiB in ranges", build("200 OK", { tenTiB, "Accept-Ranges: bytes" }),
-            [&] { return Answer(build("200 OK", { length }, archive)); }, tooLarge, 0 },
+            [&] { return Answer(build("200 OK", { length }, archive)); }, tooLarge, false, false },
         { "a probe that announces 10 TiB", build("200 OK", { tenTiB }),
-            [&] { return Answer(build("200 OK", { length }, archive)); }, tooLarge, 0 },
+            [&] { return Answer(build("200 OK", { length }, archive)); }, tooLarge, false, false },
         { "an answer that announces 10 TiB", build("200 OK", {}),
-            [&] { return Answer(build("200 OK", { tenTiB }), endless()); }, tooLarge, 1 },
+            [&] { return Answer(build("200 OK", { tenTiB }), endless()); }, tooLarge, true, false },
         { "an endless chunked answer", build("200 OK", {}),
-            [&] { return Answer(build("200 OK", { "Transfer-Encoding: chunked" }), endless()); }, tooLarge, 1 },
+            [&] { return Answer(build("200 OK", { "Transfer-Encoding: chunked" }), endless()); }, tooLarge, true,
+            false },
     };
     UpdateDownloader::Limits limits;
     limits.maxArchiveBytes = largest;
@@ -426,11 +428,12 @@ TEST_F(UpdateDownload, OnlyA200OfAnArchiveSizeIsTheArchive)
         installer.archives.clear();
         make();
         manager->downloadAndInstall();
-        runManager();
+        const auto waits = runManager();
         EXPECT_EQ(manager->state(), State::failed);
         EXPECT_EQ(manager->failureText().toStdString(), c.failure.toStdString());
         EXPECT_TRUE(installer.archives.isEmpty());
-        EXPECT_EQ(server.gets().size(), std::size_t(c.gets));
+        EXPECT_EQ(!server.gets().empty(), c.fetched);
+        EXPECT_EQ(waits, c.retried ? test::seconds({ 2, 4, 8 }) : std::vector<Nanos> {});
         const auto path = workFolder->filePath(QStringLiteral("qrt4410_app_update.zip"));
         ASSERT_TRUE(path.has_value());
         EXPECT_FALSE(QFile::exists(*path)) << "the file made for the failed download is gone";
