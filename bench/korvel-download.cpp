@@ -49,7 +49,11 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
     const qint64 peakKiB = bench::statusKb("VmHWM");
 
     if (!done) {
+        // The memory still counts: a hostile sender (an answer without end) ends in a failure.
         std::fprintf(stderr, "korvel-download: %s\n", qPrintable(done.error().description()));
+        std::printf("failed after seconds %.3f\nidle RSS KiB %lld\npeak RSS KiB %lld\npeak above idle MiB %.1f\n",
+            seconds, static_cast<long long>(idleKiB), static_cast<long long>(peakKiB),
+            double(peakKiB - idleKiB) / 1024.0);
         exitCode = 1;
         co_return;
     }
