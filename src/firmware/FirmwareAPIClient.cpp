@@ -237,11 +237,12 @@ FirmwareAPIClient::Download FirmwareAPIClient::downloadLanguagePack(qint64 id, P
         std::move(token));
 }
 
-FirmwareAPIClient::Download FirmwareAPIClient::downloadLanguagePackV2(qint64 id, Progress progress, CancelToken token)
+FirmwareAPIClient::Download FirmwareAPIClient::downloadLanguagePackV2(
+    qint64 id, Progress progress, CancelToken token, qint64 listedSize)
 {
+    const qint64 largest = listedSize > 0 ? std::min(listedSize, maxLanguagePackBytes) : maxLanguagePackBytes;
     return downloadFile(QStringLiteral("/api/language-packs-v2/%1/download/").arg(id),
-        QStringLiteral("qrt4410_lang_pack_v2_%1.zip").arg(id), maxLanguagePackBytes, std::move(progress),
-        std::move(token));
+        QStringLiteral("qrt4410_lang_pack_v2_%1.zip").arg(id), largest, std::move(progress), std::move(token));
 }
 
 FirmwareAPIClient::Download FirmwareAPIClient::downloadMetadata(qint64 id, Progress progress, CancelToken token)

@@ -66,7 +66,8 @@ public:
     // Each returns the path of the downloaded file.
     Download downloadFirmware(qint64 id, Progress progress = {}, CancelToken token = {});
     Download downloadLanguagePack(qint64 id, Progress progress = {}, CancelToken token = {});
-    Download downloadLanguagePackV2(qint64 id, Progress progress = {}, CancelToken token = {});
+    // No more than listedSize bytes, the size the pack's lookup gave, when it gave one (more than 0).
+    Download downloadLanguagePackV2(qint64 id, Progress progress = {}, CancelToken token = {}, qint64 listedSize = 0);
     Download downloadMetadata(qint64 id, Progress progress = {}, CancelToken token = {});
 
     // The largest file of each kind that a download takes, with a wide margin over any real one: an
