@@ -36,8 +36,10 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
     const qint64 idleKiB = bench::statusKb("VmRSS");
     QElapsedTimer timer;
     timer.start();
+    // The largest file taken: a language pack's, the largest kind the downloader serves.
+    constexpr qint64 maxBytes = qint64(1) << 30;
     auto downloading = downloader.download(
-        QNetworkRequest(url), out, [&last](double fraction) { last = fraction; }, {},
+        QNetworkRequest(url), out, maxBytes, [&last](double fraction) { last = fraction; }, {},
         [&rejected](int status, const QUrl&) {
             ++rejected;
             std::fprintf(stderr, "korvel-download: answer %d\n", status);
@@ -47,7 +49,11 @@ QCoro::Task<> run(QUrl url, QString out, int& exitCode)
     const qint64 peakKiB = bench::statusKb("VmHWM");
 
     if (!done) {
+        // The memory still counts: a hostile sender (an answer without end) ends in a failure.
         std::fprintf(stderr, "korvel-download: %s\n", qPrintable(done.error().description()));
+        std::printf("failed after seconds %.3f\nidle RSS KiB %lld\npeak RSS KiB %lld\npeak above idle MiB %.1f\n",
+            seconds, static_cast<long long>(idleKiB), static_cast<long long>(peakKiB),
+            double(peakKiB - idleKiB) / 1024.0);
         exitCode = 1;
         co_return;
     }

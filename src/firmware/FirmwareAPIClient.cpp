@@ -227,29 +227,32 @@ FirmwareAPIClient::Result<MetadataInfo> FirmwareAPIClient::latestMetadata()
 FirmwareAPIClient::Download FirmwareAPIClient::downloadFirmware(qint64 id, Progress progress, CancelToken token)
 {
     return downloadFile(QStringLiteral("/api/firmware/%1/download/").arg(id),
-        QStringLiteral("qrt4410_fw_update_%1.bin").arg(id), std::move(progress), std::move(token));
+        QStringLiteral("qrt4410_fw_update_%1.bin").arg(id), maxFirmwareBytes, std::move(progress), std::move(token));
 }
 
 FirmwareAPIClient::Download FirmwareAPIClient::downloadLanguagePack(qint64 id, Progress progress, CancelToken token)
 {
     return downloadFile(QStringLiteral("/api/language-packs/%1/download/").arg(id),
-        QStringLiteral("qrt4410_lang_pack_%1.zip").arg(id), std::move(progress), std::move(token));
+        QStringLiteral("qrt4410_lang_pack_%1.zip").arg(id), maxLanguagePackBytes, std::move(progress),
+        std::move(token));
 }
 
-FirmwareAPIClient::Download FirmwareAPIClient::downloadLanguagePackV2(qint64 id, Progress progress, CancelToken token)
+FirmwareAPIClient::Download FirmwareAPIClient::downloadLanguagePackV2(
+    qint64 id, Progress progress, CancelToken token, qint64 listedSize)
 {
+    const qint64 largest = listedSize > 0 ? std::min(listedSize, maxLanguagePackBytes) : maxLanguagePackBytes;
     return downloadFile(QStringLiteral("/api/language-packs-v2/%1/download/").arg(id),
-        QStringLiteral("qrt4410_lang_pack_v2_%1.zip").arg(id), std::move(progress), std::move(token));
+        QStringLiteral("qrt4410_lang_pack_v2_%1.zip").arg(id), largest, std::move(progress), std::move(token));
 }
 
 FirmwareAPIClient::Download FirmwareAPIClient::downloadMetadata(qint64 id, Progress progress, CancelToken token)
 {
     return downloadFile(QStringLiteral("/api/metadata/%1/download/").arg(id),
-        QStringLiteral("qrt4410_recovery_%1.zip").arg(id), std::move(progress), std::move(token));
+        QStringLiteral("qrt4410_recovery_%1.zip").arg(id), maxRecoveryDataBytes, std::move(progress), std::move(token));
 }
 
 FirmwareAPIClient::Download FirmwareAPIClient::downloadFile(
-    QString path, QString fileName, Progress progress, CancelToken token)
+    QString path, QString fileName, qint64 maxBytes, Progress progress, CancelToken token)
 {
     const auto url = m_server.address(path);
     if (!url)
@@ -268,7 +271,8 @@ FirmwareAPIClient::Download FirmwareAPIClient::downloadFile(
         if (status == 426)
             AppNotifications::postAppUpgradeRequired();
     };
-    auto downloading = m_downloader.download(request, destination, std::move(progress), std::move(token), rejected);
+    auto downloading
+        = m_downloader.download(request, destination, maxBytes, std::move(progress), std::move(token), rejected);
     const auto done = co_await std::move(downloading);
     if (!done)
         co_return std::unexpected(done.error());

@@ -66,8 +66,15 @@ public:
     // Each returns the path of the downloaded file.
     Download downloadFirmware(qint64 id, Progress progress = {}, CancelToken token = {});
     Download downloadLanguagePack(qint64 id, Progress progress = {}, CancelToken token = {});
-    Download downloadLanguagePackV2(qint64 id, Progress progress = {}, CancelToken token = {});
+    // No more than listedSize bytes, the size the pack's lookup gave, when it gave one (more than 0).
+    Download downloadLanguagePackV2(qint64 id, Progress progress = {}, CancelToken token = {}, qint64 listedSize = 0);
     Download downloadMetadata(qint64 id, Progress progress = {}, CancelToken token = {});
+
+    // The largest file of each kind that a download takes, with a wide margin over any real one: an
+    // answer past it is no file of that kind, and stops before it fills the disk.
+    static constexpr qint64 maxFirmwareBytes = qint64(256) << 20;
+    static constexpr qint64 maxLanguagePackBytes = qint64(1) << 30;
+    static constexpr qint64 maxRecoveryDataBytes = qint64(1) << 30;
 
     // The folder, inside the run's work folder, that downloads go to.
     static constexpr const char* downloadFolder = "firmware";
@@ -77,7 +84,7 @@ private:
 
     template <typename T>
     Result<T> lookup(Operation operation, std::expected<QUrl, APIError> url, T (*read)(const class JSONRecord&));
-    Download downloadFile(QString path, QString fileName, Progress progress, CancelToken token);
+    Download downloadFile(QString path, QString fileName, qint64 maxBytes, Progress progress, CancelToken token);
     std::expected<QUrl, APIError> addressWithQuery(
         const QString& path, const QList<std::pair<QString, QString>>& items) const;
 

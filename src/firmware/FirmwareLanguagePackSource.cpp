@@ -43,9 +43,9 @@ QCoro::Task<std::expected<QString, LanguagePackSourceError>> FirmwareLanguagePac
 }
 
 QCoro::Task<std::expected<QString, LanguagePackSourceError>> FirmwareLanguagePackSource::downloadLanguagePackV2(
-    qint64 id, Progress progress)
+    qint64 id, qint64 listedSize, Progress progress)
 {
-    auto downloading = m_client.downloadLanguagePackV2(id, std::move(progress), m_token);
+    auto downloading = m_client.downloadLanguagePackV2(id, std::move(progress), m_token, listedSize);
     co_return described(co_await std::move(downloading));
 }
 

@@ -189,7 +189,7 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     log(QStringLiteral("V2 pack %1 (id=%2) for FW %3: %4 bytes, sha256 %5")
             .arg(log::outside(info->packVersion), QString::number(info->id), log::outside(fwVersion),
                 QString::number(info->size), log::outside(info->sha256)));
-    auto downloading = m_env.source->downloadLanguagePackV2(info->id, std::move(progress));
+    auto downloading = m_env.source->downloadLanguagePackV2(info->id, info->size, std::move(progress));
     auto finish = [info = *info, limits = m_env.unzipLimits](
                       const PreparedLanguagePack& pack) { return finishV2(pack, info, limits); };
     co_return co_await downloadAndFinish(

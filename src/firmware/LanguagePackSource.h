@@ -34,12 +34,13 @@ public:
     virtual QCoro::Task<std::expected<LanguagePackV2Info, LanguagePackSourceError>> languagePackV2(
         QString product, QString fwVersion)
         = 0;
-    // Each download returns the path of the archive, which then belongs to the caller.
+    // Each download returns the path of the archive, which then belongs to the caller. A version 2
+    // archive is taken only up to the size its lookup listed (0 or less: none listed).
     virtual QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloadLanguagePack(
         qint64 id, Progress progress)
         = 0;
     virtual QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloadLanguagePackV2(
-        qint64 id, Progress progress)
+        qint64 id, qint64 listedSize, Progress progress)
         = 0;
 };
 

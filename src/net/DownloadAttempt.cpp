@@ -12,13 +12,19 @@ namespace korvel {
 
 namespace {
 
-// A strong ETag, else Last-Modified: what "If-Range" may carry (a weak ETag may not).
-QByteArray validatorOf(const QNetworkReply& reply)
+// A strong ETag, else Last-Modified: what "If-Range" may carry. A weak ETag names a version whose
+// bytes may differ, so an answer that gives one has no validator for a range at all.
+Validator validatorOf(const QNetworkReply& reply)
 {
     const QByteArray etag = reply.rawHeader("ETag").trimmed();
-    if (!etag.isEmpty() && !etag.startsWith("W/"))
-        return etag;
-    return reply.rawHeader("Last-Modified").trimmed();
+    if (etag.startsWith("W/"))
+        return {};
+    if (!etag.isEmpty())
+        return { Validator::Kind::etag, etag };
+    const QByteArray modified = reply.rawHeader("Last-Modified").trimmed();
+    if (!modified.isEmpty())
+        return { Validator::Kind::lastModified, modified };
+    return {};
 }
 
 // The body length an answer announces; -1 when none.
@@ -29,12 +35,13 @@ qint64 announcedLength(const QNetworkReply& reply)
 }
 
 // Whether an answer to a continued request names the version of the file that the kept bytes came
-// from, or names none: a validator of the same kind that differs names another version.
-bool sameVersion(const QNetworkReply& reply, const QByteArray& kept)
+// from, or names none: the header the kept validator came from, with another value, names another
+// version.
+bool sameVersion(const QNetworkReply& reply, const Validator& kept)
 {
-    const QByteArray answered
-        = kept.startsWith('"') ? reply.rawHeader("ETag").trimmed() : reply.rawHeader("Last-Modified").trimmed();
-    return answered.isEmpty() || answered == kept;
+    const QByteArray answered = kept.kind == Validator::Kind::etag ? reply.rawHeader("ETag").trimmed()
+                                                                   : reply.rawHeader("Last-Modified").trimmed();
+    return answered.isEmpty() || answered == kept.value;
 }
 
 } // namespace
@@ -81,7 +88,7 @@ void DownloadAttempt::send(QNetworkRequest request)
     request.setRawHeader("Accept-Encoding", "identity");
     if (m_kept.canResume()) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_kept.length) + "-");
-        request.setRawHeader("If-Range", m_kept.validator);
+        request.setRawHeader("If-Range", m_kept.validator.value);
     } else {
         request.setRawHeader("Range", {});
         request.setRawHeader("If-Range", {});
@@ -123,6 +130,10 @@ void DownloadAttempt::onHeaders()
     if (m_status == 200) {
         // The whole file: asked for, or sent instead of the rest (it changed, or the server ignores
         // ranges). It starts the file over.
+        if (announced > m_in.maxBytes) {
+            refuseSize();
+            return;
+        }
         beginBody({ 0, announced, validatorOf(*m_reply) }, announced);
         return;
     }
@@ -162,6 +173,15 @@ void DownloadAttempt::reject(int status)
     end({ .kind = AttemptResult::Kind::rejected, .status = status, .url = m_current.url(), .kept = {} });
 }
 
+void DownloadAttempt::refuseSize()
+{
+    if (const auto error = files::truncate(m_in.fd, 0)) {
+        failFile(error.value());
+        return;
+    }
+    end({ .kind = AttemptResult::Kind::tooLarge, .status = m_status, .url = m_current.url(), .kept = {} });
+}
+
 void DownloadAttempt::failFile(int errorNumber)
 {
     end({ .kind = AttemptResult::Kind::file, .errorNumber = errorNumber, .kept = {} });
@@ -196,12 +216,18 @@ void DownloadAttempt::onData()
             reject(m_status);
             return;
         }
+        if (m_offset + n > m_in.maxBytes) {
+            // A body without a length that runs past the largest file: it may never end.
+            refuseSize();
+            return;
+        }
         if (const auto error = files::writeAllAt(m_in.fd, m_buffer.data(), std::size_t(n), m_offset)) {
             failFile(error.value());
             return;
         }
         m_offset += n;
         m_received += n;
+        m_in.control->received += n;
     }
     if (m_expected > 0 && m_in.progress) {
         const qint64 base = m_offset - m_received; // what the file held before this answer

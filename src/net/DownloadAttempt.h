@@ -18,14 +18,25 @@ class QNetworkReply;
 
 namespace korvel {
 
+// What names the version of a file: the first answer's strong ETag, else its Last-Modified. A
+// continuation is compared by the same header, whatever its value looks like.
+struct Validator {
+    enum class Kind { none, etag, lastModified };
+    Kind kind = Kind::none;
+    QByteArray value;
+
+    bool isEmpty() const { return kind == Kind::none || value.isEmpty(); }
+    friend bool operator==(const Validator&, const Validator&) = default;
+};
+
 // What the working file holds for a resumed transfer: its first `length` bytes of a file of `total`
 // bytes (-1: the answer announced no length), which belong to the version of the file that
-// `validator` (a strong ETag, else Last-Modified) names. Only a transfer whose file length is known
-// continues: the rest of the file must be exactly the bytes from `length` to the end of that length.
+// `validator` names. Only a transfer whose file length is known continues: the rest of the file
+// must be exactly the bytes from `length` to the end of that length.
 struct PartialData {
     qint64 length = 0;
     qint64 total = -1;
-    QByteArray validator;
+    Validator validator;
 
     bool canResume() const { return length > 0 && total > length && !validator.isEmpty(); }
 };
@@ -35,6 +46,7 @@ struct AttemptResult {
     enum class Kind {
         done, // the whole body is in the file
         rejected, // an answer whose status, range or length the download cannot use
+        tooLarge, // a file larger than the download may be
         transport, // no complete answer
         file, // the file could not be written
         redirect, // a redirection that the policy refuses
@@ -56,6 +68,7 @@ class DownloadAttempt;
 struct AttemptControl {
     std::atomic<bool> cancelled { false };
     std::atomic<bool> timedOut { false };
+    std::atomic<qint64> received { 0 }; // body bytes taken so far, for the least rate
     DownloadAttempt* running = nullptr;
 };
 
@@ -76,14 +89,17 @@ struct DownloadProgressState {
 // A continued transfer takes only the rest of the same file: a 206 whose Content-Range runs from
 // the kept length to the last byte of the file's known length, and no more body than that range.
 // A 200 starts the file over and must bring as many bytes as it announces. An answer that does not
-// fit is refused, the file is emptied and the next attempt starts from zero. A refused or stopped
-// answer is let go of at once (the network layer ends its transfer), never aborted twice.
+// fit is refused, the file is emptied and the next attempt starts from zero. A file larger than
+// `maxBytes` is refused before a byte of it is written, by what the answer announces or, without a
+// length, as soon as the body passes that size. A refused or stopped answer is let go of at once
+// (the network layer ends its transfer), never aborted twice.
 class DownloadAttempt : public QObject {
 public:
     struct Input {
         QNetworkRequest request;
         int fd = -1; // the working file
         PartialData partial;
+        qint64 maxBytes = 0; // the largest file taken
         qint64 readBufferBytes = 1 << 20;
         std::function<void()> alive; // a sign of life for the idle watchdog
         std::shared_ptr<DownloadProgressState> progress;
@@ -106,6 +122,7 @@ private:
     void onFinished();
     void beginBody(PartialData kept, qint64 expected);
     void reject(int status);
+    void refuseSize();
     void failFile(int errorNumber);
     void stop();
     void end(AttemptResult result);

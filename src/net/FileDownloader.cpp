@@ -7,6 +7,7 @@
 #include "net/IdleWatchdog.h"
 #include "net/NetworkReachability.h"
 #include "net/PartFile.h"
+#include "net/RateFloor.h"
 #include "net/RedirectPolicy.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ DownloadError errorOf(const AttemptResult& result, const PartFile& file)
 {
     switch (result.kind) {
     case AttemptResult::Kind::rejected:
+    case AttemptResult::Kind::tooLarge:
         return APIError::invalidResponse();
     case AttemptResult::Kind::transport:
         return result.transport;
@@ -75,8 +77,8 @@ FileDownloader::FileDownloader(QNetworkAccessManager& probeNetwork, NetworkReach
 
 FileDownloader::~FileDownloader() = default;
 
-QCoro::Task<std::expected<void, DownloadError>> FileDownloader::download(
-    QNetworkRequest request, QString destination, Progress progress, CancelToken token, RejectedAnswer onRejected)
+QCoro::Task<std::expected<void, DownloadError>> FileDownloader::download(QNetworkRequest request, QString destination,
+    qint64 maxBytes, Progress progress, CancelToken token, RejectedAnswer onRejected)
 {
     if (request.url().isEmpty() || !request.url().isValid() || request.url().isRelative())
         co_return std::unexpected(DownloadError(APIError::invalidResponse()));
@@ -97,7 +99,7 @@ QCoro::Task<std::expected<void, DownloadError>> FileDownloader::download(
         if (token.isCancelled())
             co_return std::unexpected(DownloadError::cancelled());
 
-        auto running = attempt(transfer, *part, partial, progressState, token);
+        auto running = attempt(transfer, *part, partial, maxBytes, progressState, token);
         const AttemptResult result = co_await std::move(running);
 
         std::optional<DownloadError> failure;
@@ -129,13 +131,16 @@ QCoro::Task<std::expected<void, DownloadError>> FileDownloader::download(
 
 bool FileDownloader::endsAttempts(const AttemptResult& result, const QUrl& url) const
 {
+    // The same file is as large the next time.
+    if (result.kind == AttemptResult::Kind::tooLarge)
+        return true;
     if (result.kind != AttemptResult::Kind::transport)
         return false;
     return result.transport.code == QNetworkReply::HostNotFoundError || !m_reachability.canReach(url);
 }
 
 QCoro::Task<AttemptResult> FileDownloader::attempt(QNetworkRequest request, const PartFile& file, PartialData partial,
-    std::shared_ptr<DownloadProgressState> progress, CancelToken token)
+    qint64 maxBytes, std::shared_ptr<DownloadProgressState> progress, CancelToken token)
 {
     auto control = std::make_shared<AttemptControl>();
     auto slot = std::make_shared<ReplySlot<AttemptResult>>();
@@ -144,14 +149,18 @@ QCoro::Task<AttemptResult> FileDownloader::attempt(QNetworkRequest request, cons
     const auto abortOnThread
         = [control, thread] { thread->post([control](QNetworkAccessManager&) { DownloadAttempt::abort(control); }); };
 
-    IdleWatchdog watchdog(m_limits.transferIdle, [control, abortOnThread] {
+    const auto timeOut = [control, abortOnThread] {
         control->timedOut = true;
         abortOnThread();
-    });
+    };
+    IdleWatchdog watchdog(m_limits.transferIdle, timeOut);
+    RateFloor floor(
+        { m_limits.rateWindow, m_limits.minBytesPerWindow }, [control] { return control->received.load(); }, timeOut);
     DownloadAttempt::Input input {
         .request = std::move(request),
         .fd = file.fd(),
         .partial = std::move(partial),
+        .maxBytes = maxBytes,
         .readBufferBytes = m_limits.readBufferBytes,
         .alive = watchdog.toucher(),
         .progress = std::move(progress),
@@ -175,6 +184,7 @@ QCoro::Task<AttemptResult> FileDownloader::attempt(QNetworkRequest request, cons
     --*transfers;
     token.removeCallback(cancelId);
     watchdog.stop();
+    floor.stop();
     co_return result;
 }
 

@@ -40,8 +40,15 @@ class PartFile;
 // again. An answer that does not fit empties the part file, and the next attempt starts from zero.
 // Success renames the part file over the destination, which is not touched otherwise.
 //
-// Attempts end early for good when the host is not found, when the system has no network, and on
-// cancellation. Used on the GUI thread; the progress callback runs on the download thread.
+// Each file has a largest size that the caller gives for its kind: an answer that announces more,
+// or whose body without a length runs past it, ends the download before a byte past it is written.
+// An attempt ends as timed out when nothing arrives for the idle limit, and also when less than
+// `minBytesPerWindow` arrives in one `rateWindow`: a server that trickles a byte now and then does
+// not hold the download open for hours, a slow honest link still finishes.
+//
+// Attempts end early for good when the host is not found, when the system has no network, on a
+// file that is too large, and on cancellation. Used on the GUI thread; the progress callback runs
+// on the download thread.
 class FileDownloader {
 public:
     // A fraction from 0 to 1 of the whole file, reported only while the size is known.
@@ -54,6 +61,8 @@ public:
         Nanos probeIdle = std::chrono::seconds(20);
         Nanos transferIdle = std::chrono::seconds(30);
         Nanos firstRetryWait = std::chrono::seconds(2); // doubled after each further failure
+        Nanos rateWindow = std::chrono::seconds(60);
+        qint64 minBytesPerWindow = 64 * 1024;
         qint64 readBufferBytes = 1 << 20;
     };
 
@@ -69,10 +78,11 @@ public:
     FileDownloader(const FileDownloader&) = delete;
     FileDownloader& operator=(const FileDownloader&) = delete;
 
-    // Downloads request's address to destination (a file in an existing folder). onRejected hears
-    // of each answer that failed an attempt by its status, for the caller's own line.
+    // Downloads request's address to destination (a file in an existing folder), a file of at most
+    // maxBytes. onRejected hears of each answer that failed an attempt by its status, for the
+    // caller's own line.
     QCoro::Task<std::expected<void, DownloadError>> download(QNetworkRequest request, QString destination,
-        Progress progress = {}, CancelToken token = {}, RejectedAnswer onRejected = {});
+        qint64 maxBytes, Progress progress = {}, CancelToken token = {}, RejectedAnswer onRejected = {});
 
     // Attempts whose transfer is under way on the download thread, not counting the waits between
     // them.
@@ -90,7 +100,7 @@ private:
     };
     QCoro::Task<std::optional<ProbeAnswer>> head(QNetworkRequest request, CancelToken token);
     QCoro::Task<AttemptResult> attempt(QNetworkRequest request, const PartFile& file, PartialData partial,
-        std::shared_ptr<DownloadProgressState> progress, CancelToken token);
+        qint64 maxBytes, std::shared_ptr<DownloadProgressState> progress, CancelToken token);
     bool endsAttempts(const AttemptResult& result, const QUrl& url) const;
 
     QNetworkAccessManager& m_probeNetwork;

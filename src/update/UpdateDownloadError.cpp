@@ -38,4 +38,9 @@ UpdateDownloadError UpdateDownloadError::refused(int status)
     return resourceUnavailable(QStringLiteral("Download failed: the server answered %1.").arg(status));
 }
 
+UpdateDownloadError UpdateDownloadError::tooLarge()
+{
+    return { Code::tooLarge, QStringLiteral("Download failed: the file is larger than an update can be.") };
+}
+
 } // namespace korvel

@@ -5,13 +5,14 @@
 namespace korvel {
 
 // Why one attempt of an update download failed. The retry loop ends at once on `cancelled` and
-// tries again on everything else; after the last attempt the manager shows `timedOut` as the
+// `tooLarge` and tries again on everything else; after the last attempt the manager shows `timedOut` as the
 // stalled text and every other code by its description.
 struct UpdateDownloadError {
     enum class Code {
         cancelled, // the user cancelled the download
         timedOut, // no data for the inactivity limit, or the whole transfer took too long
         resourceUnavailable, // an answer the download cannot use (status, range, length)
+        tooLarge, // an archive larger than any release can be
         transport, // the network layer's own failure
         file, // the archive file could not be made, sized or written
     };
@@ -40,8 +41,10 @@ struct UpdateDownloadError {
     static UpdateDownloadError tooLong();
     // A body that ended before the range or the length announced.
     static UpdateDownloadError endedEarly();
-    // A single stream answered with a status outside 2xx.
+    // A single stream answered with another status than 200.
     static UpdateDownloadError refused(int status);
+    // The probe or the answer announced, or the stream brought, more than the largest archive.
+    static UpdateDownloadError tooLarge();
 
     QString description() const { return message; }
 

@@ -71,7 +71,8 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadWithRetry(
         if (result)
             co_return result;
         const UpdateDownloadError& error = result.error();
-        if (error.code == UpdateDownloadError::Code::cancelled || attempt >= m_limits.attempts)
+        if (error.code == UpdateDownloadError::Code::cancelled || error.code == UpdateDownloadError::Code::tooLarge
+            || attempt >= m_limits.attempts)
             co_return result;
         log::tagged(
             "AppUpdate", QStringLiteral("download attempt %1 failed: %2").arg(attempt).arg(error.description()));
@@ -85,6 +86,8 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadToFile(
 {
     auto probing = probeDownload(url);
     const Probe probe = co_await std::move(probing);
+    if (probe.length > m_limits.maxArchiveBytes)
+        co_return std::unexpected(UpdateDownloadError::tooLarge());
     if (probe.length > rangedThreshold && probe.acceptsRanges) {
         auto ranged = downloadRanged(probe.finalUrl, path, probe.length, token, progress);
         co_return co_await std::move(ranged);
@@ -122,13 +125,18 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadRanged(
     // A download cancelled during the probe leaves the file alone.
     if (token.isCancelled())
         co_return std::unexpected(UpdateDownloadError::cancelled());
+    if (length > m_limits.maxArchiveBytes)
+        co_return std::unexpected(UpdateDownloadError::tooLarge());
     const std::vector<ChunkRange> plan = ChunkRange::plan(length);
     const auto fd = createArchive(path);
     if (!fd)
         co_return std::unexpected(fd.error());
     auto writer = std::make_shared<SynchronizedFileWriter>(*fd);
-    if (const auto error = files::truncate(*fd, length))
+    if (const auto error = files::truncate(*fd, length)) {
+        writer->close();
+        QFile::remove(path);
         co_return std::unexpected(UpdateDownloadError::file(error.value(), QStringLiteral("size")));
+    }
     auto tracker = std::make_shared<ChunkProgressTracker>(static_cast<int>(plan.size()), length, std::move(progress));
 
     // Every chunk runs to its own end; the first to fail, in order of completion, names the error.
@@ -149,8 +157,11 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadRanged(
     for (auto& chunk : chunks)
         co_await std::move(chunk);
     writer->close();
-    if (*firstFailure)
+    if (*firstFailure) {
+        // Sized in advance, the file holds holes where chunks failed: none of it is of use.
+        QFile::remove(path);
         co_return std::unexpected(**firstFailure);
+    }
     co_return Result {};
 }
 
@@ -170,6 +181,8 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadSingleStream(
     auto running = runTransfer(std::move(transfer), std::move(token));
     Result result = co_await std::move(running);
     writer->close();
+    if (!result)
+        QFile::remove(path);
     co_return result;
 }
 
@@ -185,6 +198,7 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::runTransfer(TransferRequ
         .url = transfer.url,
         .range = transfer.range,
         .fileLength = transfer.fileLength,
+        .maxBytes = m_limits.maxArchiveBytes,
         .writer = transfer.writer,
         .progress = std::move(transfer.progress),
         .alive = guard.toucher(),

@@ -27,7 +27,9 @@ class UpdateTransfer;
 // ranged chunks over parallel connections into the pre-sized file when the server takes byte
 // ranges and the file is larger than 1 MiB, else one stream. The whole download is tried up to
 // four times, each attempt from scratch, with pauses of 2, 4 and 8 seconds; a cancellation ends
-// it at once.
+// it at once, and so does an archive larger than the limits' largest: refused by the length the probe
+// or the answer announces before the file is made or a byte written, or, without a length, as soon
+// as the stream passes it. An attempt that fails removes the file it made.
 //
 // The transfers run on a thread of their own with its own network access manager and write their
 // bytes straight into the file there; the retry loop, the probe and the time limits run on the GUI
@@ -44,6 +46,7 @@ public:
         Nanos probeTimeout = std::chrono::seconds(60);
         Nanos inactivity = std::chrono::seconds(30); // longest wait for further data
         Nanos total = std::chrono::seconds(300); // longest whole transfer
+        qint64 maxArchiveBytes = qint64(1) << 30; // the largest archive, with a wide margin over any release
     };
 
     // What the HEAD probe found: the length (0 or less: none), whether the server takes byte

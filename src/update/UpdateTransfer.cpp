@@ -127,8 +127,13 @@ void UpdateTransfer::onHeaders()
         return;
     }
 
-    if (code < 200 || code > 299) {
+    if (code != 200) {
         fail(UpdateDownloadError::refused(code));
+        stop();
+        return;
+    }
+    if (length > m_in.maxBytes) {
+        fail(UpdateDownloadError::tooLarge());
         stop();
         return;
     }
@@ -158,6 +163,10 @@ void UpdateTransfer::onData()
             // Whatever lies past the end is never written: it belongs to another chunk.
             take = m_expected - m_received;
             fail(UpdateDownloadError::tooLong());
+        } else if (m_expected < 0 && m_received + take > m_in.maxBytes) {
+            // A stream without a length that runs past the largest archive: it may never end.
+            take = 0;
+            fail(UpdateDownloadError::tooLarge());
         }
         const qint64 offset = (m_in.range ? m_in.range->first : 0) + m_received;
         if (take > 0) {

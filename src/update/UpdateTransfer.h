@@ -34,7 +34,9 @@ struct UpdateTransferControl {
 //
 // A chunk takes only a 206 whose Content-Range is exactly the range asked for out of the file's
 // probed length, and exactly the range's length of body; nothing past the range end is written. A
-// stream takes a 2xx answer and, when the answer announces a length, exactly that many bytes.
+// stream takes only a 200 (a 206 or a 204 to a plain GET is not the archive) and, when the answer
+// announces a length, exactly that many bytes; a stream that announces more than `maxBytes`, or
+// whose body without a length runs past it, is refused before a byte past it is written.
 // Redirections are followed by RedirectPolicy. Ends by calling `finished` once, on the thread, and
 // deleting itself.
 class UpdateTransfer : public QObject {
@@ -45,6 +47,7 @@ public:
         QUrl url;
         std::optional<ChunkRange> range; // none: the whole file as one stream
         qint64 fileLength = -1; // the probed length, which a chunk's Content-Range must name
+        qint64 maxBytes = 0; // the largest archive a stream takes
         std::shared_ptr<SynchronizedFileWriter> writer;
         // Body bytes received so far and the answer's announced length (-1 when none).
         std::function<void(qint64 received, qint64 expected)> progress;

@@ -1,8 +1,10 @@
 #include "FirmwareClientFixture.h"
 #include "net/DownloadDriver.h"
+#include "net/ScriptedHTTPServer.h"
 
 #include "net/AppNotifications.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -330,5 +334,56 @@ TEST_F(FirmwareAPIClientTest, RefusedDownloadAnswersAreLoggedAndRetried)
         EXPECT_EQ(lines.count(line.arg(status)), 4);
         VirtualClock::drainEvents();
         EXPECT_EQ(upgrades.size(), status == 426 ? 4 : 0);
+    }
+}
+
+// Each kind of file has its largest size. A server that announces more (here a thousand billion
+// bytes, or one byte past the largest) is refused before a byte is written, with no further
+// attempt and nothing left in the download folder; the largest size itself is still taken up.
+TEST_F(FirmwareAPIClientTest, AnAnswerLargerThanAFileOfItsKindIsRefusedUnwritten)
+{
+    const QByteArray some(64 * 1024, 'x');
+    std::atomic<qint64> announced { 0 };
+    test::ScriptedHTTPServer hostile([&](const test::ScriptedHTTPServer::Request&) {
+        // Some of the body, then the connection closes.
+        return QByteArray("HTTP/1.1 200 OK\r\nContent-Length: ") + QByteArray::number(announced.load())
+            + "\r\nConnection: close\r\n\r\n" + some;
+    });
+    ServerConnection toHostile { network, { hostile.url(QString()), {} } };
+    FirmwareAPIClient hostileClient { toHostile, tokens, downloader, folder };
+
+    using Call = std::function<FirmwareAPIClient::Download()>;
+    struct Case {
+        const char* name;
+        Call call;
+        qint64 largest;
+    };
+    const Case cases[] = {
+        { "firmware", [&] { return hostileClient.downloadFirmware(7); }, FirmwareAPIClient::maxFirmwareBytes },
+        { "language pack", [&] { return hostileClient.downloadLanguagePack(7); },
+            FirmwareAPIClient::maxLanguagePackBytes },
+        { "language pack v2", [&] { return hostileClient.downloadLanguagePackV2(7); },
+            FirmwareAPIClient::maxLanguagePackBytes },
+        { "recovery data", [&] { return hostileClient.downloadMetadata(7); }, FirmwareAPIClient::maxRecoveryDataBytes },
+    };
+    for (const Case& c : cases) {
+        for (const qint64 length : { qint64(1000000000000), c.largest + 1, c.largest }) {
+            SCOPED_TRACE(std::string(c.name) + ", announcing " + std::to_string(length));
+            announced = length;
+            const auto run = test::drive(clock, c.call());
+            ASSERT_TRUE(run.finished);
+            ASSERT_FALSE(run.result.has_value());
+            if (length > c.largest) {
+                EXPECT_TRUE(run.result.error().isApi(APIError::Code::invalidResponse))
+                    << run.result.error().description().toStdString();
+                EXPECT_TRUE(run.waits.empty()) << "no further attempt";
+            } else {
+                EXPECT_TRUE(run.result.error().transport()) << "taken up, and cut short";
+                EXPECT_EQ(run.waits, test::seconds({ 2, 4, 8 }));
+            }
+            const auto runFolder = folder.runFolder();
+            ASSERT_TRUE(runFolder.has_value());
+            EXPECT_TRUE(QDir(*runFolder + QStringLiteral("/firmware")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
     }
 }

@@ -174,3 +174,24 @@ TEST_F(LanguagePackServerTest, ServiceFailuresAreLookupAndDownloadFailures)
     EXPECT_EQ(result.error().description(), QStringLiteral("Invalid server response."));
     expectNothingLeft();
 }
+
+// A version 2 archive is taken only up to the size its lookup listed: a server that serves more
+// (here 1 MiB past a listed size) is cut off there, before the rest is written, and the download
+// fails at once with nothing left.
+TEST_F(LanguagePackServerTest, AnArchiveLargerThanItsListedSizeIsNotTaken)
+{
+    const QByteArray zip = packArchive({ { QStringLiteral("fonts/a.bin"), QByteArray(1 << 20, 'f') } });
+    LanguagePackV2Info info = v2Info(0, QStringLiteral("2.1"), zip);
+    const qint64 id
+        = server->catalogue().addLanguagePackV2(QStringLiteral("3.0.0"), info, zip + QByteArray(1 << 20, 'x'));
+    const Result result = prepare(false, QStringLiteral("3.0.0"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().code, Failure::Code::download) << result.error().description().toStdString();
+    EXPECT_EQ(result.error().description(), QStringLiteral("Invalid server response."));
+    std::size_t gets = 0;
+    for (const auto& request : server->requestLog().requests())
+        gets
+            += request.method == "GET" && request.path == "/api/language-packs-v2/" + std::to_string(id) + "/download/";
+    EXPECT_EQ(gets, 1u) << "no further attempt";
+    expectNothingLeft();
+}

@@ -23,6 +23,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The largest file these downloads take: larger than any served here.
+constexpr qint64 anyFile = qint64(1) << 30;
+
 struct FakeReachability final : NetworkReachability {
     bool connected = true;
     bool isConnected() const override { return connected; }
@@ -87,7 +90,7 @@ protected:
     {
         rejected.clear();
         return test::drive(clock,
-            downloader.download(std::move(request), destination, std::move(progress), std::move(token),
+            downloader.download(std::move(request), destination, anyFile, std::move(progress), std::move(token),
                 [this](int status, const QUrl&) { rejected.push_back(status); }));
     }
     test::Driven<std::expected<void, DownloadError>> download() { return download(signedRequest()); }
@@ -208,7 +211,7 @@ TEST_F(FileDownloaderTest, AProbeWithoutAUsableAnswerKeepsTheRequestsOwnAddressA
         SCOPED_TRACE(c.name);
         server->requestLog().clear();
         c.arrange();
-        auto started = test::start(downloader.download(signedRequest(), destination));
+        auto started = test::start(downloader.download(signedRequest(), destination, anyFile));
         if (c.probeStall > 0s) {
             ASSERT_TRUE(server.waitForRequests(1));
             clock.advance(c.probeStall);
@@ -238,7 +241,7 @@ TEST_F(FileDownloaderTest, ACutTransferResumesWhereItStopped)
         const std::uint64_t half = bytes.size() / 2;
         server->knobs().cutDownload(path, { half, c.stall, 1 });
         Progress progress;
-        auto task = downloader.download(signedRequest(), destination, progress.callback());
+        auto task = downloader.download(signedRequest(), destination, anyFile, progress.callback());
         test::Driven<std::expected<void, DownloadError>> run;
         if (c.stall) {
             auto started = test::start(std::move(task));
@@ -337,7 +340,7 @@ TEST_F(FileDownloaderTest, WithoutAKnownLengthARetryStartsFromZero)
 {
     server->knobs().chunkDownload(path);
     server->knobs().cutDownload(path, { std::uint64_t(bytes.size() / 3), true, 1 });
-    auto started = test::start(downloader.download(signedRequest(), destination));
+    auto started = test::start(downloader.download(signedRequest(), destination, anyFile));
     ASSERT_TRUE(test::waitUntil([&] { return !server->requestLog().served().empty(); }));
     clock.advance(FileDownloader::Limits {}.transferIdle);
     const auto run = test::drive(clock, started);
@@ -402,8 +405,8 @@ TEST_F(FileDownloaderTest, AnUnknownHostEndsTheDownloadAtOnce)
     FileDownloader offline(probe, reachability, {}, [] { return new OfflineNames; });
     OfflineNames::gets = 0;
     const auto run = test::drive(clock,
-        offline.download(
-            QNetworkRequest(QUrl(QStringLiteral("https://firmware.invalid/api/firmware/1/download/"))), destination));
+        offline.download(QNetworkRequest(QUrl(QStringLiteral("https://firmware.invalid/api/firmware/1/download/"))),
+            destination, anyFile));
     ASSERT_FALSE(run.result.has_value());
     ASSERT_TRUE(run.result.error().transport());
     EXPECT_EQ(run.result.error().transport()->code, QNetworkReply::HostNotFoundError);
@@ -469,8 +472,8 @@ TEST_F(FileDownloaderTest, CancellationEndsTheDownloadWherever)
             server->knobs().script(path, { 503, "", "text/plain", 1, "GET" });
             break;
         }
-        auto started
-            = test::start(downloader.download(signedRequest(), destination, progress.callback(), source.token()));
+        auto started = test::start(
+            downloader.download(signedRequest(), destination, anyFile, progress.callback(), source.token()));
         switch (c.at) {
         case At::probe:
             ASSERT_TRUE(server.waitForRequests(1));

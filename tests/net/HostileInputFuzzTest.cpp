@@ -44,16 +44,26 @@ std::uint32_t nextSeed(std::uint32_t& counter)
     return (given ? first : 0x6b6f7276u) + counter++;
 }
 
+// The largest file the fuzzed downloads take: a few times the largest file, so that an endless answer
+// reaches it soon.
+constexpr qint64 fuzzMaxBytes = 1 << 20;
+
 // Answers that a server might give for one file: the true file, whole or from a range, cut off
 // anywhere; ranges and lengths that lie; another version of the file; status lines, headers and
-// bytes of no meaning. Every answer that the downloader could take as complete and consistent
-// carries the file's true bytes, so whatever it accepts must be the file.
+// bytes of no meaning; bodies without end. The file's version is named by a quoted ETag or, as some
+// servers do, an unquoted one; another version of the same length always by another ETag. Every
+// answer that the downloader could take as complete and consistent carries the file's true bytes,
+// so whatever it accepts must be the file.
 class AnswerFuzzer {
 public:
     AnswerFuzzer(std::uint32_t seed, QByteArray file)
         : m_random(seed)
         , m_file(std::move(file))
         , m_other(randomBytes(m_file.size() + 1 + qsizetype(pick(4096))))
+        , m_sameLength(randomBytes(m_file.size()))
+        , m_unquoted(chance(2))
+        , m_etag(m_unquoted ? "ETag: v1" : "ETag: \"v1\"")
+        , m_otherETag(m_unquoted ? "ETag: v2" : "ETag: \"v2\"")
     {
     }
 
@@ -68,7 +78,7 @@ public:
         return out;
     }
 
-    QByteArray answer(const ScriptedHTTPServer::Request& request)
+    ScriptedHTTPServer::Answer answer(const ScriptedHTTPServer::Request& request)
     {
         std::lock_guard lock(m_mutex);
         if (request.method == "HEAD") {
@@ -80,13 +90,22 @@ public:
         const std::string range = request.header("Range");
         if (range.starts_with("bytes=") && range.ends_with('-'))
             start = std::stoll(range.substr(6, range.size() - 7));
-        const std::uint64_t kind = pick(11);
+        std::uint64_t kind = pick(12);
+        // Break-offs of the whole file and answers to a continuation come often, so that most runs
+        // continue a file, and some try to splice another version into it.
+        const bool breakOff = start < 0 && chance(4);
+        if (breakOff)
+            kind = 0;
+        else if (start >= 0 && chance(3))
+            kind = 5;
+        if (kind == 11)
+            return endless(start);
         QByteArray bytes = get(kind, start);
         // Cut anywhere, except the whole file without a length: a body that the connection ends
         // cannot tell a cut from its end, and the network layer takes a chunked body that the
         // connection ends between two chunks for complete (with a length, or a range, the
         // downloader sees what is missing).
-        const bool cut = kind != 1 && kind != 2 && chance(4);
+        const bool cut = breakOff || (kind != 1 && kind != 2 && chance(4));
         if (cut)
             bytes = bytes.left(qsizetype(pick(std::uint64_t(bytes.size()) + 1)));
         m_told.push_back("GET " + std::string(range) + ": kind " + std::to_string(kind) + (cut ? " cut" : "") + " "
@@ -95,7 +114,38 @@ public:
     }
 
 private:
-    static constexpr const char* etag = "ETag: \"v1\"";
+    // A body that does not end: it sends the file over and over (as far as a test may ever need).
+    ScriptedHTTPServer::Answer endless(qint64 start)
+    {
+        const bool chunkedBody = chance(2);
+        QByteArray head;
+        switch (pick(3)) {
+        case 0:
+            head = build("200 OK", { m_etag, chunkedBody ? "Transfer-Encoding: chunked" : "X-Nothing: 1" }, {});
+            break;
+        case 1: // a length far past the file
+            head = build("200 OK", { m_etag, "Content-Length: 1000000000000" }, {});
+            break;
+        default: { // the rest of the file asked for, without end
+            const qint64 size = m_file.size();
+            const qint64 first = start >= 0 && start < size ? start : 0;
+            head = build("206 Partial Content",
+                { m_etag, contentRange(first, size - 1, number(size)),
+                    chunkedBody ? "Transfer-Encoding: chunked" : "X-Nothing: 1" },
+                {});
+        }
+        }
+        m_told.push_back(
+            "GET " + std::to_string(start) + ": endless " + QByteArray(head).replace("\r\n", " | ").toStdString());
+        const QByteArray piece = m_file.isEmpty() ? QByteArray(4096, 'e') : m_file;
+        auto sent = std::make_shared<qint64>(0);
+        return { head, [piece, sent, chunkedBody]() -> std::optional<QByteArray> {
+                    if (*sent > 16 * fuzzMaxBytes)
+                        return std::nullopt;
+                    *sent += piece.size();
+                    return chunkedBody ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece;
+                } };
+    }
 
     std::uint64_t pick(std::uint64_t bound) { return bound == 0 ? 0 : m_random() % bound; }
     bool chance(int oneIn) { return pick(std::uint64_t(oneIn)) == 0; }
@@ -153,7 +203,7 @@ private:
         case 1:
             return randomBytes(qsizetype(pick(200)));
         default:
-            return build("200 OK", { etag, length(m_file.size()) }, {});
+            return build("200 OK", { m_etag, length(m_file.size()) }, {});
         }
     }
 
@@ -162,19 +212,19 @@ private:
         const qint64 size = m_file.size();
         switch (kind) {
         case 0: // the whole file, its length announced
-            return build("200 OK", { etag, length(size) }, m_file);
+            return build("200 OK", { m_etag, length(size) }, m_file);
         case 1: // the whole file in chunks
-            return build("200 OK", { etag, "Transfer-Encoding: chunked" }, chunked(m_file));
+            return build("200 OK", { m_etag, "Transfer-Encoding: chunked" }, chunked(m_file));
         case 2: // the whole file, ended by the close
-            return build("200 OK", { etag }, m_file);
+            return build("200 OK", { m_etag }, m_file);
         case 3: { // the rest of the file as asked, or as if asked
             const qint64 first = start >= 0 && start < size ? start : qint64(pick(std::uint64_t(size)));
             const QByteArray body = m_file.mid(first);
             if (chance(2))
                 return build("206 Partial Content",
-                    { etag, contentRange(first, size - 1, number(size)), length(body.size()) }, body);
+                    { m_etag, contentRange(first, size - 1, number(size)), length(body.size()) }, body);
             return build("206 Partial Content",
-                { etag, contentRange(first, size - 1, number(size)), "Transfer-Encoding: chunked" }, chunked(body));
+                { m_etag, contentRange(first, size - 1, number(size)), "Transfer-Encoding: chunked" }, chunked(body));
         }
         case 4: { // a range whose numbers may lie; its body matches no file when they do
             const qint64 first = near(std::max<qint64>(start, 0));
@@ -183,21 +233,24 @@ private:
             const QByteArray body
                 = first >= 0 && first < size ? m_file.mid(first, std::max<qint64>(last - first + 1, 0)) : QByteArray();
             return build("206 Partial Content",
-                { chance(2) ? QByteArray(etag) : QByteArray("X-Nothing: 1"),
+                { chance(2) ? QByteArray(m_etag) : QByteArray("X-Nothing: 1"),
                     contentRange(first, last, chance(5) ? QByteArray("*") : number(total)), length(near(body.size())) },
                 body + (chance(3) ? randomBytes(qsizetype(pick(300))) : QByteArray()));
         }
         case 5: { // another version of the file, with its own length, named or not
-            const qint64 first = std::clamp<qint64>(start, 0, m_other.size() - 1);
-            const QByteArray body = m_other.mid(first);
-            const QByteArray named = chance(2) ? "ETag: \"v2\"" : "X-Nothing: 1";
-            const QByteArray range = contentRange(first, m_other.size() - 1, number(m_other.size()));
+            // Of the same length it is told from the file only by its ETag, so it always has one.
+            const bool sameLength = chance(2);
+            const QByteArray& other = sameLength ? m_sameLength : m_other;
+            const qint64 first = std::clamp<qint64>(start, 0, std::max<qint64>(other.size() - 1, 0));
+            const QByteArray body = other.mid(first);
+            const QByteArray named = sameLength || chance(2) ? m_otherETag : QByteArray("X-Nothing: 1");
+            const QByteArray range = contentRange(first, other.size() - 1, number(other.size()));
             if (chance(2))
                 return build("206 Partial Content", { named, range, length(body.size()) }, body);
             return build("206 Partial Content", { named, range, "Transfer-Encoding: chunked" }, chunked(body));
         }
         case 6: // the file with a length that promises more than comes
-            return build("200 OK", { etag, length(size + 1 + qint64(pick(1000))) }, m_file);
+            return build("200 OK", { m_etag, length(size + 1 + qint64(pick(1000))) }, m_file);
         case 7: { // a status of no use, with a body
             static const QByteArray statuses[] = { "204 No Content", "304 Not Modified", "403 Forbidden",
                 "416 Range Not Satisfiable", "500 Internal Server Error", "302 Found", "999 What", "1 X", "200" };
@@ -218,7 +271,7 @@ private:
             const qint64 first = start >= 0 && start < size ? start : 0;
             static const QByteArray sizes[] = { "ffffffffffffffff", "zz", "-1", "" };
             return build("206 Partial Content",
-                { etag, contentRange(first, size - 1, number(size)), "Transfer-Encoding: chunked" },
+                { m_etag, contentRange(first, size - 1, number(size)), "Transfer-Encoding: chunked" },
                 sizes[pick(std::size(sizes))] + "\r\n" + m_file.mid(first) + "\r\n0\r\n\r\n");
         }
         }
@@ -228,6 +281,10 @@ private:
     std::mt19937 m_random;
     QByteArray m_file;
     QByteArray m_other;
+    QByteArray m_sameLength; // another version of the file, of its length
+    bool m_unquoted = false;
+    QByteArray m_etag;
+    QByteArray m_otherETag;
     std::vector<std::string> m_told;
 };
 
@@ -285,8 +342,9 @@ TEST(HostileInputFuzzTest, TheDownloaderAcceptsOnlyTheTrueFile)
         ScriptedHTTPServer server([&](const ScriptedHTTPServer::Request& r) { return fuzzer.answer(r); });
         QFile::remove(destination);
 
-        auto started = start(downloader.download(
-            QNetworkRequest(QUrl(server.url(QStringLiteral("/api/language-packs/3/download/")))), destination));
+        auto started = start(
+            downloader.download(QNetworkRequest(QUrl(server.url(QStringLiteral("/api/language-packs/3/download/")))),
+                destination, fuzzMaxBytes));
         runToEnd(clock, server, started);
         ASSERT_TRUE(started.done()) << fuzzer.told();
         if (started.value().has_value()) {

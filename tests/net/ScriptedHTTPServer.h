@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +22,9 @@
 namespace korvel::test {
 
 // A small HTTP server on 127.0.0.1 that answers each request with whatever bytes a script gives,
-// exactly as given (broken, cut or lying answers included), then closes the connection. Each
-// connection is served on a thread of its own, so it runs beside the GUI thread and the download
-// thread alike.
+// exactly as given (broken, cut or lying answers included), then closes the connection. An answer
+// may go on after its first bytes: a body without end, or one that trickles. Each connection is
+// served on a thread of its own, so it runs beside the GUI thread and the download thread alike.
 class ScriptedHTTPServer {
 public:
     struct Request {
@@ -48,8 +50,21 @@ public:
             return false;
         }
     };
-    // The bytes sent back for a request: status line, headers and body, as they should go out.
-    using Script = std::function<QByteArray(const Request&)>;
+    // The bytes sent back for a request: status line, headers and body, as they should go out;
+    // then, when `more` is given, whatever it gives each time it is called, until it gives nothing
+    // (std::nullopt), the client has gone or the server stops. An empty piece sends nothing this
+    // time; `more` should then have waited a little.
+    struct Answer {
+        QByteArray bytes;
+        std::function<std::optional<QByteArray>()> more;
+
+        Answer(QByteArray first = {}, std::function<std::optional<QByteArray>()> then = {})
+            : bytes(std::move(first))
+            , more(std::move(then))
+        {
+        }
+    };
+    using Script = std::function<Answer(const Request&)>;
 
     explicit ScriptedHTTPServer(Script script)
         : m_script(std::move(script))
@@ -149,13 +164,13 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_requests.push_back(request);
             }
-            const QByteArray answer = m_script(request);
-            for (qsizetype sent = 0; sent < answer.size();) {
-                const ssize_t n = ::send(
-                    client, answer.constData() + sent, static_cast<size_t>(answer.size() - sent), MSG_NOSIGNAL);
-                if (n <= 0)
+            const Answer answer = m_script(request);
+            bool open = sendAll(client, answer.bytes);
+            while (open && answer.more && !m_stopping) {
+                const std::optional<QByteArray> piece = answer.more();
+                if (!piece)
                     break;
-                sent += n;
+                open = piece->isEmpty() ? !hasGone(client) : sendAll(client, *piece);
             }
         }
         // An orderly close: whatever the client still sends is read first, so that the end of the
@@ -169,6 +184,39 @@ private:
                 break;
         }
         ::close(client);
+    }
+
+    // Sends all of bytes; false when the client has gone or the server stops first. A client that
+    // reads nothing for now holds it up, but not the server's end.
+    bool sendAll(int client, const QByteArray& bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            if (m_stopping)
+                return false;
+            const ssize_t n = ::send(client, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
+                MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd writable { client, POLLOUT, 0 };
+                ::poll(&writable, 1, 20);
+                continue;
+            }
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    // Whether the client has closed its end (or the connection broke).
+    static bool hasGone(int client)
+    {
+        pollfd waiting { client, POLLIN | POLLRDHUP, 0 };
+        if (::poll(&waiting, 1, 0) <= 0)
+            return false;
+        if (waiting.revents & (POLLRDHUP | POLLHUP | POLLERR))
+            return true;
+        char byte;
+        return ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
     }
 
     static Request parse(const std::string& head)

@@ -1,4 +1,5 @@
 #include "UpdateFixture.h"
+#include "net/ScriptedHTTPServer.h"
 
 #include "update/ChunkRange.h"
 
@@ -354,4 +355,88 @@ TEST_F(UpdateDownload, ASecondStartWhileOneRunsIsIgnored)
     runManager();
     EXPECT_EQ(downloads(production, "HEAD").size(), 1u);
     EXPECT_EQ(installer.archives.size(), 1);
+}
+
+// Answers that are not the archive, from a server that says whatever it likes: a plain GET takes
+// only a 200 as the whole archive, and nothing larger than an archive can be is taken or left
+// behind, however the size shows (the probe, the answer's length, a stream without end). Through
+// the manager, which names the failure and hands nothing to the installer.
+TEST_F(UpdateDownload, OnlyA200OfAnArchiveSizeIsTheArchive)
+{
+    constexpr qint64 largest = 4 * 1024 * 1024;
+    const QByteArray archive = maker::AppRelease::demoArchive(64 * 1024);
+    const QByteArray length = "Content-Length: " + QByteArray::number(archive.size());
+    const auto build = [](const QByteArray& status, const QList<QByteArray>& headers, const QByteArray& body = {}) {
+        QByteArray out = "HTTP/1.1 " + status + "\r\n";
+        for (const QByteArray& header : headers)
+            out += header + "\r\n";
+        return out + "Connection: close\r\n\r\n" + body;
+    };
+    // Far past the largest archive, yet an end to the test without the limit.
+    const auto endless = [] {
+        auto sent = std::make_shared<qint64>(0);
+        return [sent]() -> std::optional<QByteArray> {
+            if (*sent >= 16 * largest)
+                return std::nullopt;
+            *sent += 65536;
+            return QByteArray::number(65536, 16) + "\r\n" + QByteArray(65536, 'z') + "\r\n";
+        };
+    };
+    using Answer = test::ScriptedHTTPServer::Answer;
+    const QByteArray tenTiB = "Content-Length: " + QByteArray::number(qint64(10) << 40);
+    struct Case {
+        const char* name;
+        QByteArray head;
+        std::function<Answer()> get;
+        QString failure;
+        bool fetched; // whether the archive was asked for at all
+        bool retried;
+    };
+    const QString tooLarge = QStringLiteral("Download failed: the file is larger than an update can be.");
+    const Case cases[] = {
+        { "206 to a plain GET", build("200 OK", { length }),
+            [&] {
+                return Answer(build("206 Partial Content",
+                    { "Content-Range: bytes 0-99/" + QByteArray::number(100), "Content-Length: 100" },
+                    archive.left(100)));
+            },
+            QStringLiteral("Download failed: the server answered 206."), true, true },
+        { "204 to a plain GET", build("200 OK", {}), [&] { return Answer(build("204 No Content", {})); },
+            QStringLiteral("Download failed: the server answered 204."), true, true },
+        { "a probe that announces 10 TiB in ranges", build("200 OK", { tenTiB, "Accept-Ranges: bytes" }),
+            [&] { return Answer(build("200 OK", { length }, archive)); }, tooLarge, false, false },
+        { "a probe that announces 10 TiB", build("200 OK", { tenTiB }),
+            [&] { return Answer(build("200 OK", { length }, archive)); }, tooLarge, false, false },
+        { "an answer that announces 10 TiB", build("200 OK", {}),
+            [&] { return Answer(build("200 OK", { tenTiB }), endless()); }, tooLarge, true, false },
+        { "an endless chunked answer", build("200 OK", {}),
+            [&] { return Answer(build("200 OK", { "Transfer-Encoding: chunked" }), endless()); }, tooLarge, true,
+            false },
+    };
+    UpdateDownloader::Limits limits;
+    limits.maxArchiveBytes = largest;
+    downloader = std::make_unique<UpdateDownloader>(network, limits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedHTTPServer server([&](const test::ScriptedHTTPServer::Request& request) {
+            if (request.method == "HEAD")
+                return Answer(c.head);
+            return c.get();
+        });
+        const QString base = server.url(QString());
+        connection = std::make_unique<ServerConnection>(network, ServerAddresses { base, base });
+        installer.archives.clear();
+        make();
+        manager->downloadAndInstall();
+        const auto waits = runManager();
+        EXPECT_EQ(manager->state(), State::failed);
+        EXPECT_EQ(manager->failureText().toStdString(), c.failure.toStdString());
+        EXPECT_TRUE(installer.archives.isEmpty());
+        EXPECT_EQ(!server.gets().empty(), c.fetched);
+        EXPECT_EQ(waits, c.retried ? test::seconds({ 2, 4, 8 }) : std::vector<Nanos> {});
+        const auto path = workFolder->filePath(QStringLiteral("qrt4410_app_update.zip"));
+        ASSERT_TRUE(path.has_value());
+        EXPECT_FALSE(QFile::exists(*path)) << "the file made for the failed download is gone";
+        manager.reset();
+    }
 }

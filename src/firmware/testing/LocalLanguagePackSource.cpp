@@ -69,7 +69,7 @@ QCoro::Task<std::expected<QString, LanguagePackSourceError>> LocalLanguagePackSo
 }
 
 QCoro::Task<std::expected<QString, LanguagePackSourceError>> LocalLanguagePackSource::downloadLanguagePackV2(
-    qint64 id, Progress progress)
+    qint64 id, qint64, Progress progress)
 {
     requests << QStringLiteral("downloadLanguagePackV2 %1").arg(id);
     co_return co_await download(id, std::move(progress));

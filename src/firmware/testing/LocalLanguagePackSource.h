@@ -38,7 +38,7 @@ public:
     QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloadLanguagePack(
         qint64 id, Progress progress) override;
     QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloadLanguagePackV2(
-        qint64 id, Progress progress) override;
+        qint64 id, qint64 listedSize, Progress progress) override;
 
 private:
     struct Archive {
