@@ -161,6 +161,20 @@ protected:
         VirtualClock::drainEvents();
     }
 
+    // Real time passes for what runs on it (a layer's fade, a section's unfolding) while device
+    // time stands still: a click waits for the screen, and no time-out of the run it answers
+    // passes meanwhile.
+    void settleAnimations(int ms)
+    {
+        QDeadlineTimer until(ms);
+        waitUntil(
+            [&] {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                VirtualClock::drainEvents();
+                return until.hasExpired();
+            },
+            ms + 1000);
+    }
     // Turns for a while of real time (animations run on it).
     void settleRealTime(int ms)
     {
@@ -245,7 +259,7 @@ protected:
         if (!runUntil([&] { return shows(name); }, 20000))
             return false;
         // Layers fade in and sections unfold in real time; a click lands once they stand still.
-        settleRealTime(300);
+        settleAnimations(300);
         QQuickItem* i = item(name);
         if (!i)
             return false;
@@ -270,7 +284,7 @@ protected:
             20000);
         if (!found)
             return false;
-        settleRealTime(300);
+        settleAnimations(300);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
         step();
