@@ -1,7 +1,9 @@
 #include "net/HTTPTransfer.h"
 
+#include "core/Log.h"
 #include "net/IdleWatchdog.h"
 
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -25,12 +27,25 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+// How much of the answer the network layer holds for the reader. Past it the network layer stops
+// reading the socket until the reader takes some, so that what the limit counts is all there is.
+constexpr qint64 replyBufferBytes = 64 * 1024;
+
+// The body as it streams in, taken from the reply at each piece so that it can be counted.
+struct Receiving {
+    QByteArray body;
+    bool tooLarge = false;
+};
+
 } // namespace
 
 QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccessManager& network,
     QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout, TransferTimeout kind)
 {
-    std::unique_ptr<QNetworkReply, LaterDelete> reply(network.sendCustomRequest(request, verb, body));
+    // A GET goes out as one, without a body: the network layer then takes the buffer's bound below
+    // before the transfer begins.
+    std::unique_ptr<QNetworkReply, LaterDelete> reply(
+        verb == "GET" && body.isEmpty() ? network.get(request) : network.sendCustomRequest(request, verb, body));
     QNetworkReply* const pending = reply.get();
 
     // The watchdog runs on the application clock, so that a test can let a minute pass at once.
@@ -47,10 +62,53 @@ QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccess
         QObject::connect(pending, &QNetworkReply::downloadProgress, pending, alive);
         QObject::connect(pending, &QNetworkReply::uploadProgress, pending, alive);
     }
+    auto receiving = std::make_shared<Receiving>();
+    // A request with a body is under way in the network layer before the buffer can be bounded
+    // here, and that layer lets a bound set so early go unheeded: it is set again once the request
+    // has gone out and when the answer's headers come. Until the network layer's thread has it,
+    // that thread may read ahead of the reader.
+    pending->setReadBufferSize(replyBufferBytes);
+    const auto bound = [pending] { pending->setReadBufferSize(replyBufferBytes); };
+    QObject::connect(pending, &QNetworkReply::uploadProgress, pending, bound, Qt::SingleShotConnection);
+    const auto refuse = [receiving, watched = QPointer(pending)] {
+        receiving->tooLarge = true;
+        receiving->body = QByteArray();
+        // Ended on the next turn of the event loop, outside the reply's own signal; until then the
+        // reply is not read, so the network layer stops at its buffer.
+        QMetaObject::invokeMethod(
+            watched.get(),
+            [watched] {
+                if (watched && watched->isRunning())
+                    watched->abort();
+            },
+            Qt::QueuedConnection);
+    };
+    const auto take = [receiving, pending, refuse] {
+        if (receiving->tooLarge || !pending->isOpen())
+            return;
+        receiving->body += pending->readAll();
+        if (receiving->body.size() > answerLimitBytes)
+            refuse();
+    };
+    QObject::connect(pending, &QNetworkReply::metaDataChanged, pending, [receiving, pending, refuse] {
+        pending->setReadBufferSize(replyBufferBytes);
+        const QVariant announced = pending->header(QNetworkRequest::ContentLengthHeader);
+        if (!receiving->tooLarge && announced.isValid() && announced.toLongLong() > answerLimitBytes)
+            refuse();
+    });
+    QObject::connect(pending, &QNetworkReply::readyRead, pending, take);
     co_await pending;
     watchdog.stop();
     pending->disconnect(pending);
+    take();
 
+    if (receiving->tooLarge) {
+        log::tagged("Network",
+            QStringLiteral("answer refused: more than %1 bytes from %2")
+                .arg(answerLimitBytes)
+                .arg(request.url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        co_return std::unexpected(RequestError(APIError::invalidResponse()));
+    }
     if (*timedOut)
         co_return std::unexpected(RequestError(TransportError::timedOut()));
     const QVariant status = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -58,7 +116,7 @@ QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccess
         co_return std::unexpected(RequestError(TransportError { pending->error(), pending->errorString() }));
     if (!status.isValid())
         co_return std::unexpected(RequestError(APIError::invalidResponse()));
-    co_return HTTPAnswer { status.toInt(), pending->readAll() };
+    co_return HTTPAnswer { status.toInt(), std::move(receiving->body) };
 }
 
 } // namespace korvel

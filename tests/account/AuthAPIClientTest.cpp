@@ -262,3 +262,34 @@ TEST_F(AuthAPIClientTest, NoLineOfAWholeAccountLifeCarriesACredential)
         EXPECT_FALSE(line.contains(QStringLiteral("Authorization"), Qt::CaseInsensitive)) << line.toStdString();
     }
 }
+
+// An account answer without end, chunked or under a length of a terabyte, is refused while it
+// streams, whatever its status, and the next request is answered as usual.
+TEST_F(AuthAPIClientTest, AnAnswerWithoutEndIsRefusedWhileItStreams)
+{
+    struct Case {
+        const char* name;
+        int status;
+        std::uint64_t announced;
+    };
+    const Case cases[] = {
+        { "chunked", 200, 0 },
+        { "a terabyte announced", 200, 1'000'000'000'000 },
+        { "a failure, chunked", 400, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = test::endlessAnswer(c.status, R"({"token":"t0k3n","user":{"email":")", c.announced);
+        server->knobs().script("/api/accounts/login/", answer);
+        const auto signedIn = finish(client.login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        ASSERT_FALSE(signedIn.has_value());
+        EXPECT_EQ(signedIn.error(), RequestError(APIError::invalidResponse()));
+
+        server->knobs().script("/api/accounts/forgot-password/", answer);
+        const auto asked = finish(client.forgotPassword(QStringLiteral("ada@example.com")));
+        ASSERT_FALSE(asked.has_value());
+        EXPECT_EQ(asked.error(), RequestError(APIError::invalidResponse()));
+    }
+    script("/login/", 200, signInAnswer(userJson));
+    EXPECT_TRUE(finish(client.login(QStringLiteral("ada@example.com"), QStringLiteral("pw"))).has_value());
+}

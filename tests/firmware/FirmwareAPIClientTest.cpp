@@ -239,6 +239,39 @@ TEST_F(FirmwareAPIClientTest, UpgradeRequiredAndLines)
     EXPECT_TRUE(lines.contains(QStringLiteral("[FirmwareAPI] latestMetadata response: <non-utf8>")));
 }
 
+// A lookup answer without end, chunked or under a length of a terabyte, is refused while it
+// streams: each lookup fails as an answer of no use, and the server could send little of it.
+TEST_F(FirmwareAPIClientTest, AnAnswerWithoutEndIsRefusedWhileItStreams)
+{
+    const auto product = QStringLiteral("QRT4410");
+    const auto version = QStringLiteral("3.1.0");
+    struct Lookup {
+        const char* path;
+        std::function<std::optional<RequestError>()> call;
+    };
+    const Lookup lookups[] = {
+        { "/api/language-packs-v2/latest/",
+            [&] { return failureOf(finish(client.languagePackV2(product, version))); } },
+        { "/api/language-packs/", [&] { return failureOf(finish(client.languagePack(product, version))); } },
+        { "/api/firmware/latest/", [&] { return failureOf(finish(client.latestFirmware(version))); } },
+        { "/api/metadata/latest/", [&] { return failureOf(finish(client.latestMetadata())); } },
+    };
+    for (const std::uint64_t announced : { std::uint64_t(0), std::uint64_t(1'000'000'000'000) }) {
+        for (const Lookup& lookup : lookups) {
+            SCOPED_TRACE(std::string(lookup.path) + (announced ? ", a terabyte announced" : ", chunked"));
+            server->requestLog().clear();
+            server->knobs().script(lookup.path, test::endlessAnswer(200, R"({"id":1,"product":")", announced));
+            const auto failure = lookup.call();
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(*failure, RequestError(APIError::invalidResponse()));
+            ASSERT_TRUE(test::waitUntil([&] { return !server->requestLog().served().empty(); }));
+            EXPECT_LT(
+                server->requestLog().served().front().bytesSent, test::mostSentOfARefusedAnswer(answerLimitBytes));
+        }
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("[FirmwareAPI] languagePackV2 response (HTTP -1): ")));
+}
+
 TEST_F(FirmwareAPIClientTest, ReachabilityProbe)
 {
     QSignalSpy upgrades(&AppNotifications::instance(), &AppNotifications::appUpgradeRequired);

@@ -1,5 +1,7 @@
 #include "net/ScriptedHTTPServer.h"
 #include "support/Coro.h"
+#include "support/IsolatedSettings.h"
+#include "support/LocalMakerServer.h"
 #include "support/RawClient.h"
 
 #include "core/Log.h"
@@ -7,6 +9,7 @@
 #include "net/FileDownloader.h"
 #include "net/LoopbackListener.h"
 #include "net/NetworkReachability.h"
+#include "net/ServerConnection.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,9 +27,9 @@ using namespace korvel;
 using namespace korvel::test;
 using namespace std::chrono_literals;
 
-// Random, broken and truncated input against the two places that read HTTP from outside: the
-// downloader (answers) and the sign-in listener (requests). Bounded in count and in time; each run
-// continues the sequence of the one before, and a failure names its seed.
+// Random, broken and truncated input against the places that read HTTP from outside: the
+// downloader and the server's API answers (answers), and the sign-in listener (requests). Bounded in count and in time;
+// each run continues the sequence of the one before, and a failure names its seed.
 
 namespace {
 
@@ -443,4 +446,103 @@ TEST(HostileInputFuzzTest, TheListenerAnswersRandomRequestsAndStillTakesTheRedir
     EXPECT_EQ(browser->readToEnd(), pages[0]);
     ASSERT_TRUE(waitUntil([&] { return !decided.isEmpty() && decided.last() == QStringLiteral("the-one"); }));
     RecordProperty("requests", requests);
+}
+
+// Answers of the server's API of any status, size and form: within the limit an answer arrives
+// byte for byte, whatever it holds; one that announces or brings more (also once decompressed, or
+// without end) is refused while it streams.
+TEST(HostileInputFuzzTest, AnAPIAnswerArrivesWholeOrIsRefusedPastTheLimit)
+{
+    static std::uint32_t counter = 0;
+    log::Silence quiet;
+    IsolatedSettings settings;
+    VirtualClock clock;
+    ScopedClock scoped { clock };
+    LocalMakerServer server;
+    QNetworkAccessManager network;
+    ServerConnection connection { network, { server.baseAddress(), {} } };
+    const std::string path = "/api/accounts/login/";
+    constexpr auto limit = std::uint64_t(answerLimitBytes);
+
+    const QDeadlineTimer budget(std::chrono::seconds(12));
+    int runs = 0;
+    int refused = 0;
+    for (; runs < 20 && !budget.hasExpired(); ++runs) {
+        const std::uint32_t seed = nextSeed(counter);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&](std::uint64_t bound) { return bound == 0 ? 0 : random() % bound; };
+        // No 401: the network layer reads such an answer for its own sign-in, and hands over one
+        // buffer of its body at most.
+        static const int statuses[] = { 200, 201, 400, 404, 426, 500, 502 };
+        const std::uint64_t kind = pick(4);
+        const int status = statuses[pick(std::size(statuses))];
+        std::string opening(pick(2000), '\0');
+        for (char& byte : opening)
+            byte = static_cast<char>(pick(256));
+
+        maker::ScriptedAnswer answer { status, opening };
+        std::optional<std::string> expected; // none: refused
+        std::string told = "status " + std::to_string(status) + ", ";
+        switch (kind) {
+        case 0: { // a whole body near or far from the limit, compressed on its way when it is JSON
+            const std::uint64_t size = pick(2) ? limit - 2 + pick(5) : opening.size() + pick(2 * limit);
+            answer.body += noiseText(size - opening.size(), seed);
+            if (pick(2))
+                answer.contentType = "application/octet-stream";
+            if (size <= limit)
+                expected = answer.body;
+            told += "a body of " + std::to_string(size) + " bytes as " + answer.contentType;
+            break;
+        }
+        case 1: // without end, in chunks
+            answer = endlessAnswer(status, opening);
+            told += "chunks without end";
+            break;
+        case 2: { // without end under a length, which may itself be within the limit
+            const std::uint64_t announced
+                = pick(3) ? limit + 1 + pick(std::uint64_t(1) << (pick(40) + 1)) : 1 + pick(limit);
+            answer = endlessAnswer(status, opening, announced);
+            if (announced <= limit) {
+                std::string body = opening;
+                while (body.size() < announced)
+                    body += answer.endless;
+                expected = body.substr(0, announced);
+            }
+            told += "without end under a length of " + std::to_string(announced);
+            break;
+        }
+        default: // a few bytes of anything
+            expected = opening;
+            told += "a body of " + std::to_string(opening.size()) + " random bytes";
+            break;
+        }
+        SCOPED_TRACE(told);
+        server->requestLog().clear();
+        server->knobs().script(path, answer);
+        const bool posted = pick(2) == 0;
+        SCOPED_TRACE(posted ? "asked with a POST" : "asked with a GET");
+        const auto got = finish(
+            connection.send(ServerConnection::request(QUrl(server.baseAddress() + QString::fromStdString(path))),
+                posted ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
+                posted ? QByteArrayLiteral("{}") : QByteArray()));
+        if (expected) {
+            ASSERT_TRUE(got.has_value()) << got.error().description().toStdString();
+            EXPECT_EQ(got->status, status);
+            ASSERT_TRUE(got->body == QByteArray::fromStdString(*expected))
+                << got->body.size() << " bytes arrived of " << expected->size();
+            continue;
+        }
+        ++refused;
+        ASSERT_FALSE(got.has_value()) << "an answer of " << got->body.size() << " bytes was taken";
+        EXPECT_EQ(got.error(), RequestError(APIError::invalidResponse()));
+        // A POST's buffer the network layer bounds only once the request has gone out.
+        if (!answer.endless.empty() && !posted) {
+            ASSERT_TRUE(waitUntil([&] { return !server->requestLog().served().empty(); }));
+            EXPECT_LT(server->requestLog().served().front().bytesSent, mostSentOfARefusedAnswer(limit));
+        }
+    }
+    EXPECT_GT(runs, 0);
+    RecordProperty("runs", runs);
+    RecordProperty("refused", refused);
 }

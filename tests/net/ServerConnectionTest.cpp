@@ -190,3 +190,46 @@ TEST_F(ServerConnectionTest, TheSameValueWrittenAgainStillAnnouncesTheChange)
     EXPECT_EQ(changes.count(), 3);
     EXPECT_EQ(QSettings().value(QLatin1StringView(serverEnvironmentKey)).toString(), QStringLiteral("production"));
 }
+
+// An answer is refused as soon as it announces or brings more than the limit: the client lets go
+// while the server is still sending, so that an answer without end never fills the memory. One
+// just within the limit arrives whole.
+TEST_F(ServerConnectionTest, AnAnswerPastTheLimitIsRefusedWhileItStreams)
+{
+    const std::string path = loginPath.toStdString();
+    const std::string whole = R"({"detail":")" + test::noiseText(answerLimitBytes - 13) + R"("})";
+    ASSERT_EQ(qint64(whole.size()), answerLimitBytes);
+    struct Case {
+        const char* name;
+        maker::ScriptedAnswer answer;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "endless chunks", test::endlessAnswer(200, R"({"token":")"), true },
+        { "endless chunks of a server error", test::endlessAnswer(500, R"({"detail":")"), true },
+        { "a terabyte announced", test::endlessAnswer(200, R"({"token":")", 1'000'000'000'000), true },
+        { "one byte past the limit", { 400, whole + ' ' }, true },
+        { "just within the limit", { 400, whole }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        production->requestLog().clear();
+        production->knobs().script(path, c.answer);
+        // Asked with a GET, whose buffer the network layer bounds from the start.
+        const auto answer = test::finish(connection.send(
+            ServerConnection::request(QUrl(production.baseAddress() + loginPath)), QByteArrayLiteral("GET")));
+        if (!c.refused) {
+            ASSERT_TRUE(answer.has_value()) << answer.error().description().toStdString();
+            EXPECT_EQ(answer->body, QByteArray::fromStdString(whole));
+            continue;
+        }
+        ASSERT_FALSE(answer.has_value()) << "an answer of " << answer->body.size() << " bytes was taken";
+        EXPECT_EQ(answer.error(), RequestError(APIError::invalidResponse()));
+        if (c.answer.endless.empty())
+            continue;
+        // The server gets to send the limit and what the socket buffers hold, no more.
+        ASSERT_TRUE(test::waitUntil([&] { return !production->requestLog().served().empty(); }));
+        EXPECT_LT(
+            production->requestLog().served().front().bytesSent, test::mostSentOfARefusedAnswer(answerLimitBytes));
+    }
+}

@@ -168,6 +168,26 @@ TEST_F(FirstStartRoad, ClosingEndsTheFirmwareLookupStillUnderWay)
     server->knobs().release("/api/firmware/latest/");
 }
 
+// A server whose answer to the sign-up never ends: Korvel lets go of it while it streams, the
+// screen says the answer was of no use, and the same sign-up then goes through.
+TEST_F(FirstStartRoad, ASignUpAnswerWithoutEndIsRefusedAndTheScreenSaysSo)
+{
+    launch();
+    ASSERT_TRUE(showsView(QStringLiteral("LoginView"))) << baseView().toStdString();
+    server->knobs().script("/api/accounts/register/", endlessAnswer(201, R"({"token":"t0k3n","user":{"email":")"));
+
+    submit(QStringLiteral("nora@example.com"), QStringLiteral("first-secret-1"), true);
+    ASSERT_TRUE(runUntil([&] { return login()->hasErrorMessage(); })) << "the sign-up did not end";
+    EXPECT_EQ(login()->errorMessage(), QStringLiteral("Invalid server response."));
+    EXPECT_FALSE(login()->isLoading());
+    EXPECT_EQ(baseView(), QStringLiteral("LoginView"));
+    EXPECT_FALSE(app->authManager().isAuthenticated());
+
+    ASSERT_TRUE(click("actionButton"));
+    ASSERT_TRUE(showsView(QStringLiteral("MainDashboardView"))) << baseView().toStdString();
+    EXPECT_TRUE(app->authManager().isAuthenticated());
+}
+
 // At start the window can be up before the device's HID link has paired. A dual-mode device whose
 // volume is seen first is not taken for one in storage mode: the dashboard stays on World Time and
 // leaves the storage with the device, while the link is late and once it pairs. Only a link that

@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <random>
 
 namespace korvel::test {
 
@@ -79,6 +81,42 @@ private:
     std::shared_ptr<std::atomic<std::int64_t>> m_shift;
     maker::MakerServer m_server;
 };
+
+// Letters in no order: text that compresses little, so that what a server sends of it, compressed
+// or not, is about its size.
+inline std::string noiseText(std::size_t size, std::uint32_t seed = 1)
+{
+    std::mt19937 noise(seed);
+    std::string text(size, 'a');
+    for (char& letter : text)
+        letter = static_cast<char>('a' + noise() % 26);
+    return text;
+}
+
+// An answer that never ends: `start`, then 64 KiB pieces of noiseText, in chunks or under
+// `announced` as its length. It goes out uncompressed (a type the server does not compress), so
+// that what the server counts as sent is what crossed the connection.
+inline maker::ScriptedAnswer endlessAnswer(int status, std::string start, std::uint64_t announced = 0)
+{
+    maker::ScriptedAnswer answer { status, std::move(start), "application/octet-stream" };
+    answer.endless = noiseText(64 * 1024, std::uint32_t(status));
+    answer.announcedLength = announced;
+    return answer;
+}
+
+// What the server can have sent at most of an answer that the client refused while it streamed,
+// past `limit`: what the sockets' buffers on both sides may hold (the system's ceilings for them),
+// and a little more.
+inline std::uint64_t mostSentOfARefusedAnswer(std::uint64_t limit)
+{
+    const auto ceiling = [](const char* path) {
+        std::ifstream in(path);
+        std::uint64_t least = 0, usual = 0, most = 0;
+        in >> least >> usual >> most;
+        return most > 0 ? most : std::uint64_t(6 * 1024 * 1024);
+    };
+    return limit + ceiling("/proc/sys/net/ipv4/tcp_rmem") + ceiling("/proc/sys/net/ipv4/tcp_wmem") + 4 * 1024 * 1024;
+}
 
 // Runs a request to its end in real time (the network is real; the clock need not move) and gives
 // its result.

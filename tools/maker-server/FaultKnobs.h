@@ -17,6 +17,13 @@ struct ScriptedAnswer {
     std::string contentType = "application/json";
     int times = 1; // how many requests get it; 0: every request until cleared
     std::string method; // only requests with this method ("GET", "HEAD" ...); empty: any
+    // Sent after the body again and again, until the client lets go or endlessUpTo bytes have gone
+    // out in all (then the connection breaks off): as far as the client can tell, the answer never
+    // ends. Empty: the body alone.
+    std::string endless;
+    std::uint64_t endlessUpTo = 64 * 1024 * 1024;
+    // With endless: the length announced ahead (0: none, the answer comes in chunks).
+    std::uint64_t announcedLength = 0;
 };
 
 // How a download's body goes wrong.

@@ -12,6 +12,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 
@@ -139,10 +141,38 @@ bool MakerServer::intercept(
     m_knobs.waitWhileHeld(request.path);
     if (auto scripted = m_knobs.takeScripted(request.path, request.method)) {
         response.status = scripted->status;
-        response.set_content(scripted->body, scripted->contentType.c_str());
+        if (scripted->endless.empty())
+            response.set_content(scripted->body, scripted->contentType.c_str());
+        else
+            sendEndless(request.path, *scripted, response);
         return true;
     }
     return false;
+}
+
+void MakerServer::sendEndless(const std::string& path, const ScriptedAnswer& answer, httplib::Response& response)
+{
+    // The body, then the endless piece over and over; at most `room` bytes at a time.
+    auto send = [this, path, answer](std::size_t offset, std::size_t room, httplib::DataSink& sink) {
+        const bool inBody = offset < answer.body.size();
+        const std::string& piece = inBody ? answer.body : answer.endless;
+        const std::size_t from = inBody ? offset : 0;
+        const std::size_t n = std::min(piece.size() - from, room);
+        if (offset >= answer.endlessUpTo || !sink.write(piece.data() + from, n)) {
+            m_log.addServed({ path, answer.status, 0, offset, false });
+            return false;
+        }
+        return true;
+    };
+    if (answer.announcedLength > 0) {
+        response.set_content_provider(answer.announcedLength, answer.contentType.c_str(),
+            [send](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return send(offset, length, sink);
+            });
+    } else {
+        response.set_chunked_content_provider(answer.contentType.c_str(),
+            [send](std::size_t offset, httplib::DataSink& sink) { return send(offset, SIZE_MAX, sink); });
+    }
 }
 
 void MakerServer::route(const std::string& method, const std::string& pattern, Handler handler)

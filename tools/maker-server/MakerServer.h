@@ -109,6 +109,9 @@ private:
     // The steps before every route; true when they answered the request.
     bool intercept(
         const httplib::Request& request, httplib::Response& response, const std::vector<FormPart>& parts = {});
+    // A scripted answer that never ends (see ScriptedAnswer::endless); what went out is logged as
+    // served once the client lets go.
+    void sendEndless(const std::string& path, const ScriptedAnswer& answer, httplib::Response& response);
 
     Options m_options;
     std::unique_ptr<AccountStore> m_accounts;
