@@ -75,11 +75,12 @@ configure_release() {
         -DKORVEL_SANITIZE=OFF -DKORVEL_WERROR=ON -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON
 }
 
-# The test build: no optimisation, AddressSanitizer and UndefinedBehaviorSanitizer.
+# The test build: no optimisation, AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks
+# run on the optimised build only, so they are not built here.
 SANITIZED_BUILD="$ROOT/build/test"
 configure_sanitized() {
     configure "$SANITIZED_BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-        -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON
+        -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=ON -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=OFF
 }
 
 # KORVEL_JOBS caps the build and test parallelism (several checkouts building on one machine).
