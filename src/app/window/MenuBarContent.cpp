@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -87,6 +88,11 @@ void MenuBarContent::installTrayIcon(const QIcon& icon)
     m_tray = std::make_unique<QSystemTrayIcon>(icon);
     m_tray->setToolTip(QStringLiteral("Korvel"));
     m_tray->setContextMenu(m_menu.get());
+    // A click on the icon opens the menu, as the right button does: the tray holds no other action.
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && !m_menu->isVisible())
+            m_menu->popup(QCursor::pos());
+    });
     m_tray->show();
 }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QQuickItem>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,23 @@ TEST(MainWindowShell, TrayMenu)
 
     menu.quitAction()->trigger();
     EXPECT_EQ(s.quitCalls, 1);
+}
+
+// The icon's own click (a left click in an XEmbed tray, the panel's activation of a status
+// notifier item) opens the same menu as the right button.
+TEST(MainWindowShell, AClickOnTheTrayIconOpensItsMenu)
+{
+    Shell s;
+    ASSERT_TRUE(s.load(false));
+    s.trayHosts.appear();
+    MenuBarContent& tray = *s.shell->menuBar();
+    ASSERT_NE(tray.trayIcon(), nullptr);
+    QMenu* menu = tray.menu();
+    Q_EMIT tray.trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(menu->isVisible());
+    Q_EMIT tray.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
 }
 
 TEST(MainWindowShell, TheSimulatedDeviceMenuOnlyWithTheSimulatedDevice)
