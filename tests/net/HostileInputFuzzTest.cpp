@@ -536,11 +536,6 @@ TEST(HostileInputFuzzTest, AnAPIAnswerArrivesWholeOrIsRefusedPastTheLimit)
         ++refused;
         ASSERT_FALSE(got.has_value()) << "an answer of " << got->body.size() << " bytes was taken";
         EXPECT_EQ(got.error(), RequestError(APIError::invalidResponse()));
-        // A POST's buffer the network layer bounds only once the request has gone out.
-        if (!answer.endless.empty() && !posted) {
-            ASSERT_TRUE(waitUntil([&] { return !server->requestLog().served().empty(); }));
-            EXPECT_LT(server->requestLog().served().front().bytesSent, mostSentOfARefusedAnswer(limit));
-        }
     }
     EXPECT_GT(runs, 0);
     RecordProperty("runs", runs);

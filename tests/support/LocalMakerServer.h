@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <random>
 
@@ -102,20 +101,6 @@ inline maker::ScriptedAnswer endlessAnswer(int status, std::string start, std::u
     answer.endless = noiseText(64 * 1024, std::uint32_t(status));
     answer.announcedLength = announced;
     return answer;
-}
-
-// What the server can have sent at most of an answer that the client refused while it streamed,
-// past `limit`: what the sockets' buffers on both sides may hold (the system's ceilings for them),
-// and a little more.
-inline std::uint64_t mostSentOfARefusedAnswer(std::uint64_t limit)
-{
-    const auto ceiling = [](const char* path) {
-        std::ifstream in(path);
-        std::uint64_t least = 0, usual = 0, most = 0;
-        in >> least >> usual >> most;
-        return most > 0 ? most : std::uint64_t(6 * 1024 * 1024);
-    };
-    return limit + ceiling("/proc/sys/net/ipv4/tcp_rmem") + ceiling("/proc/sys/net/ipv4/tcp_wmem") + 4 * 1024 * 1024;
 }
 
 // Runs a request to its end in real time (the network is real; the clock need not move) and gives
