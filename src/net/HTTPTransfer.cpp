@@ -42,10 +42,10 @@ struct Receiving {
 QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccessManager& network,
     QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout, TransferTimeout kind)
 {
-    // A GET goes out as one, without a body: the network layer then takes the buffer's bound below
-    // before the transfer begins.
-    std::unique_ptr<QNetworkReply, LaterDelete> reply(
-        verb == "GET" && body.isEmpty() ? network.get(request) : network.sendCustomRequest(request, verb, body));
+    // Every verb goes out the same way. (A GET sent through QNetworkAccessManager::get took the
+    // buffer's bound a little earlier, but on a busy machine one now and then never left after
+    // a few answered ones on the same connection.)
+    std::unique_ptr<QNetworkReply, LaterDelete> reply(network.sendCustomRequest(request, verb, body));
     QNetworkReply* const pending = reply.get();
 
     // The watchdog runs on the application clock, so that a test can let a minute pass at once.
@@ -63,10 +63,10 @@ QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccess
         QObject::connect(pending, &QNetworkReply::uploadProgress, pending, alive);
     }
     auto receiving = std::make_shared<Receiving>();
-    // A request with a body is under way in the network layer before the buffer can be bounded
-    // here, and that layer lets a bound set so early go unheeded: it is set again once the request
-    // has gone out and when the answer's headers come. Until the network layer's thread has it,
-    // that thread may read ahead of the reader.
+    // The request is under way in the network layer before the buffer can be bounded here, and
+    // that layer lets a bound set so early go unheeded: it is set again once the request has gone
+    // out and when the answer's headers come. Until the network layer's thread has it, that thread
+    // may read ahead of the reader.
     pending->setReadBufferSize(replyBufferBytes);
     const auto bound = [pending] { pending->setReadBufferSize(replyBufferBytes); };
     QObject::connect(pending, &QNetworkReply::uploadProgress, pending, bound, Qt::SingleShotConnection);
