@@ -28,10 +28,8 @@ QString recoveryChildPath(const QString& folder, const QString& name)
 
 enum class EntryKind { folder, regular, other, unknown };
 
-// What stands at path itself, a link not followed.
-EntryKind kindOf(const QString& path)
+EntryKind kindFrom(const files::Result<files::Status>& info)
 {
-    const auto info = files::status(path, files::Links::refuse);
     if (!info)
         return EntryKind::unknown;
     if (info->kind == files::Kind::folder)
@@ -39,6 +37,12 @@ EntryKind kindOf(const QString& path)
     if (info->kind == files::Kind::regular)
         return EntryKind::regular;
     return EntryKind::other;
+}
+
+// What stands at path itself, a link not followed.
+EntryKind kindOf(const QString& path)
+{
+    return kindFrom(files::status(path, files::Links::refuse));
 }
 
 bool exists(const QString& path)
@@ -88,14 +92,7 @@ QString quotedList(const QStringList& names)
 // What stands at `name` in an open folder of the volume, a link not followed.
 EntryKind kindAt(const files::Handle& folder, const QByteArray& name)
 {
-    const auto info = files::statusAt(folder, name, files::Links::refuse);
-    if (!info)
-        return EntryKind::unknown;
-    if (info->kind == files::Kind::folder)
-        return EntryKind::folder;
-    if (info->kind == files::Kind::regular)
-        return EntryKind::regular;
-    return EntryKind::other;
+    return kindFrom(files::statusAt(folder, name, files::Links::refuse));
 }
 
 // One merge's bookkeeping. The volume side is walked through open folders, never through a link.
