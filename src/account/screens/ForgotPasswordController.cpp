@@ -118,6 +118,13 @@ void ForgotPasswordController::submitNewPassword()
     resetPassword();
 }
 
+void ForgotPasswordController::submitCode()
+{
+    if (m_step != Step::code || isResetDisabled())
+        return;
+    resetPassword();
+}
+
 void ForgotPasswordController::sendCode()
 {
     // "Send Code" in the e-mail step, "Resend" in the code step; nothing is sent from a step that

@@ -96,6 +96,8 @@ public:
     // but ignored while a request runs and outside the field's own step.
     Q_INVOKABLE void submitEmail();
     Q_INVOKABLE void submitNewPassword();
+    // Return in the code field: sends the step while "Reset Password" is enabled, else nothing.
+    Q_INVOKABLE void submitCode();
 
 Q_SIGNALS:
     void servicesChanged();

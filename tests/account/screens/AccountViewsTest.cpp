@@ -444,6 +444,61 @@ TEST_F(AccountViewsTest, ThePasswordResetByKeyboardAlone)
     }
 }
 
+// Return in the code step's first field sends the step as its button would, once the code and
+// both passwords are in: the user need not walk to the last field first. While the button is
+// disabled the key does nothing, neither a request nor an error line.
+TEST_F(AccountViewsTest, ReturnInTheCodeFieldSendsTheStep)
+{
+    const QString email = QStringLiteral("code-return@example.com");
+    registerAccount(email, QStringLiteral("old-secret-1"));
+    auto* reset = show<ForgotPasswordController>("ForgotPasswordView", { 480, 720 });
+    ASSERT_TRUE(reset);
+    type("resetEmailInput", email);
+    QTest::keyClick(&h->window, Qt::Key_Return);
+    ASSERT_TRUE(settledIdle(*reset));
+    ASSERT_TRUE(reset->isCodeStep()) << reset->errorMessage().toStdString();
+    const QString code = resetCodeFor(email);
+    const std::size_t resetsBefore = requestsTo("/reset-password/");
+
+    struct Case {
+        const char* name;
+        const char* confirmation;
+        bool sends;
+    };
+    for (const Case& c :
+        { Case { "no confirmation", "", false }, Case { "a different confirmation", "new-secret-", false },
+            Case { "all filled in", "new-secret-2", true } }) {
+        SCOPED_TRACE(c.name);
+        type("resetCodeInput", code);
+        type("resetNewPasswordInput", QStringLiteral("new-secret-2"));
+        type("resetConfirmPasswordInput", QString::fromLatin1(c.confirmation));
+        // Back to the code field by keyboard, past the new password's eye and field.
+        EXPECT_EQ(walk(h->window, 3, Qt::ShiftModifier),
+            (QStringList { "resetNewPasswordEyeButton", "resetNewPasswordInput", "resetCodeInput" }));
+        QTest::keyClick(&h->window, Qt::Key_Return);
+        if (c.sends) {
+            ASSERT_TRUE(waitUntil([&] { return !reset->isCodeStep() && !reset->isLoading(); }));
+            EXPECT_TRUE(reset->isSuccessStep()) << reset->errorMessage().toStdString();
+            EXPECT_EQ(requestsTo("/reset-password/"), resetsBefore + 1);
+        } else {
+            EXPECT_TRUE(settledIdle(*reset));
+            EXPECT_TRUE(reset->isCodeStep());
+            EXPECT_FALSE(reset->hasErrorMessage()) << reset->errorMessage().toStdString();
+            EXPECT_EQ(requestsTo("/reset-password/"), resetsBefore);
+            // Clears the three fields for the next case.
+            for (const char* field : { "resetCodeInput", "resetNewPasswordInput", "resetConfirmPasswordInput" }) {
+                item(field)->forceActiveFocus();
+                QTest::keyClick(&h->window, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(&h->window, Qt::Key_Backspace);
+            }
+            ASSERT_TRUE(reset->code().isEmpty());
+            ASSERT_TRUE(reset->confirmNewPassword().isEmpty());
+        }
+    }
+    EXPECT_TRUE(finish(client.login(email, QStringLiteral("new-secret-2"))).has_value());
+    expectNoWarnings();
+}
+
 namespace {
 
 // The focus rings shown under root that an item above them cuts: each ring must lie wholly inside

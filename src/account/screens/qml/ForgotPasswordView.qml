@@ -8,7 +8,7 @@ import Korvel.Account
 // Only the step on screen takes the keyboard: each step change puts the focus on its first field
 // (the success step: on its one button), and the controls of the other steps can neither hold the
 // focus nor take a key. Tab moves through the step's fields, buttons and links; Return in a field
-// sends the step, on a button or link presses it.
+// sends the step (the code field: while its button is enabled), on a button or link presses it.
 Rectangle {
     id: view
     objectName: "forgotPasswordView"
@@ -169,6 +169,7 @@ Rectangle {
                             selectByMouse: true
                             activeFocusOnTab: true
                             onTextEdited: reset.code = text
+                            onAccepted: reset.submitCode()
                             Text {
                                 visible: codeInput.text.length === 0
                                 text: qsTr("6-digit code")
