@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace korvel;
@@ -421,6 +423,49 @@ TEST_F(WorldTimeKeysTest, AltArrowsMoveTheFocusedCity)
     for (const WorldCity& c : reloaded.cities())
         saved << c.englishName;
     EXPECT_EQ(saved, (QStringList { "Paris", "Tokyo", "London" }));
+}
+
+// In a window too low for the page, whatever Tab or Shift+Tab brings the keyboard to is scrolled
+// into view: the sixth city's row and its delete control lie below the window's edge until then,
+// and the page's first controls above it on the way back.
+TEST_F(WorldTimeKeysTest, TheFocusedControlIsScrolledIntoView)
+{
+    addCities({ "Tokyo", "London", "Cairo", "Lima", "Oslo" });
+    ASSERT_EQ(manager->cities().size(), 6);
+    harness->window.resize(1000, 560);
+    harness->root->setSize(harness->window.size());
+    ASSERT_TRUE(harness->laidOut());
+    QQuickItem* content = item(QStringLiteral("content"));
+    ASSERT_TRUE(content);
+    QQuickItem* last = item(rowName(5));
+    ASSERT_TRUE(last);
+    const QRectF area = content->mapRectToScene(content->boundingRect());
+    ASSERT_GT(last->mapRectToScene(last->boundingRect()).bottom(), area.bottom()) << "the window is low enough";
+
+    // The banner above the page's scrolling part is always in view.
+    const auto inView = [&](QQuickItem* focus) {
+        return focus && (!content->isAncestorOf(focus) || area.contains(focus->mapRectToScene(focus->boundingRect())));
+    };
+    const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const std::function<bool(QQuickItem*)>& until) {
+        for (int i = 0; i < 40; ++i) {
+            press(key, modifiers);
+            QQuickItem* focus = harness->window.activeFocusItem();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return inView(focus); }))
+                << focused().toStdString() << " lies outside the page's visible area";
+            if (until(focus))
+                return true;
+        }
+        return false;
+    };
+    // Forward to the last row's delete control.
+    ASSERT_TRUE(walk(Qt::Key_Tab, Qt::NoModifier, [&](QQuickItem* focus) {
+        return focus && focus->objectName() == u"deleteCityKeyArea" && last->isAncestorOf(focus);
+    }));
+    EXPECT_GT(content->property("contentY").toReal(), 0);
+    // And back to the banner's button at the top.
+    ASSERT_TRUE(walk(Qt::Key_Backtab, Qt::ShiftModifier,
+        [&](QQuickItem* focus) { return focus && focus->objectName() == u"openSettingsKeyArea"; }));
+    EXPECT_EQ(focused(), QStringLiteral("openSettingsKeyArea"));
 }
 
 // "Open Settings" on a desktop without a settings program says so in the window, with a log line.

@@ -50,6 +50,8 @@ Item {
         contentHeight: column.implicitHeight + 64
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // Whatever the keyboard reaches is scrolled into view.
+        FocusInView { flickable: scroller }
 
         ColumnLayout {
             id: column
