@@ -168,6 +168,15 @@ void CropGeometry::zoomTo(double u)
     dragBase = o;
 }
 
+void CropGeometry::moveCropBy(QPointF step)
+{
+    touched = true;
+    if (!finite(step.x()) || !finite(step.y()))
+        return;
+    userOffset = clampedOffset(userOffset - step, userScale);
+    dragBase = userOffset;
+}
+
 void CropGeometry::zoomIn()
 {
     zoomTo(std::min(userScale * zoomStep, maximumZoom));

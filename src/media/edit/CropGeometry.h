@@ -42,6 +42,9 @@ public:
     void zoomIn();
     void zoomOut();
     void resetZoom();
+    // Moves the crop, the square under the circle, by step view points over the picture: the
+    // picture goes the other way, as far as a drag could take it.
+    void moveCropBy(QPointF step);
 
     // The crop rectangle in picture points; none before the crop area has a width or when the
     // picture has no usable size.

@@ -202,6 +202,90 @@ void PhotoEditController::resetZoom()
     geometryChangedBy(SpringAnimation);
 }
 
+namespace {
+
+// -1 for the arrows and keys that step back, +1 for those that step forward, 0 for any other.
+int arrowDirection(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        return -1;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool PhotoEditController::keyPressed(int target, int key, int modifiers)
+{
+    const auto mods = Qt::KeyboardModifiers(modifiers) & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    // + comes with Shift on most layouts, and = is the same key without it.
+    const bool plain = mods == Qt::NoModifier;
+    if (target == CropArea) {
+        if (plain) {
+            const QPointF steps[] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } };
+            const int arrows[] = { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down };
+            for (int i = 0; i < 4; ++i) {
+                if (key == arrows[i]) {
+                    m_geometry.moveCropBy(steps[i] * cropKeyStep);
+                    geometryChangedBy(NoAnimation);
+                    return true;
+                }
+            }
+        }
+        if ((plain || mods == Qt::ShiftModifier) && (key == Qt::Key_Plus || key == Qt::Key_Equal)) {
+            zoomIn();
+            return true;
+        }
+        if (plain && key == Qt::Key_Minus) {
+            zoomOut();
+            return true;
+        }
+        return false;
+    }
+    if (target == PlayButton || target == Position || target == TrimStartHandle || target == TrimEndHandle) {
+        if (!plain)
+            return false;
+        if (key == Qt::Key_Space && target != PlayButton) {
+            togglePlayback();
+            return true;
+        }
+        const int direction = arrowDirection(key);
+        if (direction == 0)
+            return false;
+        const double step = direction * m_trim.keyStep();
+        const TrimModel before = m_trim;
+        if (target == TrimStartHandle)
+            m_trim.moveTo(FilmstripDrag::left, m_trim.trimStart + step);
+        else if (target == TrimEndHandle)
+            m_trim.moveTo(FilmstripDrag::right, m_trim.trimEnd + step);
+        else
+            m_trim.setProgressFromSlider(m_trim.videoProgress + step);
+        if (m_trim.videoProgress != before.videoProgress || m_trim.trimStart != before.trimStart
+            || m_trim.trimEnd != before.trimEnd) {
+            Q_EMIT trimChanged();
+            restartFrameTask();
+        }
+        return true;
+    }
+    if (target == Editor && plain) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            confirmCrop();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+    }
+    return false;
+}
+
 void PhotoEditController::cancel()
 {
     Q_EMIT cancelled();

@@ -63,6 +63,11 @@ class PhotoEditController : public QObject, public QQmlParserStatus {
 public:
     enum ZoomAnimation { NoAnimation = 0, EaseAnimation = 1, SpringAnimation = 2 };
     Q_ENUM(ZoomAnimation)
+    // The controls that answer keys of their own; a key none of them takes reaches the editor.
+    enum KeyTarget { Editor = 0, CropArea = 1, PlayButton = 2, Position = 3, TrimStartHandle = 4, TrimEndHandle = 5 };
+    Q_ENUM(KeyTarget)
+    // How far an arrow key moves the crop, in view points.
+    static constexpr double cropKeyStep = 10;
 
     static constexpr Millis tickPeriod { 100 };
     static constexpr double frameTolerance = 0.25;
@@ -140,6 +145,14 @@ public:
     Q_INVOKABLE void startPlayback();
     Q_INVOKABLE void stopPlayback();
     Q_INVOKABLE void setVideoOutput(QObject* output);
+
+    // A key pressed on one of the editor's controls (a Qt::Key with its Qt::KeyboardModifiers);
+    // true when the key did something there and goes no further. On the crop area the arrows move
+    // the crop and + and - zoom, within the limits of a drag and of the zoom buttons; on the
+    // position and the trim grips Left and Down step back, Right and Up forward, and Space plays
+    // or pauses; on the play button the arrows step the playhead. Return anywhere else confirms
+    // and Escape cancels, as the header's buttons do.
+    Q_INVOKABLE bool keyPressed(int target, int key, int modifiers);
 
     // One tick of the playback timer (the timer calls it every 0.1 s while the editor is shown).
     void playbackTick();

@@ -42,7 +42,16 @@ bool TrimModel::handleFilmstripDrag(double locationX, double width)
     const double x = std::max(0.0, std::min(locationX / width, 1.0));
     if (filmstripDrag == FilmstripDrag::none)
         filmstripDrag = chooseGrip(x, width, trimStart, trimEnd);
-    switch (filmstripDrag) {
+    moveTo(filmstripDrag, x);
+    return true;
+}
+
+void TrimModel::moveTo(FilmstripDrag what, double x)
+{
+    if (!std::isfinite(x))
+        return;
+    x = std::max(0.0, std::min(x, 1.0));
+    switch (what) {
     case FilmstripDrag::left:
         trimStart = std::max(0.0, std::min(x, trimEnd - minimumGap));
         videoProgress = std::max(trimStart, std::min(videoProgress, trimEnd));
@@ -56,7 +65,6 @@ bool TrimModel::handleFilmstripDrag(double locationX, double width)
         videoProgress = std::max(trimStart, std::min(x, trimEnd));
         break;
     }
-    return true;
 }
 
 void TrimModel::setProgressFromSlider(double value)

@@ -39,6 +39,14 @@ public:
     // false when the event was ignored (no width).
     bool handleFilmstripDrag(double locationX, double width);
     void endFilmstripDrag() { filmstripDrag = FilmstripDrag::none; }
+    // Puts what a filmstrip drag moves (a grip or the playhead) at x, a fraction of the duration,
+    // within the same limits as the drag.
+    void moveTo(FilmstripDrag what, double x);
+
+    // How far an arrow key moves the playhead or a grip: a hundredth of the video, as a slider's
+    // single step; 0 before the duration is known, when the filmstrip does nothing yet.
+    static constexpr double keyStepFraction = 0.01;
+    double keyStep() const { return hasDuration() ? keyStepFraction : 0; }
 
     // The time slider may put the playhead anywhere in the video, also outside the kept range.
     void setProgressFromSlider(double value);

@@ -219,6 +219,151 @@ TEST_F(EditViews, ThePlayButtonShowsWhatThePlayerDoes)
     }
 }
 
+// The photo and video editors by keyboard alone, in a window the size of the media page: the crop
+// area has the keys when the editor opens, Tab reaches every control in order with its ring, the
+// arrows move the crop and + and - zoom, the zoom buttons answer Space and Return, the position
+// and the trim grips answer the arrows and Space, and Return confirms and Escape cancels where no
+// button has the focus; on a header button Return presses that button.
+TEST_F(EditViews, TheEditorsByKeyboardAlone)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(test::makeQuadrantClip(clip, 320, 240, 2));
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QImage firstFrame(640, 480, QImage::Format_RGB32);
+    firstFrame.fill(Qt::red);
+    for (const bool video : { false, true }) {
+        SCOPED_TRACE(video ? "the video editor" : "the photo editor");
+        test::QuickHarness harness(QSize(1100, 800));
+        QVariantMap properties { { "image", video ? firstFrame : picture },
+            { "title", QString::fromLatin1(video ? "VIDEO EDIT" : "PHOTO EDIT") } };
+        if (video) {
+            properties.insert(QStringLiteral("videoURL"), QUrl::fromLocalFile(clip));
+            properties.insert(QStringLiteral("initialTrimStart"), 0.2);
+            properties.insert(QStringLiteral("initialTrimEnd"), 0.8);
+        }
+        ASSERT_TRUE(harness.show("import Korvel.Edit\nPhotoEditView {}\n", properties))
+            << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+        auto* ctrl = harness.root->property("controller").value<PhotoEditController*>();
+        ASSERT_TRUE(ctrl);
+        if (video) {
+            ASSERT_TRUE(test::waitUntil([&] { return ctrl->thumbnails().size() == 10 && !ctrl->isLoadingFrame(); }));
+            ASSERT_TRUE(players.last);
+            players.last->finishSeeksAtOnce = true;
+        }
+        ASSERT_TRUE(harness.laidOut());
+        QSignalSpy confirmed(ctrl, &PhotoEditController::confirmed);
+        QSignalSpy cancelled(ctrl, &PhotoEditController::cancelled);
+        const auto focused = [&] {
+            QQuickItem* item = harness.window.activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(&harness.window, key, modifiers);
+        };
+        const auto focusOn = [&](const char* name) {
+            QQuickItem* item = test::findItem(harness.root.get(), QString::fromLatin1(name));
+            ASSERT_TRUE(item) << name;
+            item->forceActiveFocus(Qt::TabFocusReason);
+        };
+        ASSERT_EQ(focused(), QStringLiteral("cropArea"));
+
+        // Every control in turn, each with its ring, and round to the crop area again.
+        QStringList order { "zoomInButtonKeyArea", "zoomOutButtonKeyArea", "resetZoomButtonKeyArea", "cancelButton",
+            "confirmButton", "cropArea" };
+        if (video)
+            order = QStringList { "positionSlider", "playButtonKeyArea", "trimStartHandle", "trimEndHandle" } + order;
+        QStringList walked;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            press(Qt::Key_Tab);
+            walked << focused();
+            QQuickItem* item = harness.window.activeFocusItem();
+            const QVariant visualFocus = item ? item->property("visualFocus") : QVariant();
+            EXPECT_TRUE(!visualFocus.isValid() || visualFocus.toBool()) << qPrintable(focused()) << " shows no ring";
+        }
+        EXPECT_EQ(walked, order);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), QStringLiteral("confirmButton"));
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("cropArea"));
+
+        // The crop area: the arrows move the crop, + and - zoom.
+        const double minimum = ctrl->geometry().minimumZoomScale();
+        const QRectF opened = *ctrl->geometry().cropRect();
+        press(Qt::Key_Right);
+        EXPECT_GT(ctrl->geometry().cropRect()->x(), opened.x());
+        press(Qt::Key_Left);
+        EXPECT_NEAR(ctrl->geometry().cropRect()->x(), opened.x(), 1e-6);
+        press(Qt::Key_Plus, Qt::ShiftModifier);
+        EXPECT_NEAR(ctrl->geometry().userScale, minimum * 1.15, 1e-9);
+        press(Qt::Key_Minus);
+        press(Qt::Key_Minus);
+        EXPECT_NEAR(ctrl->geometry().userScale, minimum, 1e-9);
+        // The pointer still drags the picture, the crop the other way.
+        {
+            QQuickItem* area = test::findItem(harness.root.get(), QStringLiteral("cropArea"));
+            const QPoint from = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+            QTest::mousePress(&harness.window, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 10; ++i)
+                QTest::mouseMove(&harness.window, from + QPoint(4 * i, 0));
+            QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, from + QPoint(40, 0));
+            const double dragged = ctrl->geometry().cropRect()->x();
+            EXPECT_LT(dragged, opened.x());
+            press(Qt::Key_Right);
+            EXPECT_GT(ctrl->geometry().cropRect()->x(), dragged) << "the keys go on from where the drag left";
+        }
+
+        // The zoom buttons by Space and Return.
+        focusOn("zoomInButtonKeyArea");
+        press(Qt::Key_Space);
+        EXPECT_NEAR(ctrl->geometry().userScale, minimum * 1.15, 1e-9);
+        focusOn("resetZoomButtonKeyArea");
+        press(Qt::Key_Return);
+        EXPECT_NEAR(ctrl->geometry().userScale, minimum, 1e-9);
+        EXPECT_EQ(confirmed.size(), 0) << "Return on a button presses that button only";
+
+        if (video) {
+            focusOn("positionSlider");
+            press(Qt::Key_Right);
+            EXPECT_NEAR(ctrl->videoProgress(), 0.21, 1e-9);
+            press(Qt::Key_Space);
+            EXPECT_TRUE(ctrl->isPlaying());
+            press(Qt::Key_Space);
+            EXPECT_FALSE(ctrl->isPlaying());
+            focusOn("playButtonKeyArea");
+            press(Qt::Key_Space);
+            EXPECT_TRUE(ctrl->isPlaying());
+            press(Qt::Key_Space);
+            EXPECT_FALSE(ctrl->isPlaying());
+            focusOn("trimStartHandle");
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            EXPECT_NEAR(ctrl->trimStart(), 0.22, 1e-9);
+            focusOn("trimEndHandle");
+            press(Qt::Key_Left);
+            EXPECT_NEAR(ctrl->trimEnd(), 0.79, 1e-9);
+            // Return on a grip confirms with the trims.
+            press(Qt::Key_Return);
+        } else {
+            focusOn("cropArea");
+            press(Qt::Key_Return);
+        }
+        ASSERT_EQ(confirmed.size(), 1);
+        EXPECT_EQ(confirmed[0][0].toRectF(), *ctrl->geometry().cropRect());
+        EXPECT_NEAR(confirmed[0][1].toDouble(), video ? 0.22 : 0, 1e-9);
+        EXPECT_NEAR(confirmed[0][2].toDouble(), video ? 0.79 : 1, 1e-9);
+
+        press(Qt::Key_Escape);
+        EXPECT_EQ(cancelled.size(), 1);
+        focusOn("cancelButton");
+        press(Qt::Key_Return);
+        EXPECT_EQ(cancelled.size(), 2);
+        EXPECT_EQ(confirmed.size(), 1);
+        EXPECT_TRUE(harness.qml.warnings.isEmpty()) << qPrintable(harness.qml.warnings.join(QLatin1Char('\n')));
+    }
+}
+
 TEST_F(EditViews, PreviewLoadsAndHandlesItsKeys)
 {
     const QList<QUrl> files { QUrl::fromLocalFile(QStringLiteral("/v/a.mp4")),

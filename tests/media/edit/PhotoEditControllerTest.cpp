@@ -6,6 +6,7 @@
 #include "support/Coro.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -158,6 +159,143 @@ TEST_F(PhotoEdit, ButtonsAnimateAndGesturesDoNot)
     EXPECT_EQ(editor.zoomAnimation(), PhotoEditController::NoAnimation);
     editor.resetZoom();
     EXPECT_EQ(editor.zoomAnimation(), PhotoEditController::SpringAnimation);
+}
+
+// The crop area's keys: the arrows move the crop over the picture, + and - zoom, within the limits
+// of a drag and of the zoom buttons. A 4000×3000 picture in 800×600 opens at zoom 0.78 on its
+// middle square, which can move 78 points (500 picture points) either way and not up or down.
+// Return and Escape are the editor's: they confirm and cancel as the header's buttons do.
+TEST_F(PhotoEdit, KeysOnTheCropAreaMoveTheCropAndZoomWithinTheLimits)
+{
+    QSignalSpy confirmed(&editor, &PhotoEditController::confirmed);
+    QSignalSpy cancelled(&editor, &PhotoEditController::cancelled);
+    editor.setImage(QImage(4000, 3000, QImage::Format_RGB32));
+    editor.setViewSize(800, 600);
+    const double minimum = editor.geometry().minimumZoomScale();
+    ASSERT_DOUBLE_EQ(minimum, 0.78);
+
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+        bool taken;
+        double cropX; // of the crop rectangle, in picture points
+        double zoom;
+    };
+    const double x10 = 500 + 10 / (0.2 * 0.78); // one step right: 10 view points at s = 0.156
+    const Step steps[] = {
+        { Qt::Key_Right, Qt::NoModifier, 1, true, x10, minimum },
+        { Qt::Key_Left, Qt::NoModifier, 1, true, 500, minimum },
+        { Qt::Key_Right, Qt::NoModifier, 20, true, 1000, minimum }, // stops at the picture's edge
+        { Qt::Key_Left, Qt::NoModifier, 20, true, 0, minimum },
+        { Qt::Key_Right, Qt::KeypadModifier, 1, true, 10 / (0.2 * 0.78), minimum },
+        { Qt::Key_Up, Qt::NoModifier, 3, true, 10 / (0.2 * 0.78), minimum }, // no room up or down
+        { Qt::Key_Right, Qt::ControlModifier, 1, false, 10 / (0.2 * 0.78), minimum },
+        { Qt::Key_Minus, Qt::NoModifier, 1, true, 10 / (0.2 * 0.78), minimum }, // the minimum already
+        { Qt::Key_Plus, Qt::ShiftModifier, 1, true, -1, minimum * 1.15 },
+        { Qt::Key_Equal, Qt::NoModifier, 1, true, -1, minimum * 1.15 * 1.15 },
+        { Qt::Key_Plus, Qt::KeypadModifier, 30, true, -1, 10 }, // at most 10, as the button
+        { Qt::Key_Plus, Qt::ControlModifier, 1, false, -1, 10 },
+        { Qt::Key_Minus, Qt::KeypadModifier, 40, true, -1, minimum },
+        { Qt::Key_Return, Qt::NoModifier, 1, false, -1, minimum }, // the editor's
+        { Qt::Key_Space, Qt::NoModifier, 1, false, -1, minimum },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QKeySequence(s.key | int(s.modifiers)).toString().toStdString());
+        for (int i = 0; i < s.times; ++i)
+            EXPECT_EQ(editor.keyPressed(PhotoEditController::CropArea, s.key, int(s.modifiers)), s.taken);
+        EXPECT_NEAR(editor.geometry().userScale, s.zoom, 1e-9);
+        const auto rect = editor.geometry().cropRect();
+        ASSERT_TRUE(rect);
+        if (s.cropX >= 0) {
+            EXPECT_NEAR(rect->x(), s.cropX, 1e-6);
+        }
+        // At the minimum zoom the circle spans the picture's height.
+        if (s.zoom == minimum) {
+            EXPECT_NEAR(rect->y(), 0, 1e-6);
+        }
+        // The circle stays on the picture.
+        EXPECT_TRUE(QRectF(0, 0, 4000, 3000).contains(*rect));
+    }
+    EXPECT_EQ(confirmed.size(), 0);
+    EXPECT_TRUE(editor.keyPressed(PhotoEditController::Editor, Qt::Key_Return, Qt::NoModifier));
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_EQ(confirmed.at(0).at(0).toRectF(), *editor.geometry().cropRect());
+    EXPECT_TRUE(editor.keyPressed(PhotoEditController::Editor, Qt::Key_Enter, Qt::KeypadModifier));
+    EXPECT_EQ(confirmed.size(), 2);
+    EXPECT_FALSE(editor.keyPressed(PhotoEditController::Editor, Qt::Key_Escape, Qt::ShiftModifier));
+    EXPECT_TRUE(editor.keyPressed(PhotoEditController::Editor, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(cancelled.size(), 1);
+}
+
+// The position and the trim grips step a hundredth of the video per arrow, within the same limits
+// as the slider and a grip's drag; Space on them plays and pauses. The play button's own Space is
+// the button's; its arrows step the playhead.
+TEST_F(PhotoEdit, KeysOnThePositionAndTheGripsStepAHundredth)
+{
+    openVideo(0.2, 0.9);
+    auto& player = *players.last;
+    player.finishSeeksAtOnce = true;
+    using T = PhotoEditController;
+    struct Step {
+        T::KeyTarget target;
+        int key;
+        int times;
+        bool taken;
+        double start, end, progress;
+    };
+    const Step steps[] = {
+        { T::Position, Qt::Key_Right, 1, true, 0.2, 0.9, 0.21 },
+        { T::Position, Qt::Key_Down, 3, true, 0.2, 0.9, 0.18 }, // the slider may leave the range
+        { T::PlayButton, Qt::Key_Up, 2, true, 0.2, 0.9, 0.2 },
+        { T::PlayButton, Qt::Key_Space, 1, false, 0.2, 0.9, 0.2 }, // the button presses itself
+        { T::TrimStartHandle, Qt::Key_Right, 5, true, 0.25, 0.9, 0.25 }, // carries the playhead
+        { T::TrimEndHandle, Qt::Key_Left, 10, true, 0.25, 0.8, 0.25 },
+        { T::TrimStartHandle, Qt::Key_Up, 60, true, 0.78, 0.8, 0.78 }, // keeps the gap
+        { T::TrimEndHandle, Qt::Key_Down, 5, true, 0.78, 0.8, 0.78 },
+        { T::TrimStartHandle, Qt::Key_Left, 100, true, 0, 0.8, 0.78 },
+        { T::TrimEndHandle, Qt::Key_Right, 100, true, 0, 1, 0.78 }, { T::Position, Qt::Key_Right, 30, true, 0, 1, 1 },
+        { T::Position, Qt::Key_Return, 1, false, 0, 1, 1 }, // the editor's
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 x%2 on %3")
+                         .arg(QKeySequence(s.key).toString())
+                         .arg(s.times)
+                         .arg(int(s.target))
+                         .toStdString());
+        for (int i = 0; i < s.times; ++i)
+            EXPECT_EQ(editor.keyPressed(s.target, s.key, Qt::NoModifier), s.taken);
+        EXPECT_NEAR(editor.trimStart(), s.start, 1e-9);
+        EXPECT_NEAR(editor.trimEnd(), s.end, 1e-9);
+        EXPECT_NEAR(editor.videoProgress(), s.progress, 1e-9);
+    }
+    // The frame under the circle follows the playhead.
+    ASSERT_TRUE(settledAt(100));
+
+    for (const T::KeyTarget target : { T::Position, T::TrimStartHandle, T::TrimEndHandle }) {
+        EXPECT_TRUE(editor.keyPressed(target, Qt::Key_Space, Qt::NoModifier));
+        EXPECT_TRUE(editor.isPlaying());
+        EXPECT_TRUE(player.running);
+        EXPECT_TRUE(editor.keyPressed(target, Qt::Key_Space, Qt::NoModifier));
+        EXPECT_FALSE(editor.isPlaying());
+        EXPECT_FALSE(player.running);
+    }
+    EXPECT_FALSE(editor.keyPressed(T::Position, Qt::Key_Right, Qt::ShiftModifier));
+}
+
+// Before the duration has loaded the filmstrip does nothing, by keys as by the pointer.
+TEST_F(PhotoEdit, KeysMoveNothingBeforeTheDurationHasLoaded)
+{
+    editor.setImage(QImage(640, 360, QImage::Format_RGB32));
+    editor.setViewSize(800, 600);
+    for (const auto target : { PhotoEditController::Position, PhotoEditController::TrimStartHandle,
+             PhotoEditController::TrimEndHandle, PhotoEditController::PlayButton }) {
+        editor.keyPressed(target, Qt::Key_Right, Qt::NoModifier);
+        editor.keyPressed(target, Qt::Key_Left, Qt::NoModifier);
+    }
+    EXPECT_EQ(editor.trimStart(), 0);
+    EXPECT_EQ(editor.trimEnd(), 1);
+    EXPECT_EQ(editor.videoProgress(), 0);
 }
 
 TEST_F(PhotoEdit, VideoOpensAtTheSavedTrimsWithTheFrameAtTheTrimStart)

@@ -1,7 +1,9 @@
 import QtQuick
 import Korvel.Ui
 
-// A plain button showing one white icon.
+// A plain button showing one white icon. Tab reaches it (its key area, named after the button);
+// Space, Return and Enter press it, and the focus ring shows around it while the keyboard has
+// brought the focus there. Keys it does not take itself go on to the button.
 Item {
     id: button
     property url icon
@@ -20,9 +22,11 @@ Item {
         height: button.iconSize
         color: AppPalette.textPrimary
     }
-    MouseArea {
+    FocusArea {
         id: area
-        anchors.fill: parent
+        objectName: button.objectName.length > 0 ? button.objectName + "KeyArea" : ""
+        ringGap: 2
+        ringRadius: 6
         onClicked: button.clicked()
     }
 }

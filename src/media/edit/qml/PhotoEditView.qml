@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtMultimedia
 import Korvel.Edit
 import Korvel.Ui
@@ -7,6 +8,9 @@ import Korvel.Ui
 // The full-window crop editor for a picture or, with a videoURL, a video: the picture under a
 // fixed circle, zoomed and moved by the user; for a video also the time row, the filmstrip and
 // playback. The result comes back through confirmed(); the caller removes the editor.
+// By keyboard: every control is a Tab stop; the crop area has the keys when the editor opens (the
+// arrows move the crop, + and - zoom); the position and the trim grips answer the arrows and
+// Space; Return confirms and Escape cancels wherever no control takes the key itself.
 Rectangle {
     id: view
     property var image
@@ -22,6 +26,10 @@ Rectangle {
     readonly property alias controller: ctrl
     readonly property bool springing: ctrl.zoomAnimation === PhotoEditController.SpringAnimation
     color: AppPalette.black
+
+    Keys.onPressed: (event) => {
+        event.accepted = ctrl.keyPressed(PhotoEditController.Editor, event.key, event.modifiers)
+    }
 
     PhotoEditController {
         id: ctrl
@@ -95,12 +103,24 @@ Rectangle {
             }
         }
 
-        Item {
+        T.Control {
             id: cropArea
             objectName: "cropArea"
             width: parent.width
             height: parent.height - header.height - bottom.height
             clip: true
+            focusPolicy: Qt.StrongFocus
+            // Has the keyboard when the editor opens, so the arrows move the crop at once.
+            focus: true
+            // A key has moved or zoomed the picture since the area took the focus: the ring shows
+            // then too, as when Tab brought the focus here.
+            property bool keyed: false
+            onActiveFocusChanged: if (!activeFocus) keyed = false
+            Keys.onPressed: (event) => {
+                event.accepted = ctrl.keyPressed(PhotoEditController.CropArea, event.key, event.modifiers)
+                if (event.accepted)
+                    keyed = true
+            }
             onWidthChanged: ctrl.setViewSize(width, height)
             onHeightChanged: ctrl.setViewSize(width, height)
 
@@ -153,6 +173,12 @@ Rectangle {
                 onActiveScaleChanged: if (active) ctrl.pinchChanged(activeScale)
                 onActiveChanged: if (!active) ctrl.pinchEnded(activeScale)
             }
+            // Inside the edge: the area clips what lies beyond it.
+            FocusRing {
+                shown: cropArea.visualFocus || (cropArea.activeFocus && cropArea.keyed)
+                gap: -3
+                radius: 4
+            }
         }
 
         Column {
@@ -176,11 +202,20 @@ Rectangle {
                 }
                 Slider {
                     id: slider
+                    objectName: "positionSlider"
                     width: timeRow.width - 2 * 38 - 2 * timeRow.spacing
                     from: 0
                     to: 1
                     value: ctrl.videoProgress
                     onMoved: ctrl.setSliderProgress(value)
+                    Keys.onPressed: (event) => {
+                        event.accepted = ctrl.keyPressed(PhotoEditController.Position, event.key, event.modifiers)
+                    }
+                    FocusRing {
+                        shown: slider.visualFocus
+                        gap: 0
+                        radius: 6
+                    }
                     background: Rectangle {
                         x: slider.leftPadding
                         y: slider.topPadding + slider.availableHeight / 2 - height / 2
@@ -232,6 +267,9 @@ Rectangle {
                         iconSize: 20
                         icon: ctrl.isPlaying ? "pause.svg" : "play.svg"
                         onClicked: ctrl.togglePlayback()
+                        Keys.onPressed: (event) => {
+                            event.accepted = ctrl.keyPressed(PhotoEditController.PlayButton, event.key, event.modifiers)
+                        }
                     }
                     Filmstrip {
                         controller: ctrl
