@@ -39,6 +39,10 @@ public:
     // The one way to quit. A request made while another is being decided or carried out is
     // dropped: the first one ends either in the quit or in a cancel.
     void requestQuit(const QString& reason);
+    // The same for a quit the system asks for by a signal (SIGTERM, SIGINT, SIGHUP): nobody is
+    // there to be told to wait, so during a device update or recovery it is put off until the
+    // operation has ended, then carried out, instead of refused.
+    void requestQuitBySignal(const QString& reason);
     // The same quit, for a caller that must not return before it has been carried out (the
     // desktop session ending): true once Korvel is to end, false when the quit was refused or
     // cancelled.
@@ -61,7 +65,8 @@ Q_SIGNALS:
     void quitCancelled();
 
 private:
-    QCoro::Task<> handleQuit(QString reason);
+    void startQuit(const QString& reason, bool putOffDuringFirmwareOperation);
+    QCoro::Task<> handleQuit(QString reason, bool putOffDuringFirmwareOperation);
     void emitTerminate();
 
     std::function<StorageAccessCoordinator&()> m_coordinator;

@@ -189,7 +189,7 @@ bool KorvelApplication::finishLaunching()
 
     m_signals = new TerminationSignals(this);
     connect(m_signals, &TerminationSignals::terminationRequested, this,
-        [this](int signal) { m_delegate->requestQuit(TerminationSignals::name(signal)); });
+        [this](int signal) { m_delegate->requestQuitBySignal(TerminationSignals::name(signal)); });
     m_signals->install();
 
 #if QT_CONFIG(sessionmanager)

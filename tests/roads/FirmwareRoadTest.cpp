@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <csignal>
+
 using namespace korvel;
 using namespace korvel::test;
 
@@ -457,6 +459,43 @@ TEST_F(FirmwareRoad, CtrlQDuringTheUpdateShowsANoticeThatGivesWayToTheResult)
     QTest::keyClick(window(), Qt::Key_Return);
     ASSERT_TRUE(runUntil([&] { return fw->updateDialog() == FirmwareDashboardModel::UpdateDialog::None; }));
     EXPECT_EQ(terminate.count(), 0);
+}
+
+// The system asks Korvel to end (SIGTERM) while the dual-mode device is being updated. Nobody is
+// there to read a refusal: the quit is put off without a notice, the update runs to its end with
+// the device back on its new firmware, and only then does Korvel quit, as the log tells.
+TEST_F(FirmwareRoad, SIGTERMDuringTheUpdateIsCarriedOutOnceTheUpdateHasEnded)
+{
+    auto& catalogue = server->catalogue();
+    catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runUntilTheUpdateReachesTheDevice());
+    bool reloadedAtTheEnd = false;
+    QSignalSpy terminate(&app->launchDelegate(), &AppLaunchDelegate::terminate);
+    QObject::connect(&app->launchDelegate(), &AppLaunchDelegate::terminate, &app->launchDelegate(),
+        [&] { reloadedAtTheEnd = device().receivedCommands().contains(HIDCmd::code::reloadFirmware); });
+
+    ::raise(SIGTERM);
+    ASSERT_TRUE(runUntil([&] {
+        return capture.contains(
+            QStringLiteral("[Launch] quit (SIGTERM) put off until the device update or recovery has ended"));
+    }));
+    runFor(2s);
+    EXPECT_EQ(terminate.count(), 0);
+    EXPECT_FALSE(app->alerts().isPresented());
+    EXPECT_TRUE(fw->isOperationInProgress());
+
+    ASSERT_TRUE(runLong([&] { return terminate.count() == 1; }));
+    EXPECT_TRUE(reloadedAtTheEnd) << "Korvel ended before the device had its new firmware";
+    EXPECT_FALSE(coordinator.isFirmwareOperationActive());
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[Launch] the device update or recovery has ended — quitting (SIGTERM)")));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("answered: cancel")));
 }
 
 // On a desktop without a tray, closing the window during the update asks the same as the tray's
