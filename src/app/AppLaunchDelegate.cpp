@@ -95,6 +95,7 @@ void AppLaunchDelegate::startQuit(const QString& reason, bool putOffDuringFirmwa
     if (m_quitInProgress)
         return;
     m_quitInProgress = true;
+    Q_EMIT quittingChanged(true);
     handleQuit(reason, putOffDuringFirmwareOperation);
 }
 
@@ -154,6 +155,7 @@ QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason, bool putOffDuringFir
     case TerminationReply::cancel:
         disconnect(*connection);
         m_quitInProgress = false;
+        Q_EMIT quittingChanged(false);
         Q_EMIT quitCancelled();
         break;
     case TerminationReply::terminateNow:

@@ -43,6 +43,8 @@ public:
     // there to be told to wait, so during a device update or recovery it is put off until the
     // operation has ended, then carried out, instead of refused.
     void requestQuitBySignal(const QString& reason);
+    // A quit is being decided or carried out.
+    bool isQuitting() const { return m_quitInProgress; }
     // The same quit, for a caller that must not return before it has been carried out (the
     // desktop session ending): true once Korvel is to end, false when the quit was refused or
     // cancelled.
@@ -63,6 +65,8 @@ Q_SIGNALS:
     void terminate();
     // A quit request was refused or cancelled; Korvel keeps running.
     void quitCancelled();
+    // isQuitting() changed.
+    void quittingChanged(bool quitting);
 
 private:
     void startQuit(const QString& reason, bool putOffDuringFirmwareOperation);

@@ -95,6 +95,8 @@ KorvelApplication::KorvelApplication(
     , m_singleInstance(new SingleInstance(std::move(instanceEnvironment), this))
     , m_config(AppConfig::load())
 {
+    // A later copy that meets this one while it quits waits for its end instead of leaving nothing.
+    connect(m_delegate, &AppLaunchDelegate::quittingChanged, m_singleInstance, &SingleInstance::setQuitting);
 }
 
 KorvelApplication::~KorvelApplication()

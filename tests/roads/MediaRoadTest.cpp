@@ -1,5 +1,6 @@
 #include "MediaRoadFixture.h"
 
+#include "app/SingleInstance.h"
 #include "app/window/MenuBarContent.h"
 #include "dashboard/MainDashboardModel.h"
 #include "media/edit/CropStateStore.h"
@@ -886,6 +887,53 @@ TEST_F(QuitDuringImportRoad, QuitDuringABatchImportAsksFirstThenHandsTheStorageB
     EXPECT_EQ(
         filesOnVolume(QStringLiteral("photo")), (QStringList { QStringLiteral("one.jpg"), QStringLiteral("two.jpg") }));
     EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
+}
+
+// Three photos dropped on Photos go in as a batch. At the second, the user picks Quit in the tray
+// and leaves the question open; at the third, Korvel is started again. The new copy finds the
+// quitting one and, instead of asking it for its window and leaving, waits: past its 3 s, through
+// the batch's end, the question going away and the hand-back, until the quitting copy has ended.
+// Then it starts and listens for later copies in its turn: there is still a Korvel.
+TEST_F(QuitDuringImportRoad, AStartDuringAPutOffQuitRunsOnceTheQuittingCopyHasEnded)
+{
+    checksSingleInstance = true;
+    openOnDualModeDevice("photos");
+    SingleInstance::Environment env;
+    env.socketDirectory = home.path() + QStringLiteral("/run/korvel");
+    env.ownPid = 777;
+    env.processRunning = [&](qint64 pid) { return pid == QCoreApplication::applicationPid() && app != nullptr; };
+    env.executableOf = [](qint64) { return QStringLiteral("/usr/bin/korvel"); };
+    SingleInstance next(env);
+    std::optional<test::Started<SingleInstance::Outcome>> started;
+    SteppedMediaWriter writer;
+    const auto stepped = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
+        if (n == 2) {
+            app->shell()->menuBar()->quitAction()->trigger();
+            EXPECT_TRUE(runUntil([&] { return app->alerts().isPresented(); }));
+        }
+        if (n == 3) {
+            started = test::start(next.enforce(std::nullopt, false));
+            runFor(5s);
+            EXPECT_FALSE(started->done()) << "the new copy gave up on the quitting one";
+        }
+    });
+    ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("one.jpg")), userPhoto(QStringLiteral("two.jpg")),
+        userPhoto(QStringLiteral("three.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return ended == 1; }));
+    ASSERT_TRUE(started.has_value());
+    EXPECT_FALSE(started->done());
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[SingleInstance] running copy (pid %1) is quitting — waiting for it to end")
+                             .arg(QCoreApplication::applicationPid())));
+
+    endKorvel();
+    ASSERT_TRUE(clock.advanceUntil([&] { return started->done(); }, 5s));
+    EXPECT_EQ(started->value(), SingleInstance::Outcome::proceed);
+    EXPECT_TRUE(next.isListening());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch")
+                                     .arg(QCoreApplication::applicationPid())));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("already running")));
 }
 
 // Three photos dropped on Photos go in as a batch. At the second, the user picks Quit in the tray
