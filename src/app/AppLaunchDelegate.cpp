@@ -36,6 +36,29 @@ std::expected<qint64, QString> startDetached(const QString& program, const QStri
         return std::unexpected(process.errorString());
     return pid;
 }
+
+// Resolves true once the coordinator's firmware operation has ended, false when the coordinator
+// or the delegate goes first.
+QCoro::Task<bool> firmwareOperationEnd(QPointer<StorageAccessCoordinator> coordinator, QObject* delegate)
+{
+    if (!coordinator || !coordinator->isFirmwareOperationActive())
+        co_return bool(coordinator);
+    auto ended = std::make_shared<ReplySlot<bool>>();
+    auto ticket = ended->arm();
+    const QMetaObject::Connection connections[] = {
+        QObject::connect(coordinator, &StorageAccessCoordinator::isFirmwareOperationActiveChanged,
+            [coordinator, ended] {
+                if (coordinator && !coordinator->isFirmwareOperationActive())
+                    ended->resolve(true);
+            }),
+        QObject::connect(coordinator, &QObject::destroyed, [ended] { ended->resolve(false); }),
+        QObject::connect(delegate, &QObject::destroyed, [ended] { ended->resolve(false); }),
+    };
+    const bool result = co_await ticket;
+    for (const auto& connection : connections)
+        QObject::disconnect(connection);
+    co_return result;
+}
 } // namespace
 
 AppLaunchDelegate::AppLaunchDelegate(
@@ -59,10 +82,21 @@ void AppLaunchDelegate::detectLaunchAtLogin(bool loginItemLaunch)
 
 void AppLaunchDelegate::requestQuit(const QString& reason)
 {
+    startQuit(reason, false);
+}
+
+void AppLaunchDelegate::requestQuitBySignal(const QString& reason)
+{
+    startQuit(reason, true);
+}
+
+void AppLaunchDelegate::startQuit(const QString& reason, bool putOffDuringFirmwareOperation)
+{
     if (m_quitInProgress)
         return;
     m_quitInProgress = true;
-    handleQuit(reason);
+    Q_EMIT quittingChanged(true);
+    handleQuit(reason, putOffDuringFirmwareOperation);
 }
 
 QCoro::Task<bool> AppLaunchDelegate::quitAndWait(QString reason)
@@ -87,7 +121,7 @@ QCoro::Task<bool> AppLaunchDelegate::quitAndWait(QString reason)
     co_return terminating;
 }
 
-QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
+QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason, bool putOffDuringFirmwareOperation)
 {
     QPointer<AppLaunchDelegate> self(this);
     StorageAccessCoordinator& coordinator = m_coordinator();
@@ -101,6 +135,18 @@ QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
     });
 
     log::tagged("Launch", QStringLiteral("quit requested (%1)").arg(reason));
+    if (putOffDuringFirmwareOperation && coordinator.isFirmwareOperationActive()) {
+        // Refusing would drop it for good, and quitting now would leave the device mid-update.
+        log::tagged(
+            "Launch", QStringLiteral("quit (%1) put off until the device update or recovery has ended").arg(reason));
+        const QPointer<StorageAccessCoordinator> stillThere(&coordinator);
+        const bool ended = co_await firmwareOperationEnd(stillThere, this);
+        if (!self || !stillThere)
+            co_return;
+        if (ended)
+            log::tagged(
+                "Launch", QStringLiteral("the device update or recovery has ended — quitting (%1)").arg(reason));
+    }
     const TerminationReply reply = co_await coordinator.handleTerminationRequest();
     if (!self)
         co_return;
@@ -109,6 +155,7 @@ QCoro::Task<> AppLaunchDelegate::handleQuit(QString reason)
     case TerminationReply::cancel:
         disconnect(*connection);
         m_quitInProgress = false;
+        Q_EMIT quittingChanged(false);
         Q_EMIT quitCancelled();
         break;
     case TerminationReply::terminateNow:

@@ -39,6 +39,12 @@ public:
     // The one way to quit. A request made while another is being decided or carried out is
     // dropped: the first one ends either in the quit or in a cancel.
     void requestQuit(const QString& reason);
+    // The same for a quit the system asks for by a signal (SIGTERM, SIGINT, SIGHUP): nobody is
+    // there to be told to wait, so during a device update or recovery it is put off until the
+    // operation has ended, then carried out, instead of refused.
+    void requestQuitBySignal(const QString& reason);
+    // A quit is being decided or carried out.
+    bool isQuitting() const { return m_quitInProgress; }
     // The same quit, for a caller that must not return before it has been carried out (the
     // desktop session ending): true once Korvel is to end, false when the quit was refused or
     // cancelled.
@@ -59,9 +65,12 @@ Q_SIGNALS:
     void terminate();
     // A quit request was refused or cancelled; Korvel keeps running.
     void quitCancelled();
+    // isQuitting() changed.
+    void quittingChanged(bool quitting);
 
 private:
-    QCoro::Task<> handleQuit(QString reason);
+    void startQuit(const QString& reason, bool putOffDuringFirmwareOperation);
+    QCoro::Task<> handleQuit(QString reason, bool putOffDuringFirmwareOperation);
     void emitTerminate();
 
     std::function<StorageAccessCoordinator&()> m_coordinator;

@@ -95,6 +95,8 @@ KorvelApplication::KorvelApplication(
     , m_singleInstance(new SingleInstance(std::move(instanceEnvironment), this))
     , m_config(AppConfig::load())
 {
+    // A later copy that meets this one while it quits waits for its end instead of leaving nothing.
+    connect(m_delegate, &AppLaunchDelegate::quittingChanged, m_singleInstance, &SingleInstance::setQuitting);
 }
 
 KorvelApplication::~KorvelApplication()
@@ -189,7 +191,7 @@ bool KorvelApplication::finishLaunching()
 
     m_signals = new TerminationSignals(this);
     connect(m_signals, &TerminationSignals::terminationRequested, this,
-        [this](int signal) { m_delegate->requestQuit(TerminationSignals::name(signal)); });
+        [this](int signal) { m_delegate->requestQuitBySignal(TerminationSignals::name(signal)); });
     m_signals->install();
 
 #if QT_CONFIG(sessionmanager)

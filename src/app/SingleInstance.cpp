@@ -124,9 +124,9 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
         const QByteArray message = messageFor(running->pid);
         LinuxProcesses::sendWithoutWaiting(running->fd, message);
     }
-    files::Handle::close(running->fd);
 
-    const bool exited = co_await waitForExit(running->pid, 3s);
+    const bool exited = co_await waitForRunningCopy(running->pid, running->fd);
+    files::Handle::close(running->fd);
     if (!self)
         co_return Outcome::proceed;
     if (exited) {
@@ -159,6 +159,76 @@ QCoro::Task<SingleInstance::Outcome> SingleInstance::enforce(std::optional<qint3
                     startedAtLogin ? QStringLiteral("login launch, quitting quietly")
                                    : QStringLiteral("showed its window, quitting")));
     co_return Outcome::quit;
+}
+
+QCoro::Task<bool> SingleInstance::waitForRunningCopy(qint64 pid, int fd)
+{
+    // As waitForExit(), reading meanwhile what the running copy says of itself. A copy that says
+    // nothing (an older one) is given the 3 s; one that is quitting is waited for until it has
+    // ended, however long its quit takes, and once it has closed the connection for as long again
+    // as a relaunch waits for its predecessor.
+    const auto running = m_env.processRunning;
+    Clock& clock = Clock::instance();
+    Nanos deadline = clock.now() + 3s;
+    QByteArray said;
+    bool connected = true;
+    bool quitting = false;
+    for (;;) {
+        if (!running(pid))
+            co_return true;
+        while (connected) {
+            const auto got = LinuxProcesses::receiveWithoutWaiting(fd, kMaxMessage);
+            if (!got) {
+                connected = false;
+                break;
+            }
+            if (got->isEmpty())
+                break;
+            said += *got;
+            qsizetype end;
+            while ((end = said.indexOf('\n')) >= 0) {
+                const QByteArray line = said.left(end);
+                said.remove(0, end + 1);
+                if (line == "quitting" && !quitting) {
+                    quitting = true;
+                    logLine(QStringLiteral("running copy (pid %1) is quitting — waiting for it to end").arg(pid));
+                } else if (line == "running" && quitting) {
+                    quitting = false;
+                    deadline = clock.now() + 3s;
+                    logLine(QStringLiteral("running copy (pid %1) no longer quitting").arg(pid));
+                }
+            }
+            // Nothing this side understands is ever that long.
+            if (said.size() > kMaxMessage)
+                connected = false;
+        }
+        if (quitting && connected)
+            deadline = clock.now() + 30s;
+        if (clock.now() >= deadline)
+            co_return false;
+        co_await sleepFor(200ms, {}, clock);
+    }
+}
+
+void SingleInstance::setQuitting(bool quitting)
+{
+    if (quitting == m_quitting)
+        return;
+    m_quitting = quitting;
+    if (quitting)
+        return;
+    // The quit was called off: the copies waiting for this one's end go, and the window they asked
+    // for shows.
+    bool asked = false;
+    for (const auto& [socket, askedForWindow] : std::exchange(m_waitingCopies, {})) {
+        if (!socket)
+            continue;
+        asked = asked || askedForWindow;
+        socket->write("running\n");
+        socket->disconnectFromServer();
+    }
+    if (asked)
+        Q_EMIT showMainWindowRequested();
 }
 
 QCoro::Task<int> SingleInstance::lockFolder()
@@ -297,6 +367,11 @@ void SingleInstance::onNewConnection()
             socket->deleteLater();
             continue;
         }
+        socket->write(m_quitting ? "quitting\n" : "running\n");
+        if (m_quitting) {
+            m_waitingCopies.removeIf([](const auto& waiting) { return !waiting.first; });
+            m_waitingCopies.append({ socket, false });
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         if (socket->bytesAvailable() > 0)
             onReadyRead(socket);
@@ -311,9 +386,18 @@ void SingleInstance::onReadyRead(QLocalSocket* socket)
         return;
     }
     const QByteArray line = socket->readLine(kMaxMessage + 1);
-    socket->disconnectFromServer();
     // Accepted only when it names this process: a message meant for another copy changes nothing.
-    if (line == messageFor(m_env.ownPid))
+    const bool asked = line == messageFor(m_env.ownPid);
+    // A copy that waits for this one's quit keeps its connection until the quit is called off or
+    // this copy has ended; its window is shown only in the first case.
+    for (auto& [waiting, askedForWindow] : m_waitingCopies) {
+        if (waiting == socket) {
+            askedForWindow = askedForWindow || asked;
+            return;
+        }
+    }
+    socket->disconnectFromServer();
+    if (asked)
         Q_EMIT showMainWindowRequested();
 }
 

@@ -4,11 +4,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLocalServer;
 class QLocalSocket;
@@ -22,6 +25,10 @@ namespace korvel {
 //
 // The message is the notification name and the receiver's process id, one line:
 // "com.ombrix.qrt4410.showMainWindow 4711\n". Both sides check that the peer runs as the same user.
+// The running copy answers every connection with what it is doing, one line: "running", or
+// "quitting" while a quit of its own is being decided or carried out. A copy that meets a quitting
+// one waits for it to end and then starts, instead of leaving nothing running; should that quit be
+// called off, the running copy says "running" again and shows its window as it was asked.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -60,6 +67,10 @@ public:
     bool isListening() const;
     QString socketPath() const;
 
+    // Whether this copy is quitting, as later copies are told.
+    void setQuitting(bool quitting);
+    bool isQuitting() const { return m_quitting; }
+
 Q_SIGNALS:
     // A later copy asked this one to show its main window ("second-instance").
     void showMainWindowRequested();
@@ -77,10 +88,16 @@ private:
     void listen();
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
+    // Waits for the running copy to end: 3 s, or for as long as it says it is quitting. True when
+    // it has ended.
+    QCoro::Task<bool> waitForRunningCopy(qint64 pid, int fd);
 
     Environment m_env;
     QString m_directory; // the folder in use
     QLocalServer* m_server = nullptr;
+    bool m_quitting = false;
+    // Later copies told "quitting", each with whether it asked for the window.
+    QList<std::pair<QPointer<QLocalSocket>, bool>> m_waitingCopies;
 };
 
 } // namespace korvel

@@ -22,8 +22,9 @@ public:
     // Whether the Device page runs an update, recovery or erase.
     FirmwareOperation& firmwareOperation() { return m_firmwareOperation; }
 
-    // Whether the shown page holds a failure message until the user dismisses it: the device
-    // going away leaves the page (and the window) alone until then.
+    // Whether the shown page holds a failure message until the user dismisses it, or a result
+    // still to come (a batch import under way): the device going away leaves the page (and the
+    // window) alone until then.
     bool isShowingFailure() const { return m_showingFailure; }
     void setShowingFailure(bool shown)
     {

@@ -309,3 +309,26 @@ TEST(AppAlerts, OneAtATimeInOrderAndEachAnsweredOnce)
     ASSERT_TRUE(second->done());
     EXPECT_EQ(second->value(), -1);
 }
+
+// A notice told again while it is up is not queued a second time, so one answer closes it; the
+// operation it tells of ending takes it away unanswered, and the next alert shows.
+TEST(AppAlerts, ANoticeToldTwiceShowsOnceAndGoesWhenWithdrawn)
+{
+    log::Silence silence;
+    AppAlerts alerts;
+    for (const bool answered : { true, false }) {
+        SCOPED_TRACE(answered ? "answered" : "withdrawn");
+        CancellationSource ended;
+        alerts.inform(QStringLiteral("busy"), ended.token());
+        alerts.inform(QStringLiteral("busy"), ended.token());
+        alerts.show(QStringLiteral("next"));
+        EXPECT_EQ(alerts.message(), QStringLiteral("busy"));
+        if (answered)
+            alerts.answer(0);
+        else
+            ended.cancel();
+        EXPECT_EQ(alerts.message(), QStringLiteral("next"));
+        alerts.answer(0);
+        EXPECT_FALSE(alerts.isPresented());
+    }
+}

@@ -167,6 +167,57 @@ TEST_F(SingleInstanceTest, RunningCopyThatEndsWithinThreeSecondsIsReplaced)
         QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch").arg(getpid())));
 }
 
+// A copy that starts while the running one is quitting waits past the 3 s for as long as the quit
+// takes. When the running copy ends, the new one starts in its place; when its quit is called off
+// (the user cancelled it), it says so and shows its window as asked, and the new one ends 3 s later.
+TEST_F(SingleInstanceTest, ACopyThatMeetsAQuittingOneWaitsForItsEndOrItsCallingOff)
+{
+    for (const bool calledOff : { false, true }) {
+        SCOPED_TRACE(calledOff ? "called off" : "ended");
+        VirtualClock caseClock;
+        ScopedClock caseScope { caseClock };
+        runningCopyAlive = true;
+        capture.clear();
+        auto first = std::make_unique<SingleInstance>(env(getpid()));
+        auto firstRun = test::start(first->enforce(std::nullopt, false));
+        ASSERT_TRUE(caseClock.advanceUntil([&] { return firstRun.done(); }, 1s));
+        QSignalSpy shown(first.get(), &SingleInstance::showMainWindowRequested);
+        first->setQuitting(true);
+
+        SingleInstance second(env(777));
+        auto run = test::start(second.enforce(std::nullopt, false));
+        ASSERT_TRUE(test::waitUntil([&] {
+            caseClock.advance(200ms);
+            return capture.containsPart(QStringLiteral("is quitting — waiting for it to end"));
+        }));
+        caseClock.advance(60s);
+        EXPECT_FALSE(run.done());
+        EXPECT_EQ(shown.count(), 0) << "a quitting copy shows no window";
+
+        if (calledOff) {
+            first->setQuitting(false);
+            ASSERT_TRUE(test::waitUntil([&] { return shown.count() == 1; }));
+            ASSERT_TRUE(test::waitUntil([&] {
+                caseClock.advance(100ms);
+                return capture.containsPart(QStringLiteral("no longer quitting"));
+            }));
+            const Nanos since = caseClock.now();
+            ASSERT_TRUE(caseClock.advanceUntil([&] { return run.done(); }, 4s));
+            EXPECT_GE(caseClock.now() - since, 2800ms);
+            EXPECT_EQ(run.value(), SingleInstance::Outcome::quit);
+            EXPECT_TRUE(capture.containsPart(QStringLiteral("showed its window, quitting")));
+            EXPECT_FALSE(second.isListening());
+        } else {
+            first.reset();
+            runningCopyAlive = false;
+            ASSERT_TRUE(caseClock.advanceUntil([&] { return run.done(); }, 1s));
+            EXPECT_EQ(run.value(), SingleInstance::Outcome::proceed);
+            EXPECT_TRUE(second.isListening());
+            EXPECT_TRUE(capture.containsPart(QStringLiteral("exited — continuing launch")));
+        }
+    }
+}
+
 // Once the running copy has exited the check is over: this copy starts, and a copy that took the
 // socket over meanwhile keeps it (it is neither asked to show its window nor waited for).
 TEST_F(SingleInstanceTest, CheckEndsWhenTheRunningCopyHasExited)

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <csignal>
+
 using namespace korvel;
 using namespace korvel::test;
 
@@ -390,6 +392,110 @@ TEST_F(FirmwareRoad, QuitDuringTheDualModeUpdateIsRefusedAndTheUpdateFinishes)
     // Once it has ended, Quit goes ahead.
     tray->quitAction()->trigger();
     ASSERT_TRUE(runLong([&] { return terminate.count() == 1; }));
+}
+
+// Ctrl+Q while the dual-mode device is being updated, by the keyboard alone, pressed twice: one
+// in-progress notice, which takes the keys, and its first Return closes it, with the update going on
+// under its progress card.
+// Asked again and left open, the notice goes when the update ends: it never says "in progress" over
+// the update's result, which then has the keys, and Return closes that too.
+TEST_F(FirmwareRoad, CtrlQDuringTheUpdateShowsANoticeThatGivesWayToTheResult)
+{
+    auto& catalogue = server->catalogue();
+    catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runUntilTheUpdateReachesTheDevice());
+    ASSERT_TRUE(runUntil([&] { return shows("updateProgressLayer"); }));
+    QSignalSpy terminate(&app->launchDelegate(), &AppLaunchDelegate::terminate);
+    QSignalSpy refused(&app->launchDelegate(), &AppLaunchDelegate::quitCancelled);
+
+    // Whatever the update shows meanwhile, a notice on screen keeps the keys.
+    const auto noticeKeepsTheKeys = [&] {
+        if (!app->alerts().isPresented())
+            return true;
+        QQuickItem* layer = item("alertLayer");
+        QQuickItem* focused = window()->activeFocusItem();
+        return layer && focused && layer->isAncestorOf(focused);
+    };
+    bool keysLeftTheNotice = false;
+
+    // Pressed twice, as a person does when nothing seems to happen: one notice.
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(runUntil([&] { return refused.count() == 1 && shows("alertLayer"); }));
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(runUntil([&] { return refused.count() == 2; }));
+    EXPECT_EQ(app->alerts().message(),
+        QStringLiteral("A device update or recovery is in progress. Please wait until it finishes."));
+    // The progress moves on under the notice.
+    const double fraction = fw->progressFraction();
+    ASSERT_TRUE(runLong([&] {
+        keysLeftTheNotice = keysLeftTheNotice || !noticeKeepsTheKeys();
+        return fw->progressFraction() != fraction || !fw->isOperationInProgress();
+    }));
+    EXPECT_FALSE(keysLeftTheNotice);
+    QTest::keyClick(window(), Qt::Key_Return);
+    step();
+    EXPECT_FALSE(app->alerts().isPresented()) << "the first Return did not close the notice";
+
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(runUntil([&] { return refused.count() == 3 && app->alerts().isPresented(); }));
+    ASSERT_TRUE(runLong([&] {
+        keysLeftTheNotice = keysLeftTheNotice || !noticeKeepsTheKeys();
+        return !fw->isOperationInProgress();
+    }));
+    EXPECT_FALSE(keysLeftTheNotice);
+    EXPECT_EQ(fw->updateDialog(), FirmwareDashboardModel::UpdateDialog::DualModeSuccess)
+        << fw->updateDialogMessage().toStdString();
+    ASSERT_TRUE(runUntil([&] { return !app->alerts().isPresented() && shows("updateDialogLayer"); }))
+        << app->alerts().message().toStdString();
+    settleAnimations(300);
+    EXPECT_FALSE(shows("alertLayer"));
+    shot(QStringLiteral("7-08-update-result-after-a-refused-quit"));
+    QTest::keyClick(window(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return fw->updateDialog() == FirmwareDashboardModel::UpdateDialog::None; }));
+    EXPECT_EQ(terminate.count(), 0);
+}
+
+// The system asks Korvel to end (SIGTERM) while the dual-mode device is being updated. Nobody is
+// there to read a refusal: the quit is put off without a notice, the update runs to its end with
+// the device back on its new firmware, and only then does Korvel quit, as the log tells.
+TEST_F(FirmwareRoad, SIGTERMDuringTheUpdateIsCarriedOutOnceTheUpdateHasEnded)
+{
+    auto& catalogue = server->catalogue();
+    catalogue.addFirmware(QStringLiteral("3.1.0"), 256 * 1024);
+    catalogue.addLanguagePackV2(QStringLiteral("3.1.0"), QStringLiteral("2.4"),
+        { { QStringLiteral("strings/en.json"), QByteArray("{\"hello\":\"Hello\"}") } });
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(updateFromTheDevicePage());
+    FirmwareDashboardModel* fw = firmwarePage();
+    ASSERT_NE(fw, nullptr);
+    ASSERT_TRUE(runUntilTheUpdateReachesTheDevice());
+    bool reloadedAtTheEnd = false;
+    QSignalSpy terminate(&app->launchDelegate(), &AppLaunchDelegate::terminate);
+    QObject::connect(&app->launchDelegate(), &AppLaunchDelegate::terminate, &app->launchDelegate(),
+        [&] { reloadedAtTheEnd = device().receivedCommands().contains(HIDCmd::code::reloadFirmware); });
+
+    ::raise(SIGTERM);
+    ASSERT_TRUE(runUntil([&] {
+        return capture.contains(
+            QStringLiteral("[Launch] quit (SIGTERM) put off until the device update or recovery has ended"));
+    }));
+    runFor(2s);
+    EXPECT_EQ(terminate.count(), 0);
+    EXPECT_FALSE(app->alerts().isPresented());
+    EXPECT_TRUE(fw->isOperationInProgress());
+
+    ASSERT_TRUE(runLong([&] { return terminate.count() == 1; }));
+    EXPECT_TRUE(reloadedAtTheEnd) << "Korvel ended before the device had its new firmware";
+    EXPECT_FALSE(coordinator.isFirmwareOperationActive());
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[Launch] the device update or recovery has ended — quitting (SIGTERM)")));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("answered: cancel")));
 }
 
 // On a desktop without a tray, closing the window during the update asks the same as the tray's

@@ -1,5 +1,6 @@
 #include "MediaRoadFixture.h"
 
+#include "app/SingleInstance.h"
 #include "app/window/MenuBarContent.h"
 #include "dashboard/MainDashboardModel.h"
 #include "media/edit/CropStateStore.h"
@@ -7,11 +8,13 @@
 #include "media/edit/PhotoEditController.h"
 #include "media/library/MediaGridController.h"
 #include "media/video/TestClips.h"
+#include "pagekit/SidebarItem.h"
 #include "support/SteppedMediaWriter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -640,6 +643,98 @@ TEST_F(MediaRoad, SleepDuringABatchImportHandsTheStorageBackFirst)
 
 namespace {
 
+struct UnpluggedBatchRow {
+    const char* name;
+    bool tray;
+};
+
+class UnpluggedBatch : public MediaRoad, public ::testing::WithParamInterface<UnpluggedBatchRow> {
+protected:
+    SidebarItem selected() const { return dashboard()->property("selected").value<SidebarItem>(); }
+
+    // Return as a person holding it a little long sends it: the press, the keyboard's repeats
+    // while it is held, the release.
+    void holdReturn()
+    {
+        const auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+            QCoreApplication::sendEvent(window(), &key);
+            step();
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 3; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+    }
+};
+
+} // namespace
+
+// Twenty-two photos dropped on Photos of the dual-mode device; before the fourth is written, the
+// user unplugs the device from the window's strip by the keyboard. The batch stops and says why and
+// how many did not arrive, and that message stays in front, with the page and the window, however
+// long the device stays away, on either desktop. Return closes it and
+// reaches nothing else (the strip's "Plug in" has the focus back and stays unpressed); only then
+// does the window go (with a tray), or World Time show (without).
+TEST_P(UnpluggedBatch, TheMessageStaysInFrontUntilReturnClosesIt)
+{
+    trayHosts.setPresent(GetParam().tray);
+    start(QStringLiteral("3.0.0"));
+    ASSERT_NO_FATAL_FAILURE(openMediaPage("photos"));
+    QList<QUrl> photos;
+    for (int i = 0; i < 22; ++i)
+        photos.append(userPhoto(QStringLiteral("pier-%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    bool unplugged = false;
+    SteppedMediaWriter writer;
+    const auto stepped = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
+        if (n != 4 || unplugged)
+            return;
+        unplugged = true;
+        QQuickItem* plug = item("simulatedPlugButton");
+        ASSERT_NE(plug, nullptr);
+        plug->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Space);
+        EXPECT_FALSE(device().isPluggedIn());
+    });
+    ASSERT_TRUE(browser()->dropItems(photos));
+    ASSERT_TRUE(runUntil([&] { return unplugged && browser() && browser()->hasImportError(); }));
+    ASSERT_TRUE(runUntil([&] { return shows("importFailedLayer"); }));
+    shot(QStringLiteral("7-07-unplugged-batch-message"));
+    EXPECT_EQ(
+        browser()->importErrorText().toStdString(), "The device was disconnected. 19 images could not be imported.");
+    EXPECT_EQ(filesOnVolume(QStringLiteral("photo")).size(), 3);
+
+    // Long past the dashboard's 2 s with the device away.
+    runFor(10s);
+    ASSERT_NE(browser(), nullptr) << "the page went away with its message";
+    EXPECT_TRUE(browser()->hasImportError());
+    EXPECT_TRUE(shows("importFailedLayer"));
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("triggerWarning")));
+
+    holdReturn();
+    ASSERT_TRUE(runUntil([&] { return !browser() || !browser()->hasImportError(); }));
+    if (GetParam().tray) {
+        ASSERT_TRUE(runUntil([&] { return !window()->isVisible(); }));
+        EXPECT_TRUE(capture.contains(QStringLiteral("[MainDashboardView] triggerWarning — ordering out main window")));
+    } else {
+        ASSERT_TRUE(runUntil([&] { return selected() == SidebarItem::worldTime; }));
+        EXPECT_TRUE(window()->isVisible());
+    }
+    runFor(3s);
+    EXPECT_FALSE(device().isPluggedIn()) << "Return pressed the strip's Plug in";
+    EXPECT_FALSE(app->usbManager().isConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, UnpluggedBatch,
+    ::testing::Values(UnpluggedBatchRow { "WithATray", true }, UnpluggedBatchRow { "WithoutATray", false }),
+    [](const ::testing::TestParamInfo<UnpluggedBatchRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
 // Quitting Korvel while it writes to the device: the quit asks first, and ends Korvel only once
 // the storage is back with the device.
 class QuitDuringImportRoad : public MediaRoad {
@@ -792,6 +887,53 @@ TEST_F(QuitDuringImportRoad, QuitDuringABatchImportAsksFirstThenHandsTheStorageB
     EXPECT_EQ(
         filesOnVolume(QStringLiteral("photo")), (QStringList { QStringLiteral("one.jpg"), QStringLiteral("two.jpg") }));
     EXPECT_EQ(leftoversOnVolume(QStringLiteral("photo")), QStringList());
+}
+
+// Three photos dropped on Photos go in as a batch. At the second, the user picks Quit in the tray
+// and leaves the question open; at the third, Korvel is started again. The new copy finds the
+// quitting one and, instead of asking it for its window and leaving, waits: past its 3 s, through
+// the batch's end, the question going away and the hand-back, until the quitting copy has ended.
+// Then it starts and listens for later copies in its turn: there is still a Korvel.
+TEST_F(QuitDuringImportRoad, AStartDuringAPutOffQuitRunsOnceTheQuittingCopyHasEnded)
+{
+    checksSingleInstance = true;
+    openOnDualModeDevice("photos");
+    SingleInstance::Environment env;
+    env.socketDirectory = home.path() + QStringLiteral("/run/korvel");
+    env.ownPid = 777;
+    env.processRunning = [&](qint64 pid) { return pid == QCoreApplication::applicationPid() && app != nullptr; };
+    env.executableOf = [](qint64) { return QStringLiteral("/usr/bin/korvel"); };
+    SingleInstance next(env);
+    std::optional<test::Started<SingleInstance::Outcome>> started;
+    SteppedMediaWriter writer;
+    const auto stepped = replaceServices(*browser(), [&](auto& objects) { objects.writer = &writer; });
+    writer.setStep([&](int n) {
+        if (n == 2) {
+            app->shell()->menuBar()->quitAction()->trigger();
+            EXPECT_TRUE(runUntil([&] { return app->alerts().isPresented(); }));
+        }
+        if (n == 3) {
+            started = test::start(next.enforce(std::nullopt, false));
+            runFor(5s);
+            EXPECT_FALSE(started->done()) << "the new copy gave up on the quitting one";
+        }
+    });
+    ASSERT_TRUE(browser()->dropItems({ userPhoto(QStringLiteral("one.jpg")), userPhoto(QStringLiteral("two.jpg")),
+        userPhoto(QStringLiteral("three.jpg")) }));
+    ASSERT_TRUE(runUntil([&] { return ended == 1; }));
+    ASSERT_TRUE(started.has_value());
+    EXPECT_FALSE(started->done());
+    EXPECT_TRUE(
+        capture.contains(QStringLiteral("[SingleInstance] running copy (pid %1) is quitting — waiting for it to end")
+                             .arg(QCoreApplication::applicationPid())));
+
+    endKorvel();
+    ASSERT_TRUE(clock.advanceUntil([&] { return started->done(); }, 5s));
+    EXPECT_EQ(started->value(), SingleInstance::Outcome::proceed);
+    EXPECT_TRUE(next.isListening());
+    EXPECT_TRUE(capture.contains(QStringLiteral("[SingleInstance] running copy (pid %1) exited — continuing launch")
+                                     .arg(QCoreApplication::applicationPid())));
+    EXPECT_FALSE(capture.containsPart(QStringLiteral("already running")));
 }
 
 // Three photos dropped on Photos go in as a batch. At the second, the user picks Quit in the tray

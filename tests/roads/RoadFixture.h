@@ -135,7 +135,9 @@ protected:
         SingleInstance::Environment env;
         env.socketDirectory = home.path() + QStringLiteral("/run/korvel");
         env.ownPid = QCoreApplication::applicationPid();
-        env.switchedOff = true;
+        // Only the roads that start a second copy look for one: this one is the only copy there is.
+        env.switchedOff = !checksSingleInstance;
+        env.processRunning = [](qint64) { return false; };
         app = std::make_unique<KorvelApplication>(options, env);
         app->useTrayHostWatch(trayHosts);
         auto check = start(app->enforceSingleInstance());
@@ -390,6 +392,8 @@ protected:
     log::Silence silence;
     log::Capture capture;
     FakeTrayHostWatch trayHosts;
+    // Korvel listens for later copies (set before launch).
+    bool checksSingleInstance = false;
     std::unique_ptr<KorvelApplication> app;
 
 private:

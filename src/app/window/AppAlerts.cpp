@@ -49,7 +49,7 @@ QCoro::Task<int> AppAlerts::present(Alert alert)
 
 void AppAlerts::show(const QString& message, const QString& informativeText)
 {
-    enqueue(Alert { message, informativeText, {} });
+    enqueue(Alert { message, informativeText, {} }).notice = true;
 }
 
 void AppAlerts::answer(int index)
@@ -82,9 +82,25 @@ void AppAlerts::withdraw(const std::shared_ptr<ReplySlot<int>>& reply)
     Q_EMIT presentedChanged();
 }
 
-void AppAlerts::inform(const QString& message)
+void AppAlerts::inform(const QString& message, CancelToken withdrawn)
 {
-    show(message);
+    // Told again while it is still up or waiting its turn (a second Ctrl+Q), a notice is not
+    // queued twice: one Return closes it.
+    const auto same = std::find_if(m_queue.begin(), m_queue.end(), [&](const Pending& pending) {
+        return pending.notice && pending.alert.message == message && pending.alert.informativeText.isEmpty();
+    });
+    std::shared_ptr<ReplySlot<int>> reply;
+    if (same != m_queue.end()) {
+        reply = same->reply;
+    } else {
+        Pending& pending = enqueue(Alert { message, {}, {} });
+        pending.notice = true;
+        reply = pending.reply;
+    }
+    withdrawn.onCancel([self = QPointer<AppAlerts>(this), weak = std::weak_ptr<ReplySlot<int>>(reply)] {
+        if (const auto pending = weak.lock(); pending && self)
+            self->withdraw(pending);
+    });
 }
 
 QCoro::Task<int> AppAlerts::ask(QString message, QString informativeText, QStringList buttons, CancelToken withdrawn)

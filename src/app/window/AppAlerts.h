@@ -55,7 +55,7 @@ public:
     Q_INVOKABLE void answer(int index);
 
     // QuitAlerts
-    void inform(const QString& message) override;
+    void inform(const QString& message, CancelToken withdrawn = {}) override;
     QCoro::Task<int> ask(
         QString message, QString informativeText, QStringList buttons, CancelToken withdrawn = {}) override;
 
@@ -66,6 +66,8 @@ private:
     struct Pending {
         Alert alert;
         std::shared_ptr<ReplySlot<int>> reply;
+        // Nobody waits for its answer (show(), inform()).
+        bool notice = false;
     };
     Pending& enqueue(Alert alert);
     // Takes the alert that reply answers off the queue, unanswered.

@@ -131,6 +131,7 @@ Item {
                     syncManager: view.syncManager
                     storageAccess: view.services.storageAccess
                     services: view.services.mediaPage
+                    dashboard: dashboardModel.pageHost
                     onShowSystemLibraryTip: dashboardModel.showLibraryTip()
                 }
             }

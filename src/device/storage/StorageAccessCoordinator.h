@@ -197,6 +197,8 @@ private:
     SystemPowerMonitor& m_power;
     VolumeFlusher& m_flusher;
     QuitAlerts* m_alerts = nullptr;
+    // Takes the notices of quits refused during the firmware operation off the screen when it ends.
+    CancellationSource m_firmwareNotices;
     QPointer<StorageHIDLink> m_hid;
     QPointer<StorageVolumeLink> m_usb;
     std::function<QCoro::Task<LeftoverSweep::Outcome>(QString, RunLeftovers::Files)> m_sweepLeftovers;

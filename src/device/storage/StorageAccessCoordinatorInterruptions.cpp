@@ -6,6 +6,8 @@
 #include "device/storage/QuitAlerts.h"
 #include "device/storage/SystemPowerMonitor.h"
 
+#include <utility>
+
 // What interrupts the storage's ordinary back and forth: a firmware operation holds it, a quit and
 // a system sleep hand it back first.
 namespace korvel {
@@ -41,6 +43,9 @@ void StorageAccessCoordinator::endFirmwareOperation(bool storageReleased, bool c
         m_inhibitor.release(m_firmwareOperationSleepAssertion);
         m_firmwareOperationSleepAssertion = 0;
     }
+    // "In progress" is no longer so, and the operation's result is about to show: a refused
+    // quit's notice must not stay over it.
+    std::exchange(m_firmwareNotices, CancellationSource()).cancel();
     // With the storage left to the device the coordinator sends no Cmd0A of its own; otherwise
     // nobody knows who owns it and the decision table picks Cmd09 or Cmd0A.
     if (m_sessionActive)
@@ -57,7 +62,8 @@ QCoro::Task<StorageAccessCoordinator::TerminationReply> StorageAccessCoordinator
     QPointer<StorageAccessCoordinator> self(this);
     if (m_isFirmwareOperationActive) {
         if (m_alerts)
-            m_alerts->inform(tr("A device update or recovery is in progress. Please wait until it finishes."));
+            m_alerts->inform(tr("A device update or recovery is in progress. Please wait until it finishes."),
+                m_firmwareNotices.token());
         co_return TerminationReply::cancel;
     }
     if (!m_isDualMode || !m_sessionActive)

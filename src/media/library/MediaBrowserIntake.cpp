@@ -218,6 +218,8 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::runBatchImport(QList<BatchPho
     // A new batch's handle replaces any earlier one.
     m_state.batchTask.emplace();
     const CancelToken cancel = m_state.batchTask->token();
+    // Its result is to come: the device's going must not take the page away before it shows.
+    publishHold();
     return batchTask(this, std::move(sources), std::move(destFolder), cancel, ++m_batchGeneration);
 }
 
@@ -331,6 +333,8 @@ QCoro::Task<BatchImportSummary> MediaBrowserModel::batchTask(QPointer<MediaBrows
                 "MediaBrowserView", "%n image(s) could not be imported.", nullptr, missing);
             self->setImportError(stoppedBecause ? stoppedBecause->message + QLatin1Char(' ') + count : count);
         }
+        // Ended without a message, the batch holds the page no longer.
+        self->publishHold();
         Q_EMIT self->batchImportFinished(summary.written, summary.failed, summary.skipped);
     }
     co_return summary;

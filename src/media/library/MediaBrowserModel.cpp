@@ -47,7 +47,29 @@ MediaBrowserModel::MediaBrowserModel(QObject* parent)
     connect(&m_listing, &MediaFolderListing::entriesChanged, this, &MediaBrowserModel::screenChanged);
 }
 
-MediaBrowserModel::~MediaBrowserModel() = default;
+MediaBrowserModel::~MediaBrowserModel()
+{
+    // A page that goes (the user chose another) holds nothing any more.
+    if (m_dashboard)
+        m_dashboard->setShowingFailure(false);
+}
+
+void MediaBrowserModel::setDashboard(PageHost* dashboard)
+{
+    if (dashboard == m_dashboard)
+        return;
+    if (m_dashboard)
+        m_dashboard->setShowingFailure(false);
+    m_dashboard = dashboard;
+    publishHold();
+    Q_EMIT devicesChanged();
+}
+
+void MediaBrowserModel::publishHold()
+{
+    if (m_dashboard)
+        m_dashboard->setShowingFailure(holdsResult());
+}
 
 MediaBrowserModel::Derived MediaBrowserModel::derived() const
 {
@@ -316,6 +338,7 @@ void MediaBrowserModel::setImportError(std::optional<QString> message)
         return;
     m_state.importError = std::move(message);
     Q_EMIT importErrorChanged();
+    publishHold();
 }
 
 void MediaBrowserModel::bumpRefreshID()

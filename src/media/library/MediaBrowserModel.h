@@ -13,6 +13,7 @@
 #include "media/write/BatchPhotoImport.h"
 #include "media/write/ImportHistoryError.h"
 #include "media/write/MediaOutputError.h"
+#include "pagekit/PageHost.h"
 #include "pagekit/SidebarItem.h"
 #include "ui/AppErrorPresenter.h"
 
@@ -108,6 +109,10 @@ class MediaBrowserModel : public QObject {
     // What the page works with beyond the two device objects, and where it reports to the shell;
     // the page's own defaults (no work folder, no URL opener) until the shell hands its in.
     Q_PROPERTY(korvel::MediaPageServices* services READ servicesObject WRITE setServices NOTIFY devicesChanged)
+    // The dashboard showing the page: told while the page holds a result the user has yet to read
+    // (a batch still running, an "Import Failed" still open), so that the device's going leaves the
+    // page and the window alone until then.
+    Q_PROPERTY(korvel::PageHost* dashboard READ dashboard WRITE setDashboard NOTIFY devicesChanged)
     // The photo library picker: what it offers on this page, how many items it takes, where it
     // opens.
     Q_PROPERTY(QStringList pickerNameFilters READ pickerNameFilters NOTIFY itemChanged)
@@ -131,6 +136,10 @@ public:
     MediaPageServices& services() const;
     MediaPageServices* servicesObject() const { return m_services; }
     void setServices(MediaPageServices* services);
+    PageHost* dashboard() const { return m_dashboard; }
+    void setDashboard(PageHost* dashboard);
+    // Whether the page holds a result the user has yet to read.
+    bool holdsResult() const { return hasImportError() || isBatchRunning(); }
 
     QString pageTitle() const;
     QString folderName() const;
@@ -367,6 +376,8 @@ private:
     static QCoro::Task<> importPickedVideo(
         QPointer<MediaBrowserModel> self, std::shared_ptr<const PhotoLibraryItem> item, MediaCropEdit::Video output);
     void setConvertingState(bool converting);
+    // Tells the dashboard whether the page holds a result.
+    void publishHold();
     void addPendingWork(int delta);
     bool takesIntakeResult(SidebarItem startedOn) const;
     CropStateStore& cropStates() const;
@@ -390,6 +401,7 @@ private:
     QPointer<USBDeviceManager> m_usb;
     QPointer<StorageAccessCoordinator> m_storage;
     QPointer<MediaPageServices> m_services;
+    QPointer<PageHost> m_dashboard;
     std::uint64_t m_dropGeneration = 0;
     std::uint64_t m_batchGeneration = 0;
     SyncBanner* m_syncBanner;

@@ -82,6 +82,21 @@ void LinuxProcesses::sendWithoutWaiting(int fd, const QByteArray& bytes)
         = ::send(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL);
 }
 
+std::optional<QByteArray> LinuxProcesses::receiveWithoutWaiting(int fd, qsizetype limit)
+{
+    QByteArray bytes(limit, Qt::Uninitialized);
+    ssize_t got;
+    do
+        got = ::recv(fd, bytes.data(), static_cast<std::size_t>(limit), MSG_DONTWAIT);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    if (got == 0)
+        return std::nullopt;
+    bytes.truncate(got);
+    return bytes;
+}
+
 LinuxFileLock::Attempt LinuxFileLock::tryLockExclusive(int fd)
 {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)

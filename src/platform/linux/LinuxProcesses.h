@@ -32,6 +32,9 @@ public:
     static std::optional<int> connectLocalSocket(const QByteArray& path);
     // Sends what fits at once on a connected socket, never raising SIGPIPE.
     static void sendWithoutWaiting(int fd, const QByteArray& bytes);
+    // What has arrived on a connected socket, up to `limit` bytes, without waiting: empty when
+    // nothing has; none once the other end has closed it (or it failed).
+    static std::optional<QByteArray> receiveWithoutWaiting(int fd, qsizetype limit);
 };
 
 // An advisory lock on an open file, held until the descriptor is closed.

@@ -195,12 +195,18 @@ public:
 class FakeQuitAlerts final : public QuitAlerts {
 public:
     QStringList informed;
+    // What takes the last notice off the screen.
+    CancelToken informWithdrawn;
     QStringList asked;
     int withdrawals = 0;
 
     ~FakeQuitAlerts() override { m_slot.resolve(-1); }
 
-    void inform(const QString& message) override { informed << message; }
+    void inform(const QString& message, CancelToken withdrawn = {}) override
+    {
+        informed << message;
+        informWithdrawn = withdrawn;
+    }
     QCoro::Task<int> ask(QString message, QString informativeText, QStringList buttons, CancelToken withdrawn) override
     {
         asked << message + QLatin1Char('|') + informativeText + QLatin1Char('|') + buttons.join(QLatin1Char(','));

@@ -617,6 +617,10 @@ TEST_F(CoordinatorTest, QuitAnswersWithoutAHandOver)
     EXPECT_EQ(alerts.informed,
         QStringList { QStringLiteral("A device update or recovery is in progress. Please wait until it finishes.") });
     EXPECT_FALSE(capture.containsPart(QStringLiteral("quitting")));
+    // The message is taken back once the operation has ended: it is no longer so.
+    EXPECT_FALSE(alerts.informWithdrawn.isCancelled());
+    coordinator->endFirmwareOperation(false, false);
+    EXPECT_TRUE(alerts.informWithdrawn.isCancelled());
 }
 
 TEST_F(CoordinatorTest, QuitWhileGrantedHandsTheStorageBackFirst)

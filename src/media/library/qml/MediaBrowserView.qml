@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Korvel.Device
 import Korvel.Edit
 import Korvel.Media
+import Korvel.PageKit
 import Korvel.Ui
 import Qt.labs.platform as Platform
 
@@ -18,6 +19,8 @@ Item {
     required property USBDeviceManager usbManager
     required property DeviceSyncManager syncManager
     required property StorageAccessCoordinator storageAccess
+    // The dashboard showing the page; none on a page shown on its own.
+    property PageHost dashboard: null
     // What the page works with beyond the device objects, and where it reports to the shell; the
     // page's own defaults when none is handed in.
     property MediaPageServices services: null
@@ -33,6 +36,7 @@ Item {
         usbManager: page.usbManager
         storageAccess: page.storageAccess
         services: page.services
+        dashboard: page.dashboard
         onIsBusyChanged: page.isEditing = browserModel.isBusy
         onShowSystemLibraryTip: page.showSystemLibraryTip()
     }
