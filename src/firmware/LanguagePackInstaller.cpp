@@ -91,14 +91,22 @@ std::expected<void, Failure> finishV1(const PreparedLanguagePack& pack, const La
 }
 
 // The rest of a preparation once the service has named the pack: the archive downloaded, then
-// checked and unpacked off the GUI thread by finish.
+// checked and unpacked off the GUI thread by finish. listedSize: the archive's size as the lookup
+// listed it (0: none listed).
 QCoro::Task<std::expected<PreparedLanguagePack, Failure>> downloadAndFinish(
     QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloading, PreparedLanguagePack::Format format,
-    QString directory, std::function<std::expected<void, Failure>(const PreparedLanguagePack&)> finish)
+    QString directory, qint64 listedSize,
+    std::function<std::expected<void, Failure>(const PreparedLanguagePack&)> finish)
 {
     const auto zip = co_await std::move(downloading);
-    if (!zip)
+    if (!zip) {
+        // More bytes than the lookup listed is the archive's fault, not the connection's: its size
+        // does not match, as when fewer come.
+        if (listedSize > 0 && zip.error().servedBytes > listedSize)
+            co_return std::unexpected(Failure {
+                Failure::Code::validation, IntegrityError::sizeMismatch(zip.error().servedBytes, listedSize) });
         co_return std::unexpected(Failure { Failure::Code::download, zip.error() });
+    }
 
     const PreparedLanguagePack pack { format, directory, *zip };
     auto finishing = [pack, finish = std::move(finish)] { return finish(pack); };
@@ -193,7 +201,7 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     auto finish = [info = *info, limits = m_env.unzipLimits](
                       const PreparedLanguagePack& pack) { return finishV2(pack, info, limits); };
     co_return co_await downloadAndFinish(
-        std::move(downloading), PreparedLanguagePack::Format::v2, std::move(directory), std::move(finish));
+        std::move(downloading), PreparedLanguagePack::Format::v2, std::move(directory), info->size, std::move(finish));
 }
 
 QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>> LanguagePackInstaller::prepareV1(
@@ -209,7 +217,7 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     auto finish = [info = *info, key = m_env.headerKey, limits = m_env.unzipLimits](
                       const PreparedLanguagePack& pack) { return finishV1(pack, info, key, limits); };
     co_return co_await downloadAndFinish(
-        std::move(downloading), PreparedLanguagePack::Format::v1, std::move(directory), std::move(finish));
+        std::move(downloading), PreparedLanguagePack::Format::v1, std::move(directory), 0, std::move(finish));
 }
 
 std::expected<void, LanguagePackInstaller::ZipCheckError> LanguagePackInstaller::verifyZip(
