@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <new>
 
 namespace korvel {
 
@@ -109,7 +110,15 @@ QCoro::Task<std::expected<PreparedLanguagePack, Failure>> downloadAndFinish(
     }
 
     const PreparedLanguagePack pack { format, directory, *zip };
-    auto finishing = [pack, finish = std::move(finish)] { return finish(pack); };
+    auto finishing = [pack, finish = std::move(finish)]() -> std::expected<void, Failure> {
+        // Memory that cannot be had fails the preparation with its error: thrown out of the pool's
+        // thread, it would end nowhere and leave the caller waiting for good.
+        try {
+            return finish(pack);
+        } catch (const std::bad_alloc&) {
+            return failPreparation(pack, Failure::Code::validation, languagepack::posixError(ENOMEM));
+        }
+    };
     const auto finished = co_await runBlocking(std::move(finishing));
     if (!finished)
         co_return std::unexpected(finished.error());
