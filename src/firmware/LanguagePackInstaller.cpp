@@ -62,6 +62,39 @@ std::expected<void, Failure> finishV2(
     return {};
 }
 
+// A version 1 language file checked as validateLanguageFile() does, without holding it whole: the
+// header from its first bytes, then the byte sum a block at a time.
+std::expected<void, Failure::Cause> checkLanguageFile(
+    const QString& path, const std::optional<QString>& checksum, const FirmwareHeaderKey& key)
+{
+    const auto file = files::open(path);
+    if (!file)
+        return std::unexpected(file.error());
+    QByteArray block(LanguagePackInstaller::hashChunkSize, Qt::Uninitialized);
+    const auto head = languagepack::readBlock(file->get(), block.data(), std::size_t(firmwareMinimumSize), 0);
+    if (!head)
+        return std::unexpected(head.error());
+    if (auto valid = validateLanguageFile(QByteArrayView(block.constData(), qsizetype(*head)), std::nullopt, key);
+        !valid)
+        return std::unexpected(valid.error());
+    if (!checksum)
+        return {};
+    std::uint64_t sum = 0;
+    qint64 size = 0;
+    for (;;) {
+        const auto n = languagepack::readBlock(file->get(), block.data(), std::size_t(block.size()), size);
+        if (!n)
+            return std::unexpected(n.error());
+        sum = addByteSum(sum, QByteArrayView(block.constData(), qsizetype(*n)));
+        size += qint64(*n);
+        if (*n < std::size_t(block.size()))
+            break;
+    }
+    if (auto valid = checkByteSum(sum, size, *checksum); !valid)
+        return std::unexpected(valid.error());
+    return {};
+}
+
 // Every .bin file at the top of the pack is header-checked; those the pack lists also by their
 // byte sum. On failure removes what the preparation made.
 std::expected<void, Failure> finishV1(const PreparedLanguagePack& pack, const LanguagePackInfo& info,
@@ -82,10 +115,7 @@ std::expected<void, Failure> finishV1(const PreparedLanguagePack& pack, const La
                 break;
             }
         }
-        const auto bytes = languagepack::readWholeFile(entry.path);
-        if (!bytes)
-            return failPreparation(pack, Failure::Code::validation, bytes.error());
-        if (auto valid = validateLanguageFile(*bytes, checksum, key); !valid)
+        if (auto valid = checkLanguageFile(entry.path, checksum, key); !valid)
             return failPreparation(pack, Failure::Code::validation, valid.error());
     }
     return {};
