@@ -3,11 +3,15 @@
 //   korvel-langpack generate ZIP [--bytes N] [--seed S] [--v1]
 //       writes a large version 2 pack (nested folders, files of 4 KB to 8 MB) and prints its
 //       size and SHA-256; with --v1 a version 1 pack of three language files under the test key
-//   korvel-langpack install --zip ZIP [--v1] --volume DIR [--work DIR]
+//   korvel-langpack generate ZIP --v1 --bomb N
+//       a version 1 pack whose en.bin is N zero bytes (an archive bomb: 1 GiB packs into 1 MB)
+//   korvel-langpack install --zip ZIP [--v1] --volume DIR [--work DIR] [--old-bytes N]
 //       prepares the archive as a pack from the firmware service would be (checked, unpacked
 //       into DIR/pack; by default a folder of its own in the private work folder), then installs
-//       it onto the volume: removes Lang/.done, installs, flushes and writes the marker
-//   korvel-langpack install --server URL [--fw VERSION] --volume DIR [--work DIR]
+//       it onto the volume: removes Lang/.done, installs, flushes and writes the marker; prints
+//       the peak RSS, also when a step fails. --old-bytes puts a sparse file of N bytes where the
+//       pack's first file goes in Lang before the installation (the device's old file)
+//   korvel-langpack install --server URL [--fw VERSION] --volume DIR [--work DIR] [--old-bytes N]
 //       the same with the pack that the firmware service at URL (the local maker server) offers
 //       for firmware VERSION (default 3.0.0): version 1 below major 2, else version 2
 //   korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR
@@ -55,8 +59,9 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: korvel-langpack generate ZIP [--bytes N] [--seed S] [--v1]\n"
-        "       korvel-langpack install --zip ZIP [--v1] --volume DIR [--work DIR]\n"
-        "       korvel-langpack install --server URL [--fw VERSION] --volume DIR [--work DIR]\n"
+        "       korvel-langpack generate ZIP --v1 --bomb N\n"
+        "       korvel-langpack install --zip ZIP [--v1] --volume DIR [--work DIR] [--old-bytes N]\n"
+        "       korvel-langpack install --server URL [--fw VERSION] --volume DIR [--work DIR] [--old-bytes N]\n"
         "       korvel-langpack steps --zip ZIP --size N --sha256 HEX --work DIR\n");
     return 2;
 }
@@ -85,6 +90,16 @@ int generate(const QStringList& args)
         return usage();
     const qint64 bytes = option(args, QStringLiteral("--bytes"), QStringLiteral("209715200")).toLongLong();
     const quint32 seed = option(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
+    if (args.contains(QStringLiteral("--v1")) && args.contains(QStringLiteral("--bomb"))) {
+        const qint64 zeros = option(args, QStringLiteral("--bomb")).toLongLong();
+        const QByteArray zip = fixtures::ZipBuilder::zerosBomb(QStringLiteral("en.bin"), zeros);
+        QFile out(args[2]);
+        if (zip.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(zip) != zip.size())
+            return 1;
+        std::printf("size %lld\nunpacks to %lld\n", static_cast<long long>(QFileInfo(args[2]).size()),
+            static_cast<long long>(zeros));
+        return 0;
+    }
     if (args.contains(QStringLiteral("--v1"))) {
         QList<fixtures::PackFile> files;
         for (const char* language : { "en", "de", "fr" }) {
@@ -153,8 +168,63 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     co_return co_await installer.prepareV2(fwVersion, directory, {});
 }
 
+void printPeakMemory()
+{
+    struct rusage usage { };
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS %ld KiB\n", usage.ru_maxrss);
+    std::fflush(stdout);
+}
+
+// The device's old file of `bytes` bytes (sparse) where the pack's first file goes.
+bool putOldFile(const PreparedLanguagePack& pack, const QString& volume, qint64 bytes)
+{
+    QString relative;
+    if (pack.format == PreparedLanguagePack::Format::v2) {
+        const auto files = LanguagePackInstaller::listFiles(pack.directory);
+        if (files.empty())
+            return false;
+        relative = files.begin()->first;
+    } else {
+        const QStringList names = QDir(pack.directory).entryList({ QStringLiteral("*.bin") }, QDir::Files);
+        if (names.isEmpty())
+            return false;
+        relative = names.first();
+    }
+    const QString path = volume + QStringLiteral("/Lang/") + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile old(path);
+    if (!old.open(QIODevice::WriteOnly) || !old.resize(bytes))
+        return false;
+    std::printf("old file Lang/%s of %lld bytes\n", qPrintable(relative), static_cast<long long>(bytes));
+    return true;
+}
+
+// Installs a prepared pack onto the volume as the firmware page does, and removes it afterwards.
+int installPrepared(const PreparedLanguagePack& prepared, const QString& volume, qint64 oldBytes)
+{
+    if (oldBytes > 0 && !putOldFile(prepared, volume, oldBytes)) {
+        std::fprintf(stderr, "could not put the old file\n");
+        prepared.cleanup();
+        return 1;
+    }
+    LanguagePackInstaller::Environment env;
+    env.flushVolume = &SyncfsVolumeFlusher::flushNow;
+    const LanguagePackInstaller installer(env);
+    LanguagePackInstaller::removeDoneMarker(volume);
+    auto installed = installer.install(prepared, volume, {});
+    if (installed)
+        installed = installer.flushAndMarkDone(volume);
+    prepared.cleanup();
+    if (!installed)
+        std::fprintf(stderr, "installation failed: %s\n", installed.error().message().c_str());
+    printPeakMemory();
+    return installed ? 0 : 1;
+}
+
 QCoro::Task<int> install(QStringList args)
 {
+    const qint64 oldBytes = option(args, QStringLiteral("--old-bytes"), QStringLiteral("0")).toLongLong();
     const QString zip = option(args, QStringLiteral("--zip"));
     const QString serverBase = option(args, QStringLiteral("--server"));
     const QString volume = option(args, QStringLiteral("--volume"));
@@ -177,17 +247,10 @@ QCoro::Task<int> install(QStringList args)
         const auto prepared = co_await std::move(preparing);
         if (!prepared) {
             std::fprintf(stderr, "preparation failed: %s\n", qPrintable(prepared.error().description()));
+            printPeakMemory();
             co_return 1;
         }
-        LanguagePackInstaller::Environment env;
-        env.flushVolume = &SyncfsVolumeFlusher::flushNow;
-        const LanguagePackInstaller installer(env);
-        LanguagePackInstaller::removeDoneMarker(volume);
-        auto installed = installer.install(*prepared, volume, {});
-        if (installed)
-            installed = installer.flushAndMarkDone(volume);
-        prepared->cleanup();
-        co_return installed ? 0 : 1;
+        co_return installPrepared(*prepared, volume, oldBytes);
     }
     const bool v1 = args.contains(QStringLiteral("--v1"));
     const QString fwVersion = v1 ? QStringLiteral("1.4") : QStringLiteral("3.0.0");
@@ -222,14 +285,10 @@ QCoro::Task<int> install(QStringList args)
         prepared = co_await installer.prepareV2(fwVersion, directory, {});
     if (!prepared) {
         std::fprintf(stderr, "preparation failed: %s\n", qPrintable(prepared.error().description()));
+        printPeakMemory();
         co_return 1;
     }
-    LanguagePackInstaller::removeDoneMarker(volume);
-    auto installed = installer.install(*prepared, volume, {});
-    if (installed)
-        installed = installer.flushAndMarkDone(volume);
-    prepared->cleanup();
-    co_return installed ? 0 : 1;
+    co_return installPrepared(*prepared, volume, oldBytes);
 }
 
 int steps(const QStringList& args)

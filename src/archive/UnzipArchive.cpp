@@ -199,7 +199,9 @@ std::expected<void, ArchiveError> unzipArchive(const QString& archivePath, const
             // Folders that hold selected files are made on the way to them.
             if (select && (type != AE_IFREG || !select(inside)))
                 return {};
-            if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > limits.maxTotalBytes - total)
+            if (archive_entry_size_is_set(entry)
+                && (archive_entry_size(entry) > limits.maxEntryBytes
+                    || archive_entry_size(entry) > limits.maxTotalBytes - total))
                 return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));
 
             archive_entry_copy_pathname(entry, QFile::encodeName(rootText + QLatin1Char('/') + inside).constData());
@@ -208,12 +210,15 @@ std::expected<void, ArchiveError> unzipArchive(const QString& archivePath, const
                 return std::unexpected(
                     ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));
 
+            qint64 entryBytes = 0;
             const auto copied = forEachBlock(reader.get(), name,
                 [&](const void* block, size_t size, la_int64_t offset) -> std::expected<void, ArchiveError> {
                     // The sizes in the headers are the archive's word only: count what really comes out.
-                    if (static_cast<qint64>(size) > limits.maxTotalBytes - total)
+                    if (static_cast<qint64>(size) > limits.maxTotalBytes - total
+                        || static_cast<qint64>(size) > limits.maxEntryBytes - entryBytes)
                         return std::unexpected(ArchiveError::of(ArchiveError::Code::tooLarge, name));
                     total += static_cast<qint64>(size);
+                    entryBytes += static_cast<qint64>(size);
                     if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
                         return std::unexpected(
                             ArchiveError::of(ArchiveError::Code::writeFailed, name, errorText(writer.get())));

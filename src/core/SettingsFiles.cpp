@@ -19,12 +19,18 @@ QStringList userFiles()
     };
 }
 
-std::optional<QString> firstUnusableFile()
+std::optional<UnusableFile> firstUnusableFile()
 {
     for (const QString& path : userFiles()) {
         const QFileInfo info(path);
-        if (info.exists() && !info.isFile())
-            return path;
+        if (!info.exists())
+            continue;
+        if (!info.isFile())
+            return UnusableFile { path, QStringLiteral("it is not a regular file") };
+        if (info.size() > maxFileBytes)
+            return UnusableFile { path,
+                QStringLiteral("it is %1 bytes, more than the %2 a settings file may have")
+                    .arg(QString::number(info.size()), QString::number(maxFileBytes)) };
     }
     return std::nullopt;
 }
@@ -35,8 +41,8 @@ bool keepToRegularFiles(const std::function<std::optional<QString>()>& privateFo
     if (!unusable)
         return false;
     log::tagged("Settings",
-        QStringLiteral("%1 is not used, it is not a regular file; starting on the defaults")
-            .arg(log::outside(*unusable)));
+        QStringLiteral("%1 is not used, %2; starting on the defaults")
+            .arg(log::outside(unusable->path), unusable->reason));
     auto folder = privateFolder();
     if (!folder) {
         log::tagged("Settings", QStringLiteral("no private folder; this run's settings are not kept"));

@@ -46,7 +46,11 @@ QCoro::Task<std::expected<QString, LanguagePackSourceError>> FirmwareLanguagePac
     qint64 id, qint64 listedSize, Progress progress)
 {
     auto downloading = m_client.downloadLanguagePackV2(id, std::move(progress), m_token, listedSize);
-    co_return described(co_await std::move(downloading));
+    const auto downloaded = co_await std::move(downloading);
+    if (!downloaded && listedSize > 0 && downloaded.error().refusedSize() > listedSize)
+        co_return std::unexpected(
+            LanguagePackSourceError { downloaded.error().description(), downloaded.error().refusedSize() });
+    co_return described(downloaded);
 }
 
 } // namespace korvel

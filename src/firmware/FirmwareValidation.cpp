@@ -51,14 +51,6 @@ struct CipherFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-std::uint64_t byteSum(QByteArrayView file)
-{
-    std::uint64_t sum = 0;
-    for (const char c : file)
-        sum += static_cast<unsigned char>(c);
-    return sum;
-}
-
 // Hexadecimal digits only, after at most one "+"; nothing else, and nothing that overflows 64 bits.
 std::optional<std::uint64_t> parseHex(QStringView text)
 {
@@ -150,19 +142,29 @@ QString embeddedFirmwareVersion(const DecryptedFirmwareHeader& header)
     return trimmedOfSpacesAndTabs(text);
 }
 
-std::expected<void, FirmwareValidationError> verifyByteSumChecksum(QByteArrayView file, const QString& expected)
+std::uint64_t addByteSum(std::uint64_t sum, QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        sum += static_cast<unsigned char>(c);
+    return sum;
+}
+
+std::expected<void, FirmwareValidationError> checkByteSum(std::uint64_t sum, qint64 size, const QString& expected)
 {
     QStringView digits(expected);
     if (digits.startsWith(QLatin1String("0x")) || digits.startsWith(QLatin1String("0X")))
         digits = digits.sliced(2);
-    const std::uint64_t sum = byteSum(file);
     const auto wanted = parseHex(digits);
     if (wanted && *wanted == sum)
         return {};
-    const QString computed
-        = QStringLiteral("0x%1 (%2, %3 bytes)")
-              .arg(QString::number(sum, 16).toUpper(), QString::number(sum), QString::number(file.size()));
+    const QString computed = QStringLiteral("0x%1 (%2, %3 bytes)")
+                                 .arg(QString::number(sum, 16).toUpper(), QString::number(sum), QString::number(size));
     return std::unexpected(Error::checksumMismatch(expected, computed));
+}
+
+std::expected<void, FirmwareValidationError> verifyByteSumChecksum(QByteArrayView file, const QString& expected)
+{
+    return checkByteSum(addByteSum(0, file), file.size(), expected);
 }
 
 std::expected<void, FirmwareValidationError> validateFirmwareFile(QByteArrayView file, const QString& expectedVersion,

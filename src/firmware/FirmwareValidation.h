@@ -52,4 +52,11 @@ QString embeddedFirmwareVersion(const DecryptedFirmwareHeader& header);
 // digits of either case).
 std::expected<void, FirmwareValidationError> verifyByteSumChecksum(QByteArrayView file, const QString& expected);
 
+// The same check for a file summed a block at a time: `sum` is the sum of its `size` bytes, each
+// block added with addByteSum(). A file on disk is checked so without being held whole: its
+// header from its first firmwareMinimumSize bytes (validateLanguageFile without a checksum), its
+// sum from its blocks.
+std::uint64_t addByteSum(std::uint64_t sum, QByteArrayView bytes);
+std::expected<void, FirmwareValidationError> checkByteSum(std::uint64_t sum, qint64 size, const QString& expected);
+
 } // namespace korvel

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 
 namespace korvel::languagepack {
 
@@ -109,6 +110,44 @@ std::expected<void, std::error_code> readInto(QByteArray& buffer, int fd)
     }
     buffer.resize(filled);
     return {};
+}
+
+std::expected<std::size_t, std::error_code> readBlock(int fd, char* data, std::size_t size, std::int64_t offset)
+{
+    std::size_t filled = 0;
+    while (filled < size) {
+        const auto n = files::readAt(fd, data + filled, size - filled, offset + static_cast<std::int64_t>(filled));
+        if (!n)
+            return std::unexpected(n.error());
+        if (*n == 0)
+            break;
+        filled += *n;
+    }
+    return filled;
+}
+
+std::expected<bool, std::error_code> sameBytes(
+    int fresh, qint64 size, int old, QByteArray& freshBlock, QByteArray& oldBlock)
+{
+    const auto oldStatus = files::status(old);
+    if (!oldStatus || oldStatus->kind != files::Kind::regular || oldStatus->size != size)
+        return false;
+    freshBlock.resize(compareBlockSize);
+    oldBlock.resize(compareBlockSize);
+    std::int64_t offset = 0;
+    for (;;) {
+        const auto n = readBlock(fresh, freshBlock.data(), std::size_t(compareBlockSize), offset);
+        if (!n)
+            return std::unexpected(n.error());
+        const auto m = readBlock(old, oldBlock.data(), std::size_t(compareBlockSize), offset);
+        // Either file may have changed since its size was read: only the same bytes to the same end
+        // are the same file.
+        if (!m || *m != *n || std::memcmp(freshBlock.constData(), oldBlock.constData(), *n) != 0)
+            return false;
+        if (*n < std::size_t(compareBlockSize))
+            return true;
+        offset += static_cast<std::int64_t>(*n);
+    }
 }
 
 std::expected<QByteArray, std::error_code> readWholeFile(const QString& path)

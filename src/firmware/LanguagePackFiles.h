@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <system_error>
@@ -41,6 +42,19 @@ struct DirEntry {
 std::expected<std::vector<DirEntry>, std::error_code> listDirectory(const QString& folder);
 // The entries directly inside a folder, hidden ones included.
 std::expected<QList<LanguagePackInstaller::Entry>, std::error_code> topLevelEntries(const QString& folder);
+
+// The bytes of the open file `fd` from `offset` on, until `size` bytes are in or the file ends;
+// returns how many came.
+std::expected<std::size_t, std::error_code> readBlock(int fd, char* data, std::size_t size, std::int64_t offset);
+
+// Whether the open file `old` holds exactly the `size` bytes of the open file `fresh`. The sizes
+// are compared first, so a file of another size is never read, and the bytes a block at a time
+// into the two buffers, whose memory is reused from file to file: an old file of any size costs
+// no more than two blocks. A failure to read `old` counts as a difference; one to read `fresh` is
+// returned. Reads by offset, so neither file's position moves.
+std::expected<bool, std::error_code> sameBytes(
+    int fresh, qint64 size, int old, QByteArray& freshBlock, QByteArray& oldBlock);
+constexpr qsizetype compareBlockSize = 1 << 20;
 
 // Reads the whole file into buffer, whose memory is reused from file to file: fresh multi-megabyte
 // buffers cost a page fault per page. Files on the device are read with links refused.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <new>
 
 namespace korvel {
 
@@ -61,6 +62,39 @@ std::expected<void, Failure> finishV2(
     return {};
 }
 
+// A version 1 language file checked as validateLanguageFile() does, without holding it whole: the
+// header from its first bytes, then the byte sum a block at a time.
+std::expected<void, Failure::Cause> checkLanguageFile(
+    const QString& path, const std::optional<QString>& checksum, const FirmwareHeaderKey& key)
+{
+    const auto file = files::open(path);
+    if (!file)
+        return std::unexpected(file.error());
+    QByteArray block(LanguagePackInstaller::hashChunkSize, Qt::Uninitialized);
+    const auto head = languagepack::readBlock(file->get(), block.data(), std::size_t(firmwareMinimumSize), 0);
+    if (!head)
+        return std::unexpected(head.error());
+    if (auto valid = validateLanguageFile(QByteArrayView(block.constData(), qsizetype(*head)), std::nullopt, key);
+        !valid)
+        return std::unexpected(valid.error());
+    if (!checksum)
+        return {};
+    std::uint64_t sum = 0;
+    qint64 size = 0;
+    for (;;) {
+        const auto n = languagepack::readBlock(file->get(), block.data(), std::size_t(block.size()), size);
+        if (!n)
+            return std::unexpected(n.error());
+        sum = addByteSum(sum, QByteArrayView(block.constData(), qsizetype(*n)));
+        size += qint64(*n);
+        if (*n < std::size_t(block.size()))
+            break;
+    }
+    if (auto valid = checkByteSum(sum, size, *checksum); !valid)
+        return std::unexpected(valid.error());
+    return {};
+}
+
 // Every .bin file at the top of the pack is header-checked; those the pack lists also by their
 // byte sum. On failure removes what the preparation made.
 std::expected<void, Failure> finishV1(const PreparedLanguagePack& pack, const LanguagePackInfo& info,
@@ -81,27 +115,40 @@ std::expected<void, Failure> finishV1(const PreparedLanguagePack& pack, const La
                 break;
             }
         }
-        const auto bytes = languagepack::readWholeFile(entry.path);
-        if (!bytes)
-            return failPreparation(pack, Failure::Code::validation, bytes.error());
-        if (auto valid = validateLanguageFile(*bytes, checksum, key); !valid)
+        if (auto valid = checkLanguageFile(entry.path, checksum, key); !valid)
             return failPreparation(pack, Failure::Code::validation, valid.error());
     }
     return {};
 }
 
 // The rest of a preparation once the service has named the pack: the archive downloaded, then
-// checked and unpacked off the GUI thread by finish.
+// checked and unpacked off the GUI thread by finish. listedSize: the archive's size as the lookup
+// listed it (0: none listed).
 QCoro::Task<std::expected<PreparedLanguagePack, Failure>> downloadAndFinish(
     QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloading, PreparedLanguagePack::Format format,
-    QString directory, std::function<std::expected<void, Failure>(const PreparedLanguagePack&)> finish)
+    QString directory, qint64 listedSize,
+    std::function<std::expected<void, Failure>(const PreparedLanguagePack&)> finish)
 {
     const auto zip = co_await std::move(downloading);
-    if (!zip)
+    if (!zip) {
+        // More bytes than the lookup listed is the archive's fault, not the connection's: its size
+        // does not match, as when fewer come.
+        if (listedSize > 0 && zip.error().servedBytes > listedSize)
+            co_return std::unexpected(Failure {
+                Failure::Code::validation, IntegrityError::sizeMismatch(zip.error().servedBytes, listedSize) });
         co_return std::unexpected(Failure { Failure::Code::download, zip.error() });
+    }
 
     const PreparedLanguagePack pack { format, directory, *zip };
-    auto finishing = [pack, finish = std::move(finish)] { return finish(pack); };
+    auto finishing = [pack, finish = std::move(finish)]() -> std::expected<void, Failure> {
+        // Memory that cannot be had fails the preparation with its error: thrown out of the pool's
+        // thread, it would end nowhere and leave the caller waiting for good.
+        try {
+            return finish(pack);
+        } catch (const std::bad_alloc&) {
+            return failPreparation(pack, Failure::Code::validation, languagepack::posixError(ENOMEM));
+        }
+    };
     const auto finished = co_await runBlocking(std::move(finishing));
     if (!finished)
         co_return std::unexpected(finished.error());
@@ -193,7 +240,7 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     auto finish = [info = *info, limits = m_env.unzipLimits](
                       const PreparedLanguagePack& pack) { return finishV2(pack, info, limits); };
     co_return co_await downloadAndFinish(
-        std::move(downloading), PreparedLanguagePack::Format::v2, std::move(directory), std::move(finish));
+        std::move(downloading), PreparedLanguagePack::Format::v2, std::move(directory), info->size, std::move(finish));
 }
 
 QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>> LanguagePackInstaller::prepareV1(
@@ -209,7 +256,7 @@ QCoro::Task<std::expected<PreparedLanguagePack, LanguagePackInstaller::Failure>>
     auto finish = [info = *info, key = m_env.headerKey, limits = m_env.unzipLimits](
                       const PreparedLanguagePack& pack) { return finishV1(pack, info, key, limits); };
     co_return co_await downloadAndFinish(
-        std::move(downloading), PreparedLanguagePack::Format::v1, std::move(directory), std::move(finish));
+        std::move(downloading), PreparedLanguagePack::Format::v1, std::move(directory), 0, std::move(finish));
 }
 
 std::expected<void, LanguagePackInstaller::ZipCheckError> LanguagePackInstaller::verifyZip(

@@ -71,10 +71,14 @@ public:
         friend bool operator==(const Failure&, const Failure&) = default;
     };
 
+    // What a pack may unpack to. No language file comes near the largest firmware image, which
+    // has the same container; a file past that is refused before it fills the work folder.
+    static constexpr UnzipLimits packUnzipLimits { .maxEntryBytes = qint64(256) << 20 };
+
     struct Environment {
         LanguagePackSource* source = nullptr; // preparation only
         FirmwareHeaderKey headerKey; // version 1 language files
-        UnzipLimits unzipLimits;
+        UnzipLimits unzipLimits = packUnzipLimits;
         TimeSource now = steadyNow;
         // The system's volume-wide flush; without it each item is flushed on its own.
         VolumeFlush flushVolume;

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <new>
 
 // Writing a prepared pack into the device volume, flushing it and marking it complete.
 namespace korvel {
@@ -89,9 +90,17 @@ std::expected<void, std::error_code> LanguagePackInstaller::install(const Prepar
     const auto lang = openLang(volumeRoot, true);
     std::expected<void, std::error_code> installed = std::unexpected(lang ? std::error_code() : lang.error());
     if (lang) {
-        installed = pack.format == PreparedLanguagePack::Format::v1
-            ? installV1(pack, *lang, langPath, report, stopped, record)
-            : installV2(pack, *lang, langPath, report, stopped, record);
+        // Memory that cannot be had ends the installation like any other failure, with its error:
+        // thrown out of the thread that runs it, it would end nowhere and leave the caller waiting.
+        try {
+            installed = pack.format == PreparedLanguagePack::Format::v1
+                ? installV1(pack, *lang, langPath, report, stopped, record)
+                : installV2(pack, *lang, langPath, report, stopped, record);
+        } catch (const std::bad_alloc&) {
+            installed = std::unexpected(languagepack::posixError(ENOMEM));
+            log(QStringLiteral("install: FAILED in %1: %2")
+                    .arg(log::outside(langPath), languagepack::errorText(installed.error())));
+        }
     }
     if (written) {
         for (const QString& file : std::as_const(record.files))
@@ -245,9 +254,9 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(const Prep
         if (stop())
             return std::unexpected(languagepack::posixError(ECANCELED));
         const Nanos fileStart = m_env.now();
-        // The pack file's bytes are only read into memory when there is an old file of the same
-        // size to compare them with; a new or changed file goes to the volume straight from the
-        // page cache.
+        // The pack file's bytes are only read when there is an old file of the same size to compare
+        // them with, and then a block at a time; a new or changed file goes to the volume straight
+        // from the page cache.
         const auto sourceFile = files::open(source);
         if (!sourceFile)
             return failWriting(relative, sourceFile.error());
@@ -263,10 +272,11 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(const Prep
         bool same = false;
         if (parent) {
             const auto oldFile = files::openAt(*parent, name, { .links = files::Links::refuse });
-            if (oldFile && languagepack::readInto(old, oldFile->get()) && old.size() == size) {
-                if (auto got = languagepack::readInto(content, source); !got)
-                    return failWriting(relative, got.error());
-                same = content == old;
+            if (oldFile) {
+                const auto equal = languagepack::sameBytes(sourceFd, size, oldFile->get(), content, old);
+                if (!equal)
+                    return failWriting(relative, equal.error());
+                same = *equal;
             }
         } else if (parent.error() != std::errc::no_such_file_or_directory) {
             // A link or a file where a folder should be: the pack cannot go there.

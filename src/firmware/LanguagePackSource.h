@@ -13,6 +13,9 @@ namespace korvel {
 // Why a lookup or download of a language pack failed, in the words of whoever failed.
 struct LanguagePackSourceError {
     QString message;
+    // A version 2 archive served longer than its listed size: the bytes the server announced, or had
+    // sent when the download was cut off at the listed size; -1 otherwise.
+    qint64 servedBytes = -1;
 
     QString description() const { return message; }
 
@@ -35,7 +38,8 @@ public:
         QString product, QString fwVersion)
         = 0;
     // Each download returns the path of the archive, which then belongs to the caller. A version 2
-    // archive is taken only up to the size its lookup listed (0 or less: none listed).
+    // archive is taken only up to the size its lookup listed (0 or less: none listed); one served
+    // longer fails with the error's servedBytes set.
     virtual QCoro::Task<std::expected<QString, LanguagePackSourceError>> downloadLanguagePack(
         qint64 id, Progress progress)
         = 0;

@@ -131,7 +131,7 @@ void DownloadAttempt::onHeaders()
         // The whole file: asked for, or sent instead of the rest (it changed, or the server ignores
         // ranges). It starts the file over.
         if (announced > m_in.maxBytes) {
-            refuseSize();
+            refuseSize(announced);
             return;
         }
         beginBody({ 0, announced, validatorOf(*m_reply) }, announced);
@@ -173,13 +173,17 @@ void DownloadAttempt::reject(int status)
     end({ .kind = AttemptResult::Kind::rejected, .status = status, .url = m_current.url(), .kept = {} });
 }
 
-void DownloadAttempt::refuseSize()
+void DownloadAttempt::refuseSize(qint64 size)
 {
     if (const auto error = files::truncate(m_in.fd, 0)) {
         failFile(error.value());
         return;
     }
-    end({ .kind = AttemptResult::Kind::tooLarge, .status = m_status, .url = m_current.url(), .kept = {} });
+    end({ .kind = AttemptResult::Kind::tooLarge,
+        .status = m_status,
+        .url = m_current.url(),
+        .kept = {},
+        .size = size });
 }
 
 void DownloadAttempt::failFile(int errorNumber)
@@ -218,7 +222,7 @@ void DownloadAttempt::onData()
         }
         if (m_offset + n > m_in.maxBytes) {
             // A body without a length that runs past the largest file: it may never end.
-            refuseSize();
+            refuseSize(m_offset + n);
             return;
         }
         if (const auto error = files::writeAllAt(m_in.fd, m_buffer.data(), std::size_t(n), m_offset)) {

@@ -59,6 +59,7 @@ struct AttemptResult {
     int errorNumber = 0; // file
     RedirectError redirect; // redirect
     PartialData kept; // what the file holds afterwards
+    qint64 size = -1; // tooLarge: the bytes the answer announced, or had sent when it was cut off
 };
 
 class DownloadAttempt;
@@ -122,7 +123,8 @@ private:
     void onFinished();
     void beginBody(PartialData kept, qint64 expected);
     void reject(int status);
-    void refuseSize();
+    // size: the bytes the answer announced, or had sent by now.
+    void refuseSize(qint64 size);
     void failFile(int errorNumber);
     void stop();
     void end(AttemptResult result);

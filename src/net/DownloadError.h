@@ -64,6 +64,16 @@ public:
     explicit DownloadError(const RequestError& error);
 
     static DownloadError cancelled() { return DownloadCancelled {}; }
+    // A file larger than the download may be, which the server announced as `size` bytes or had
+    // sent `size` of when it was cut off. Described as the invalid answer it is.
+    static DownloadError tooLarge(qint64 size)
+    {
+        DownloadError error(APIError::invalidResponse());
+        error.m_refusedSize = size;
+        return error;
+    }
+    // tooLarge()'s size; -1 for every other failure.
+    qint64 refusedSize() const { return m_refusedSize; }
 
     const APIError* api() const { return std::get_if<APIError>(&m_error); }
     const TransportError* transport() const { return std::get_if<TransportError>(&m_error); }
@@ -80,6 +90,7 @@ public:
 
 private:
     std::variant<APIError, TransportError, DownloadFileError, DownloadCancelled> m_error;
+    qint64 m_refusedSize = -1;
 };
 
 } // namespace korvel

@@ -43,8 +43,9 @@ DownloadError errorOf(const AttemptResult& result, const PartFile& file)
 {
     switch (result.kind) {
     case AttemptResult::Kind::rejected:
-    case AttemptResult::Kind::tooLarge:
         return APIError::invalidResponse();
+    case AttemptResult::Kind::tooLarge:
+        return DownloadError::tooLarge(result.size);
     case AttemptResult::Kind::transport:
         return result.transport;
     case AttemptResult::Kind::file:

@@ -209,6 +209,12 @@ TEST_F(UnzipArchiveTest, LimitsCountEveryEntryAndEveryByte)
         { "one byte more", files(4, 25).file(QStringLiteral("last"), "x"), { 10, 100 }, ArchiveError::Code::tooLarge },
         { "zeros that compress to nothing", ZipBuilder().zeros(QStringLiteral("z"), (8 << 20) + 1), { 10, 8 << 20 },
             ArchiveError::Code::tooLarge },
+        // Each file has a ceiling of its own, below the whole archive's.
+        { "files of exactly the file limit", files(3, 40), { 10, 1000, 40 }, std::nullopt },
+        { "one file a byte over it", files(3, 40).file(QStringLiteral("last"), QByteArray(41, 'x')), { 10, 1000, 40 },
+            ArchiveError::Code::tooLarge },
+        { "zeros past the file limit, within the whole", ZipBuilder().zeros(QStringLiteral("z"), (1 << 20) + 1),
+            { 10, 8 << 20, 1 << 20 }, ArchiveError::Code::tooLarge },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +223,27 @@ TEST_F(UnzipArchiveTest, LimitsCountEveryEntryAndEveryByte)
         const auto result = unzipArchive(archive, work, c.limits);
         EXPECT_EQ(result ? std::nullopt : std::optional(result.error().code), c.result);
     }
+}
+
+// The archive bomb the language-pack tests feed: a small archive whose one file unpacks to exactly
+// its zeros, and is refused by its size, as written in its headers, past a file's limit.
+TEST_F(UnzipArchiveTest, AZerosBombUnpacksToItsZerosWithinTheLimits)
+{
+    const std::int64_t size = 3 * (1 << 20) + 5;
+    const QByteArray bomb = ZipBuilder::zerosBomb(QStringLiteral("en.bin"), size);
+    ASSERT_GT(bomb.size(), 0);
+    EXPECT_LT(bomb.size(), 8 * 1024);
+    ASSERT_TRUE(test::put(archive, bomb));
+    ASSERT_TRUE(unzipArchive(archive, work).has_value());
+    QFile unpacked(work + QStringLiteral("/en.bin"));
+    ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unpacked.readAll(), QByteArray(size, '\0'));
+
+    QDir(work).removeRecursively();
+    const auto refused = unzipArchive(archive, work, { 10, qint64(1) << 30, size - 1 });
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), ArchiveError::of(ArchiveError::Code::tooLarge, QStringLiteral("en.bin")));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/en.bin")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,6 +54,13 @@ struct SettingsHome : ::testing::Test {
         file.write(bytes);
     }
     static void fifo(const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }
+    // Settings followed by zeros up to size bytes, sparse: costs no disk.
+    static void sized(const QString& path, qint64 size)
+    {
+        write(path, "[General]\na=1\n");
+        QFile file(path);
+        ASSERT_TRUE(file.resize(size));
+    }
 };
 
 } // namespace
@@ -91,6 +99,12 @@ TEST_F(SettingsHome, OnlyRegularFilesAreSettingsFiles)
         { "a character device",
             [](SettingsHome& t) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), t.appFile)); }, true, false },
         { "the organisation's file a FIFO", [](SettingsHome& t) { fifo(t.organisationFile); }, false, true },
+        { "as large as settings may be", [](SettingsHome& t) { sized(t.appFile, settingsFiles::maxFileBytes); }, false,
+            false },
+        { "a byte larger", [](SettingsHome& t) { sized(t.appFile, settingsFiles::maxFileBytes + 1); }, true, false },
+        { "1 GiB", [](SettingsHome& t) { sized(t.appFile, qint64(1) << 30); }, true, false },
+        { "the organisation's file of 1 GiB", [](SettingsHome& t) { sized(t.organisationFile, qint64(1) << 30); },
+            false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,9 +114,9 @@ TEST_F(SettingsHome, OnlyRegularFilesAreSettingsFiles)
         c.make(*this);
         const auto unusable = settingsFiles::firstUnusableFile();
         if (c.appFileUnusable)
-            EXPECT_EQ(unusable, appFile);
+            EXPECT_EQ(unusable.value_or(settingsFiles::UnusableFile {}).path, appFile);
         else if (c.organisationFileUnusable)
-            EXPECT_EQ(unusable, organisationFile);
+            EXPECT_EQ(unusable.value_or(settingsFiles::UnusableFile {}).path, organisationFile);
         else
             EXPECT_EQ(unusable, std::nullopt);
     }
@@ -133,6 +147,26 @@ TEST_F(SettingsHome, AFIFOIsLeftAloneAndTheSettingsStartOnTheDefaults)
     struct stat info { };
     ASSERT_EQ(::lstat(QFile::encodeName(appFile).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A settings file of 1 GiB (sparse) is never read, as a FIFO is not: QSettings read it whole, over
+// 2 GB of memory at every start, and one of 4 GiB ended every start with std::bad_alloc.
+TEST_F(SettingsHome, AFileLargerThanSettingsGetIsLeftAlone)
+{
+    sized(appFile, qint64(1) << 30);
+    const QString kept = home.filePath(QStringLiteral("private"));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    log::Silence quiet;
+    log::Capture capture;
+
+    ASSERT_TRUE(settingsFiles::keepToRegularFiles([&] { return std::optional(kept); }));
+
+    EXPECT_TRUE(capture.contains(QStringLiteral("[Settings] %1 is not used, it is 1073741824 bytes, more than the "
+                                                "16777216 a settings file may have; starting on the defaults")
+                                     .arg(appFile)))
+        << capture.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+    EXPECT_EQ(QFileInfo(appFile).size(), qint64(1) << 30);
 }
 
 TEST_F(SettingsHome, RegularFilesAreReadWhereTheyAre)

@@ -1,5 +1,6 @@
 #include "ScriptedTime.h"
 #include "core/Log.h"
+#include "firmware/LanguagePackFiles.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "support/TestFiles.h"
 
@@ -222,6 +223,13 @@ TEST_F(LanguagePackInstallTest, VersionTwoRewritesOnlyFilesWhoseBytesDiffer)
         { "shorter", "abcdef", "abc", true },
         { "empty on both sides", "", "", false },
         { "emptied", "abc", "", true },
+        // Compared a block at a time.
+        { "same bytes over three blocks", QByteArray(2 * languagepack::compareBlockSize + 5, 'z'),
+            QByteArray(2 * languagepack::compareBlockSize + 5, 'z'), false },
+        { "the last byte of the third block differs", QByteArray(2 * languagepack::compareBlockSize + 5, 'z'),
+            QByteArray(2 * languagepack::compareBlockSize + 4, 'z') + 'y', true },
+        { "a byte of the first block differs", QByteArray(languagepack::compareBlockSize + 1, 'z'),
+            'y' + QByteArray(languagepack::compareBlockSize, 'z'), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,6 +458,47 @@ TEST_F(LanguagePackInstallTest, AStopInsideAFileEndsItsCopyAtTheNextBlock)
         EXPECT_EQ(written.cutShort, QStringLiteral("Lang/") + relative);
         EXPECT_TRUE(written.files.contains(QStringLiteral("Lang/") + relative));
         EXPECT_TRUE(linesWith(QStringLiteral("FAILED")).isEmpty());
+    }
+}
+
+// A file of gigabytes where the pack puts one of its files (a 3 GiB sparse file here) is told apart
+// by its size: it is replaced without a byte of it read, where it was read whole into memory.
+TEST_F(LanguagePackInstallTest, AnOldFileOfGigabytesIsReplacedWithoutBeingRead)
+{
+    ASSERT_TRUE(put(packDir + QStringLiteral("/fonts/latin.fnt"), "the pack's font"));
+    ASSERT_TRUE(put(lang + QStringLiteral("/fonts/latin.fnt"), "old"));
+    {
+        QFile old(lang + QStringLiteral("/fonts/latin.fnt"));
+        ASSERT_TRUE(old.resize(qint64(3) << 30)); // sparse: costs no disk
+    }
+    const qint64 before = test::bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(install(v2).has_value()) << lines.lines().join(u'\n').toStdString();
+    EXPECT_LT(test::bytesReadSoFar() - before, qint64(64) << 20);
+    EXPECT_EQ(contentOf(lang + QStringLiteral("/fonts/latin.fnt")), QByteArray("the pack's font"));
+    EXPECT_EQ(linesWith(QStringLiteral("wrote 1 file(s), 0 unchanged")).size(), 1);
+}
+
+// Memory that cannot be had, wherever in the installation, ends it with its error and a line, as
+// any other failure does; thrown, it ended nowhere and the update waited for good.
+TEST_F(LanguagePackInstallTest, MemoryThatCannotBeHadEndsTheInstallationWithItsError)
+{
+    ASSERT_TRUE(put(packDir + QStringLiteral("/a.bin"), "a"));
+    ASSERT_TRUE(put(packDir + QStringLiteral("/b.bin"), "b"));
+    for (const auto format : { v2, v1 }) {
+        SCOPED_TRACE(format == v2 ? "version 2" : "version 1");
+        lines.clear();
+        int calls = 0;
+        LanguagePackInstaller::Environment env;
+        env.now = [&calls]() -> Nanos {
+            if (++calls == 3)
+                throw std::bad_alloc();
+            return Nanos(0);
+        };
+        const auto result = LanguagePackInstaller(env).install(pack(format), volume, {});
+        EXPECT_EQ(result, std::unexpected(std::make_error_code(std::errc::not_enough_memory)));
+        EXPECT_EQ(linesWith(QStringLiteral("install: FAILED in %1: ").arg(lang)).size(), 1)
+            << lines.lines().join(u'\n').toStdString();
     }
 }
 

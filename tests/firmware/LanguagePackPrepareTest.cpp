@@ -6,6 +6,7 @@
 #include "firmware/testing/LocalLanguagePackSource.h"
 #include "firmware/testing/ZipBuilder.h"
 #include "support/Coro.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ protected:
         source = std::make_unique<LocalLanguagePackSource>(downloads);
     }
 
-    LanguagePackInstaller installer(UnzipLimits limits = {})
+    LanguagePackInstaller installer(UnzipLimits limits = LanguagePackInstaller::packUnzipLimits)
     {
         LanguagePackInstaller::Environment env;
         env.source = source.get();
@@ -50,7 +51,8 @@ protected:
         return started.done() ? started.value()
                               : Result(std::unexpected(Failure { Failure::Code::lookup, LanguagePackSourceError {} }));
     }
-    Result prepareV2(const QString& fw = QStringLiteral("3.0.0"), UnzipLimits limits = {})
+    Result prepareV2(
+        const QString& fw = QStringLiteral("3.0.0"), UnzipLimits limits = LanguagePackInstaller::packUnzipLimits)
     {
         auto i = installer(limits);
         return run(i.prepareV2(fw, work, {}));
@@ -211,6 +213,9 @@ TEST_F(LanguagePackPrepareTest, VersionOneChecksEveryBinFileItWillInstall)
         = languageFile("x", { Secret(QString(32, QLatin1Char('1'))), Secret(QString(32, QLatin1Char('2'))) });
     QByteArray enCorrupted = en;
     enCorrupted[82] = static_cast<char>(enCorrupted[82] + 1);
+    const QByteArray large = languageFile(ZipBuilder::randomBytes(3 * LanguagePackInstaller::hashChunkSize + 17, 3));
+    QByteArray largeCorrupted = large;
+    largeCorrupted[large.size() - 1] = static_cast<char>(largeCorrupted[large.size() - 1] + 1);
 
     struct Case {
         const char* name;
@@ -241,6 +246,12 @@ TEST_F(LanguagePackPrepareTest, VersionOneChecksEveryBinFileItWillInstall)
             { QStringLiteral("en.bin") }, std::nullopt, std::nullopt },
         { "a short file", { { QStringLiteral("en.bin"), en.left(79) } }, {}, Failure::Code::validation,
             FirmwareValidationError::Code::fileTooShort },
+        // Summed a block at a time: a boundary or the last short block cannot hide a byte.
+        { "a listed file of several blocks", { { QStringLiteral("en.bin"), large } }, { QStringLiteral("en.bin") },
+            std::nullopt, std::nullopt },
+        { "a listed file of several blocks whose last byte differs", { { QStringLiteral("en.bin"), largeCorrupted } },
+            { QStringLiteral("en.bin") }, Failure::Code::validation, FirmwareValidationError::Code::checksumMismatch,
+            v1Info(3, QStringLiteral("1.4"), { { QStringLiteral("en.bin"), large } }, { QStringLiteral("en.bin") }) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +271,46 @@ TEST_F(LanguagePackPrepareTest, VersionOneChecksEveryBinFileItWillInstall)
         EXPECT_EQ(result.error().code, *c.code);
         ASSERT_TRUE(std::holds_alternative<FirmwareValidationError>(result.error().cause));
         EXPECT_EQ(std::get<FirmwareValidationError>(result.error().cause).code, *c.cause);
+        expectNothingLeft();
+    }
+}
+
+// Version 1 packs that unpack to far more than they hold. A language file past the largest a pack
+// may unpack to (a 1 GiB en.bin of zeros in a 1 MB archive) is refused by its size before a byte of
+// it is written, where it was unpacked whole and read whole before its header was looked at; one
+// within it is refused by its header, read from its first bytes.
+TEST_F(LanguagePackPrepareTest, VersionOneArchiveBombsAreRefusedWithoutBeingUnpackedOrReadWhole)
+{
+    struct Case {
+        const char* name;
+        qint64 zeros;
+        Failure::Code code;
+    };
+    const Case cases[] = {
+        { "1 GiB of zeros", qint64(1) << 30, Failure::Code::extract },
+        { "16 MiB of zeros", qint64(16) << 20, Failure::Code::validation },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = ZipBuilder::zerosBomb(QStringLiteral("en.bin"), c.zeros);
+        ASSERT_GT(bytes.size(), 0);
+        ASSERT_LT(bytes.size(), 2 << 20);
+        source->addV1(QStringLiteral("1.4"),
+            v1Info(3, QStringLiteral("1.4"), { { QStringLiteral("en.bin"), {} } }, { QStringLiteral("en.bin") }),
+            bytes);
+        const qint64 before = test::bytesReadSoFar();
+        const Result result = prepareV1();
+        const qint64 read = test::bytesReadSoFar() - before;
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().code, c.code) << result.error().description().toStdString();
+        if (c.code == Failure::Code::extract) {
+            EXPECT_EQ(result.error().cause,
+                Failure::Cause(ArchiveError::of(ArchiveError::Code::tooLarge, QStringLiteral("en.bin"))));
+        } else {
+            EXPECT_EQ(result.error().cause,
+                Failure::Cause(FirmwareValidationError::of(FirmwareValidationError::Code::decryptionFailed)));
+        }
+        EXPECT_LT(read, qint64(4) << 20) << "read " << read << " bytes";
         expectNothingLeft();
     }
 }

@@ -176,22 +176,42 @@ TEST_F(LanguagePackServerTest, ServiceFailuresAreLookupAndDownloadFailures)
 }
 
 // A version 2 archive is taken only up to the size its lookup listed: a server that serves more
-// (here 1 MiB past a listed size) is cut off there, before the rest is written, and the download
-// fails at once with nothing left.
-TEST_F(LanguagePackServerTest, AnArchiveLargerThanItsListedSizeIsNotTaken)
+// (here 1 MiB past a listed size, with its length announced or in chunks without one) is cut off
+// there, before the rest is written, and the preparation fails at once with nothing left. What
+// came is the archive's fault, not the connection's: its size does not match, as when less comes.
+TEST_F(LanguagePackServerTest, AnArchiveLargerThanItsListedSizeIsASizeMismatch)
 {
     const QByteArray zip = packArchive({ { QStringLiteral("fonts/a.bin"), QByteArray(1 << 20, 'f') } });
-    LanguagePackV2Info info = v2Info(0, QStringLiteral("2.1"), zip);
-    const qint64 id
-        = server->catalogue().addLanguagePackV2(QStringLiteral("3.0.0"), info, zip + QByteArray(1 << 20, 'x'));
-    const Result result = prepare(false, QStringLiteral("3.0.0"));
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().code, Failure::Code::download) << result.error().description().toStdString();
-    EXPECT_EQ(result.error().description(), QStringLiteral("Invalid server response."));
-    std::size_t gets = 0;
-    for (const auto& request : server->requestLog().requests())
-        gets
-            += request.method == "GET" && request.path == "/api/language-packs-v2/" + std::to_string(id) + "/download/";
-    EXPECT_EQ(gets, 1u) << "no further attempt";
-    expectNothingLeft();
+    const QByteArray served = zip + QByteArray(1 << 20, 'x');
+    for (const bool chunked : { false, true }) {
+        SCOPED_TRACE(chunked ? "in chunks" : "length announced");
+        server->requestLog().clear();
+        const LanguagePackV2Info info = v2Info(0, QStringLiteral("2.1"), zip);
+        const qint64 id = server->catalogue().addLanguagePackV2(QStringLiteral("3.0.0"), info, served);
+        const std::string path = "/api/language-packs-v2/" + std::to_string(id) + "/download/";
+        server->knobs().chunkDownload(path, chunked);
+        const Result result = prepare(false, QStringLiteral("3.0.0"));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().code, Failure::Code::validation) << result.error().description().toStdString();
+        const auto* mismatch = std::get_if<IntegrityError>(&result.error().cause);
+        ASSERT_NE(mismatch, nullptr) << result.error().description().toStdString();
+        EXPECT_EQ(mismatch->code, IntegrityError::Code::sizeMismatch);
+        EXPECT_EQ(mismatch->expected, zip.size());
+        if (chunked) {
+            // What had come when the download stopped: past the listed size, not past what was sent.
+            EXPECT_GT(mismatch->got, zip.size());
+            EXPECT_LE(mismatch->got, served.size());
+        } else {
+            EXPECT_EQ(mismatch->got, served.size());
+        }
+        EXPECT_EQ(result.error().description(),
+            QStringLiteral("Language pack size mismatch (got %1 bytes, expected %2).")
+                .arg(mismatch->got)
+                .arg(zip.size()));
+        std::size_t gets = 0;
+        for (const auto& request : server->requestLog().requests())
+            gets += request.method == "GET" && request.path == path;
+        EXPECT_EQ(gets, 1u) << "no further attempt";
+        expectNothingLeft();
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <memory>
 
@@ -176,6 +177,93 @@ bool ZipBuilder::writeTo(const QString& path) const
     if (archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK)
         return false;
     return write(a.get());
+}
+
+QByteArray ZipBuilder::zerosBomb(const QString& name, std::int64_t size)
+{
+    constexpr std::int64_t block = 1 << 20;
+    if (size < 0 || size >= (std::int64_t(1) << 32))
+        return {};
+    // A raw deflate stream: after a full flush the compressor starts afresh on a byte boundary, so
+    // each further mebibyte of zeros compresses to the very same bytes.
+    z_stream z {};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(int(deflateBound(&z, block)) + 64, Qt::Uninitialized);
+    const QByteArray zeros(block, '\0');
+    auto deflateSome = [&](std::int64_t n, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        z.avail_in = uInt(n);
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, flush);
+        return out.left(out.size() - qsizetype(z.avail_out));
+    };
+    const QByteArray whole = size >= block ? deflateSome(block, Z_FULL_FLUSH) : QByteArray();
+    const QByteArray rest = deflateSome(size % block, Z_FINISH);
+    deflateEnd(&z);
+
+    QByteArray data;
+    data.reserve(whole.size() * qsizetype(size / block) + rest.size());
+    for (std::int64_t i = 0; i < size / block; ++i)
+        data += whole;
+    data += rest;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(block));
+    uLong total = 0;
+    for (std::int64_t i = 0; i < size / block; ++i)
+        total = crc32_combine(total, crc, block);
+    total = crc32_combine(
+        total, crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(size % block)), size % block);
+
+    const QByteArray fileName = name.toUtf8();
+    auto le16 = [](QByteArray& to, quint16 v) { to.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto le32 = [](QByteArray& to, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            to.append(char((v >> (8 * i)) & 0xff));
+    };
+    QByteArray zip;
+    le32(zip, 0x04034b50); // local file header
+    le16(zip, 20); // version needed: deflate
+    le16(zip, 0); // flags
+    le16(zip, 8); // deflated
+    le16(zip, 0); // time
+    le16(zip, 0x5721); // date: 2023-09-01
+    le32(zip, quint32(total));
+    le32(zip, quint32(data.size()));
+    le32(zip, quint32(size));
+    le16(zip, quint16(fileName.size()));
+    le16(zip, 0);
+    zip += fileName;
+    zip += data;
+    const quint32 directoryAt = quint32(zip.size());
+    le32(zip, 0x02014b50); // central directory record
+    le16(zip, 3 << 8 | 20); // made by Unix
+    le16(zip, 20);
+    le16(zip, 0);
+    le16(zip, 8);
+    le16(zip, 0);
+    le16(zip, 0x5721);
+    le32(zip, quint32(total));
+    le32(zip, quint32(data.size()));
+    le32(zip, quint32(size));
+    le16(zip, quint16(fileName.size()));
+    le16(zip, 0); // extra
+    le16(zip, 0); // comment
+    le16(zip, 0); // disk
+    le16(zip, 0); // internal attributes
+    le32(zip, quint32(0100644) << 16); // a regular file, 0644
+    le32(zip, 0); // local header's offset
+    zip += fileName;
+    const quint32 directorySize = quint32(zip.size()) - directoryAt;
+    le32(zip, 0x06054b50); // end of central directory
+    le16(zip, 0);
+    le16(zip, 0);
+    le16(zip, 1);
+    le16(zip, 1);
+    le32(zip, directorySize);
+    le32(zip, directoryAt);
+    le16(zip, 0);
+    return zip;
 }
 
 } // namespace korvel::fixtures

@@ -38,6 +38,11 @@ public:
     // The bytes random() generates.
     static QByteArray randomBytes(std::int64_t size, std::uint32_t seed);
 
+    // A zip of one file, `name`, of `size` zero bytes (below 4 GiB), made in milliseconds where
+    // zeros() compresses every byte: its deflate stream repeats one block of a mebibyte of zeros,
+    // so 1 GiB packs into about 1 MB, as archive bombs do. The sizes in its headers are true.
+    static QByteArray zerosBomb(const QString& name, std::int64_t size);
+
 private:
     enum class Kind { file, folder, symlink, zeros, random, special };
     struct Entry {

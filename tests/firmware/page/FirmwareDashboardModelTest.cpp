@@ -25,6 +25,7 @@
 #include "firmware/FirmwareValidation.h"
 #include "firmware/page/FirmwareViewText.h"
 #include "firmware/testing/FirmwareFixtures.h"
+#include "firmware/testing/LanguagePackFixtures.h"
 #include "net/FileDownloader.h"
 #include "net/ServerConnection.h"
 
@@ -300,6 +301,8 @@ TEST_F(FirmwareDashboardModelTest, EveryFailureEndsInItsStateAndLines)
     const auto packFor = [&](const QString& version) {
         catalogue.addLanguagePackV2(version, QStringLiteral("1"), { { QStringLiteral("a.txt"), QByteArray("a") } });
     };
+    // Served with 4096 bytes more than its lookup lists.
+    const QByteArray listedZip = fixtures::packArchive({ { QStringLiteral("a.txt"), QByteArray("a") } });
     const Case cases[] = {
         { "download refused",
             [&] {
@@ -355,6 +358,18 @@ TEST_F(FirmwareDashboardModelTest, EveryFailureEndsInItsStateAndLines)
             },
             Kind::validationFailed, QStringLiteral("Language pack checksum mismatch."),
             { QStringLiteral("FAILED validating language pack: ") } },
+        { "pack longer than listed",
+            [&] {
+                const qint64 id = catalogue.addFirmware(QStringLiteral("3.8.1"), 4096);
+                catalogue.addLanguagePackV2(QStringLiteral("3.8.1"),
+                    fixtures::v2Info(0, QStringLiteral("1"), listedZip), listedZip + QByteArray(4096, 'x'));
+                return FirmwareInfo { id, QStringLiteral("3.8.1"), {}, {}, std::nullopt };
+            },
+            Kind::validationFailed,
+            QStringLiteral("Language pack size mismatch (got %1 bytes, expected %2).")
+                .arg(listedZip.size() + 4096)
+                .arg(listedZip.size()),
+            { QStringLiteral("FAILED validating language pack: Language pack size mismatch") } },
         { "pack unpacking",
             [&] {
                 const qint64 id = catalogue.addFirmware(QStringLiteral("3.9.0"), 4096);
