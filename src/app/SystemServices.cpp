@@ -25,7 +25,8 @@ SystemServices::SystemServices()
     , m_coordinator(new StorageAccessCoordinator({ *m_gate, *m_logind, *m_logind, *m_flusher,
           [gate = m_gate](QString root, RunLeftovers::Files runFiles) {
               return LeftoverSweep::runInBackground(std::move(root), *gate, std::move(runFiles));
-          } }))
+          },
+          RunLeftovers::defaultJournal() }))
     , m_locks(new LinuxFileLocks)
 {
 }

@@ -100,6 +100,13 @@ public:
         QStringList files;
         QStringList folders;
         QString cutShort;
+        // The file being written (or about to be) and its length once whole; empty before the first.
+        QString writing;
+        qint64 writingSize = 0;
+        // Told before each change reaches the volume (an old file removed, a folder made, a file's
+        // first byte), with `writing` and `folders` already naming it: what it keeps of them must
+        // outlive a crash before it returns.
+        std::function<void(const Written&)> beforeWrite;
         bool isEmpty() const { return files.isEmpty() && folders.isEmpty(); }
     };
 

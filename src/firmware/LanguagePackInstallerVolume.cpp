@@ -50,6 +50,29 @@ void collectVolumeEntries(const files::Handle& folder, const QString& prefix, QL
     }
 }
 
+// The folders on the way to `relative` below an open folder that do not exist yet, outermost
+// first.
+QStringList missingFolders(const files::Handle& folder, const QString& relative)
+{
+    QStringList missing;
+    QString walked;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        walked = walked.isEmpty() ? part : walked + QLatin1Char('/') + part;
+        if (!missing.isEmpty() || !files::openFolderBelow(folder, walked))
+            missing << walked;
+    }
+    return missing;
+}
+
+// Names the file about to be written and tells the record's listener.
+void aboutToWrite(LanguagePackInstaller::Written& record, const QString& relative, qint64 size)
+{
+    record.writing = relative;
+    record.writingSize = size;
+    if (record.beforeWrite)
+        record.beforeWrite(record);
+}
+
 // The volume's root as given (its mount point), and Lang below it opened without following a link.
 files::Result<files::Handle> openLang(const QString& volumeRoot, bool makeMissing)
 {
@@ -86,7 +109,23 @@ std::expected<void, std::error_code> LanguagePackInstaller::install(const Prepar
     const QString langPath = languagepack::joined(volumeRoot, langName);
     const StepProgress report = progress ? progress : [](int, int) {};
     const StopCheck stopped = stop ? stop : [] { return false; };
+    // An installation's paths are relative to Lang; its caller's, to the volume root.
+    const auto onVolume = [](const Written& inner) {
+        Written outer;
+        for (const QString& file : inner.files)
+            outer.files << langName + QLatin1Char('/') + file;
+        for (const QString& folder : inner.folders)
+            outer.folders << langName + QLatin1Char('/') + folder;
+        if (!inner.cutShort.isEmpty())
+            outer.cutShort = langName + QLatin1Char('/') + inner.cutShort;
+        if (!inner.writing.isEmpty())
+            outer.writing = langName + QLatin1Char('/') + inner.writing;
+        outer.writingSize = inner.writingSize;
+        return outer;
+    };
     Written record;
+    if (written && written->beforeWrite)
+        record.beforeWrite = [&onVolume, &tell = written->beforeWrite](const Written& inner) { tell(onVolume(inner)); };
     const auto lang = openLang(volumeRoot, true);
     std::expected<void, std::error_code> installed = std::unexpected(lang ? std::error_code() : lang.error());
     if (lang) {
@@ -103,12 +142,13 @@ std::expected<void, std::error_code> LanguagePackInstaller::install(const Prepar
         }
     }
     if (written) {
-        for (const QString& file : std::as_const(record.files))
-            written->files << langName + QLatin1Char('/') + file;
-        for (const QString& folder : std::as_const(record.folders))
-            written->folders << langName + QLatin1Char('/') + folder;
-        if (!record.cutShort.isEmpty())
-            written->cutShort = langName + QLatin1Char('/') + record.cutShort;
+        const Written outer = onVolume(record);
+        written->files << outer.files;
+        written->folders << outer.folders;
+        if (!outer.cutShort.isEmpty())
+            written->cutShort = outer.cutShort;
+        written->writing = outer.writing;
+        written->writingSize = outer.writingSize;
     }
     return installed;
 }
@@ -132,6 +172,8 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV1(const Prep
             return std::unexpected(languagepack::posixError(ECANCELED));
         const Entry& file = files[i - 1];
         const QByteArray name = QFile::encodeName(file.relativePath);
+        const auto source = files::status(file.path);
+        aboutToWrite(record, file.relativePath, source ? source->size : -1);
         const Nanos start = m_env.now();
         // The entry itself goes, a link included; what it pointed at stays.
         files::removeAt(lang, name);
@@ -292,10 +334,11 @@ std::expected<void, std::error_code> LanguagePackInstaller::installV2(const Prep
             line += QStringLiteral(" \u2014 unchanged");
         } else {
             const bool parentExisted = parent.has_value();
+            if (!parentExisted)
+                record.folders << missingFolders(lang, folderRelative);
+            aboutToWrite(record, relative, size);
             if (!parentExisted) {
-                QStringList made;
-                parent = files::openFolderBelow(lang, folderRelative, true, &made);
-                record.folders << made;
+                parent = files::openFolderBelow(lang, folderRelative, true);
                 if (!parent)
                     return failWriting(relative, parent.error());
             }

@@ -502,4 +502,56 @@ TEST_F(LanguagePackInstallTest, MemoryThatCannotBeHadEndsTheInstallationWithItsE
     }
 }
 
+// The installation tells its listener of each file before the volume changes for it: the file
+// still holds the device's bytes (or is not there), the folders about to be made are named and do
+// not exist yet; a file left as it is is not told of.
+TEST_F(LanguagePackInstallTest, EachWriteIsToldBeforeItReachesTheVolume)
+{
+    struct Case {
+        const char* name;
+        PreparedLanguagePack::Format format;
+        QStringList told; // relative to the volume, in order
+        QStringList folders; // named before they are made
+    };
+    const Case cases[] = {
+        { "version 2", v2, { QStringLiteral("Lang/changed.bin"), QStringLiteral("Lang/new/deeper/fresh.bin") },
+            { QStringLiteral("Lang/new"), QStringLiteral("Lang/new/deeper") } },
+        { "version 1", v1, { QStringLiteral("Lang/changed.bin"), QStringLiteral("Lang/same.bin") }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(packDir).removeRecursively();
+        QDir(lang).removeRecursively();
+        ASSERT_TRUE(put(packDir + QStringLiteral("/changed.bin"), "the pack's changed file"));
+        ASSERT_TRUE(put(packDir + QStringLiteral("/same.bin"), "the same bytes"));
+        ASSERT_TRUE(put(packDir + QStringLiteral("/new/deeper/fresh.bin"), "a new file"));
+        ASSERT_TRUE(put(lang + QStringLiteral("/changed.bin"), "the device's file"));
+        ASSERT_TRUE(put(lang + QStringLiteral("/same.bin"), "the same bytes"));
+
+        QStringList told;
+        QStringList onVolumeThen;
+        LanguagePackInstaller::Written written;
+        written.beforeWrite = [&](const LanguagePackInstaller::Written& now) {
+            told << now.writing;
+            const QString path = volume + u'/' + now.writing;
+            EXPECT_EQ(now.writingSize, QFileInfo(packDir + u'/' + now.writing.mid(5)).size())
+                << now.writing.toStdString();
+            onVolumeThen << QString::fromUtf8(contentOf(path));
+            for (const QString& folder : now.folders)
+                EXPECT_FALSE(QFileInfo::exists(volume + u'/' + folder))
+                    << folder.toStdString() << " made before it was told";
+        };
+        ASSERT_TRUE(installer().install(pack(c.format), volume, {}, {}, &written).has_value());
+        // Version 1 goes in the folder's listing order.
+        told.sort();
+        EXPECT_EQ(told, c.told);
+        for (const QString& then : onVolumeThen)
+            EXPECT_TRUE(then == QStringLiteral("the device's file") || then == QStringLiteral("the same bytes")
+                || then == QStringLiteral("<missing>"))
+                << then.toStdString();
+        EXPECT_EQ(written.folders, c.folders);
+        EXPECT_EQ(contentOf(lang + QStringLiteral("/changed.bin")), QByteArray("the pack's changed file"));
+    }
+}
+
 } // namespace

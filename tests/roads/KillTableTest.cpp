@@ -10,6 +10,7 @@
 // ended runs, an interrupted install's staged copies, the import history's leftovers) and what the
 // next grant of the storage does (the leftover sweep), and looks at every file.
 
+#include "device/storage/CoordinatorFakes.h"
 #include "firmware/AlwaysConnected.h"
 #include "media/video/NoSleepInhibitor.h"
 #include "media/video/TestClips.h"
@@ -21,9 +22,19 @@
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/PrivateWorkFolder.h"
+#include "core/VirtualClock.h"
 #include "device/gate/TemporarySibling.h"
+#include "device/hid/HIDDeviceManager.h"
+#include "device/sim/SimulatedDevice.h"
+#include "device/sim/SimulatedHIDTransport.h"
+#include "device/sim/SimulatedUSBScanBackend.h"
+#include "device/sim/SimulatedVolumeEraser.h"
+#include "device/sim/VolumeWriteOracle.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/LeftoverSweep.h"
+#include "device/storage/RunLeftovers.h"
+#include "device/storage/StorageAccessCoordinator.h"
+#include "device/usb/USBDeviceManager.h"
 #include "firmware/FirmwareAPIClient.h"
 #include "firmware/LanguagePackInstaller.h"
 #include "firmware/run/UpdateFiles.h"
@@ -33,12 +44,14 @@
 #include "media/write/ImportHistoryFolder.h"
 #include "net/FileDownloader.h"
 #include "net/ServerConnection.h"
+#include "platform/linux/InotifyFolderTreeWatch.h"
 #include "platform/linux/LinuxFileLocks.h"
 #include "update/AppReplacement.h"
 #include "update/testing/ReleaseFixtures.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -49,6 +62,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -66,7 +80,7 @@ using namespace korvel;
 
 namespace {
 
-enum class Operation { updateCopy, selfInstall, firmwareDownload, batch, videoImport, languagePack };
+enum class Operation { updateCopy, selfInstall, firmwareDownload, batch, videoImport, languagePack, languagePackCopy };
 
 struct Row {
     const char* name;
@@ -80,6 +94,7 @@ const Row rows[] = {
     { "batch", Operation::batch },
     { "video-import", Operation::videoImport },
     { "language-pack", Operation::languagePack },
+    { "language-pack-copy", Operation::languagePackCopy },
 };
 constexpr int killsPerRow = 2;
 
@@ -101,7 +116,12 @@ struct Folders {
     QString data() const { return home + QStringLiteral("/data/com.kvt.qrt4410"); }
     QString source() const { return home + QStringLiteral("/source"); }
     QString source(const QString& name) const { return source() + u'/' + name; }
+    // Where the application keeps what a firmware run is writing to the device.
+    QString journal() const { return data() + u'/' + QFileInfo(RunLeftovers::defaultJournal()).fileName(); }
 };
+
+// The language file of the language-pack-copy row that the child is killed inside.
+const QString cutLanguageFile = QStringLiteral("fonts/es/extra/item1.bin");
 
 QByteArray readAll(const QString& path)
 {
@@ -205,6 +225,8 @@ public:
             return videoImport();
         case Operation::languagePack:
             return languagePack();
+        case Operation::languagePackCopy:
+            return languagePackCopy();
         }
     }
 
@@ -412,6 +434,45 @@ private:
         die();
     }
 
+    // The dual-mode update's copy as its run makes it, noting in the application's journal what it
+    // is about to write: killed in the middle of a language file, between two of its blocks.
+    void languagePackCopy()
+    {
+        const QString firmware = m_folders.source(QStringLiteral("fw.bin"));
+        const QByteArray sha = QCryptographicHash::hash(readAll(firmware), QCryptographicHash::Sha256);
+        PreparedLanguagePack pack;
+        pack.format = PreparedLanguagePack::Format::v2;
+        pack.directory = m_folders.source(QStringLiteral("pack"));
+        const QString cut = m_folders.volume() + QStringLiteral("/Lang/") + cutLanguageFile;
+        const qint64 whole = QFileInfo(pack.directory + u'/' + cutLanguageFile).size();
+        const qint64 blocks = whole / qint64(LanguagePackInstaller::copyBlockSize);
+        // The volume is looked at between any two blocks: the kill comes at one of those inside the file.
+        const int target = pick(1, int(blocks) - 1);
+        auto inside = std::make_shared<int>(0);
+        const auto probe = [cut, whole, target, inside](const QString& root) -> std::optional<quint64> {
+            const qint64 size = QFileInfo(cut).size();
+            if (size > 0 && size < whole && ++*inside == target)
+                die();
+            struct stat info { };
+            if (::stat(QFile::encodeName(root).constData(), &info) != 0)
+                return std::nullopt;
+            return static_cast<quint64>(info.st_dev);
+        };
+        const auto volume = PinnedVolume::take(m_folders.volume(), probe);
+        ASSERT_TRUE(volume.has_value());
+        RunLeftovers leftovers(RunLeftovers::defaultJournal());
+        const QString device = SimulatedDevice::DefaultSerialNumber;
+        leftovers.begin(device);
+        LanguagePackInstaller::removeDoneMarker(m_folders.volume());
+        const HIDDropMonitor monitor;
+        const LanguagePackInstaller installer;
+        RunLeftovers::Files written;
+        const auto copied = UpdateFiles::copyUpdatePayload(
+            *volume, firmware, sha, pack, installer, UpdateFiles::countVisibleFiles(pack.directory), monitor,
+            [](int, int) {}, &written, leftovers.noteFor(device));
+        ADD_FAILURE() << "the copy ended without the kill: " << (copied ? "copied" : "failed");
+    }
+
     Folders m_folders;
     std::mt19937 m_random;
 };
@@ -455,6 +516,22 @@ protected:
             writeAll(folders.source(QStringLiteral("fw.bin")), randomBytes(6 << 20, 7));
             preparePack(1);
             break;
+        case Operation::languagePackCopy: {
+            writeAll(folders.source(QStringLiteral("fw.bin")), randomBytes(256 << 10, 11));
+            // The device's language files of an earlier update, complete with their marker; the
+            // new pack holds them (with other bytes), one file before them and one in the middle.
+            const QStringList earlier { QStringLiteral("fonts/latin.fnt"), QStringLiteral("strings/de.json"),
+                QStringLiteral("strings/en.json") };
+            for (const QString& name : earlier) {
+                writeAll(folders.source(QStringLiteral("pack/") + name), randomBytes(96 << 10, qHash(name)));
+                writeAll(folders.volume() + QStringLiteral("/Lang/") + name, QByteArray("old ") + name.toUtf8());
+            }
+            writeAll(folders.source(QStringLiteral("pack/fonts/de.fnt")), randomBytes(64 << 10, 12));
+            writeAll(folders.source(QStringLiteral("pack/") + cutLanguageFile),
+                randomBytes(8 * qint64(LanguagePackInstaller::copyBlockSize) + 1234, 13));
+            writeAll(folders.volume() + QStringLiteral("/Lang/.done"), {});
+            break;
+        }
         case Operation::languagePack:
             preparePack(2);
             // An earlier install, complete with its marker.
@@ -538,6 +615,57 @@ protected:
         (void)LeftoverSweep::run(folders.volume(), gate);
     }
 
+    // The next grant of the device's storage after the restart, as the application makes it: the
+    // coordinator reads the journal, the simulated device grants its storage over the row's volume
+    // and an oracle watches the volume meanwhile. Returns what the oracle flagged.
+    QStringList grantAfterRestart()
+    {
+        log::Silence quiet;
+        VirtualClock clock;
+        ScopedClock scoped { clock };
+        test::NoSleepInhibitor inhibitor;
+        test::FakePowerMonitor power;
+        test::FakeFlusher flusher;
+        DeviceWriteGate gate { inhibitor };
+        SimulatedDevice device { folders.volume() };
+        VolumeWriteOracle oracle { device, std::make_unique<InotifyFolderTreeWatch>(folders.volume()) };
+        EXPECT_TRUE(oracle.isWatching());
+        SimulatedHIDTransport transport { &device };
+        HIDDeviceManager hid { &transport };
+        USBDeviceManager usb { std::make_shared<SimulatedUSBScanBackend>(&device),
+            std::make_shared<SimulatedVolumeEraser>(&device) };
+        StorageAccessCoordinator coordinator { { gate, inhibitor, power, flusher,
+            [&gate](QString root, RunLeftovers::Files runFiles) {
+                return LeftoverSweep::runInBackground(std::move(root), gate, std::move(runFiles));
+            },
+            folders.journal() } };
+        EXPECT_FALSE(coordinator.runLeftovers().pending(SimulatedDevice::DefaultSerialNumber).isEmpty())
+            << "the journal names nothing";
+        coordinator.attach(hid, usb);
+        coordinator.setWindowVisible(true);
+        coordinator.setOnMediaPage(true);
+        QDeadlineTimer deadline(60000);
+        const auto swept = [&] {
+            return coordinator.state() == StorageAccessCoordinator::State::granted
+                && coordinator.runLeftovers().pending(SimulatedDevice::DefaultSerialNumber).isEmpty();
+        };
+        while (!swept() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            VirtualClock::drainEvents();
+            if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+                continue;
+            if (const auto due = clock.nextDue(); due && !swept())
+                clock.advance(std::max(*due - clock.now(), Nanos(0)));
+        }
+        EXPECT_TRUE(swept()) << "no grant swept the volume";
+        QThreadPool::globalInstance()->waitForDone();
+        oracle.poll();
+        QStringList flagged;
+        for (const auto& change : oracle.flagged())
+            flagged << change.event + u' ' + change.path;
+        return flagged;
+    }
+
     void expectOnlyWholeFiles(quint32 seed)
     {
         SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
@@ -554,6 +682,24 @@ protected:
             if (QFileInfo::exists(update)) {
                 EXPECT_EQ(readAll(update), readAll(folders.source(QStringLiteral("fw.bin")))) << "a cut update.bin";
             }
+            break;
+        }
+        case Operation::languagePackCopy: {
+            // No update.bin the device was never told of, no cut language file, and every other
+            // language file whole: the pack's where the copy got to, else the device's own.
+            EXPECT_FALSE(QFileInfo::exists(folders.volume() + QStringLiteral("/update.bin")));
+            EXPECT_FALSE(QFileInfo::exists(folders.volume() + QStringLiteral("/Lang/") + cutLanguageFile));
+            EXPECT_FALSE(QFileInfo::exists(folders.volume() + QStringLiteral("/Lang/fonts/es")))
+                << "a folder made for it";
+            const QStringList lang = filesBelow(folders.volume() + QStringLiteral("/Lang"));
+            EXPECT_EQ(lang.join(u' ').toStdString(), "fonts/de.fnt fonts/latin.fnt strings/de.json strings/en.json");
+            for (const QString& name : lang) {
+                const QByteArray bytes = readAll(folders.volume() + QStringLiteral("/Lang/") + name);
+                EXPECT_TRUE(bytes == readAll(folders.source(QStringLiteral("pack/")) + name)
+                    || bytes == QByteArray("old ") + name.toUtf8())
+                    << name.toStdString() << " is neither the pack's nor the device's";
+            }
+            EXPECT_FALSE(QFileInfo::exists(folders.journal())) << "the journal outlived the sweep";
             break;
         }
         case Operation::languagePack:
@@ -641,9 +787,19 @@ TEST_P(KillTable, OnlyWholeFilesRemain)
         : QRandomGenerator::global()->generate();
     for (int kill = 0; kill < killsPerRow; ++kill) {
         const quint32 seed = base + quint32(kill);
+        const QStringList before = filesBelow(folders.volume());
         ASSERT_TRUE(killOnce(seed));
         restart();
-        expectOnlyWholeFiles(seed);
+        if (GetParam().operation == Operation::languagePackCopy) {
+            const QStringList killed = filesBelow(folders.volume());
+            const QStringList flagged = grantAfterRestart();
+            EXPECT_TRUE(flagged.isEmpty()) << flagged.join(u'\n').toStdString();
+            SCOPED_TRACE("before: " + before.join(u' ').toStdString() + "\nkilled: " + killed.join(u' ').toStdString()
+                + "\nafter the grant: " + filesBelow(folders.volume()).join(u' ').toStdString());
+            expectOnlyWholeFiles(seed);
+        } else {
+            expectOnlyWholeFiles(seed);
+        }
         if (HasFailure())
             return;
     }

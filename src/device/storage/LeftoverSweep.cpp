@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace korvel {
@@ -47,18 +48,26 @@ QStringList LeftoverSweep::removeRunFiles(const QString& root, const RunLeftover
         return removed;
     const auto parentOf = [](const QString& path) { return path.section(QLatin1Char('/'), 0, -2); };
     const auto nameOf = [](const QString& path) { return QFile::encodeName(path.section(QLatin1Char('/'), -1)); };
-    for (const QString& path : runFiles.files) {
+    // wholeSize: the file stays when it holds exactly that many bytes.
+    const auto removeFile = [&](const QString& path, std::optional<qint64> wholeSize) {
+        if (!RunLeftovers::isPlainPath(path))
+            return;
         const auto folder = files::openFolderBelow(*top, parentOf(path));
         if (!folder)
-            continue;
+            return;
         const QByteArray name = nameOf(path);
         const auto status = files::statusAt(*folder, name);
-        if (!status || status->kind != files::Kind::regular)
-            continue;
+        if (!status || status->kind != files::Kind::regular || (wholeSize && status->size == *wholeSize))
+            return;
         if (!files::removeAt(*folder, name))
             removed << path;
-    }
+    };
+    for (const QString& path : runFiles.files)
+        removeFile(path, std::nullopt);
+    for (const RunLeftovers::Unfinished& file : runFiles.unfinished)
+        removeFile(file.path, file.size);
     QStringList folders = runFiles.folders;
+    folders.removeIf([](const QString& path) { return !RunLeftovers::isPlainPath(path); });
     std::stable_sort(folders.begin(), folders.end(),
         [](const QString& a, const QString& b) { return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')); });
     for (const QString& path : std::as_const(folders)) {

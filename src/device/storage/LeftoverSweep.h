@@ -37,9 +37,11 @@ public:
     // run() on the thread pool; the gate must outlive it.
     static QCoro::Task<Outcome> runInBackground(QString root, DeviceWriteGate& gate, RunLeftovers::Files runFiles = {});
 
-    // Removes the regular files at these paths below root, then the folders that are left empty,
-    // deepest first; the folders are walked without following a link. Blocking; returns what it
-    // removed. The caller holds the volume (a write bracket, or a run's pinned volume).
+    // Removes the regular files at these paths below root (an unfinished one only when it does not
+    // hold its whole length), then the folders that are left empty, deepest first; the folders are
+    // walked without following a link, and a path that climbs out of root is passed over. Blocking;
+    // returns what it removed. The caller holds the volume (a write bracket, or a run's pinned
+    // volume).
     static QStringList removeRunFiles(const QString& root, const RunLeftovers::Files& runFiles);
 };
 

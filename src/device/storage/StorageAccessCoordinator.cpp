@@ -72,6 +72,8 @@ StorageAccessCoordinator::StorageAccessCoordinator(Services services, QObject* p
     , m_power(services.power)
     , m_flusher(services.flusher)
     , m_sweepLeftovers(std::move(services.sweepLeftovers))
+    , m_runLeftovers(services.runJournal.isEmpty() ? std::make_unique<RunLeftovers>()
+                                                   : std::make_unique<RunLeftovers>(services.runJournal))
 {
 }
 
@@ -355,7 +357,7 @@ QCoro::Task<> StorageAccessCoordinator::removeLeftovers()
         co_return;
     m_sweeping = true;
     for (;;) {
-        const RunLeftovers::Files runFiles = m_runLeftovers.pending(device);
+        const RunLeftovers::Files runFiles = m_runLeftovers->pending(device);
         auto sweep = m_sweepLeftovers(root, runFiles);
         const LeftoverSweep::Outcome outcome = co_await std::move(sweep);
         if (!self)
@@ -363,7 +365,7 @@ QCoro::Task<> StorageAccessCoordinator::removeLeftovers()
         for (const QString& name : outcome.removed)
             logAccess(QStringLiteral("removed leftover ") + log::outside(name));
         if (!outcome.cutShort) {
-            m_runLeftovers.done(device, runFiles);
+            m_runLeftovers->done(device, runFiles);
             break;
         }
         // Another write was under way: the volume tracker's marker file goes out with each grant,

@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace korvel {
@@ -73,6 +74,9 @@ public:
         // write. None: nothing is swept.
         std::function<QCoro::Task<LeftoverSweep::Outcome>(QString root, RunLeftovers::Files runFiles)> sweepLeftovers
             = {};
+        // The file runLeftovers() keeps its notes in, so that they outlive a crash or a quit; empty:
+        // kept in memory only.
+        QString runJournal = {};
     };
 
     static constexpr Nanos defaultPollInterval = Millis(100);
@@ -98,7 +102,7 @@ public:
     // The gate the coordinator keeps: every media write passes it.
     DeviceWriteGate& writeGate() const { return m_gate; }
     // What firmware runs could not remove from a device's volume; swept at that device's next grant.
-    RunLeftovers& runLeftovers() { return m_runLeftovers; }
+    RunLeftovers& runLeftovers() { return *m_runLeftovers; }
 
     void setOnMediaPage(bool onMediaPage);
     void setWindowVisible(bool visible);
@@ -202,7 +206,7 @@ private:
     QPointer<StorageHIDLink> m_hid;
     QPointer<StorageVolumeLink> m_usb;
     std::function<QCoro::Task<LeftoverSweep::Outcome>(QString, RunLeftovers::Files)> m_sweepLeftovers;
-    RunLeftovers m_runLeftovers;
+    std::unique_ptr<RunLeftovers> m_runLeftovers;
     // Ends every wait when the coordinator goes away (only test instances ever do).
     CancellationSource m_life;
 };

@@ -44,11 +44,20 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     const std::shared_ptr<HIDDropMonitor> monitor = p->hidDropMonitor();
     const QPointer<StorageAccessCoordinator> coordinator = services.coordinator;
 
+    // What the copy wrote that must not stay on the volume unless the update is handed to the
+    // device; noted in the coordinator's journal from the copy's first change on, and left there
+    // for the device's next grant when the run ends with it still set.
+    const QString device = services.hid ? services.hid->serialNumber().value_or(QString()) : QString();
+    const auto written = std::make_shared<RunLeftovers::Files>();
+    bool noting = false;
+
     bool closed = false;
     const auto closeOperation = [&](bool storageReleased) {
         if (closed)
             return;
         closed = true;
+        if (noting && coordinator)
+            coordinator->runLeftovers().end(device, *written);
         if (coordinator)
             coordinator->endFirmwareOperation(storageReleased, false);
     };
@@ -172,16 +181,18 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     installEnvironment.headerKey = services.headerKey;
     installEnvironment.flushVolume = services.flushVolume;
     // This copy writes the volume afresh: what an earlier run left there is its to replace now.
-    const QString device = services.hid ? services.hid->serialNumber().value_or(QString()) : QString();
-    if (coordinator)
-        coordinator->runLeftovers().forget(device);
-    const auto written = std::make_shared<RunLeftovers::Files>();
-    auto copy
-        = [volume, update, installEnvironment, fileCount, monitor, written, report = p->copyProgressReporter(copying)] {
-              const LanguagePackInstaller installer(installEnvironment);
-              return UpdateFiles::copyUpdatePayload(volume, update.firmwareFile, update.firmwareSha256,
-                  update.languagePack, installer, fileCount, *monitor, report, written.get());
-          };
+    RunLeftovers::Note note;
+    if (coordinator) {
+        coordinator->runLeftovers().begin(device);
+        noting = true;
+        note = coordinator->runLeftovers().noteFor(device);
+    }
+    auto copy = [volume, update, installEnvironment, fileCount, monitor, written, note,
+                    report = p->copyProgressReporter(copying)] {
+        const LanguagePackInstaller installer(installEnvironment);
+        return UpdateFiles::copyUpdatePayload(volume, update.firmwareFile, update.firmwareSha256, update.languagePack,
+            installer, fileCount, *monitor, report, written.get(), note);
+    };
     const auto copied = co_await runBlocking(std::move(copy));
     if (!self) {
         closeOperation(false);
@@ -218,12 +229,12 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
         // device's next grant of its storage: a half-written update is nothing to leave behind.
         auto clearing = [volume, written] { return UpdateFiles::removeWritten(volume, *written); };
         const bool cleared = co_await runBlocking(std::move(clearing));
+        if (cleared)
+            *written = {};
         if (!self) {
             closeOperation(false);
             co_return FirmwareUpdateRun::abandoned();
         }
-        if (!cleared && coordinator)
-            coordinator->runLeftovers().record(device, *written);
         if (auto stop = stopped())
             co_return std::unexpected(*stop);
         log(QStringLiteral("copy failed: ") + failure->description);
@@ -262,15 +273,21 @@ QCoro::Task<Outcome> DualModeUpdateRun::run(QPointer<FirmwareUpdateRun> self, Pr
     // The device went during the flush or right after it, before it was told of the update. Still
     // there, the volume holds a whole update for it; gone with the device, what the copy wrote goes
     // at its next grant of the storage.
+    bool present = true;
     if (monitor->isTripped() || !services.hid || !services.hid->isConnected()) {
         auto looking = [volume] { return volume.isPresent(); };
-        const bool present = co_await runBlocking(std::move(looking));
-        if (!self) {
-            closeOperation(false);
-            co_return FirmwareUpdateRun::abandoned();
-        }
-        if (!present && coordinator)
-            coordinator->runLeftovers().record(device, *written);
+        present = co_await runBlocking(std::move(looking));
+    }
+    if (present) {
+        // The volume holds the whole update: it is the device's to take from here on.
+        *written = {};
+        if (noting && coordinator)
+            coordinator->runLeftovers().end(device, {});
+        noting = false;
+    }
+    if (!self) {
+        closeOperation(false);
+        co_return FirmwareUpdateRun::abandoned();
     }
     if (auto stop = stopped())
         co_return std::unexpected(*stop);

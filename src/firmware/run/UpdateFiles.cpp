@@ -137,10 +137,14 @@ std::expected<QByteArray, int> UpdateFiles::copyPlainFileAt(
 std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const PinnedVolume& volume,
     const QString& firmwareFile, const QByteArray& firmwareSha256, const PreparedLanguagePack& pack,
     const LanguagePackInstaller& installer, int fileCount, const HIDDropMonitor& monitor, const Progress& progress,
-    RunLeftovers::Files* written)
+    RunLeftovers::Files* written, const RunLeftovers::Note& note)
 {
     RunLeftovers::Files ignored;
     RunLeftovers::Files& record = written ? *written : ignored;
+    const auto noteNow = [&] {
+        if (note)
+            note(record);
+    };
     const int total = fileCount + 1;
     progress(0, total);
     const auto stopReason = [&]() -> std::optional<UpdateCopyError> {
@@ -160,6 +164,9 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
             (void)files::remove(path);
     };
     const QString target = childPath(volume.root(), firmwareName);
+    // Noted before anything on the volume changes: an update.bin the device was never told of goes.
+    record.files << firmwareName;
+    noteNow();
     removeFirmwareFiles(volume.root());
     const QString temporary
         = childPath(volume.root(), TemporarySibling::name(firmwareName, QRandomGenerator::global()->generate64()));
@@ -184,22 +191,35 @@ std::expected<qint64, UpdateCopyError> UpdateFiles::copyUpdatePayload(const Pinn
         removeTemporary(temporary);
         return std::unexpected(UpdateCopyError::file(error.value()));
     }
-    record.files << firmwareName;
     progress(1, total);
 
+    // Of the language files only the one being written is noted: the device's files and those
+    // written to their end stay whatever happens next (without Lang/.done the device knows the
+    // folder is incomplete), the one cut off in the middle goes.
+    const auto takeLanguage = [&record](const LanguagePackInstaller::Written& language) {
+        record.folders = language.folders;
+        record.unfinished.clear();
+        if (!language.writing.isEmpty())
+            record.unfinished.append({ language.writing, language.writingSize });
+    };
     LanguagePackInstaller::Written packWritten;
+    packWritten.beforeWrite = [&](const LanguagePackInstaller::Written& language) {
+        takeLanguage(language);
+        noteNow();
+    };
     const auto installed = installer.install(
         pack, volume.root(), [&](int done, int all) { progress(done + 1, all + 1); },
         [&] { return stopReason().has_value(); }, &packWritten);
-    record.files << packWritten.files;
-    record.folders << packWritten.folders;
+    takeLanguage(packWritten);
     if (!installed) {
         if (installed.error() == std::errc::operation_canceled) {
             if (const auto stop = stopReason()) {
                 // A whole update.bin beside half a language pack is no update to leave behind, nor
                 // is the language file cut off in the middle.
-                if (UpdateFiles::removeWritten(volume, record))
+                if (UpdateFiles::removeWritten(volume, record)) {
                     record = {};
+                    noteNow();
+                }
                 return std::unexpected(*stop);
             }
         }

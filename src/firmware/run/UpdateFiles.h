@@ -61,17 +61,21 @@ public:
     // else. The firmware is written under a temporary name (see isFirmwareLeftover), synced, and
     // only then renamed to update.bin, so that the device never finds a part of it there. Before
     // each block and each file step the monitor and the volume are checked; on a stop the copy
-    // ends at once (also in the middle of a language file) and removes what it wrote, while the
-    // volume is still the pinned one. `written` gets what the copy put on the volume and did not
-    // remove again (relative to its root), for the caller to remove or leave to the next grant.
+    // ends at once (also in the middle of a language file) and removes update.bin and the file it
+    // cut, while the volume is still the pinned one; language files written to their end stay.
+    // `written` gets what the copy put on the volume that must not stay there unless the update is
+    // handed to the device (relative to its root: update.bin, the language file being written and
+    // the folders made for it), for the caller to remove or leave to the next grant; `note` is
+    // told the same before each change reaches the volume.
     // Returns the size of the written update.bin, -1 when it cannot be read.
     static std::expected<qint64, UpdateCopyError> copyUpdatePayload(const PinnedVolume& volume,
         const QString& firmwareFile, const QByteArray& firmwareSha256, const PreparedLanguagePack& pack,
         const LanguagePackInstaller& installer, int fileCount, const HIDDropMonitor& monitor, const Progress& progress,
-        RunLeftovers::Files* written = nullptr);
+        RunLeftovers::Files* written = nullptr, const RunLeftovers::Note& note = {});
 
-    // Removes what a copy wrote (files, then the folders it made once empty) while the volume is
-    // still the pinned one. False, with nothing touched, when it is not.
+    // Removes what a copy noted (update.bin, a language file cut short, then the folders it made
+    // once empty) while the volume is still the pinned one. False, with nothing touched, when it is
+    // not.
     static bool removeWritten(const PinnedVolume& volume, const RunLeftovers::Files& written);
 
     // Removes update.bin and flushes the volume, while the volume is still the pinned one. Never

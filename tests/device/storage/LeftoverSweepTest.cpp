@@ -5,9 +5,11 @@
 #include "device/gate/TemporarySibling.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "device/storage/LeftoverSweep.h"
+#include "device/storage/RunLeftovers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,4 +137,105 @@ TEST(LeftoverSweep, RemovesOnlyLeftoversOfKorvelsOwnWrites)
     EXPECT_EQ(everything(root), after);
     EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("target"))));
     EXPECT_EQ(gate.inFlight(), 0);
+}
+
+// What a firmware run noted goes at the grant: update.bin, a file it was writing unless it holds its
+// whole length, and the folders it made once they are empty. A name that climbs out of the volume is
+// passed over, whoever wrote it there.
+TEST(LeftoverSweep, RunFilesGoUnlessWholeAndNeverOutsideTheVolume)
+{
+    log::Silence quiet;
+    QTemporaryDir home;
+    const QString root = home.filePath(QStringLiteral("volume"));
+    for (const char* folder : { "volume/Lang/made/deeper", "volume/Lang/kept", "volume/Lang/fonts" })
+        ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromLatin1(folder)));
+    const auto put = [](const QString& path, qsizetype size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'x')) == size;
+    };
+    ASSERT_TRUE(put(root + QStringLiteral("/update.bin"), 100));
+    ASSERT_TRUE(put(root + QStringLiteral("/Lang/made/deeper/cut.bin"), 3));
+    ASSERT_TRUE(put(root + QStringLiteral("/Lang/fonts/whole.fnt"), 10));
+    ASSERT_TRUE(put(root + QStringLiteral("/Lang/kept/device.json"), 5));
+    ASSERT_TRUE(put(home.filePath(QStringLiteral("outside.bin")), 7));
+
+    RunLeftovers::Files noted;
+    noted.files = { QStringLiteral("update.bin"), QStringLiteral("../outside.bin"),
+        QStringLiteral("Lang/../../outside.bin"), QStringLiteral("missing.bin") };
+    noted.unfinished = { { QStringLiteral("Lang/made/deeper/cut.bin"), 10 },
+        { QStringLiteral("Lang/fonts/whole.fnt"), 10 }, { QStringLiteral("Lang/../../outside.bin"), 1 } };
+    noted.folders = { QStringLiteral("Lang/made"), QStringLiteral("Lang/made/deeper"), QStringLiteral("Lang/kept"),
+        QStringLiteral("..") };
+
+    test::FakeSleepInhibitor inhibitor;
+    DeviceWriteGate gate { inhibitor };
+    const LeftoverSweep::Outcome outcome = LeftoverSweep::run(root, gate, noted);
+    QStringList removed = outcome.removed;
+    removed.sort();
+    EXPECT_EQ(removed,
+        QStringList({ QStringLiteral("Lang/made/"), QStringLiteral("Lang/made/deeper/"),
+            QStringLiteral("Lang/made/deeper/cut.bin"), QStringLiteral("update.bin") }));
+    EXPECT_EQ(everything(root),
+        QStringList({ QStringLiteral("Lang/"), QStringLiteral("Lang/fonts"), QStringLiteral("Lang/kept") }));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Lang/fonts/whole.fnt")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/Lang/kept/device.json")));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("outside.bin"))));
+}
+
+// What a run notes is on disk before note() returns, outlives the process that noted it, and is
+// swept at the device's next grant after a restart; while a run writes, nothing of its device's is
+// handed to a sweep. A journal someone else wrote names nothing outside the volume.
+TEST(RunLeftovers, TheJournalOutlivesTheProcessAndNamesOnlyPathsInsideTheVolume)
+{
+    log::Silence quiet;
+    QTemporaryDir home;
+    const QString journal = home.filePath(QStringLiteral("data/com.kvt.qrt4410/device-writes.json"));
+    RunLeftovers::Files noted;
+    noted.files = { QStringLiteral("update.bin") };
+    noted.unfinished = { { QStringLiteral("Lang/fonts/es/item1.bin"), 7937202 } };
+    noted.folders = { QStringLiteral("Lang/fonts/es") };
+    {
+        RunLeftovers running(journal);
+        running.begin(QStringLiteral("SER-1"));
+        running.note(QStringLiteral("SER-1"), noted);
+        EXPECT_TRUE(running.pending(QStringLiteral("SER-1")).isEmpty()) << "swept from under the run";
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        // Killed here: the next start reads what the run had noted.
+        RunLeftovers restarted(journal);
+        EXPECT_EQ(restarted.pending(QStringLiteral("SER-1")), noted);
+        EXPECT_TRUE(restarted.pending(QStringLiteral("SER-2")).isEmpty());
+        restarted.done(QStringLiteral("SER-1"), noted);
+    }
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "nothing left to sweep, the journal stays";
+    EXPECT_TRUE(RunLeftovers(journal).pending(QStringLiteral("SER-1")).isEmpty());
+
+    // A run that ends with the volume gone leaves its notes for the grant; one that removed what it
+    // wrote, none.
+    {
+        RunLeftovers leftovers(journal);
+        leftovers.begin(QStringLiteral("SER-1"));
+        leftovers.note(QStringLiteral("SER-1"), noted);
+        leftovers.end(QStringLiteral("SER-1"), noted);
+        leftovers.begin(QStringLiteral("SER-2"));
+        leftovers.note(QStringLiteral("SER-2"), noted);
+        leftovers.end(QStringLiteral("SER-2"), {});
+    }
+    {
+        const RunLeftovers restarted(journal);
+        EXPECT_EQ(restarted.pending(QStringLiteral("SER-1")), noted);
+        EXPECT_TRUE(restarted.pending(QStringLiteral("SER-2")).isEmpty());
+    }
+
+    QFile hostile(journal);
+    ASSERT_TRUE(hostile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    hostile.write(R"({"devices": {"SER-1": {"files": ["update.bin", "../home.txt", "/etc/passwd", "Lang/./x", "", 5],
+        "folders": ["Lang//made", "Lang/made"],
+        "unfinished": [{"path": "Lang/a.bin", "size": -1}, {"path": "Lang/..", "size": 3},
+                       {"path": "Lang/b.bin", "size": "3"}, {"path": "Lang/c.bin", "size": 3}]}}})");
+    hostile.close();
+    RunLeftovers::Files plain;
+    plain.files = { QStringLiteral("update.bin") };
+    plain.folders = { QStringLiteral("Lang/made") };
+    plain.unfinished = { { QStringLiteral("Lang/c.bin"), 3 } };
+    EXPECT_EQ(RunLeftovers(journal).pending(QStringLiteral("SER-1")), plain);
 }

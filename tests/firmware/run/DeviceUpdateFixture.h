@@ -152,10 +152,7 @@ public:
         hid = std::make_unique<HIDDeviceManager>(transport.get());
         usb = std::make_unique<USBDeviceManager>(std::make_shared<SimulatedUSBScanBackend>(device.get()),
             std::make_shared<SimulatedVolumeEraser>(device.get()));
-        coordinator = std::make_unique<StorageAccessCoordinator>(StorageAccessCoordinator::Services {
-            gate, inhibitor, power, flusher, [this](QString root, RunLeftovers::Files runFiles) {
-                return LeftoverSweep::runInBackground(std::move(root), gate, std::move(runFiles));
-            } });
+        coordinator = makeCoordinator();
         ejector = std::make_unique<RecordingEjector>(device.get(), [this] {
             oracle->poll();
             record(QStringLiteral("eject"));
@@ -202,6 +199,17 @@ public:
         transport.reset();
         oracle.reset();
         device.reset();
+    }
+
+    // The storage coordinator as the application makes it, its journal in this test's data folder.
+    std::unique_ptr<StorageAccessCoordinator> makeCoordinator()
+    {
+        return std::make_unique<StorageAccessCoordinator>(
+            StorageAccessCoordinator::Services { gate, inhibitor, power, flusher,
+                [this](QString root, RunLeftovers::Files runFiles) {
+                    return LeftoverSweep::runInBackground(std::move(root), gate, std::move(runFiles));
+                },
+                temp.filePath(QStringLiteral("data/device-writes.json")) });
     }
 
     virtual void prepareVolume() { }

@@ -330,11 +330,13 @@ QStringList filesBelow(const QString& root)
 }
 
 // Where the device is unplugged during the copy. cutShort: a language file that must not have been
-// written to its end (relative to the volume); empty: none.
+// written to its end (relative to the volume); empty: none. restart: Korvel is quit while the
+// device is away and started again before it comes back.
 struct UnplugRow {
     const char* name;
     std::function<void(DualModeUpdateRunTest&)> arrange;
     QString cutShort;
+    bool restart = false;
 };
 
 void PrintTo(const UnplugRow& row, std::ostream* os)
@@ -342,13 +344,25 @@ void PrintTo(const UnplugRow& row, std::ostream* os)
     *os << row.name;
 }
 
-// A volume that holds a photo of the user's before the update.
+// A volume that holds a photo of the user's and the device's language files of an earlier update
+// (under the pack's names, with other bytes) before this one.
 class UnpluggedCopyTest : public DualModeUpdateRunTest, public ::testing::WithParamInterface<UnplugRow> {
 public:
     void prepareVolume() override
     {
         ASSERT_TRUE(test::put(file(QStringLiteral("photo/mine.jpg")), "the user's photo"));
+        for (const QString& name : deviceLanguageFiles)
+            ASSERT_TRUE(test::put(file(name), "the device's " + name.toUtf8()));
     }
+
+    QByteArray bytesOf(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    inline static const QStringList deviceLanguageFiles { QStringLiteral("Lang/de.json"),
+        QStringLiteral("Lang/en.json"), QStringLiteral("Lang/fonts/main.fnt") };
 };
 
 const qint64 bigLanguageFile = 16 * qint64(LanguagePackInstaller::copyBlockSize);
@@ -356,14 +370,17 @@ const qint64 bigLanguageFile = 16 * qint64(LanguagePackInstaller::copyBlockSize)
 } // namespace
 
 // The device is unplugged while the update is copied or flushed: a copy stops at the next block, so
-// nothing reaches the volume once the device went and no file is written to its end. What the run
-// wrote (update.bin, the language files, the folders it made) stays while the device is away and
-// goes at its next grant of the storage, after it is plugged in again; nothing else on the volume is
-// touched, and nothing is written while the device owns its storage.
-TEST_P(UnpluggedCopyTest, WhatTheRunWroteGoesAtTheNextGrant)
+// nothing reaches the volume once the device went and no file is written to its end. What must not
+// stay (update.bin, the language file cut in the middle, the folders made for it) stays while the
+// device is away and goes at its next grant of the storage, after it is plugged in again, also
+// when Korvel was started again meanwhile. The language files written to their end and the
+// device's own stay (without Lang/.done the device knows the folder is incomplete); nothing else on
+// the volume is touched, and nothing is written while the device owns its storage.
+TEST_P(UnpluggedCopyTest, WhatMustNotStayGoesAtTheNextGrant)
 {
     const UnplugRow& row = GetParam();
     row.arrange(*this);
+    const QStringList before = filesBelow(volumePath);
     lines.clear();
     runUpdate();
 
@@ -377,9 +394,13 @@ TEST_P(UnpluggedCopyTest, WhatTheRunWroteGoesAtTheNextGrant)
     EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
     const QStringList left = filesBelow(volumePath);
     EXPECT_TRUE(left.contains(QStringLiteral("update.bin"))) << left.join(u' ').toStdString();
-    EXPECT_FALSE(left.filter(QStringLiteral("Lang/")).isEmpty()) << left.join(u' ').toStdString();
 
-    // Plugged in again, a media page shown: the storage is granted, what the run wrote goes, and
+    if (row.restart) {
+        // Quit and started again: only what the journal kept is known of the run.
+        coordinator.reset();
+        coordinator = makeCoordinator();
+    }
+    // Plugged in again, a media page shown: the storage is granted, what must not stay goes, and
     // the coordinator is done with it.
     device->plugIn();
     coordinator->attach(*hid, *usb);
@@ -390,30 +411,60 @@ TEST_P(UnpluggedCopyTest, WhatTheRunWroteGoesAtTheNextGrant)
             && coordinator->runLeftovers().pending(QStringLiteral("SIM-0001")).isEmpty();
     })) << filesBelow(volumePath).join(u' ').toStdString();
     const QStringList after = filesBelow(volumePath);
-    EXPECT_FALSE(after.contains(QStringLiteral("update.bin"))) << after.join(u' ').toStdString();
-    EXPECT_TRUE(after.filter(QStringLiteral("Lang/")).isEmpty()) << after.join(u' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Lang/fonts"))));
+    SCOPED_TRACE("before: " + before.join(u' ').toStdString() + "\nafter: " + after.join(u' ').toStdString());
+    EXPECT_FALSE(after.contains(QStringLiteral("update.bin")));
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("photo/mine.jpg"))));
+    // Every language file is whole: the pack's where the copy got to, else the device's own.
+    QStringList expected = before;
+    for (const QString& name : filesBelow(update.languagePack.directory)) {
+        const QString onVolume = QStringLiteral("Lang/") + name;
+        const QByteArray bytes = bytesOf(file(onVolume));
+        if (onVolume == row.cutShort) {
+            EXPECT_FALSE(after.contains(onVolume)) << "the cut file stayed";
+            continue;
+        }
+        if (!expected.contains(onVolume))
+            expected << onVolume;
+        const bool device = bytes == "the device's " + onVolume.toUtf8();
+        EXPECT_TRUE(device || bytes == bytesOf(update.languagePack.directory + u'/' + name))
+            << onVolume.toStdString() << " is neither the device's nor the pack's";
+    }
+    expected.sort();
+    // The grant's own marker aside.
+    QStringList found = after;
+    found.removeAll(QStringLiteral(".metadata_never_index"));
+    EXPECT_EQ(found, expected);
+    if (!row.cutShort.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Lang/fonts/de")))) << "a folder made for the cut file";
+        EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("Lang/fonts/main.fnt"))));
+    }
     oracle->poll();
     flagged = oracle->flagged();
     EXPECT_TRUE(flagged.isEmpty()) << flagged.front().event.toStdString() << " " << flagged.front().path.toStdString();
 }
 
+namespace {
+
+void unplugInsideALanguageFile(DualModeUpdateRunTest& t)
+{
+    ASSERT_TRUE(test::put(
+        t.update.languagePack.directory + QStringLiteral("/fonts/de/extra/big.bin"), QByteArray(bigLanguageFile, 'b')));
+    const QString onVolume = t.file(QStringLiteral("Lang/fonts/de/extra/big.bin"));
+    t.cutWhen = [onVolume] { return QFileInfo(onVolume).size() >= qint64(LanguagePackInstaller::copyBlockSize); };
+    t.cut = [&t] { t.unplugAndSettle(); };
+}
+
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Unplugs, UnpluggedCopyTest,
-    ::testing::Values(UnplugRow { "InsideALanguageFile",
-                          [](DualModeUpdateRunTest& t) {
-                              ASSERT_TRUE(
-                                  test::put(t.update.languagePack.directory + QStringLiteral("/fonts/de/extra/big.bin"),
-                                      QByteArray(bigLanguageFile, 'b')));
-                              const QString onVolume = t.file(QStringLiteral("Lang/fonts/de/extra/big.bin"));
-                              t.cutWhen = [onVolume] {
-                                  return QFileInfo(onVolume).size() >= qint64(LanguagePackInstaller::copyBlockSize);
-                              };
-                              t.cut = [&t] { t.unplugAndSettle(); };
-                          },
-                          QStringLiteral("Lang/fonts/de/extra/big.bin") },
+    ::testing::Values(
+        UnplugRow { "InsideALanguageFile", unplugInsideALanguageFile, QStringLiteral("Lang/fonts/de/extra/big.bin") },
+        UnplugRow { "InsideALanguageFileThenARestart", unplugInsideALanguageFile,
+            QStringLiteral("Lang/fonts/de/extra/big.bin"), true },
         UnplugRow {
-            "DuringTheFlush", [](DualModeUpdateRunTest& t) { t.onFlush = [&t] { t.unplugAndSettle(); }; }, QString() }),
+            "DuringTheFlush", [](DualModeUpdateRunTest& t) { t.onFlush = [&t] { t.unplugAndSettle(); }; }, QString() },
+        UnplugRow { "DuringTheFlushThenARestart",
+            [](DualModeUpdateRunTest& t) { t.onFlush = [&t] { t.unplugAndSettle(); }; }, QString(), true }),
     [](const ::testing::TestParamInfo<UnplugRow>& info) { return std::string(info.param.name); });
 
 // An update whose copy and flush were complete waits for the device as it is when the device's link
