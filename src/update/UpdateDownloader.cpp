@@ -98,25 +98,40 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadToFile(
 
 QCoro::Task<UpdateDownloader::Probe> UpdateDownloader::probeDownload(QUrl url)
 {
-    QNetworkRequest head = UpdateTransfer::request(url);
-    std::unique_ptr<QNetworkReply, LaterDelete> reply(m_probeNetwork.head(head));
-    QNetworkReply* const pending = reply.get();
-    GuardedRedirects::guard(pending, head, {});
-    const Clock::TimerId limit = Clock::instance().callAfter(m_limits.probeTimeout, [watched = QPointer(pending)] {
-        if (watched && watched->isRunning())
-            watched->abort();
+    const Probe failed { 0, false, url };
+    // One time limit for the whole chain of redirections; it stops the hop under way.
+    auto current = std::make_shared<QPointer<QNetworkReply>>();
+    const Clock::TimerId limit = Clock::instance().callAfter(m_limits.probeTimeout, [current] {
+        if (*current && (*current)->isRunning())
+            (*current)->abort();
     });
-    co_await pending;
-    Clock::instance().cancel(limit);
+    const struct LimitEnd {
+        Clock::TimerId id;
+        ~LimitEnd() { Clock::instance().cancel(id); }
+    } limitEnd { limit };
 
-    const QVariant status = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = pending->error();
-    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
-        co_return Probe { 0, false, url };
-    const QVariant length = pending->header(QNetworkRequest::ContentLengthHeader);
-    const bool ranges = pending->rawHeader("Accept-Ranges").toLower().contains("bytes");
-    const QUrl final = pending->url().isValid() ? pending->url() : url;
-    co_return Probe { length.isValid() ? length.toLongLong() : -1, ranges, final };
+    QNetworkRequest head = UpdateTransfer::request(url);
+    for (int hop = 1;; ++hop) {
+        std::unique_ptr<QNetworkReply, LaterDelete> reply(m_probeNetwork.head(head));
+        QNetworkReply* const pending = reply.get();
+        *current = pending;
+        co_await pending;
+
+        const QVariant status = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QNetworkReply::NetworkError error = pending->error();
+        if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
+            co_return failed;
+        if (auto next = GuardedRedirects::next(*pending, head, hop)) {
+            // A hop the policy refuses leaves the probe without an answer.
+            if (!*next)
+                co_return failed;
+            head = **next;
+            continue;
+        }
+        const QVariant length = pending->header(QNetworkRequest::ContentLengthHeader);
+        const bool ranges = pending->rawHeader("Accept-Ranges").toLower().contains("bytes");
+        co_return Probe { length.isValid() ? length.toLongLong() : -1, ranges, head.url() };
+    }
 }
 
 QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadRanged(

@@ -37,8 +37,8 @@ struct UpdateTransferControl {
 // stream takes only a 200 (a 206 or a 204 to a plain GET is not the archive) and, when the answer
 // announces a length, exactly that many bytes; a stream that announces more than `maxBytes`, or
 // whose body without a length runs past it, is refused before a byte past it is written.
-// Redirections are followed by RedirectPolicy. Ends by calling `finished` once, on the thread, and
-// deleting itself.
+// Redirections are followed by hand, hop by hop, as RedirectPolicy allows. Ends by calling
+// `finished` once, on the thread, and deleting itself.
 class UpdateTransfer : public QObject {
 public:
     using Result = std::expected<void, UpdateDownloadError>;
@@ -70,6 +70,7 @@ public:
 
 private:
     UpdateTransfer(QNetworkAccessManager& network, Input input);
+    void send(const QNetworkRequest& request);
     void onHeaders();
     void onData();
     void onFinished();
@@ -78,8 +79,12 @@ private:
     void stop();
     void finish(Result result);
 
+    QNetworkAccessManager& m_network;
     Input m_in;
+    QNetworkRequest m_sent; // the request of the hop under way
     QNetworkReply* m_reply = nullptr;
+    int m_hops = 0; // redirections followed
+    std::optional<QNetworkRequest> m_next; // the answer under way redirects there
     bool m_checked = false;
     qint64 m_expected = -1; // body bytes this answer must carry; -1: unknown
     qint64 m_received = 0;
