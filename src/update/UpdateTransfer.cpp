@@ -120,6 +120,12 @@ void UpdateTransfer::onHeaders()
             stop();
             return;
         }
+        // Bytes of another version, or of one the answer does not name, would splice two files.
+        if (!m_in.version.isEmpty() && !m_in.version.namedBy(*m_reply)) {
+            fail(UpdateDownloadError::wrongRange());
+            stop();
+            return;
+        }
         const auto fits = ContentRange::fits(
             lastValue(m_reply, "Content-Range"), length, { range.first, range.last, m_in.fileLength });
         if (!fits) {

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -562,5 +564,65 @@ TEST_F(UpdateDownload, AChainOfRedirectionsIsFollowedInBothModes)
                 EXPECT_LE(count, c.ranged ? 0 : 2) << target << " asked again and again";
             }
         }
+    }
+}
+
+// The probe names the archive's version; a chunk of another version, or one that does not name the
+// version it is of, would splice two archives into one. The attempt fails and the next one fetches
+// every chunk again.
+TEST_F(UpdateDownload, AChunkThatDoesNotNameTheProbedVersionIsRetried)
+{
+    using Request = test::ScriptedHTTPServer::Request;
+    using Answer = test::ScriptedHTTPServer::Answer;
+    const QByteArray archive = maker::AppRelease::demoArchive(rangedBytes);
+    QByteArray newer = archive; // another release of the same length
+    std::reverse(newer.begin(), newer.end());
+    const std::vector<ChunkRange> plan = ChunkRange::plan(archive.size());
+    const QByteArray date = "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT";
+    struct Case {
+        const char* name;
+        QByteArray version; // how the archive is named
+        QByteArray wrongName; // how the chunk of the other version is named; empty: not at all
+    };
+    const Case cases[] = {
+        { "no ETag", "ETag: \"v1\"", {} },
+        { "another ETag", "ETag: \"v1\"", "ETag: \"v2\"" },
+        { "no date", date, {} },
+        { "another date", date, "Last-Modified: Wed, 16 Dec 2026 10:00:00 GMT" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.clear();
+        std::atomic<bool> spliced { false };
+        test::ScriptedHTTPServer server([&](const Request& request) {
+            const QByteArray length = "Content-Length: " + QByteArray::number(archive.size());
+            QByteArray head = "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
+            if (request.method == "HEAD")
+                return Answer(head + c.version + "\r\n" + length + "\r\n\r\n");
+            const std::string range = request.header("Range");
+            if (range.empty())
+                return Answer(head + c.version + "\r\n" + length + "\r\n\r\n" + archive);
+            const auto dash = range.find('-');
+            const qint64 first = std::stoll(range.substr(6, dash - 6));
+            const qint64 last = std::stoll(range.substr(dash + 1));
+            // The second chunk of the first attempt comes from the newer release.
+            const bool wrong = first == plan[1].first && !spliced.exchange(true);
+            const QByteArray name = wrong ? c.wrongName : c.version;
+            return Answer("HTTP/1.1 206 Partial Content\r\nConnection: close\r\n"
+                + (name.isEmpty() ? QByteArray() : name + "\r\n") + "Content-Range: bytes " + QByteArray::number(first)
+                + '-' + QByteArray::number(last) + '/' + QByteArray::number(archive.size())
+                + "\r\nContent-Length: " + QByteArray::number(last - first + 1) + "\r\n\r\n"
+                + (wrong ? newer : archive).mid(first, last - first + 1));
+        });
+        QFile::remove(archivePath);
+        const auto run = download(server.url(QString()));
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.result) << run.result.error().description().toStdString();
+        EXPECT_TRUE(fileBytes(archivePath) == archive) << "the archive differs";
+        EXPECT_TRUE(spliced);
+        EXPECT_EQ(run.waits, test::seconds({ 2 }));
+        EXPECT_TRUE(capture.contains(QStringLiteral("[AppUpdate] download attempt 1 failed: Download failed: the "
+                                                    "server sent another part of the file than asked for.")))
+            << capture.lines().join(u'\n').toStdString();
     }
 }
