@@ -16,7 +16,7 @@ PACKAGES=(
     qml6-module-qtmultimedia qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
     # qtkeychain loads libsecret at run time: without it no Secret Service is ever reached.
     qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
-    libudev-dev libsqlite3-dev libturbojpeg0-dev libjpeg62-turbo-dev libheif-dev libarchive-dev libssl-dev libicu-dev
+    libudev-dev libsqlite3-dev libturbojpeg0-dev libjpeg62-turbo-dev libheif-dev libarchive-dev libssl-dev libicu-dev zlib1g-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg libvips-tools
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     libgl-dev libxcb1-dev dbus xvfb xauth fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
