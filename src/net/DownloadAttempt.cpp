@@ -12,36 +12,11 @@ namespace korvel {
 
 namespace {
 
-// A strong ETag, else Last-Modified: what "If-Range" may carry. A weak ETag names a version whose
-// bytes may differ, so an answer that gives one has no validator for a range at all.
-Validator validatorOf(const QNetworkReply& reply)
-{
-    const QByteArray etag = reply.rawHeader("ETag").trimmed();
-    if (etag.startsWith("W/"))
-        return {};
-    if (!etag.isEmpty())
-        return { Validator::Kind::etag, etag };
-    const QByteArray modified = reply.rawHeader("Last-Modified").trimmed();
-    if (!modified.isEmpty())
-        return { Validator::Kind::lastModified, modified };
-    return {};
-}
-
 // The body length an answer announces; -1 when none.
 qint64 announcedLength(const QNetworkReply& reply)
 {
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
     return length.isValid() && length.toLongLong() >= 0 ? length.toLongLong() : -1;
-}
-
-// Whether an answer to a continued request names the version of the file that the kept bytes came
-// from, or names none: the header the kept validator came from, with another value, names another
-// version.
-bool sameVersion(const QNetworkReply& reply, const Validator& kept)
-{
-    const QByteArray answered = kept.kind == Validator::Kind::etag ? reply.rawHeader("ETag").trimmed()
-                                                                   : reply.rawHeader("Last-Modified").trimmed();
-    return answered.isEmpty() || answered == kept.value;
 }
 
 } // namespace
@@ -134,11 +109,11 @@ void DownloadAttempt::onHeaders()
             refuseSize(announced);
             return;
         }
-        beginBody({ 0, announced, validatorOf(*m_reply) }, announced);
+        beginBody({ 0, announced, Validator::of(*m_reply) }, announced);
         return;
     }
     // Only the rest of the very file whose beginning is kept will do.
-    if (!m_kept.canResume() || m_status != 206 || !sameVersion(*m_reply, m_kept.validator)) {
+    if (!m_kept.canResume() || m_status != 206 || !m_kept.validator.namedBy(*m_reply)) {
         reject(m_status);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "net/RedirectPolicy.h"
 #include "net/TransportError.h"
+#include "net/Validator.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -17,17 +18,6 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace korvel {
-
-// What names the version of a file: the first answer's strong ETag, else its Last-Modified. A
-// continuation is compared by the same header, whatever its value looks like.
-struct Validator {
-    enum class Kind { none, etag, lastModified };
-    Kind kind = Kind::none;
-    QByteArray value;
-
-    bool isEmpty() const { return kind == Kind::none || value.isEmpty(); }
-    friend bool operator==(const Validator&, const Validator&) = default;
-};
 
 // What the working file holds for a resumed transfer: its first `length` bytes of a file of `total`
 // bytes (-1: the answer announced no length), which belong to the version of the file that
@@ -87,8 +77,10 @@ struct DownloadProgressState {
 // through a bounded read buffer and reports progress, all on that thread. Made on the thread with
 // start(); ends by calling `finished` once, on the thread, and deleting itself.
 //
-// A continued transfer takes only the rest of the same file: a 206 whose Content-Range runs from
-// the kept length to the last byte of the file's known length, and no more body than that range.
+// A continued transfer takes only the rest of the same file: a 206 that names the kept version by
+// the same validator (an answer without it may be of another version), whose Content-Range runs
+// from the kept length to the last byte of the file's known length, and no more body than that
+// range.
 // A 200 starts the file over and must bring as many bytes as it announces. An answer that does not
 // fit is refused, the file is emptied and the next attempt starts from zero. A file larger than
 // `maxBytes` is refused before a byte of it is written, by what the answer announces or, without a

@@ -35,10 +35,11 @@ class PartFile;
 // an attempt cut off after some of the body continues the same file with "Range" and "If-Range"
 // (the first answer's strong ETag, else its Last-Modified; without either, or without a known file
 // length, it starts over). A fresh request takes only a 200 answer with as many bytes as it
-// announces; a continued one a 206 whose Content-Range runs from where the file ends to the last
-// byte of the same file length, with a body of exactly that range, or a 200 with the whole file
-// again. An answer that does not fit empties the part file, and the next attempt starts from zero.
-// Success renames the part file over the destination, which is not touched otherwise.
+// announces; a continued one a 206 that carries the validator of the first answer, whose
+// Content-Range runs from where the file ends to the last byte of the same file length, with a body
+// of exactly that range, or a 200 with the whole file again. An answer that does not fit empties
+// the part file, and the next attempt starts from zero. Success renames the part file over the
+// destination, which is not touched otherwise.
 //
 // Each file has a largest size that the caller gives for its kind: an answer that announces more,
 // or whose body without a length runs past it, ends the download before a byte past it is written.

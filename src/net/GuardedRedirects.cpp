@@ -2,35 +2,21 @@
 
 #include <QNetworkReply>
 
-#include <memory>
-
 namespace korvel {
 
 void GuardedRedirects::prepare(QNetworkRequest& request)
 {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(RedirectPolicy::maxHops);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 }
 
-void GuardedRedirects::guard(
-    QNetworkReply* reply, QNetworkRequest request, std::function<void(const RedirectError&)> onRefused)
+std::optional<std::expected<QNetworkRequest, RedirectError>> GuardedRedirects::next(
+    const QNetworkReply& reply, const QNetworkRequest& sent, int hop)
 {
-    struct Hops {
-        QNetworkRequest current;
-        int count = 0;
-    };
-    auto hops = std::make_shared<Hops>(Hops { std::move(request), 0 });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, hops, onRefused](const QUrl& target) {
-        auto next = RedirectPolicy::follow(hops->current, target, ++hops->count);
-        if (!next) {
-            if (onRefused)
-                onRefused(next.error());
-            reply->abort();
-            return;
-        }
-        hops->current = *next;
-        Q_EMIT reply->redirectAllowed();
-    });
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray location = reply.rawHeader("Location").trimmed();
+    if (!status.isValid() || !RedirectPolicy::isRedirect(status.toInt()) || location.isEmpty())
+        return std::nullopt;
+    return RedirectPolicy::follow(sent, QUrl::fromEncoded(location), hop);
 }
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #include "net/HTTPTransfer.h"
 
 #include "core/Log.h"
+#include "net/AnswerDecoding.h"
 #include "net/IdleWatchdog.h"
 
 #include <QMetaObject>
@@ -11,6 +12,7 @@
 #include <QCoro/QCoroNetworkReply>
 
 #include <memory>
+#include <optional>
 
 namespace korvel {
 
@@ -31,10 +33,14 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 // reading the socket until the reader takes some, so that what the limit counts is all there is.
 constexpr qint64 replyBufferBytes = 64 * 1024;
 
-// The body as it streams in, taken from the reply at each piece so that it can be counted.
+// The body as it streams in, taken from the reply at each piece so that it can be counted: as it
+// came (`wireBytes`) and as it unpacks.
 struct Receiving {
     QByteArray body;
+    qint64 wireBytes = 0;
+    std::optional<AnswerDecoding> decoding; // made from the answer's headers with its first piece
     bool tooLarge = false;
+    bool unreadable = false;
 };
 
 } // namespace
@@ -42,6 +48,10 @@ struct Receiving {
 QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccessManager& network,
     QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout, TransferTimeout kind)
 {
+    // Asked for as it is: the network layer would unpack a packed answer by itself, and all at
+    // once, so that a few kilobytes on the wire could take gigabytes before anything here counts
+    // them. A server that packs it all the same is unpacked here, within the bound.
+    request.setRawHeader("Accept-Encoding", "identity");
     // Every verb goes out the same way. (A GET sent through QNetworkAccessManager::get took the
     // buffer's bound a little earlier, but on a busy machine one now and then never left after
     // a few answered ones on the same connection.)
@@ -70,8 +80,8 @@ QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccess
     pending->setReadBufferSize(replyBufferBytes);
     const auto bound = [pending] { pending->setReadBufferSize(replyBufferBytes); };
     QObject::connect(pending, &QNetworkReply::uploadProgress, pending, bound, Qt::SingleShotConnection);
-    const auto refuse = [receiving, watched = QPointer(pending)] {
-        receiving->tooLarge = true;
+    const auto refuse = [receiving, watched = QPointer(pending)](bool unreadable = false) {
+        (unreadable ? receiving->unreadable : receiving->tooLarge) = true;
         receiving->body = QByteArray();
         // Ended on the next turn of the event loop, outside the reply's own signal; until then the
         // reply is not read, so the network layer stops at its buffer.
@@ -84,16 +94,24 @@ QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccess
             Qt::QueuedConnection);
     };
     const auto take = [receiving, pending, refuse] {
-        if (receiving->tooLarge || !pending->isOpen())
+        if (receiving->tooLarge || receiving->unreadable || !pending->isOpen())
             return;
-        receiving->body += pending->readAll();
-        if (receiving->body.size() > answerLimitBytes)
+        if (!receiving->decoding)
+            receiving->decoding.emplace(pending->rawHeader("Content-Encoding"), answerLimitBytes);
+        const QByteArray piece = pending->readAll();
+        receiving->wireBytes += piece.size();
+        // A packed body is counted as it unpacks, and before it is held.
+        const AnswerDecoding::Outcome outcome = receiving->decoding->feed(piece, receiving->body);
+        if (outcome == AnswerDecoding::Outcome::unreadable)
+            refuse(true);
+        else if (outcome == AnswerDecoding::Outcome::tooLarge || receiving->wireBytes > answerLimitBytes)
             refuse();
     };
     QObject::connect(pending, &QNetworkReply::metaDataChanged, pending, [receiving, pending, refuse] {
         pending->setReadBufferSize(replyBufferBytes);
         const QVariant announced = pending->header(QNetworkRequest::ContentLengthHeader);
-        if (!receiving->tooLarge && announced.isValid() && announced.toLongLong() > answerLimitBytes)
+        if (!receiving->tooLarge && !receiving->unreadable && announced.isValid()
+            && announced.toLongLong() > answerLimitBytes)
             refuse();
     });
     QObject::connect(pending, &QNetworkReply::readyRead, pending, take);
@@ -101,11 +119,25 @@ QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccess
     watchdog.stop();
     pending->disconnect(pending);
     take();
+    // A packed body that the connection ended before its end cannot be read whole.
+    if (receiving->decoding && !receiving->tooLarge && !receiving->unreadable && !*timedOut
+        && !isTransportFailure(pending->error())
+        && receiving->decoding->finish() == AnswerDecoding::Outcome::unreadable) {
+        receiving->unreadable = true;
+        receiving->body = QByteArray();
+    }
 
     if (receiving->tooLarge) {
         log::tagged("Network",
             QStringLiteral("answer refused: more than %1 bytes from %2")
                 .arg(answerLimitBytes)
+                .arg(request.url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        co_return std::unexpected(RequestError(APIError::invalidResponse()));
+    }
+    if (receiving->unreadable) {
+        log::tagged("Network",
+            QStringLiteral("answer refused: a body packed as \"%1\" that cannot be read, from %2")
+                .arg(log::outside(QString::fromLatin1(pending->rawHeader("Content-Encoding"))))
                 .arg(request.url().toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
         co_return std::unexpected(RequestError(APIError::invalidResponse()));
     }

@@ -29,9 +29,11 @@ inline constexpr qint64 answerLimitBytes = 4 * 1024 * 1024;
 enum class TransferTimeout { whole, idle };
 
 // Sends the request once and waits for the whole answer, for at most `timeout` on the application
-// clock (then the transfer is aborted and a TransportError reports the time-out). An answer with an
-// HTTP status is returned whatever its status; no answer is a TransportError; an answer without a
-// status, or with a body past answerLimitBytes, is invalidResponse. Runs on the GUI thread.
+// clock (then the transfer is aborted and a TransportError reports the time-out). The answer is
+// asked for unpacked; one packed all the same is unpacked as it streams. An answer with an HTTP
+// status is returned whatever its status; no answer is a TransportError; an answer without a
+// status, with a body past answerLimitBytes (as it came or once unpacked), or packed in a way that
+// cannot be read, is invalidResponse. Runs on the GUI thread.
 QCoro::Task<std::expected<HTTPAnswer, RequestError>> httpTransfer(QNetworkAccessManager& network,
     QNetworkRequest request, QByteArray verb, QByteArray body, Nanos timeout,
     TransferTimeout kind = TransferTimeout::whole);

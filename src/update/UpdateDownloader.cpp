@@ -44,6 +44,7 @@ struct UpdateDownloader::TransferRequest {
     QUrl url;
     std::optional<ChunkRange> range;
     qint64 fileLength = -1;
+    Validator version;
     std::shared_ptr<SynchronizedFileWriter> writer;
     std::function<void(qint64, qint64)> progress;
 };
@@ -89,7 +90,7 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadToFile(
     if (probe.length > m_limits.maxArchiveBytes)
         co_return std::unexpected(UpdateDownloadError::tooLarge());
     if (probe.length > rangedThreshold && probe.acceptsRanges) {
-        auto ranged = downloadRanged(probe.finalUrl, path, probe.length, token, progress);
+        auto ranged = downloadRanged(probe.finalUrl, path, probe.length, token, progress, probe.validator);
         co_return co_await std::move(ranged);
     }
     auto stream = downloadSingleStream(url, path, token, progress);
@@ -98,29 +99,44 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadToFile(
 
 QCoro::Task<UpdateDownloader::Probe> UpdateDownloader::probeDownload(QUrl url)
 {
-    QNetworkRequest head = UpdateTransfer::request(url);
-    std::unique_ptr<QNetworkReply, LaterDelete> reply(m_probeNetwork.head(head));
-    QNetworkReply* const pending = reply.get();
-    GuardedRedirects::guard(pending, head, {});
-    const Clock::TimerId limit = Clock::instance().callAfter(m_limits.probeTimeout, [watched = QPointer(pending)] {
-        if (watched && watched->isRunning())
-            watched->abort();
+    const Probe failed { 0, false, url };
+    // One time limit for the whole chain of redirections; it stops the hop under way.
+    auto current = std::make_shared<QPointer<QNetworkReply>>();
+    const Clock::TimerId limit = Clock::instance().callAfter(m_limits.probeTimeout, [current] {
+        if (*current && (*current)->isRunning())
+            (*current)->abort();
     });
-    co_await pending;
-    Clock::instance().cancel(limit);
+    const struct LimitEnd {
+        Clock::TimerId id;
+        ~LimitEnd() { Clock::instance().cancel(id); }
+    } limitEnd { limit };
 
-    const QVariant status = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = pending->error();
-    if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
-        co_return Probe { 0, false, url };
-    const QVariant length = pending->header(QNetworkRequest::ContentLengthHeader);
-    const bool ranges = pending->rawHeader("Accept-Ranges").toLower().contains("bytes");
-    const QUrl final = pending->url().isValid() ? pending->url() : url;
-    co_return Probe { length.isValid() ? length.toLongLong() : -1, ranges, final };
+    QNetworkRequest head = UpdateTransfer::request(url);
+    for (int hop = 1;; ++hop) {
+        std::unique_ptr<QNetworkReply, LaterDelete> reply(m_probeNetwork.head(head));
+        QNetworkReply* const pending = reply.get();
+        *current = pending;
+        co_await pending;
+
+        const QVariant status = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QNetworkReply::NetworkError error = pending->error();
+        if (!status.isValid() || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied))
+            co_return failed;
+        if (auto next = GuardedRedirects::next(*pending, head, hop)) {
+            // A hop the policy refuses leaves the probe without an answer.
+            if (!*next)
+                co_return failed;
+            head = **next;
+            continue;
+        }
+        const QVariant length = pending->header(QNetworkRequest::ContentLengthHeader);
+        const bool ranges = pending->rawHeader("Accept-Ranges").toLower().contains("bytes");
+        co_return Probe { length.isValid() ? length.toLongLong() : -1, ranges, head.url(), Validator::of(*pending) };
+    }
 }
 
 QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadRanged(
-    QUrl url, QString path, qint64 length, CancelToken token, Progress progress)
+    QUrl url, QString path, qint64 length, CancelToken token, Progress progress, Validator version)
 {
     // A download cancelled during the probe leaves the file alone.
     if (token.isCancelled())
@@ -143,7 +159,7 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadRanged(
     auto firstFailure = std::make_shared<std::optional<UpdateDownloadError>>();
     std::vector<QCoro::Task<Result>> chunks;
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        TransferRequest transfer { url, plan[i], length, writer,
+        TransferRequest transfer { url, plan[i], length, version, writer,
             [tracker, index = static_cast<int>(i)](qint64 received, qint64) { tracker->update(index, received); } };
         chunks.push_back([](UpdateDownloader* self, TransferRequest transfer, CancelToken token,
                              std::shared_ptr<std::optional<UpdateDownloadError>> first) -> QCoro::Task<Result> {
@@ -174,7 +190,7 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::downloadSingleStream(
     if (!fd)
         co_return std::unexpected(fd.error());
     auto writer = std::make_shared<SynchronizedFileWriter>(*fd);
-    TransferRequest transfer { url, std::nullopt, -1, writer, [progress](qint64 received, qint64 expected) {
+    TransferRequest transfer { url, std::nullopt, -1, {}, writer, [progress](qint64 received, qint64 expected) {
                                   if (expected > 0 && progress)
                                       progress(static_cast<double>(received) / static_cast<double>(expected));
                               } };
@@ -198,6 +214,7 @@ QCoro::Task<UpdateDownloader::Result> UpdateDownloader::runTransfer(TransferRequ
         .url = transfer.url,
         .range = transfer.range,
         .fileLength = transfer.fileLength,
+        .version = transfer.version,
         .maxBytes = m_limits.maxArchiveBytes,
         .writer = transfer.writer,
         .progress = std::move(transfer.progress),

@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "net/Validator.h"
 #include "update/ChunkRange.h"
 #include "update/UpdateDownloadError.h"
 
@@ -50,11 +51,13 @@ public:
     };
 
     // What the HEAD probe found: the length (0 or less: none), whether the server takes byte
-    // ranges, and the address the file is at after redirections.
+    // ranges, the address the file is at after redirections, and the version of the file that the
+    // chunks must name (none: the server names none).
     struct Probe {
         qint64 length = 0;
         bool acceptsRanges = false;
         QUrl finalUrl;
+        Validator validator;
     };
 
     static constexpr qint64 rangedThreshold = 1024 * 1024; // larger files go in chunks
@@ -73,8 +76,10 @@ public:
     // HEAD with redirections followed; never fails (a failure is a probe without length) and is not
     // cancelled: only transfers are.
     QCoro::Task<Probe> probeDownload(QUrl url);
-    // All chunks of a file of `length` bytes from url into path, in parallel.
-    QCoro::Task<Result> downloadRanged(QUrl url, QString path, qint64 length, CancelToken token, Progress progress);
+    // All chunks of a file of `length` bytes from url into path, in parallel; when `version` names
+    // one, every chunk must be of that version.
+    QCoro::Task<Result> downloadRanged(
+        QUrl url, QString path, qint64 length, CancelToken token, Progress progress, Validator version = {});
     // The whole file in one transfer, written to path as it arrives.
     QCoro::Task<Result> downloadSingleStream(QUrl url, QString path, CancelToken token, Progress progress);
 

@@ -11,8 +11,8 @@ namespace korvel {
 
 namespace {
 
-// The last value of a header. After a redirection the network layer may keep the redirection's own
-// value in front of the final answer's ("0, 3145851" for Content-Length).
+// The last value of a header that the answer may carry more than once (the network layer joins them
+// with commas: "0, 3145851" for Content-Length).
 QByteArray lastValue(const QNetworkReply* reply, const char* header)
 {
     const QByteArray raw = reply->rawHeader(header);
@@ -59,14 +59,18 @@ void UpdateTransfer::abort(const std::shared_ptr<UpdateTransferControl>& control
 }
 
 UpdateTransfer::UpdateTransfer(QNetworkAccessManager& network, Input input)
-    : m_in(std::move(input))
+    : m_network(network)
+    , m_in(std::move(input))
 {
     m_in.control->running = this;
-    const QNetworkRequest request = UpdateTransfer::request(m_in.url, m_in.range);
-    m_reply = network.get(request);
+    send(UpdateTransfer::request(m_in.url, m_in.range));
+}
+
+void UpdateTransfer::send(const QNetworkRequest& request)
+{
+    m_sent = request;
+    m_reply = m_network.get(m_sent);
     m_reply->setReadBufferSize(readBufferBytes);
-    GuardedRedirects::guard(m_reply, request,
-        [this](const RedirectError& refused) { fail(UpdateDownloadError::transport(refused.description())); });
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateTransfer::onHeaders);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateTransfer::onData);
     connect(m_reply, &QNetworkReply::finished, this, &UpdateTransfer::onFinished);
@@ -91,10 +95,20 @@ void UpdateTransfer::onHeaders()
         return;
     if (m_in.alive)
         m_in.alive();
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A redirection's own headers decide nothing; the answer at its end does.
-    if (m_checked || (status.isValid() && status.toInt() >= 300 && status.toInt() < 400))
+    if (m_checked || m_next)
         return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A redirection's own headers and body decide nothing; the answer at the end of the chain does.
+    // The next hop goes out once this one has ended.
+    if (auto next = GuardedRedirects::next(*m_reply, m_sent, m_hops + 1)) {
+        if (!*next) {
+            fail(UpdateDownloadError::transport(next->error().description()));
+            stop();
+            return;
+        }
+        m_next = **next;
+        return;
+    }
     m_checked = true;
     const int code = status.isValid() ? status.toInt() : 0;
     const qint64 length = announcedLength(m_reply);
@@ -103,6 +117,12 @@ void UpdateTransfer::onHeaders()
         const ChunkRange& range = *m_in.range;
         if (code != 206) {
             fail(UpdateDownloadError::notPartialContent(code));
+            stop();
+            return;
+        }
+        // Bytes of another version, or of one the answer does not name, would splice two files.
+        if (!m_in.version.isEmpty() && !m_in.version.namedBy(*m_reply)) {
+            fail(UpdateDownloadError::wrongRange());
             stop();
             return;
         }
@@ -150,7 +170,7 @@ void UpdateTransfer::onData()
         onHeaders();
     if (m_done)
         return;
-    if (m_failure) {
+    if (m_failure || m_next) {
         m_reply->skip(m_reply->bytesAvailable());
         return;
     }
@@ -188,6 +208,8 @@ void UpdateTransfer::onData()
 
 void UpdateTransfer::onFinished()
 {
+    if (m_done)
+        return;
     if (!m_failure && m_reply->error() == QNetworkReply::NoError) {
         onData();
         if (m_done)
@@ -200,6 +222,15 @@ void UpdateTransfer::onFinished()
     if (m_in.control->aborted) {
         // The guard that aborted it knows why (cancelled or timed out) and says so.
         finish(std::unexpected(UpdateDownloadError::cancelled()));
+        return;
+    }
+    if (m_next) {
+        ++m_hops;
+        QNetworkReply* const redirection = std::exchange(m_reply, nullptr);
+        redirection->disconnect(this);
+        redirection->deleteLater();
+        const QNetworkRequest next = *std::exchange(m_next, std::nullopt);
+        send(next);
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {

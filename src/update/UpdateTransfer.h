@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Validator.h"
 #include "update/ChunkRange.h"
 #include "update/UpdateDownloadError.h"
 
@@ -32,13 +33,14 @@ struct UpdateTransferControl {
 // one stream. It checks the answer before a byte is written and writes each block straight into
 // the archive through the writer, so that no more than one read buffer is ever held.
 //
-// A chunk takes only a 206 whose Content-Range is exactly the range asked for out of the file's
-// probed length, and exactly the range's length of body; nothing past the range end is written. A
+// A chunk takes only a 206 that names the probed version of the file by the same validator (when
+// the probe named one), whose Content-Range is exactly the range asked for out of the file's probed
+// length, and exactly the range's length of body; nothing past the range end is written. A
 // stream takes only a 200 (a 206 or a 204 to a plain GET is not the archive) and, when the answer
 // announces a length, exactly that many bytes; a stream that announces more than `maxBytes`, or
 // whose body without a length runs past it, is refused before a byte past it is written.
-// Redirections are followed by RedirectPolicy. Ends by calling `finished` once, on the thread, and
-// deleting itself.
+// Redirections are followed by hand, hop by hop, as RedirectPolicy allows. Ends by calling
+// `finished` once, on the thread, and deleting itself.
 class UpdateTransfer : public QObject {
 public:
     using Result = std::expected<void, UpdateDownloadError>;
@@ -47,6 +49,7 @@ public:
         QUrl url;
         std::optional<ChunkRange> range; // none: the whole file as one stream
         qint64 fileLength = -1; // the probed length, which a chunk's Content-Range must name
+        Validator version; // the probed version, which a chunk must name; none: not compared
         qint64 maxBytes = 0; // the largest archive a stream takes
         std::shared_ptr<SynchronizedFileWriter> writer;
         // Body bytes received so far and the answer's announced length (-1 when none).
@@ -70,6 +73,7 @@ public:
 
 private:
     UpdateTransfer(QNetworkAccessManager& network, Input input);
+    void send(const QNetworkRequest& request);
     void onHeaders();
     void onData();
     void onFinished();
@@ -78,8 +82,12 @@ private:
     void stop();
     void finish(Result result);
 
+    QNetworkAccessManager& m_network;
     Input m_in;
+    QNetworkRequest m_sent; // the request of the hop under way
     QNetworkReply* m_reply = nullptr;
+    int m_hops = 0; // redirections followed
+    std::optional<QNetworkRequest> m_next; // the answer under way redirects there
     bool m_checked = false;
     qint64 m_expected = -1; // body bytes this answer must carry; -1: unknown
     qint64 m_received = 0;

@@ -139,7 +139,8 @@ TEST(ContentRangeTest, OnlyTheRangeAskedForOfTheSameFileFits)
 }
 
 // The first answer breaks off at a third of the file; the retry continues with "Range" and
-// "If-Range" and gets a 206 that does not belong to the file. None of it may end up in the file:
+// "If-Range" and gets a 206 that does not belong to the file, or does not say that it does (no
+// validator, or another kind of one than the first answer gave). None of it may end up in the file:
 // the answer is refused and the third attempt fetches the whole file from zero.
 TEST_F(HostileAnswerTest, AContinuationThatDoesNotFitTheFileStartsItOver)
 {
@@ -213,6 +214,23 @@ TEST_F(HostileAnswerTest, AContinuationThatDoesNotFitTheFileStartsItOver)
             [&](qint64 s) {
                 return answer("206 Partial Content",
                     { "Last-Modified: Wed, 16 Dec 2026 10:00:00 GMT", range(s, size - 1, total), lengthOf(size - s) },
+                    sameLength.mid(s));
+            },
+            "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT" },
+        { "spliced: the ETag left out",
+            [&](qint64 s) {
+                return answer(
+                    "206 Partial Content", { range(s, size - 1, total), lengthOf(size - s) }, sameLength.mid(s));
+            } },
+        { "spliced: the date left out",
+            [&](qint64 s) {
+                return answer(
+                    "206 Partial Content", { range(s, size - 1, total), lengthOf(size - s) }, sameLength.mid(s));
+            },
+            "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT" },
+        { "spliced: an ETag in place of the date",
+            [&](qint64 s) {
+                return answer("206 Partial Content", { "ETag: \"v2\"", range(s, size - 1, total), lengthOf(size - s) },
                     sameLength.mid(s));
             },
             "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT" },

@@ -9,6 +9,7 @@
 #include "net/FileDownloader.h"
 #include "net/LoopbackListener.h"
 #include "net/NetworkReachability.h"
+#include "net/RedirectPolicy.h"
 #include "net/ServerConnection.h"
 
 #include <QCoreApplication>
@@ -52,11 +53,12 @@ std::uint32_t nextSeed(std::uint32_t& counter)
 constexpr qint64 fuzzMaxBytes = 1 << 20;
 
 // Answers that a server might give for one file: the true file, whole or from a range, cut off
-// anywhere; ranges and lengths that lie; another version of the file; status lines, headers and
-// bytes of no meaning; bodies without end. The file's version is named by a quoted ETag or, as some
-// servers do, an unquoted one; another version of the same length always by another ETag. Every
-// answer that the downloader could take as complete and consistent carries the file's true bytes,
-// so whatever it accepts must be the file.
+// anywhere; ranges and lengths that lie; another version of the file, named as such or not named at
+// all; status lines, headers and bytes of no meaning; bodies without end. The file's version is
+// named by a quoted ETag, by an unquoted one as some servers do, or by its date alone. In some runs
+// the file is at the end of a chain of redirections, which may be longer than any download follows.
+// Every answer that the downloader could take as complete and consistent carries the file's true
+// bytes, so whatever it accepts must be the file.
 class AnswerFuzzer {
 public:
     AnswerFuzzer(std::uint32_t seed, QByteArray file)
@@ -64,9 +66,10 @@ public:
         , m_file(std::move(file))
         , m_other(randomBytes(m_file.size() + 1 + qsizetype(pick(4096))))
         , m_sameLength(randomBytes(m_file.size()))
-        , m_unquoted(chance(2))
-        , m_etag(m_unquoted ? "ETag: v1" : "ETag: \"v1\"")
-        , m_otherETag(m_unquoted ? "ETag: v2" : "ETag: \"v2\"")
+        , m_naming(pick(3))
+        , m_etag(versionName(m_naming, 1))
+        , m_otherETag(versionName(m_naming, 2))
+        , m_hops(chance(3) ? 1 + int(pick(std::uint64_t(RedirectPolicy::maxHops) + 1)) : 0)
     {
     }
 
@@ -75,7 +78,7 @@ public:
     std::string told()
     {
         std::lock_guard lock(m_mutex);
-        std::string out;
+        std::string out = m_hops > 0 ? "the file behind " + std::to_string(m_hops) + " redirections\n" : std::string();
         for (const auto& line : m_told)
             out += line + '\n';
         return out;
@@ -84,6 +87,14 @@ public:
     ScriptedHTTPServer::Answer answer(const ScriptedHTTPServer::Request& request)
     {
         std::lock_guard lock(m_mutex);
+        if (m_hops > 0 && request.target != fileTarget) {
+            // The address asked for, then /redir/N down to /redir/0, then the file.
+            int from = m_hops - 1;
+            if (request.target.starts_with("/redir/"))
+                from = std::stoi(request.target.substr(7));
+            const QByteArray to = from > 0 ? "/redir/" + number(from - 1) : QByteArray(fileTarget);
+            return build("302 Found", { "Location: " + to }, {});
+        }
         if (request.method == "HEAD") {
             QByteArray bytes = head();
             m_told.push_back("HEAD: " + bytes.left(60).toStdString());
@@ -117,6 +128,21 @@ public:
     }
 
 private:
+    static constexpr const char* fileTarget = "/files/pack.zip";
+
+    // How a version of the file is named: by a quoted ETag, an unquoted one, or its date.
+    static QByteArray versionName(std::uint64_t naming, int version)
+    {
+        switch (naming) {
+        case 0:
+            return "ETag: \"v" + QByteArray::number(version) + '"';
+        case 1:
+            return "ETag: v" + QByteArray::number(version);
+        default:
+            return "Last-Modified: Tue, " + QByteArray::number(14 + version) + " Dec 2026 10:00:00 GMT";
+        }
+    }
+
     // A body that does not end: it sends the file over and over (as far as a test may ever need).
     ScriptedHTTPServer::Answer endless(qint64 start)
     {
@@ -240,13 +266,14 @@ private:
                     contentRange(first, last, chance(5) ? QByteArray("*") : number(total)), length(near(body.size())) },
                 body + (chance(3) ? randomBytes(qsizetype(pick(300))) : QByteArray()));
         }
-        case 5: { // another version of the file, with its own length, named or not
-            // Of the same length it is told from the file only by its ETag, so it always has one.
+        case 5: { // another version of the file, with its own length or the file's, named or not
+            // Of the same length and not named, it can be told from the file only by what it leaves
+            // out: the name of the file's version.
             const bool sameLength = chance(2);
             const QByteArray& other = sameLength ? m_sameLength : m_other;
             const qint64 first = std::clamp<qint64>(start, 0, std::max<qint64>(other.size() - 1, 0));
             const QByteArray body = other.mid(first);
-            const QByteArray named = sameLength || chance(2) ? m_otherETag : QByteArray("X-Nothing: 1");
+            const QByteArray named = chance(2) ? m_otherETag : QByteArray("X-Nothing: 1");
             const QByteArray range = contentRange(first, other.size() - 1, number(other.size()));
             if (chance(2))
                 return build("206 Partial Content", { named, range, length(body.size()) }, body);
@@ -285,9 +312,10 @@ private:
     QByteArray m_file;
     QByteArray m_other;
     QByteArray m_sameLength; // another version of the file, of its length
-    bool m_unquoted = false;
-    QByteArray m_etag;
-    QByteArray m_otherETag;
+    std::uint64_t m_naming = 0;
+    QByteArray m_etag; // the file's version, named (by an ETag or a date)
+    QByteArray m_otherETag; // another version, named the same way
+    int m_hops = 0; // redirections before the file; 0: none
     std::vector<std::string> m_told;
 };
 
@@ -449,8 +477,8 @@ TEST(HostileInputFuzzTest, TheListenerAnswersRandomRequestsAndStillTakesTheRedir
 }
 
 // Answers of the server's API of any status, size and form: within the limit an answer arrives
-// byte for byte, whatever it holds; one that announces or brings more (also once decompressed, or
-// without end) is refused while it streams.
+// byte for byte, whatever it holds; one that announces or brings more (also without end) is refused
+// while it streams.
 TEST(HostileInputFuzzTest, AnAPIAnswerArrivesWholeOrIsRefusedPastTheLimit)
 {
     static std::uint32_t counter = 0;
@@ -485,7 +513,7 @@ TEST(HostileInputFuzzTest, AnAPIAnswerArrivesWholeOrIsRefusedPastTheLimit)
         std::optional<std::string> expected; // none: refused
         std::string told = "status " + std::to_string(status) + ", ";
         switch (kind) {
-        case 0: { // a whole body near or far from the limit, compressed on its way when it is JSON
+        case 0: { // a whole body near or far from the limit
             const std::uint64_t size = pick(2) ? limit - 2 + pick(5) : opening.size() + pick(2 * limit);
             answer.body += noiseText(size - opening.size(), seed);
             if (pick(2))

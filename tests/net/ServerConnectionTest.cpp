@@ -1,3 +1,4 @@
+#include "net/ScriptedHTTPServer.h"
 #include "support/IsolatedSettings.h"
 #include "support/LocalMakerServer.h"
 
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <zlib.h>
 
 using namespace korvel;
 using namespace std::chrono_literals;
@@ -38,6 +41,53 @@ struct ServerConnectionTest : ::testing::Test {
     }
     std::expected<ServerAnswer, RequestError> post() { return post(connection); }
 };
+
+// `bytes` packed whole as gzip (or, with windowBits 15, as zlib, which "deflate" names).
+QByteArray packed(const QByteArray& bytes, int windowBits = 16 + 15)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// A gzip stream without end, cheap to make: its header and a block that unpacks to 1 MiB of one
+// letter, then that block again and again (each one flushed whole, so that it stands alone),
+// `mebibytes` times in all.
+test::ScriptedHTTPServer::Answer endlessGzip(const QByteArray& head, int mebibytes)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + 15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray letters(1 << 20, 'a');
+    const auto block = [&] {
+        QByteArray out(64 * 1024, Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef*>(letters.data());
+        stream.avail_in = uInt(letters.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, Z_FULL_FLUSH);
+        out.truncate(out.size() - qsizetype(stream.avail_out));
+        return out;
+    };
+    const QByteArray first = block();
+    const QByteArray again = block();
+    deflateEnd(&stream);
+    const auto chunk
+        = [](const QByteArray& piece) { return QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n"; };
+    auto sent = std::make_shared<int>(1);
+    return { head + chunk(first), [=]() -> std::optional<QByteArray> {
+                if (++*sent > mebibytes)
+                    return std::nullopt;
+                return chunk(again);
+            } };
+}
 
 void storeEnvironment(const char* value)
 {
@@ -225,5 +275,61 @@ TEST_F(ServerConnectionTest, AnAnswerPastTheLimitIsRefusedWhileItStreams)
         }
         ASSERT_FALSE(answer.has_value()) << "an answer of " << answer->body.size() << " bytes was taken";
         EXPECT_EQ(answer.error(), RequestError(APIError::invalidResponse()));
+    }
+}
+
+// The answer is asked for unpacked; a server that packs it all the same (gzip, a bomb among them)
+// has it unpacked within the bound: a body that unpacks to more is refused as soon as it passes
+// the bound, with the same text as one that came that large, and one that cannot be unpacked is no
+// answer either. Within the bound a packed answer arrives as it was before it was packed.
+TEST_F(ServerConnectionTest, APackedAnswerIsCountedAsItUnpacks)
+{
+    using Answer = test::ScriptedHTTPServer::Answer;
+    const auto head = [](const QByteArray& encoding, const QByteArray& length = {}) {
+        return "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nContent-Encoding: " + encoding + "\r\n"
+            + (length.isEmpty() ? QByteArray("Transfer-Encoding: chunked") : "Content-Length: " + length)
+            + "\r\nConnection: close\r\n\r\n";
+    };
+    const auto whole = [&](const QByteArray& encoding, const QByteArray& body) {
+        return [=] { return Answer(head(encoding, QByteArray::number(body.size())) + body); };
+    };
+    const QByteArray small = R"({"non_field_errors":["Invalid email or password."]})";
+    // A JSON text of exactly the bound, and one a few MiB past it.
+    const QByteArray atLimit = R"({"detail":")" + QByteArray(answerLimitBytes - 13, 'a') + R"("})";
+    const QByteArray pastLimit = R"({"detail":")" + QByteArray(answerLimitBytes + (3 << 20), 'a') + R"("})";
+    struct Case {
+        const char* name;
+        std::function<Answer()> answer;
+        std::optional<QByteArray> arrives; // none: refused
+    };
+    const Case cases[] = {
+        { "gzip", whole("gzip", packed(small)), small },
+        { "gzip of exactly the bound", whole("gzip", packed(atLimit)), atLimit },
+        { "two gzip members", whole("gzip", packed(small.left(20)) + packed(small.mid(20))), small },
+        { "deflate", whole("deflate", packed(small, 15)), small },
+        { "identity", whole("identity", small), small },
+        { "gzip a few MiB past the bound", whole("gzip", packed(pastLimit)), std::nullopt },
+        { "deflate a few MiB past the bound", whole("deflate", packed(pastLimit, 15)), std::nullopt },
+        { "gzip that unpacks to 4 GiB", [&] { return endlessGzip(head("gzip"), 4096); }, std::nullopt },
+        { "gzip cut short", whole("gzip", packed(small).chopped(6)), std::nullopt },
+        { "bytes that are no gzip", whole("gzip", small), std::nullopt },
+        { "an encoding that cannot be unpacked", whole("br", small), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedHTTPServer server([&](const test::ScriptedHTTPServer::Request&) { return c.answer(); });
+        ServerConnection scripted { network, { server.url(QString()), {} } };
+        const auto answer = post(scripted);
+        ASSERT_FALSE(server.requests().empty());
+        EXPECT_EQ(server.requests().front().header("Accept-Encoding"), "identity");
+        if (c.arrives) {
+            ASSERT_TRUE(answer.has_value()) << answer.error().description().toStdString();
+            EXPECT_EQ(answer->status, 400);
+            EXPECT_TRUE(answer->body == *c.arrives) << answer->body.size() << " bytes arrived";
+            continue;
+        }
+        ASSERT_FALSE(answer.has_value()) << "an answer of " << answer->body.size() << " bytes was taken";
+        EXPECT_EQ(answer.error(), RequestError(APIError::invalidResponse()));
+        EXPECT_EQ(answer.error().description(), QStringLiteral("Invalid server response."));
     }
 }

@@ -1,12 +1,16 @@
 #include "UpdateFixture.h"
 #include "net/ScriptedHTTPServer.h"
 
+#include "net/RedirectPolicy.h"
 #include "update/ChunkRange.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <atomic>
+#include <map>
 #include <set>
 
 using namespace korvel;
@@ -438,5 +442,187 @@ TEST_F(UpdateDownload, OnlyA200OfAnArchiveSizeIsTheArchive)
         ASSERT_TRUE(path.has_value());
         EXPECT_FALSE(QFile::exists(*path)) << "the file made for the failed download is gone";
         manager.reset();
+    }
+}
+
+// The archive at the end of a chain of redirections (the download address, then "/redir/N" down to
+// "/redir/0", then the file), fetched in one stream and in ranged chunks: every hop is followed
+// once, by the rules the firmware downloads follow, up to their limit; a chain one hop longer, or a
+// hop to another scheme or to plain http off this computer, is refused in both modes.
+TEST_F(UpdateDownload, AChainOfRedirectionsIsFollowedInBothModes)
+{
+    using Request = test::ScriptedHTTPServer::Request;
+    using Answer = test::ScriptedHTTPServer::Answer;
+    const auto build = [](const QByteArray& status, const QList<QByteArray>& headers, const QByteArray& body = {}) {
+        QByteArray out = "HTTP/1.1 " + status + "\r\n";
+        for (const QByteArray& header : headers)
+            out += header + "\r\n";
+        return out + "Connection: close\r\n\r\n" + body;
+    };
+    const QByteArray filePath = "/files/archive.zip";
+    struct Case {
+        const char* name;
+        int hops;
+        bool ranged;
+        QByteArray lastHop; // where /redir/0 leads; empty: the file
+        QString failure; // empty: the archive arrives
+    };
+    const int limit = RedirectPolicy::maxHops;
+    const QString tooMany = QStringLiteral("Too many redirections (last to http://127.0.0.1:%1/files/archive.zip).");
+    const Case cases[] = {
+        { "one hop, one stream", 1, false, {}, {} },
+        { "two hops, one stream", 2, false, {}, {} },
+        { "two hops, in chunks", 2, true, {}, {} },
+        { "five hops, one stream", 5, false, {}, {} },
+        { "five hops, in chunks", 5, true, {}, {} },
+        { "as many hops as allowed, in chunks", limit, true, {}, {} },
+        { "one hop too many, one stream", limit + 1, false, {}, tooMany },
+        { "one hop too many, in chunks", limit + 1, true, {}, tooMany },
+        { "a hop to another scheme", 3, true, "ftp://127.0.0.1:1/archive.zip",
+            QStringLiteral("Refused a redirection to an unusable address (ftp://127.0.0.1:1/archive.zip).") },
+        { "a hop to plain http off this computer", 3, false, "http://192.0.2.1/archive.zip",
+            QStringLiteral(
+                "Refused a redirection to plain http outside this computer (http://192.0.2.1/archive.zip).") },
+    };
+    const QByteArray archive = maker::AppRelease::demoArchive(rangedBytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedHTTPServer server([&](const Request& request) {
+            const QByteArray target = QByteArray::fromStdString(request.target);
+            // The download address is the first hop, /redir/0 the last.
+            int from = -1;
+            if (target == QByteArray::fromStdString(test::downloadPath))
+                from = c.hops - 1;
+            else if (target.startsWith("/redir/"))
+                from = target.mid(7).toInt();
+            if (from > 0)
+                return Answer(build("302 Found", { "Location: /redir/" + QByteArray::number(from - 1) }));
+            if (from == 0)
+                return Answer(build("302 Found", { "Location: " + (c.lastHop.isEmpty() ? filePath : c.lastHop) }));
+            if (target != filePath)
+                return Answer(build("404 Not Found", { "Content-Length: 0" }));
+            QList<QByteArray> headers;
+            if (c.ranged)
+                headers << "Accept-Ranges: bytes";
+            if (request.method == "HEAD")
+                return Answer(build("200 OK", headers << "Content-Length: " + QByteArray::number(archive.size())));
+            const std::string range = request.header("Range");
+            if (range.empty())
+                return Answer(
+                    build("200 OK", headers << "Content-Length: " + QByteArray::number(archive.size()), archive));
+            const auto dash = range.find('-');
+            const qint64 first = std::stoll(range.substr(6, dash - 6));
+            const qint64 last = std::stoll(range.substr(dash + 1));
+            return Answer(build("206 Partial Content",
+                headers << "Content-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                        + QByteArray::number(archive.size())
+                        << "Content-Length: " + QByteArray::number(last - first + 1),
+                archive.mid(first, last - first + 1)));
+        });
+        const QString base = server.url(QString());
+        connection = std::make_unique<ServerConnection>(network, ServerAddresses { base, base });
+        capture.clear();
+        installer.archives.clear();
+        installer.archiveBytes.clear();
+        make();
+        manager->downloadAndInstall();
+        const auto waits = runManager();
+
+        std::size_t plain = 0;
+        std::set<std::string> ranges;
+        std::map<std::string, int> asked; // GETs of each address
+        for (const auto& request : server.gets()) {
+            ++asked[request.target];
+            if (request.target != filePath.toStdString())
+                continue;
+            if (request.hasHeader("Range"))
+                ranges.insert(request.header("Range"));
+            else
+                ++plain;
+        }
+        if (!c.failure.isEmpty()) {
+            const QString failure = c.failure.contains(u"%1") ? c.failure.arg(server.port()) : c.failure;
+            EXPECT_EQ(manager->failureText().toStdString(), failure.toStdString());
+            EXPECT_TRUE(installer.archives.isEmpty());
+            EXPECT_EQ(waits, test::seconds({ 2, 4, 8 }));
+            EXPECT_EQ(asked.count(filePath.toStdString()), 0u) << "the file was asked for past the refused hop";
+            continue;
+        }
+        EXPECT_TRUE(waits.empty()) << "no retry: " << capture.lines().join(u'\n').toStdString();
+        ASSERT_EQ(installer.archives.size(), 1) << manager->failureText().toStdString();
+        EXPECT_TRUE(installer.archiveBytes == archive) << "the archive differs";
+        std::set<std::string> planned;
+        if (c.ranged) {
+            for (const ChunkRange& range : ChunkRange::plan(archive.size()))
+                planned.insert("bytes=" + std::to_string(range.first) + "-" + std::to_string(range.last));
+        }
+        EXPECT_EQ(ranges, planned);
+        EXPECT_EQ(plain > 0, !c.ranged);
+        // The stream follows the chain once; each chunk follows it from the probe's end, the file.
+        for (const auto& [target, count] : asked) {
+            if (target != filePath.toStdString()) {
+                EXPECT_LE(count, c.ranged ? 0 : 2) << target << " asked again and again";
+            }
+        }
+    }
+}
+
+// The probe names the archive's version; a chunk of another version, or one that does not name the
+// version it is of, would splice two archives into one. The attempt fails and the next one fetches
+// every chunk again.
+TEST_F(UpdateDownload, AChunkThatDoesNotNameTheProbedVersionIsRetried)
+{
+    using Request = test::ScriptedHTTPServer::Request;
+    using Answer = test::ScriptedHTTPServer::Answer;
+    const QByteArray archive = maker::AppRelease::demoArchive(rangedBytes);
+    QByteArray newer = archive; // another release of the same length
+    std::reverse(newer.begin(), newer.end());
+    const std::vector<ChunkRange> plan = ChunkRange::plan(archive.size());
+    const QByteArray date = "Last-Modified: Tue, 15 Dec 2026 10:00:00 GMT";
+    struct Case {
+        const char* name;
+        QByteArray version; // how the archive is named
+        QByteArray wrongName; // how the chunk of the other version is named; empty: not at all
+    };
+    const Case cases[] = {
+        { "no ETag", "ETag: \"v1\"", {} },
+        { "another ETag", "ETag: \"v1\"", "ETag: \"v2\"" },
+        { "no date", date, {} },
+        { "another date", date, "Last-Modified: Wed, 16 Dec 2026 10:00:00 GMT" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.clear();
+        std::atomic<bool> spliced { false };
+        test::ScriptedHTTPServer server([&](const Request& request) {
+            const QByteArray length = "Content-Length: " + QByteArray::number(archive.size());
+            QByteArray head = "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
+            if (request.method == "HEAD")
+                return Answer(head + c.version + "\r\n" + length + "\r\n\r\n");
+            const std::string range = request.header("Range");
+            if (range.empty())
+                return Answer(head + c.version + "\r\n" + length + "\r\n\r\n" + archive);
+            const auto dash = range.find('-');
+            const qint64 first = std::stoll(range.substr(6, dash - 6));
+            const qint64 last = std::stoll(range.substr(dash + 1));
+            // The second chunk of the first attempt comes from the newer release.
+            const bool wrong = first == plan[1].first && !spliced.exchange(true);
+            const QByteArray name = wrong ? c.wrongName : c.version;
+            return Answer("HTTP/1.1 206 Partial Content\r\nConnection: close\r\n"
+                + (name.isEmpty() ? QByteArray() : name + "\r\n") + "Content-Range: bytes " + QByteArray::number(first)
+                + '-' + QByteArray::number(last) + '/' + QByteArray::number(archive.size())
+                + "\r\nContent-Length: " + QByteArray::number(last - first + 1) + "\r\n\r\n"
+                + (wrong ? newer : archive).mid(first, last - first + 1));
+        });
+        QFile::remove(archivePath);
+        const auto run = download(server.url(QString()));
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.result) << run.result.error().description().toStdString();
+        EXPECT_TRUE(fileBytes(archivePath) == archive) << "the archive differs";
+        EXPECT_TRUE(spliced);
+        EXPECT_EQ(run.waits, test::seconds({ 2 }));
+        EXPECT_TRUE(capture.contains(QStringLiteral("[AppUpdate] download attempt 1 failed: Download failed: the "
+                                                    "server sent another part of the file than asked for.")))
+            << capture.lines().join(u'\n').toStdString();
     }
 }
