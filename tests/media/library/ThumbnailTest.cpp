@@ -5,7 +5,10 @@
 #include "media/library/ThumbnailImageProvider.h"
 #include "media/library/ThumbnailService.h"
 #include "media/video/AVIWriter.h"
+#include "media/video/FFmpegInput.h"
+#include "media/video/TestClips.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -137,6 +140,30 @@ TEST_F(Thumbnails, PicturesVideosAndGarbage)
     EXPECT_TRUE(ThumbnailService::make(at("garbage.jpg"), 100).isNull());
     EXPECT_TRUE(ThumbnailService::make(at("empty.mp4"), 100).isNull());
     EXPECT_TRUE(ThumbnailService::make(at("missing.jpg"), 100).isNull());
+}
+
+// A video of many copies of one stream on the volume took the grid's thumbnails to gigabytes:
+// its first picture stream alone is read, and a file with more streams than any recording has
+// gets no thumbnail.
+TEST_F(Thumbnails, AVideoOfManyStreamsShowsItsFirstOrNothing)
+{
+    ASSERT_TRUE(makeClip(at("one.mp4"), { "color=c=red:size=64x48:rate=10:duration=0.2" }, { "-c:v", "mpeg4" }));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("photo")));
+    struct Case {
+        int copies;
+        bool shown;
+    };
+    for (const Case c : { Case { 8, true }, Case { int(FFmpegInput::maxStreams) + 1, false } }) {
+        SCOPED_TRACE(c.copies);
+        const QString video = at("photo/IMG_0000.mp4");
+        QFile::remove(video);
+        ASSERT_TRUE(remuxManyTimes(at("one.mp4"), video, c.copies));
+        const QImage thumb = ThumbnailService::make(video, 100);
+        EXPECT_EQ(!thumb.isNull(), c.shown);
+        if (!thumb.isNull()) {
+            EXPECT_TRUE(near(thumb.pixel(50, 50), 0xffff0000)) << std::hex << thumb.pixel(50, 50);
+        }
+    }
 }
 
 TEST_F(Thumbnails, AReEditWithTheSameDateGetsANewThumbnail)
