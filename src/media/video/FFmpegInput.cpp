@@ -1,5 +1,7 @@
 #include "media/video/FFmpegInput.h"
 
+#include "core/Files.h"
+
 #include <QFileInfo>
 
 extern "C" {
@@ -47,7 +49,7 @@ void FFmpegInput::pickStreams()
 std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
 {
     // The "file:" prefix keeps a name like "concat:a|b" or "http:x" a plain file name.
-    const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+    const QByteArray url = "file:" + files::encodeName(QFileInfo(path).absoluteFilePath());
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));

@@ -1,3 +1,4 @@
+#include "core/Files.h"
 #include "device/gate/WriteGate.h"
 #include "media/image/PictureFixtures.h"
 #include "media/library/AVIFirstFrame.h"
@@ -23,6 +24,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvel::test {
 namespace thumbnail_tests {
@@ -166,6 +168,35 @@ TEST_F(Thumbnails, AVideoOfManyStreamsShowsItsFirstOrNothing)
     }
 }
 
+// A file whose name is not UTF-8 has its thumbnail as any other: found by its own bytes, never
+// by the other file its name reads as.
+TEST_F(Thumbnails, NamesThatAreNotUTF8HaveTheirOwnThumbnails)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const auto put = [&](const QByteArray& name, const QByteArray& bytes) {
+        const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    put("\xff\xfe-photo.jpg", jpegOf(filled(0xffe02020)));
+    put("\xef\xbf\xbd\xef\xbf\xbd-photo.jpg", jpegOf(filled(0xff2040e0)));
+    writeDeviceAvi(at("clip.avi"), { jpegOf(filled(0xff20e020)) });
+    ASSERT_FALSE(files::rename(at("clip.avi"), dir.path() + u'/' + files::decodeName("\xe9-clip.avi")));
+    ASSERT_TRUE(makeClip(at("clip.mp4"), { "color=c=blue:size=64x48:rate=10:duration=0.2" }, { "-c:v", "mpeg4" }));
+    ASSERT_FALSE(files::rename(at("clip.mp4"), dir.path() + u'/' + files::decodeName("\xe9-clip.mp4")));
+
+    const QImage red = ThumbnailService::make(dir.path() + u'/' + files::decodeName("\xff\xfe-photo.jpg"), 64);
+    ASSERT_FALSE(red.isNull());
+    EXPECT_TRUE(near(red.pixel(32, 32), 0xffe02020)) << std::hex << red.pixel(32, 32);
+    const QImage green = ThumbnailService::make(dir.path() + u'/' + files::decodeName("\xe9-clip.avi"), 64);
+    ASSERT_FALSE(green.isNull());
+    EXPECT_TRUE(near(green.pixel(32, 32), 0xff20e020)) << std::hex << green.pixel(32, 32);
+    const QImage blue = ThumbnailService::make(dir.path() + u'/' + files::decodeName("\xe9-clip.mp4"), 64);
+    ASSERT_FALSE(blue.isNull());
+    EXPECT_TRUE(near(blue.pixel(32, 32), 0xff0000ff)) << std::hex << blue.pixel(32, 32);
+}
+
 TEST_F(Thumbnails, AReEditWithTheSameDateGetsANewThumbnail)
 {
     ThumbnailService service(8 * 1024 * 1024);
@@ -219,7 +250,8 @@ TEST(ThumbnailCache, TheLeastRecentlyUsedGoFirstWithinTheCap)
 
 TEST(ThumbnailImageProvider, SourcesNameTheirPathWhateverItHolds)
 {
-    for (const QString& path : { QStringLiteral("/v/photo/a b#c?d%20.jpg"), QStringLiteral("/v/photo/été/ü.avi") }) {
+    for (const QString& path : { QStringLiteral("/v/photo/a b#c?d%20.jpg"), QStringLiteral("/v/photo/été/ü.avi"),
+             QStringLiteral("/v/photo/") + files::decodeName("\xff\xfe-hostile.jpg") }) {
         const QUrl source = ThumbnailImageProvider::source(path, 7);
         EXPECT_EQ(source.scheme(), QStringLiteral("image"));
         const QString id = source.toString().section(QLatin1Char('/'), 3);
