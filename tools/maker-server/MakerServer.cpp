@@ -112,6 +112,14 @@ MakerServer::MakerServer(Options options)
           databasePath(m_options.dataDir), m_options.passwordIterations, m_options.clock))
     , m_http(std::make_unique<BoundedHTTPServer>(m_options.limits))
 {
+    // As httplib routes the request: the first route of its method whose pattern takes the path.
+    m_http->setBodyLimit([this](const std::string& method, const std::string& path) {
+        for (const BodyRule& rule : m_bodyRules) {
+            if (rule.method == method && std::regex_match(path, rule.pattern))
+                return rule.maxBody;
+        }
+        return defaultMaxBody;
+    });
     if (!m_options.catalogue)
         m_options.catalogue = std::make_shared<FirmwareCatalogue>();
     installHooks();
@@ -175,8 +183,9 @@ void MakerServer::sendEndless(const std::string& path, const ScriptedAnswer& ans
     }
 }
 
-void MakerServer::route(const std::string& method, const std::string& pattern, Handler handler)
+void MakerServer::route(const std::string& method, const std::string& pattern, Handler handler, std::size_t maxBody)
 {
+    m_bodyRules.push_back({ method, std::regex(pattern), maxBody });
     httplib::Server::Handler wrapped
         = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
               if (!intercept(request, response))
@@ -196,8 +205,9 @@ void MakerServer::route(const std::string& method, const std::string& pattern, H
         throw std::invalid_argument("no such method: " + method);
 }
 
-void MakerServer::formRoute(const std::string& pattern, FormHandler handler)
+void MakerServer::formRoute(const std::string& pattern, FormHandler handler, std::size_t maxBody)
 {
+    m_bodyRules.push_back({ "POST", std::regex(pattern), maxBody });
     m_http->Post(pattern,
         [this, handler = std::move(handler)](
             const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
@@ -230,7 +240,7 @@ void MakerServer::formRoute(const std::string& pattern, FormHandler handler)
 
 void MakerServer::installHooks()
 {
-    // Large enough for the feedback images and device uploads that later services take.
+    // Above every route's own limit (see route()).
     m_http->set_payload_max_length(32 * 1024 * 1024);
     m_http->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         respondDetail(response, 500, "Server error.");

@@ -104,7 +104,7 @@ TEST(MakerServer, TheRequestLogKeepsTheBeginningOfEachBody)
 {
     test::LocalMakerServer server;
     constexpr std::size_t kept = maker::RequestLog::keptBodyBytes;
-    std::string large(8 * 1024 * 1024, '\0');
+    std::string large(maker::MakerServer::defaultMaxBody, '\0');
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>('a' + i % 23);
     httplib::Client client("127.0.0.1", server->port());
@@ -115,7 +115,7 @@ TEST(MakerServer, TheRequestLogKeepsTheBeginningOfEachBody)
         EXPECT_EQ(answer->status, 400);
     }
     // A form keeps its parts in order up to as many bytes; the handler still had all of them.
-    const std::string image = std::string("\xFF\xD8\xFF", 3) + large.substr(0, 3 * 1024 * 1024);
+    const std::string image = std::string("\xFF\xD8\xFF", 3) + large.substr(0, 2 * 1024 * 1024);
     const httplib::MultipartFormDataItems form { { "type", "issue", "", "" }, { "content", "It hangs.", "", "" },
         { "device_name", "QRT4410", "", "" }, { "images", image, "a.jpg", "image/jpeg" },
         { "images", image, "b.jpg", "image/jpeg" } };
