@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace korvel::maker {
 
@@ -63,7 +64,17 @@ std::size_t utf8Length(const std::string& text, std::size_t at)
     return length;
 }
 
-// The line with control characters (C0, DEL, C1), bytes that are not UTF-8 and backslashes escaped.
+// Characters that change how the rest of a line reads without being seen: the bidirectional
+// marks, embeddings, overrides and isolates, and the line and paragraph separators.
+bool isInvisibleLayout(std::string_view character)
+{
+    static constexpr std::string_view characters[] = { "\u061c", "\u200e", "\u200f", "\u2028", "\u2029", "\u202a",
+        "\u202b", "\u202c", "\u202d", "\u202e", "\u2066", "\u2067", "\u2068", "\u2069" };
+    return std::ranges::find(characters, character) != std::end(characters);
+}
+
+// The line with control characters (C0, DEL, C1), invisible layout characters, bytes that are not
+// UTF-8 and backslashes escaped.
 std::string escapedLine(const std::string& line)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -87,6 +98,10 @@ std::string escapedLine(const std::string& line)
             escape(lead); // U+0080 to U+009F
             escape(static_cast<unsigned char>(line[at + 1]));
             at += 2;
+        } else if (isInvisibleLayout(std::string_view(line).substr(at, length))) {
+            for (std::size_t i = 0; i < length; ++i)
+                escape(static_cast<unsigned char>(line[at + i]));
+            at += length;
         } else if (lead == '\\') {
             out += "\\\\";
             ++at;

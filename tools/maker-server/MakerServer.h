@@ -106,9 +106,10 @@ public:
     std::string takeIdentity(const std::string& provider, const std::string& token);
 
     // Writes a line to the console. Text from a request may hold anything: control characters
-    // (a line break, an escape that a terminal obeys) and bytes that are not UTF-8 are written as
-    // "\x" and two hexadecimal digits, and a backslash as two, so that one call is one line as it
-    // was composed.
+    // (a line break, an escape that a terminal obeys), the characters that turn a line's direction
+    // or break it without being seen (U+202E, U+2028 ...) and bytes that are not UTF-8 are written
+    // byte by byte as "\x" and two hexadecimal digits, and a backslash as two, so that one call is
+    // one line, reading as it was composed.
     void console(const std::string& line) const;
 
 private:
