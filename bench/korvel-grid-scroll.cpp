@@ -10,6 +10,8 @@
 // Run it under Xvfb from an optimised build:
 //   ninja -C build/run korvel-grid-scroll
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/run/bench/korvel-grid-scroll [--photos N] [--videos N]
+// --photo-file FILE puts a copy of FILE in photo/ as IMG_0000.mp4, the newest file, for the memory
+// its thumbnail takes (a video of many streams, say).
 // KORVEL_STALL_TRACE=1 (with QSG_RENDER_TIMING=1) prints when each phase's longest stall began, on
 // the clock of the timestamped log lines, to find what the GUI thread was doing then.
 #include "device/gate/WriteGate.h"
@@ -216,8 +218,11 @@ int main(int argc, char** argv)
         QStringLiteral("100") });
     options.addOption({ QStringLiteral("speed"), QStringLiteral("scroll speed, points per second"), QStringLiteral("N"),
         QStringLiteral("3000") });
+    options.addOption({ QStringLiteral("photo-file"), QStringLiteral("a file put in photo/ as IMG_0000.mp4"),
+        QStringLiteral("FILE") });
     options.process(app);
-    const int photos = options.value(QStringLiteral("photos")).toInt();
+    const QString photoFile = options.value(QStringLiteral("photo-file"));
+    const int photos = options.value(QStringLiteral("photos")).toInt() + (photoFile.isEmpty() ? 0 : 1);
     const int videos = options.value(QStringLiteral("videos")).toInt();
     const double speed = options.value(QStringLiteral("speed")).toDouble();
 
@@ -229,7 +234,8 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         Open open;
-        for (int i = 0; i < photos; ++i) {
+        const int generated = photos - (photoFile.isEmpty() ? 0 : 1);
+        for (int i = 0; i < generated; ++i) {
             QFile f(QStringLiteral("%1/photo/IMG_%2.jpg").arg(volume).arg(i, 4, 10, QLatin1Char('0')));
             if (!f.open(QIODevice::WriteOnly) || f.write(deviceJpeg(i)) < 0)
                 return 1;
@@ -238,6 +244,12 @@ int main(int argc, char** argv)
             const std::vector<QByteArray> frames { deviceJpeg(i), deviceJpeg(i + 1), deviceJpeg(i + 2) };
             if (!writeAVI(frames, 10, 360, 360, std::nullopt,
                     QStringLiteral("%1/video/clip_%2.avi").arg(volume).arg(i, 3, 10, QLatin1Char('0')), open))
+                return 1;
+        }
+        if (!photoFile.isEmpty()) {
+            const QString copy = volume + QStringLiteral("/photo/IMG_0000.mp4");
+            // Copied last, it is the newest: the grid shows it first.
+            if (!QFile::copy(photoFile, copy))
                 return 1;
         }
         std::printf("filled the volume: %d photos, %d videos in %.1f s\n", photos, videos, t.elapsed() / 1000.0);

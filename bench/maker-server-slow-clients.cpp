@@ -3,6 +3,11 @@
 // line, then one byte every MS milliseconds; 500 and 1500 by default), and meanwhile sends normal
 // requests one after another for S seconds (20 by default). Prints how long the normal requests
 // took: the fewest, the median and the most milliseconds.
+//
+// maker-server-slow-clients --large-posts N [--post-mib M]: instead, N clients at once each post a
+// body of M MiB (30 by default) to the sign-in route, sending all of it unless the server ends the
+// connection first; prints the answers' statuses and the process's peak resident memory above
+// its idle size (the server runs in this process; the clients send from one shared buffer).
 #include "maker-server/MakerServer.h"
 
 #include "BenchSupport.h"
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +58,68 @@ bool sendAll(int fd, const std::string& bytes)
     return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
+// The answer's status line, or what went wrong.
+std::string postLarge(int port, std::size_t bytes, const std::string& piece)
+{
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return "no connection";
+    sendAll(fd,
+        "POST /api/accounts/login/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: "
+            + std::to_string(bytes) + "\r\n\r\n");
+    for (std::size_t sent = 0; sent < bytes;) {
+        const std::size_t n = std::min(piece.size(), bytes - sent);
+        if (::send(fd, piece.data(), n, MSG_NOSIGNAL) != static_cast<ssize_t>(n))
+            break; // the server has answered and closed
+        sent += n;
+    }
+    std::string answer;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    const auto end = answer.find("\r\n");
+    return answer.empty() ? "no answer" : answer.substr(0, end);
+}
+
+int largePosts(int count, int mib)
+{
+    korvel::bench::PeakMemory memory;
+    korvel::maker::MakerServer::Options options;
+    options.passwordIterations = 1000;
+    korvel::maker::MakerServer server(options);
+    if (const auto started = server.start(0); !started) {
+        std::fprintf(stderr, "maker-server-slow-clients: %s\n", started.error().c_str());
+        return 1;
+    }
+    const std::string piece(1024 * 1024, 'a');
+    memory.start();
+    std::vector<std::string> answers(static_cast<std::size_t>(count));
+    std::vector<std::thread> clients;
+    const auto start = steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        clients.emplace_back(
+            [&, i] { answers[static_cast<std::size_t>(i)] = postLarge(server.port(), std::size_t(mib) << 20, piece); });
+    for (std::thread& client : clients)
+        client.join();
+    const double ms = duration<double, std::milli>(steady_clock::now() - start).count();
+    server.stop();
+    std::map<std::string, int> counted;
+    for (const std::string& answer : answers)
+        ++counted[answer];
+    std::printf("%d posts of %d MiB to the sign-in route at once, done in %.0f ms\n", count, mib, ms);
+    for (const auto& [answer, n] : counted)
+        std::printf("  %d × %s\n", n, answer.c_str());
+    std::printf("peak RSS above idle %.1f MB (idle %.1f MB)\nload average %s\n", memory.peakAboveIdleMb(),
+        double(memory.idleKb()) / 1024, qPrintable(korvel::bench::loadAverage()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +127,8 @@ int main(int argc, char** argv)
     int clients = 500;
     int intervalMs = 1500;
     int seconds = 20;
+    int largeCount = 0;
+    int postMib = 30;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const int value = std::atoi(argv[i + 1]);
@@ -68,11 +138,17 @@ int main(int argc, char** argv)
             intervalMs = value;
         else if (name == "--seconds")
             seconds = value;
+        else if (name == "--large-posts")
+            largeCount = value;
+        else if (name == "--post-mib")
+            postMib = value;
         else {
             std::fprintf(stderr, "maker-server-slow-clients: unknown argument %s\n", argv[i]);
             return 2;
         }
     }
+    if (largeCount > 0)
+        return largePosts(largeCount, postMib);
     // Each slow client takes two descriptors in this one process.
     rlimit files {};
     ::getrlimit(RLIMIT_NOFILE, &files);

@@ -12,11 +12,20 @@
 #include <system_error>
 #include <vector>
 
-// The file system as every subsystem reaches it: paths are QStrings (encoded with
-// QFile::encodeName), a name inside an open folder is its raw bytes, and every failure is the
-// system's own error number as a std::error_code of the generic category, so callers can compare
-// it with std::errc and log its text. The platform layer implements it.
+// The file system as every subsystem reaches it: paths are QStrings (see encodeName), a name
+// inside an open folder is its raw bytes, and every failure is the system's own error number as a
+// std::error_code of the generic category, so callers can compare it with std::errc and log its
+// text. The platform layer implements it.
 namespace korvel::files {
+
+// A name's bytes as a QString and back. UTF-8, where each byte that is not part of a UTF-8
+// character stands as one of U+DC80 to U+DCFF, which no UTF-8 text holds: every name a volume
+// has comes back to its own bytes, and two names that differ in bytes differ as texts. Every call
+// below that takes a path encodes it so; for a UTF-8 name this is QFile::encodeName.
+QString decodeName(const QByteArray& bytes);
+QByteArray encodeName(const QString& text);
+// The text as it is shown: each byte that stands for itself as U+FFFD.
+QString shownName(const QString& text);
 
 template <typename T> using Result = std::expected<T, std::error_code>;
 
@@ -96,6 +105,7 @@ struct Entry {
     // Read from the listing, else from the entry itself without following it; unknown when
     // neither tells.
     Kind kind = Kind::unknown;
+    // The name as decodeName gives it.
     QString text() const;
 };
 

@@ -91,8 +91,39 @@ enum class Progress {
     coming,
     whole,
     asItCame, // httplib refuses it as it is, without waiting for more
-    refused, // closed unanswered: a body read to the end of the connection has grown too large
+    tooLarge, // its body is longer than the request may have: refused with 413 as it is
 };
+
+// Set on the thread that answers while it answers a request refused for its body.
+thread_local bool refusingBody = false;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a request target as httplib routes it: without the query, percent escapes decoded.
+std::string routedPath(std::string_view target)
+{
+    target = target.substr(0, target.find('?'));
+    std::string path;
+    path.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size() && hexValue(target[i + 1]) >= 0 && hexValue(target[i + 2]) >= 0) {
+            path += static_cast<char>(hexValue(target[i + 1]) * 16 + hexValue(target[i + 2]));
+            i += 2;
+        } else {
+            path += target[i];
+        }
+    }
+    return path;
+}
 
 bool sameText(std::string_view a, const char* b)
 {
@@ -109,7 +140,8 @@ bool sameText(std::string_view a, const char* b)
 // looked at once, however the request trickles in.
 class RequestReader {
 public:
-    Progress read(const std::string& bytes, std::size_t maxBody)
+    // `maxBody` bounds every body; `limit`, when given, tells the bound of each request.
+    Progress read(const std::string& bytes, std::size_t maxBody, const BoundedHTTPServer::BodyLimit& limit)
     {
         for (;;) {
             switch (m_step) {
@@ -119,7 +151,12 @@ public:
                     return bytes.size() > maxHeadBytes ? Progress::asItCame : Progress::coming;
                 if (!line->ends_with("\r\n"))
                     return Progress::asItCame;
-                m_method = std::string(line->substr(0, line->find(' ')));
+                const std::size_t space = line->find(' ');
+                m_method = std::string(line->substr(0, space));
+                if (space != std::string_view::npos) {
+                    const std::string_view rest = line->substr(space + 1);
+                    m_path = routedPath(rest.substr(0, rest.find_first_of(" \r\n")));
+                }
                 m_step = Step::header;
                 break;
             }
@@ -127,20 +164,23 @@ public:
                 const auto line = nextLine(bytes);
                 if (!line)
                     return bytes.size() > maxHeadBytes ? Progress::asItCame : Progress::coming;
-                if (*line == "\r\n")
-                    startBody(maxBody);
-                else
+                if (*line == "\r\n") {
+                    m_maxBody = limit ? std::min(maxBody, limit(m_method, m_path)) : maxBody;
+                    if (startBody())
+                        return Progress::tooLarge;
+                } else {
                     readHeader(*line);
+                }
                 break;
             }
             case Step::body:
                 return bytes.size() - m_bodyStart >= m_length ? Progress::whole : Progress::coming;
             case Step::untilClose:
-                return bytes.size() - m_bodyStart > maxBody ? Progress::refused : Progress::coming;
+                return bytes.size() - m_bodyStart > m_maxBody ? Progress::tooLarge : Progress::coming;
             case Step::chunkSize: {
                 const auto line = nextLine(bytes);
                 if (!line)
-                    return chunksIncomplete(bytes, maxBody);
+                    return chunksIncomplete(bytes);
                 const std::string text(*line); // strtoul must stop at the line's end
                 char* digitsEnd = nullptr;
                 const unsigned long size = std::strtoul(text.c_str(), &digitsEnd, 16);
@@ -152,8 +192,8 @@ public:
                 }
                 m_length = size;
                 m_chunked += size;
-                if (m_chunked > maxBody)
-                    return Progress::asItCame;
+                if (m_chunked > m_maxBody)
+                    return Progress::tooLarge;
                 m_step = Step::chunkData;
                 break;
             }
@@ -167,13 +207,13 @@ public:
             case Step::chunkEnd: {
                 const auto line = nextLine(bytes);
                 if (!line)
-                    return chunksIncomplete(bytes, maxBody);
+                    return chunksIncomplete(bytes);
                 m_step = *line == "\r\n" ? Step::chunkSize : Step::done;
                 break;
             }
             case Step::lastLine:
                 if (!nextLine(bytes))
-                    return chunksIncomplete(bytes, maxBody);
+                    return chunksIncomplete(bytes);
                 m_step = Step::done;
                 break;
             case Step::done:
@@ -221,7 +261,8 @@ private:
             m_transferEncoding = std::string(value);
     }
 
-    void startBody(std::size_t maxBody)
+    // True when the body is known to be too long already.
+    bool startBody()
     {
         m_bodyStart = m_at;
         const bool hasBody = m_method == "POST" || m_method == "PUT" || m_method == "PATCH" || m_method == "PRI"
@@ -234,21 +275,26 @@ private:
             m_step = Step::untilClose;
         } else {
             m_length = std::strtoull(m_contentLength->c_str(), nullptr, 10);
-            // Longer than allowed: refused without its body.
-            m_step = m_length > maxBody ? Step::done : Step::body;
+            // Longer than allowed: refused before its body comes.
+            if (m_length > m_maxBody)
+                return true;
+            m_step = Step::body;
         }
+        return false;
     }
 
     // The framing adds a little to the body's own bytes.
-    Progress chunksIncomplete(const std::string& bytes, std::size_t maxBody) const
+    Progress chunksIncomplete(const std::string& bytes) const
     {
-        return bytes.size() - m_bodyStart > maxBody + maxHeadBytes ? Progress::asItCame : Progress::coming;
+        return bytes.size() - m_bodyStart > m_maxBody + maxHeadBytes ? Progress::tooLarge : Progress::coming;
     }
 
     Step m_step = Step::requestLine;
     std::size_t m_at = 0; // the first byte not read yet
     std::size_t m_searched = 0; // how far the end of the line at m_at has been looked for
     std::string m_method;
+    std::string m_path;
+    std::size_t m_maxBody = 0; // of this request
     std::optional<std::string> m_contentLength;
     std::optional<std::string> m_transferEncoding;
     std::size_t m_bodyStart = 0;
@@ -279,6 +325,7 @@ struct Arrival {
     Clock::time_point wholeBy = Clock::time_point::max(); // the request it has begun
     bool ended = false; // the client has sent all it will
     bool cut = false; // the request is answered as it came, whole or not, and the connection closed
+    bool tooLarge = false; // its body is refused
 };
 
 // Waits in short steps for the socket, so that a server that stops is noticed.
@@ -445,7 +492,9 @@ private:
             || arrival->answered + 1 >= std::max<std::size_t>(limits.keepAliveRequests, 1);
         ArrivedStream stream(*arrival, limits, m_server.svr_sock_);
         bool closed = false;
+        refusingBody = arrival->tooLarge;
         const bool answered = m_server.answer(stream, last, closed);
+        refusingBody = false;
         if (!answered || closed || last)
             return;
         arrival->bytes.erase(0, stream.taken());
@@ -462,7 +511,7 @@ private:
     // has been closed.
     bool judge(const std::shared_ptr<Arrival>& arrival)
     {
-        switch (arrival->reader.read(arrival->bytes, m_server.payload_max_length_)) {
+        switch (arrival->reader.read(arrival->bytes, m_server.payload_max_length_, m_server.m_bodyLimit)) {
         case Progress::coming:
             if (!arrival->ended)
                 return false;
@@ -475,8 +524,11 @@ private:
         case Progress::asItCame:
             arrival->cut = true;
             break;
-        case Progress::refused:
-            return true;
+        case Progress::tooLarge:
+            // Answered now, from what has come; the rest is not waited for.
+            arrival->cut = true;
+            arrival->tooLarge = true;
+            break;
         }
         m_answering.enqueue([this, arrival] { answer(arrival); });
         return true;
@@ -585,6 +637,14 @@ BoundedHTTPServer::BoundedHTTPServer(Limits limits)
     set_keep_alive_timeout(
         std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(m_limits.keepAliveTimeout).count()));
     set_keep_alive_max_count(std::max<std::size_t>(m_limits.keepAliveRequests, 1));
+    // A body refused as it arrived is answered before any route reads it.
+    set_pre_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!refusingBody)
+            return HandlerResponse::Unhandled;
+        response.status = 413;
+        response.set_content(R"({"detail":"Request body is too large."})", "application/json");
+        return HandlerResponse::Handled;
+    });
     new_task_queue = [this] {
         auto* threads = new ConnectionThreads(m_limits.maxConnections);
         threads->arrivals = std::make_unique<RequestArrivals>(*this, *threads);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <string>
 
 namespace korvel::maker {
 
@@ -22,6 +24,10 @@ class RequestArrivals;
 // does not take for `writeTimeout` ends the connection. A kept-alive connection waits
 // `keepAliveTimeout` for its next request and serves at most `keepAliveRequests` requests; the
 // last answer says that it closes.
+//
+// A body longer than its request may have (see setBodyLimit) is refused with 413 as soon as that
+// shows, from its length before any of it has come or from the bytes that came, and the
+// connection is closed: it is never gathered whole first.
 class BoundedHTTPServer : public httplib::Server {
 public:
     struct Limits {
@@ -35,6 +41,12 @@ public:
 
     explicit BoundedHTTPServer(Limits limits);
 
+    // The longest body a request may have, by its method and its path (percent escapes decoded,
+    // without the query), at most the payload length httplib is given. Set before the server
+    // starts; it is asked on the thread that watches the arriving requests.
+    using BodyLimit = std::function<std::size_t(const std::string& method, const std::string& path)>;
+    void setBodyLimit(BodyLimit limit) { m_bodyLimit = std::move(limit); }
+
     // After binding: lets the system queue as many new connections as it allows, rather than
     // httplib's five, so that a burst of connections does not turn others away.
     void widenBacklog();
@@ -47,6 +59,7 @@ private:
     bool answer(httplib::Stream& stream, bool last, bool& closed);
 
     Limits m_limits;
+    BodyLimit m_bodyLimit;
     // Those of the running loop; none before it starts.
     std::atomic<RequestArrivals*> m_arrivals { nullptr };
 };

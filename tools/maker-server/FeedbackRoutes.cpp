@@ -23,6 +23,8 @@ namespace {
 constexpr std::size_t maxImages = 2;
 constexpr std::size_t maxImageBytes = 5 * 1024 * 1024;
 constexpr qsizetype maxContentLength = 5000;
+// The form: its two images, and its text fields with the form's own framing well within the rest.
+constexpr std::size_t maxFormBytes = maxImages * maxImageBytes + 1024 * 1024;
 
 struct Store {
     std::mutex mutex;
@@ -81,7 +83,8 @@ void registerFeedbackRoutes(MakerServer& server)
     if (!server.options().dataDir.empty())
         store->lastId = lastStoredId(server.options().dataDir);
 
-    server.formRoute("/api/feedback/",
+    server.formRoute(
+        "/api/feedback/",
         [&server, store](
             const httplib::Request& request, const std::vector<FormPart>& parts, httplib::Response& response) {
             // Feedback may come from somebody signed out; a token that is sent must be good.
@@ -170,7 +173,8 @@ void registerFeedbackRoutes(MakerServer& server)
             server.console("feedback #" + std::to_string(id) + " stored: " + type->content + ", "
                 + std::to_string(images.size()) + (images.size() == 1 ? " image" : " images"));
             respond(response, 201, record);
-        });
+        },
+        maxFormBytes);
 }
 
 } // namespace korvel::maker

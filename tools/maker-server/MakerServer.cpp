@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace korvel::maker {
 
@@ -63,7 +64,17 @@ std::size_t utf8Length(const std::string& text, std::size_t at)
     return length;
 }
 
-// The line with control characters (C0, DEL, C1), bytes that are not UTF-8 and backslashes escaped.
+// Characters that change how the rest of a line reads without being seen: the bidirectional
+// marks, embeddings, overrides and isolates, and the line and paragraph separators.
+bool isInvisibleLayout(std::string_view character)
+{
+    static constexpr std::string_view characters[] = { "\u061c", "\u200e", "\u200f", "\u2028", "\u2029", "\u202a",
+        "\u202b", "\u202c", "\u202d", "\u202e", "\u2066", "\u2067", "\u2068", "\u2069" };
+    return std::ranges::find(characters, character) != std::end(characters);
+}
+
+// The line with control characters (C0, DEL, C1), invisible layout characters, bytes that are not
+// UTF-8 and backslashes escaped.
 std::string escapedLine(const std::string& line)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -87,6 +98,10 @@ std::string escapedLine(const std::string& line)
             escape(lead); // U+0080 to U+009F
             escape(static_cast<unsigned char>(line[at + 1]));
             at += 2;
+        } else if (isInvisibleLayout(std::string_view(line).substr(at, length))) {
+            for (std::size_t i = 0; i < length; ++i)
+                escape(static_cast<unsigned char>(line[at + i]));
+            at += length;
         } else if (lead == '\\') {
             out += "\\\\";
             ++at;
@@ -112,6 +127,14 @@ MakerServer::MakerServer(Options options)
           databasePath(m_options.dataDir), m_options.passwordIterations, m_options.clock))
     , m_http(std::make_unique<BoundedHTTPServer>(m_options.limits))
 {
+    // As httplib routes the request: the first route of its method whose pattern takes the path.
+    m_http->setBodyLimit([this](const std::string& method, const std::string& path) {
+        for (const BodyRule& rule : m_bodyRules) {
+            if (rule.method == method && std::regex_match(path, rule.pattern))
+                return rule.maxBody;
+        }
+        return defaultMaxBody;
+    });
     if (!m_options.catalogue)
         m_options.catalogue = std::make_shared<FirmwareCatalogue>();
     installHooks();
@@ -175,8 +198,9 @@ void MakerServer::sendEndless(const std::string& path, const ScriptedAnswer& ans
     }
 }
 
-void MakerServer::route(const std::string& method, const std::string& pattern, Handler handler)
+void MakerServer::route(const std::string& method, const std::string& pattern, Handler handler, std::size_t maxBody)
 {
+    m_bodyRules.push_back({ method, std::regex(pattern), maxBody });
     httplib::Server::Handler wrapped
         = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
               if (!intercept(request, response))
@@ -196,8 +220,9 @@ void MakerServer::route(const std::string& method, const std::string& pattern, H
         throw std::invalid_argument("no such method: " + method);
 }
 
-void MakerServer::formRoute(const std::string& pattern, FormHandler handler)
+void MakerServer::formRoute(const std::string& pattern, FormHandler handler, std::size_t maxBody)
 {
+    m_bodyRules.push_back({ "POST", std::regex(pattern), maxBody });
     m_http->Post(pattern,
         [this, handler = std::move(handler)](
             const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
@@ -230,7 +255,7 @@ void MakerServer::formRoute(const std::string& pattern, FormHandler handler)
 
 void MakerServer::installHooks()
 {
-    // Large enough for the feedback images and device uploads that later services take.
+    // Above every route's own limit (see route()).
     m_http->set_payload_max_length(32 * 1024 * 1024);
     m_http->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         respondDetail(response, 500, "Server error.");

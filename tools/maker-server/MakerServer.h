@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,10 +79,16 @@ public:
     // "http://<host>:<port>", the base address a client is configured with.
     std::string baseAddress() const;
 
+    // The longest body a route takes unless it names another: what the maker's server takes of a
+    // request that uploads no file. A longer one is answered 413 as it arrives.
+    static constexpr std::size_t defaultMaxBody = 2'621'440;
+
     // Adds a route for method ("GET", "POST", "PUT", "PATCH", "DELETE") and a path pattern (a
-    // regular expression, as httplib takes it). Routes are tried in the order they were added.
-    void route(const std::string& method, const std::string& pattern, Handler handler);
-    void formRoute(const std::string& pattern, FormHandler handler);
+    // regular expression, as httplib takes it), taking bodies of up to maxBody bytes. Routes are
+    // tried in the order they were added.
+    void route(
+        const std::string& method, const std::string& pattern, Handler handler, std::size_t maxBody = defaultMaxBody);
+    void formRoute(const std::string& pattern, FormHandler handler, std::size_t maxBody = defaultMaxBody);
 
     FaultKnobs& knobs() { return m_knobs; }
     RequestLog& requestLog() { return m_log; }
@@ -99,9 +106,10 @@ public:
     std::string takeIdentity(const std::string& provider, const std::string& token);
 
     // Writes a line to the console. Text from a request may hold anything: control characters
-    // (a line break, an escape that a terminal obeys) and bytes that are not UTF-8 are written as
-    // "\x" and two hexadecimal digits, and a backslash as two, so that one call is one line as it
-    // was composed.
+    // (a line break, an escape that a terminal obeys), the characters that turn a line's direction
+    // or break it without being seen (U+202E, U+2028 ...) and bytes that are not UTF-8 are written
+    // byte by byte as "\x" and two hexadecimal digits, and a backslash as two, so that one call is
+    // one line, reading as it was composed.
     void console(const std::string& line) const;
 
 private:
@@ -123,6 +131,12 @@ private:
     int m_port = 0;
     std::mutex m_identityMutex;
     std::map<std::pair<std::string, std::string>, std::string> m_identities; // (provider, token) → e-mail
+    struct BodyRule {
+        std::string method;
+        std::regex pattern;
+        std::size_t maxBody;
+    };
+    std::vector<BodyRule> m_bodyRules; // in the routes' order; fixed once the server runs
 };
 
 } // namespace korvel::maker

@@ -1,5 +1,7 @@
 #include "media/library/AVIFirstFrame.h"
 
+#include "core/Files.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -67,9 +69,16 @@ struct Walk {
 
 std::optional<QByteArray> firstAviFrame(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Through the file layer, which finds a name that is not UTF-8 too.
+    auto handle = files::open(path);
+    if (!handle)
         return std::nullopt;
+    QFile file;
+    const int fd = handle->release();
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        files::Handle::close(fd);
+        return std::nullopt;
+    }
     char header[12];
     if (file.read(header, 12) != 12 || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "AVI ", 4) != 0)
         return std::nullopt;

@@ -5,7 +5,6 @@
 #include "core/SpacesAndTabs.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -88,7 +87,7 @@ std::expected<QString, RenameError> rename(WriteGate& gate, const QString& path,
         const auto folder = files::openFolder(info.path(), files::Links::refuse);
         if (!folder)
             return folder.error().value();
-        return files::renameNoReplaceAt(*folder, QFile::encodeName(info.fileName()), QFile::encodeName(newName))
+        return files::renameNoReplaceAt(*folder, files::encodeName(info.fileName()), files::encodeName(newName))
             .value();
     });
     if (!moved)
@@ -122,7 +121,7 @@ DeleteOutcome remove(WriteGate& gate, const QSet<QString>& paths)
             const auto folder = files::openFolder(info.path(), files::Links::refuse);
             if (!folder)
                 return folder.error().value();
-            return files::removeAt(*folder, QFile::encodeName(info.fileName())).value();
+            return files::removeAt(*folder, files::encodeName(info.fileName())).value();
         });
         if (!removed) {
             ++outcome.refused;

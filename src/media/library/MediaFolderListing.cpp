@@ -1,11 +1,13 @@
 #include "media/library/MediaFolderListing.h"
 
 #include "core/Blocking.h"
+#include "core/Files.h"
 #include "device/usb/USBDeviceManager.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -23,19 +25,29 @@ MediaFolderListing::~MediaFolderListing()
 
 QList<MediaFileEntry> MediaFolderListing::read(const QString& folder)
 {
-    // Without QDir::Hidden, names that begin with a dot are left out.
-    const QFileInfoList infos
-        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // By the names' own bytes: a name that is not UTF-8 is listed too, and as a name of its own.
+    const auto opened = files::openFolder(folder);
+    if (!opened)
+        return {};
+    const auto listing = files::list(*opened);
+    if (!listing)
+        return {};
     QList<USBDeviceManager::ListedEntry> order;
     QHash<QString, MediaFileEntry> byPath;
-    order.reserve(infos.size());
-    for (const QFileInfo& info : infos) {
-        MediaFileEntry entry { info.absoluteFilePath(), info.fileName(), info.size(), std::nullopt, info.isDir() };
+    order.reserve(qsizetype(listing->size()));
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const files::Entry& listed : *listing) {
+        if (listed.name.startsWith('.'))
+            continue;
+        MediaFileEntry entry { prefix + listed.text(), listed.text() };
         std::optional<qint64> modifiedNs;
-        const QDateTime modified = info.lastModified().toUTC();
-        if (modified.isValid()) {
-            entry.modified = modified;
-            modifiedNs = modified.toMSecsSinceEpoch() * 1'000'000;
+        // What a link points at, as the file is opened; a link that points nowhere is listed
+        // without a size or a date.
+        if (const auto status = files::statusAt(*opened, listed.name, files::Links::follow)) {
+            entry.size = status->size;
+            entry.isFolder = status->kind == files::Kind::folder;
+            entry.modified = status->modified.toUTC();
+            modifiedNs = status->modifiedNs;
         }
         order.append({ entry.path, modifiedNs });
         byPath.insert(entry.path, std::move(entry));
@@ -50,7 +62,10 @@ QList<MediaFileEntry> MediaFolderListing::read(const QString& folder)
 
 int MediaFolderListing::countEntries(const QString& folder)
 {
-    return int(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted).size());
+    const auto listing = files::list(folder);
+    if (!listing)
+        return 0;
+    return int(std::ranges::count_if(*listing, [](const files::Entry& e) { return !e.name.startsWith('.'); }));
 }
 
 void MediaFolderListing::setFolder(std::optional<QString> folder)

@@ -1,5 +1,6 @@
 #include "media/library/MediaGridController.h"
 
+#include "core/Files.h"
 #include "device/storage/DeviceWriteGate.h"
 #include "media/library/DeviceFileOperations.h"
 #include "media/library/MediaBrowserModel.h"
@@ -132,7 +133,7 @@ QVariant MediaGridController::data(const QModelIndex& index, int role) const
         return path;
     case NameRole:
     case Qt::DisplayRole:
-        return m_names[index.row()];
+        return files::shownName(m_names[index.row()]);
     case URLRole:
         return QUrl::fromLocalFile(path);
     case SelectedRole:
@@ -262,7 +263,7 @@ void MediaGridController::nameTap(const QString& path)
         return;
     pullSelection();
     if (m_selection.nameClick(path) == MediaGridSelection::NameClick::startRename) {
-        setRenameText(withoutExtension(fileNameOf(path)));
+        setRenameText(files::shownName(withoutExtension(fileNameOf(path))));
         m_browser->setRenameTarget(QUrl::fromLocalFile(path));
         cellsChanged({ RenamingRole });
     }

@@ -1,6 +1,7 @@
 #include "media/library/MediaPreviewModel.h"
 
 #include "core/Blocking.h"
+#include "core/Files.h"
 #include "media/edit/EditImageProvider.h"
 #include "media/image/PictureDecoder.h"
 
@@ -48,7 +49,7 @@ QString MediaPreviewModel::counterText() const
 
 QString MediaPreviewModel::fileName() const
 {
-    return QFileInfo(m_currentURL.path()).fileName();
+    return files::shownName(QFileInfo(m_currentURL.path()).fileName());
 }
 
 bool MediaPreviewModel::canGoPrevious() const

@@ -1,5 +1,6 @@
 #include "media/library/ThumbnailImageProvider.h"
 
+#include "core/Files.h"
 #include "media/library/ThumbnailService.h"
 
 #include <QQmlEngine>
@@ -114,7 +115,8 @@ void ThumbnailImageProvider::installOn(QQmlEngine* engine)
 QUrl ThumbnailImageProvider::source(const QString& path, int generation)
 {
     // The path as one segment that no URL handling changes.
-    const QByteArray encoded = path.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray encoded
+        = files::encodeName(path).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QUrl(QStringLiteral("image://%1/%2/%3")
                     .arg(QLatin1StringView(providerId), QString::fromLatin1(encoded), QString::number(generation)));
 }
@@ -126,7 +128,7 @@ QString ThumbnailImageProvider::pathOf(const QString& id)
         segment.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
-    const QString path = QString::fromUtf8(*decoded);
+    const QString path = files::decodeName(*decoded);
     return path.startsWith(QLatin1Char('/')) ? path : QString();
 }
 

@@ -1,5 +1,6 @@
 #include "media/library/ThumbnailService.h"
 
+#include "core/Files.h"
 #include "media/edit/FFmpegFrameGrabber.h"
 #include "media/image/PictureDecoder.h"
 #include "media/library/AVIFirstFrame.h"
@@ -105,8 +106,14 @@ QImage ThumbnailService::make(const QString& path, int pixelSize)
     if (!picture && isVideoName(path))
         picture = videoFrame(path, pixelSize);
     if (!picture && !isVideoName(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= maxPictureFileBytes)
+        // Through the file layer, which finds a name that is not UTF-8 too.
+        QFile file;
+        if (auto handle = files::open(path)) {
+            const int fd = handle->release();
+            if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                files::Handle::close(fd);
+        }
+        if (file.isOpen() && file.size() <= maxPictureFileBytes)
             picture = decodedSquare(file.readAll(), pixelSize);
     }
     if (!picture || picture->isNull())

@@ -1,5 +1,7 @@
 #include "media/video/FFmpegInput.h"
 
+#include "core/Files.h"
+
 #include <QFileInfo>
 
 extern "C" {
@@ -18,10 +20,36 @@ FFmpegError FFmpegError::fromCode(int code)
     return { code, QString::fromUtf8(text) };
 }
 
+namespace {
+
+QString unsupportedFile()
+{
+    return QStringLiteral("The file is not a supported video file.");
+}
+
+} // namespace
+
+void FFmpegInput::pickStreams()
+{
+    m_video = -1;
+    m_audio = -1;
+    const AVFormatContext* format = m_format.get();
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* s = format->streams[i];
+        if (s->discard >= AVDISCARD_ALL)
+            continue;
+        const auto type = s->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && m_video < 0 && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            m_video = static_cast<int>(i);
+        else if (type == AVMEDIA_TYPE_AUDIO && m_audio < 0)
+            m_audio = static_cast<int>(i);
+    }
+}
+
 std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
 {
     // The "file:" prefix keeps a name like "concat:a|b" or "http:x" a plain file name.
-    const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
+    const QByteArray url = "file:" + files::encodeName(QFileInfo(path).absoluteFilePath());
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw)
         return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));
@@ -33,22 +61,30 @@ std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
     if (opened < 0) {
         // avformat_open_input frees the context on failure.
         if (opened == AVERROR(EINVAL))
-            return std::unexpected(FFmpegError { opened, QStringLiteral("The file is not a supported video file.") });
+            return std::unexpected(FFmpegError { opened, unsupportedFile() });
         return std::unexpected(FFmpegError::fromCode(opened));
     }
     FFmpegInput input;
     input.m_format.reset(raw);
     input.m_path = path;
+    // A file with more streams than any camera or phone records is no recording: probing every
+    // stream decodes a picture of each, gigabytes for a few megabytes of file.
+    if (raw->nb_streams > maxStreams)
+        return std::unexpected(FFmpegError { AVERROR_INVALIDDATA, unsupportedFile() });
+    // Streams that a file announces while it is read count towards the same limit.
+    raw->max_streams = static_cast<int>(maxStreams);
+    // Only the streams used are probed: the others are dropped by the demuxer before anything
+    // decodes them. A container that names its streams only as it is read keeps them all.
+    input.pickStreams();
+    if (input.m_video >= 0) {
+        for (unsigned i = 0; i < raw->nb_streams; ++i) {
+            if (int(i) != input.m_video && int(i) != input.m_audio)
+                raw->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
     if (const int r = avformat_find_stream_info(raw, nullptr); r < 0)
         return std::unexpected(FFmpegError::fromCode(r));
-    for (unsigned i = 0; i < raw->nb_streams; ++i) {
-        const AVStream* s = raw->streams[i];
-        const auto type = s->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && input.m_video < 0 && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            input.m_video = static_cast<int>(i);
-        else if (type == AVMEDIA_TYPE_AUDIO && input.m_audio < 0)
-            input.m_audio = static_cast<int>(i);
-    }
+    input.pickStreams();
     input.m_packet = makePacket();
     if (!input.m_packet)
         return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));

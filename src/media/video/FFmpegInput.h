@@ -59,13 +59,16 @@ class FFmpegInput {
 public:
     // The demuxers accepted, as FFmpeg names them.
     static const char* const containerWhitelist;
+    // A file with more streams is refused as unreadable.
+    static constexpr unsigned maxStreams = 64;
 
     static std::expected<FFmpegInput, FFmpegError> open(const QString& path);
 
     AVFormatContext* format() const { return m_format.get(); }
     const QString& path() const { return m_path; }
 
-    // The first video stream (cover pictures do not count), or -1.
+    // The first video stream (cover pictures do not count), or -1. Only it and the audio stream
+    // are read: the file's other streams are dropped as it is opened.
     int videoStreamIndex() const { return m_video; }
     // The first audio stream, or -1.
     int audioStreamIndex() const { return m_audio; }
@@ -90,6 +93,9 @@ public:
     std::expected<void, FFmpegError> seek(AVCodecContext* decoder, int streamIndex, std::int64_t timestamp);
 
 private:
+    // The first video stream (no cover picture) and the first audio stream of those not dropped.
+    void pickStreams();
+
     FormatContextPtr m_format;
     QString m_path;
     PacketPtr m_packet;

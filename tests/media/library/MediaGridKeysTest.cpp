@@ -3,7 +3,15 @@
 #include "media/library/MediaGridController.h"
 
 #include <QFile>
+#include <QMap>
 #include <QQuickItem>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
 
 namespace korvel::test {
 namespace {
@@ -16,14 +24,21 @@ protected:
     void SetUp() override
     {
         plugInDevice(QStringLiteral("3.0.0"));
-        putFiles(QStringLiteral("photo"), numbered(7));
+        const int files = putVolumeFiles();
         showView();
         showPage(Item::photos, MediaScreen::listing);
         QQuickItem* gridView = item("mediaGrid");
         ASSERT_NE(gridView, nullptr);
         grid = gridView->property("controller").value<MediaGridController*>();
         ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == 7; }));
+        ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == files; })) << grid->rowCount() << " files listed";
+    }
+
+    // Fills the Photos folder; returns how many files it holds.
+    virtual int putVolumeFiles()
+    {
+        putFiles(QStringLiteral("photo"), numbered(7));
+        return 7;
     }
 
     QString focused() const
@@ -63,6 +78,65 @@ protected:
     }
 
     MediaGridController* grid = nullptr;
+};
+
+// The Photos folder holding names that are not UTF-8: one of them reads, once decoded with
+// replacement characters, as the name of another file.
+class MediaGridNames : public MediaGridKeys {
+protected:
+    static inline const QByteArray rawName = "\xff\xfe-hostile.jpg";
+    static inline const QByteArray lookalikeName = "\xef\xbf\xbd\xef\xbf\xbd-hostile.jpg"; // U+FFFD twice
+    static inline const QByteArray latin1Name = "IMG_\xe9t\xe9.jpg";
+
+    QByteArray folder() const { return QFile::encodeName(volumePath) + "/photo"; }
+
+    // Made with the system's own calls, by the names' bytes; the first oldest.
+    int putVolumeFiles() override
+    {
+        ::mkdir(folder().constData(), 0755);
+        timespec time { 1'767'254'400, 0 };
+        for (const QByteArray& name : { rawName, lookalikeName, latin1Name }) {
+            const QByteArray path = folder() + '/' + name;
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            EXPECT_GE(fd, 0) << name.toHex().toStdString();
+            EXPECT_EQ(::write(fd, name.constData(), size_t(name.size())), name.size());
+            const timespec times[2] = { time, time };
+            ::futimens(fd, times);
+            ::close(fd);
+            time.tv_sec += 60;
+        }
+        return 3;
+    }
+
+    // Each file on the volume by its name's bytes, with what it holds.
+    QMap<QByteArray, QByteArray> onVolume() const
+    {
+        QMap<QByteArray, QByteArray> found;
+        DIR* dir = ::opendir(folder().constData());
+        if (!dir)
+            return found;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name.startsWith('.'))
+                continue;
+            // Read by descriptor: Qt cannot name such a file.
+            const int fd = ::open((folder() + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+            char bytes[256] = {};
+            const ssize_t got = fd >= 0 ? ::read(fd, bytes, sizeof bytes) : -1;
+            if (fd >= 0)
+                ::close(fd);
+            found.insert(name, QByteArray(bytes, int(std::max<ssize_t>(got, 0))));
+        }
+        ::closedir(dir);
+        return found;
+    }
+
+    QString shownName(const QString& path) const
+    {
+        QQuickItem* cell = cellOf(path);
+        QQuickItem* name = cell ? findItem(cell, QStringLiteral("name")) : nullptr;
+        return name ? name->property("text").toString() : QStringLiteral("(no cell)");
+    }
 };
 
 } // namespace
@@ -171,6 +245,62 @@ TEST_F(MediaGridKeys, ReturnOpensThePreviewAndDeleteAsksToDeleteTheSelection)
     EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == u"grid"; })) << focused().toStdString();
     EXPECT_EQ(grid->currentPath(), files[2]);
     EXPECT_TRUE(ringOn(files[2]));
+    expectNoWarnings();
+}
+
+// Names that are not UTF-8 were left out of the grid, and "\xff\xfe-hostile.jpg" beside
+// "\ufffd\ufffd-hostile.jpg" showed as one cell: every file is listed by its own bytes, shown with
+// replacement characters, and renamed or deleted exactly.
+TEST_F(MediaGridNames, NamesThatAreNotUTF8AreListedShownRenamedAndDeletedExactly)
+{
+    const QStringList files = listed();
+    ASSERT_EQ(files.size(), 3);
+    // Newest first, each a name of its own.
+    const QString latin1 = files[0], lookalike = files[1], raw = files[2];
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), 3);
+    // As the cells show them, once they are laid out.
+    const QString twice = QStringLiteral("\ufffd\ufffd-hostile.jpg");
+    EXPECT_TRUE(waitUntil([&] { return shownName(latin1) == QStringLiteral("IMG_\ufffdt\ufffd.jpg"); }))
+        << shownName(latin1).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shownName(lookalike) == twice; })) << shownName(lookalike).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shownName(raw) == twice; })) << shownName(raw).toStdString();
+
+    // The keyboard deletes the Latin-1 file, the newest, and that file alone.
+    for (int i = 0; i < 30 && focused() != u"grid"; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("grid"));
+    // The newest, the first cell.
+    for (int i = 0; i < 3 && grid->currentPath() != latin1; ++i)
+        press(Qt::Key_Left);
+    ASSERT_EQ(grid->currentPath(), latin1);
+    press(Qt::Key_Space);
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(browser()->showDeleteConfirmation());
+    press(Qt::Key_Return);
+    const QMap<QByteArray, QByteArray> left { { rawName, rawName }, { lookalikeName, lookalikeName } };
+    ASSERT_TRUE(waitUntil([&] { return onVolume() == left && grid->rowCount() == 2; }));
+
+    // The rename field starts with the name as shown; kept as it is, it is the other file's name,
+    // which is never taken over.
+    grid->nameTap(raw);
+    grid->nameTap(raw);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == u"renameField"; })) << focused().toStdString();
+    EXPECT_EQ(grid->renameText(), QStringLiteral("\ufffd\ufffd-hostile"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return browser()->hasImportError(); }));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !browser()->hasImportError(); }));
+    EXPECT_EQ(onVolume(), left);
+
+    grid->nameTap(raw);
+    grid->nameTap(raw);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == u"renameField"; })) << focused().toStdString();
+    for (const char key : std::string_view("renamed"))
+        QTest::keyClick(&harness->window, key);
+    press(Qt::Key_Return);
+    const QMap<QByteArray, QByteArray> renamed { { "renamed.jpg", rawName }, { lookalikeName, lookalikeName } };
+    ASSERT_TRUE(waitUntil([&] { return onVolume() == renamed && grid->rowCount() == 2; }));
+
     expectNoWarnings();
 }
 

@@ -1,3 +1,4 @@
+#include "core/Files.h"
 #include "device/gate/WriteGate.h"
 #include "media/image/PictureFixtures.h"
 #include "media/library/AVIFirstFrame.h"
@@ -5,7 +6,10 @@
 #include "media/library/ThumbnailImageProvider.h"
 #include "media/library/ThumbnailService.h"
 #include "media/video/AVIWriter.h"
+#include "media/video/FFmpegInput.h"
+#include "media/video/TestClips.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,6 +24,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvel::test {
 namespace thumbnail_tests {
@@ -139,6 +144,59 @@ TEST_F(Thumbnails, PicturesVideosAndGarbage)
     EXPECT_TRUE(ThumbnailService::make(at("missing.jpg"), 100).isNull());
 }
 
+// A video of many copies of one stream on the volume took the grid's thumbnails to gigabytes:
+// its first picture stream alone is read, and a file with more streams than any recording has
+// gets no thumbnail.
+TEST_F(Thumbnails, AVideoOfManyStreamsShowsItsFirstOrNothing)
+{
+    ASSERT_TRUE(makeClip(at("one.mp4"), { "color=c=red:size=64x48:rate=10:duration=0.2" }, { "-c:v", "mpeg4" }));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("photo")));
+    struct Case {
+        int copies;
+        bool shown;
+    };
+    for (const Case c : { Case { 8, true }, Case { int(FFmpegInput::maxStreams) + 1, false } }) {
+        SCOPED_TRACE(c.copies);
+        const QString video = at("photo/IMG_0000.mp4");
+        QFile::remove(video);
+        ASSERT_TRUE(remuxManyTimes(at("one.mp4"), video, c.copies));
+        const QImage thumb = ThumbnailService::make(video, 100);
+        EXPECT_EQ(!thumb.isNull(), c.shown);
+        if (!thumb.isNull()) {
+            EXPECT_TRUE(near(thumb.pixel(50, 50), 0xffff0000)) << std::hex << thumb.pixel(50, 50);
+        }
+    }
+}
+
+// A file whose name is not UTF-8 has its thumbnail as any other: found by its own bytes, never
+// by the other file its name reads as.
+TEST_F(Thumbnails, NamesThatAreNotUTF8HaveTheirOwnThumbnails)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const auto put = [&](const QByteArray& name, const QByteArray& bytes) {
+        const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    put("\xff\xfe-photo.jpg", jpegOf(filled(0xffe02020)));
+    put("\xef\xbf\xbd\xef\xbf\xbd-photo.jpg", jpegOf(filled(0xff2040e0)));
+    writeDeviceAvi(at("clip.avi"), { jpegOf(filled(0xff20e020)) });
+    ASSERT_FALSE(files::rename(at("clip.avi"), dir.path() + u'/' + files::decodeName("\xe9-clip.avi")));
+    ASSERT_TRUE(makeClip(at("clip.mp4"), { "color=c=blue:size=64x48:rate=10:duration=0.2" }, { "-c:v", "mpeg4" }));
+    ASSERT_FALSE(files::rename(at("clip.mp4"), dir.path() + u'/' + files::decodeName("\xe9-clip.mp4")));
+
+    const QImage red = ThumbnailService::make(dir.path() + u'/' + files::decodeName("\xff\xfe-photo.jpg"), 64);
+    ASSERT_FALSE(red.isNull());
+    EXPECT_TRUE(near(red.pixel(32, 32), 0xffe02020)) << std::hex << red.pixel(32, 32);
+    const QImage green = ThumbnailService::make(dir.path() + u'/' + files::decodeName("\xe9-clip.avi"), 64);
+    ASSERT_FALSE(green.isNull());
+    EXPECT_TRUE(near(green.pixel(32, 32), 0xff20e020)) << std::hex << green.pixel(32, 32);
+    const QImage blue = ThumbnailService::make(dir.path() + u'/' + files::decodeName("\xe9-clip.mp4"), 64);
+    ASSERT_FALSE(blue.isNull());
+    EXPECT_TRUE(near(blue.pixel(32, 32), 0xff0000ff)) << std::hex << blue.pixel(32, 32);
+}
+
 TEST_F(Thumbnails, AReEditWithTheSameDateGetsANewThumbnail)
 {
     ThumbnailService service(8 * 1024 * 1024);
@@ -192,7 +250,8 @@ TEST(ThumbnailCache, TheLeastRecentlyUsedGoFirstWithinTheCap)
 
 TEST(ThumbnailImageProvider, SourcesNameTheirPathWhateverItHolds)
 {
-    for (const QString& path : { QStringLiteral("/v/photo/a b#c?d%20.jpg"), QStringLiteral("/v/photo/été/ü.avi") }) {
+    for (const QString& path : { QStringLiteral("/v/photo/a b#c?d%20.jpg"), QStringLiteral("/v/photo/été/ü.avi"),
+             QStringLiteral("/v/photo/") + files::decodeName("\xff\xfe-hostile.jpg") }) {
         const QUrl source = ThumbnailImageProvider::source(path, 7);
         EXPECT_EQ(source.scheme(), QStringLiteral("image"));
         const QString id = source.toString().section(QLatin1Char('/'), 3);

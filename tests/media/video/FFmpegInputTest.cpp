@@ -75,3 +75,53 @@ TEST(FFmpegInput, RefusesWhatIsNotAPlainLocalVideoFile)
     ASSERT_TRUE(QFile::copy(clip, dir.filePath("concat:a|b")));
     EXPECT_TRUE(FFmpegInput::open(dir.filePath("concat:a|b")));
 }
+
+// A file of 1,000 copies of one 4K stream took the converter to 15 GB: every stream was probed,
+// a picture of each decoded. Only the streams used are probed now, and a file with more streams
+// than any recording has is refused.
+TEST(FFmpegInput, ProbesOnlyTheStreamsItUsesAndRefusesFilesOfManyStreams)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.mkv");
+    ASSERT_TRUE(test::makeClip(clip, { "testsrc=size=32x32:rate=10:duration=0.2", "sine=duration=0.2" },
+        { "-c:v", "mpeg4", "-c:a", "pcm_s16le", "-shortest" }));
+    const QString three = dir.filePath("three.mkv");
+    ASSERT_TRUE(test::remuxManyTimes(clip, three, 3)); // video ×3, then sound ×3
+
+    auto input = FFmpegInput::open(three);
+    ASSERT_TRUE(input) << input.error().description().toStdString();
+    ASSERT_EQ(input->format()->nb_streams, 6u);
+    EXPECT_EQ(input->videoStreamIndex(), 0);
+    EXPECT_EQ(input->audioStreamIndex(), 3);
+    for (const int unused : { 1, 2, 4, 5 }) {
+        SCOPED_TRACE(unused);
+        EXPECT_EQ(input->stream(unused)->discard, AVDISCARD_ALL);
+    }
+    // What probing learns by decoding: known for the stream used, never looked for in the others.
+    EXPECT_NE(input->stream(0)->codecpar->format, AV_PIX_FMT_NONE);
+    EXPECT_EQ(input->stream(1)->codecpar->format, AV_PIX_FMT_NONE);
+    auto decoder = input->openDecoder(input->videoStreamIndex());
+    ASSERT_TRUE(decoder);
+    auto frame = makeFrame();
+    auto first = input->decodeNext(decoder->get(), input->videoStreamIndex(), frame.get());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(*first);
+
+    const QString pictures = dir.filePath("pictures.mkv");
+    ASSERT_TRUE(test::makeClip(pictures, { "testsrc=size=16x16:rate=10:duration=0.2" }, { "-c:v", "mpeg4" }));
+    struct Case {
+        int copies;
+        bool opens;
+    };
+    for (const Case c :
+        { Case { int(FFmpegInput::maxStreams), true }, Case { int(FFmpegInput::maxStreams) + 1, false } }) {
+        SCOPED_TRACE(c.copies);
+        const QString many = dir.filePath(QStringLiteral("many-%1.mkv").arg(c.copies));
+        ASSERT_TRUE(test::remuxManyTimes(pictures, many, c.copies));
+        auto opened = FFmpegInput::open(many);
+        EXPECT_EQ(bool(opened), c.opens);
+        if (!opened) {
+            EXPECT_EQ(opened.error().description(), QStringLiteral("The file is not a supported video file."));
+        }
+    }
+}

@@ -77,6 +77,22 @@ bool makeStreamedClip(const QString& out, const QStringList& inputs, const QStri
     return ok;
 }
 
+bool remuxManyTimes(const QString& in, const QString& out, int copies)
+{
+    const QList<QJsonObject> streams = probeStreams(in);
+    QStringList args { "-i", in };
+    for (qsizetype s = 0; s < streams.size(); ++s) {
+        for (int i = 0; i < copies; ++i)
+            args << "-map" << QStringLiteral("0:%1").arg(s);
+    }
+    args << "-c"
+         << "copy" << out;
+    bool ok = false;
+    const QString err = runFfmpeg(args, &ok);
+    EXPECT_TRUE(ok && !streams.isEmpty()) << err.toStdString();
+    return ok && !streams.isEmpty();
+}
+
 bool remuxWithTransform(const QString& in, const QString& out, const VideoTransform& t)
 {
     AVFormatContext* input = nullptr;

@@ -22,6 +22,10 @@ bool makeClip(const QString& out, const QStringList& inputs, const QStringList& 
 // Like makeClip, as Matroska streamed through a pipe: the file does not know its duration.
 bool makeStreamedClip(const QString& out, const QStringList& inputs, const QStringList& codecArgs);
 
+// Copies `in` to `out` with each of its streams `copies` times over, in the order of `in`'s
+// streams (all copies of the first, then of the second ...); the container is `out`'s extension's.
+bool remuxManyTimes(const QString& in, const QString& out, int copies);
+
 // Copies `in` to `out` (same container, streams copied) with the video stream's display matrix
 // set to `transform`.
 bool remuxWithTransform(const QString& in, const QString& out, const VideoTransform& transform);

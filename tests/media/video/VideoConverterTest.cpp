@@ -190,6 +190,29 @@ TEST_F(VideoConverterTest, TrimKeepsPicturesAndSoundOfTheRange)
         EXPECT_EQ(chunk.size(), 1470 * 4);
 }
 
+// A source of many copies of one stream converts its first picture and sound streams alone; one
+// with more streams than any recording has is refused before anything is decoded.
+TEST_F(VideoConverterTest, ManyStreamsConvertTheFirstAndTooManyAreRefused)
+{
+    const QString src = path("src.mkv");
+    ASSERT_TRUE(test::makeClip(src,
+        { "testsrc2=size=160x120:rate=10:duration=0.5", "sine=frequency=440:sample_rate=8000:duration=0.5" },
+        { "-c:v", "mpeg4", "-c:a", "pcm_s16le", "-shortest" }));
+    const QString some = path("some.mkv");
+    ASSERT_TRUE(test::remuxManyTimes(src, some, 6));
+    const auto out = run(some);
+    ASSERT_TRUE(out) << out.error().description().toStdString();
+    expectPlayable(*out, 5, 10, 1);
+
+    const QString many = path("many.mkv");
+    ASSERT_TRUE(test::remuxManyTimes(src, many, 40)); // 80 streams
+    ASSERT_TRUE(QFile::remove(*out));
+    const auto refused = run(many);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().description(), QStringLiteral("The file is not a supported video file."));
+    EXPECT_TRUE(deviceFiles().isEmpty());
+}
+
 TEST_F(VideoConverterTest, UnknownDurationConvertsEverythingDespiteFractions)
 {
     const QString src = path("streamed.mkv");

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -255,4 +256,53 @@ TEST_F(LinuxFiles, ReadsWritesAndFolderStepsAtOffsetsAndNames)
     EXPECT_EQ(files::makeFolder(path("e")), std::error_code());
     EXPECT_EQ(files::removeFolder(path("e")), std::error_code());
     EXPECT_EQ(files::statusAt(*folder, "e").error(), errc(ENOENT));
+}
+
+// A name that is not UTF-8 used to come back from a listing with replacement characters, a path
+// that named another file or none: "\xff\xfe-hostile.jpg" read as the name of the file
+// "\u{fffd}\u{fffd}-hostile.jpg" beside it.
+TEST_F(LinuxFiles, EveryNameComesBackToItsOwnBytes)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "UTF-8", "IMG_\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.jpg", QStringLiteral("IMG_\u00e9t\u00e9 \U0001F600.jpg") },
+        { "bytes that are no UTF-8", "\xff\xfe-hostile.jpg", QStringLiteral("\ufffd\ufffd-hostile.jpg") },
+        { "replacement characters", "\xef\xbf\xbd\xef\xbf\xbd-hostile.jpg",
+            QStringLiteral("\ufffd\ufffd-hostile.jpg") },
+        { "Latin-1", "IMG_\xe9t\xe9.jpg", QStringLiteral("IMG_\ufffdt\ufffd.jpg") },
+        { "an encoded surrogate", "a\xed\xb3\xbf", QStringLiteral("a\ufffd\ufffd\ufffd") },
+        { "an overlong slash", "b\xc0\xaf", QStringLiteral("b\ufffd\ufffd") },
+        { "a character cut short", "c\xe2\x80", QStringLiteral("c\ufffd\ufffd") },
+    };
+    QSet<QString> texts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = files::decodeName(c.bytes);
+        EXPECT_EQ(files::encodeName(text), c.bytes);
+        EXPECT_EQ(files::shownName(text), c.shown);
+        texts.insert(text);
+        // Made, found by its listed name, and removed by its path: the same file each time.
+        auto made = files::open(path(text), files::OpenMode::newFile(0644));
+        ASSERT_TRUE(made) << made.error().message();
+        ASSERT_FALSE(files::writeAll(made->get(), c.bytes.constData(), std::size_t(c.bytes.size())));
+    }
+    EXPECT_EQ(std::size_t(texts.size()), std::size(cases));
+    const auto listing = files::list(m_dir.path());
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->size(), std::size(cases));
+    for (const files::Entry& entry : *listing) {
+        SCOPED_TRACE(entry.name.toHex().toStdString());
+        const auto file = files::open(path(entry.text()));
+        ASSERT_TRUE(file);
+        char held[64] = {};
+        const auto got = files::read(file->get(), held, sizeof held);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(QByteArray(held, qsizetype(*got)), entry.name);
+        EXPECT_FALSE(files::remove(path(entry.text())));
+    }
+    EXPECT_TRUE(files::list(m_dir.path())->empty());
 }

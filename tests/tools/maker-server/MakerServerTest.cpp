@@ -81,6 +81,15 @@ TEST(MakerServer, ConsoleLinesCarryNoControlCharactersFromTheRequest)
         { "bytes that are not UTF-8", "/f%FF%C0%AF%ED%A0%80", "GET /f\\xff\\xc0\\xaf\\xed\\xa0\\x80 → 404" },
         { "a backslash, kept apart from an escape", "/g%5Cx0a", "GET /g\\\\x0a → 404" },
         { "letters of other scripts stay", "/h/%C3%A9%E2%86%92%F0%9F%98%80", "GET /h/\u00e9\u2192\U0001F600 → 404" },
+        // A line that reads backwards, or breaks in a terminal that honours the separators.
+        { "a right-to-left override", "/api/x%E2%80%AEdesrever", "GET /api/x\\xe2\\x80\\xaedesrever → 404" },
+        { "a raw right-to-left override",
+            "/api/x\xe2\x80\xae"
+            "desrever",
+            "GET /api/x\\xe2\\x80\\xaedesrever → 404" },
+        { "line and paragraph separators", "/i%E2%80%A8j%E2%80%A9", "GET /i\\xe2\\x80\\xa8j\\xe2\\x80\\xa9 → 404" },
+        { "embeddings, marks and isolates", "/k%E2%80%AA%E2%80%8E%E2%80%8F%D8%9C%E2%81%A6%E2%81%A9",
+            "GET /k\\xe2\\x80\\xaa\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xd8\\x9c\\xe2\\x81\\xa6\\xe2\\x81\\xa9 → 404" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +104,11 @@ TEST(MakerServer, ConsoleLinesCarryNoControlCharactersFromTheRequest)
     for (const QString& line : server.consoleLines()) {
         const std::string bytes = line.toStdString();
         EXPECT_TRUE(std::ranges::none_of(bytes, [](char b) { return (b >= 0 && b < 0x20) || b == 0x7f; })) << bytes;
+        EXPECT_TRUE(std::ranges::none_of(line, [](QChar c) {
+            const char16_t u = c.unicode();
+            return u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x2028 && u <= 0x202e)
+                || (u >= 0x2066 && u <= 0x2069);
+        })) << bytes;
     }
 }
 
@@ -104,7 +118,7 @@ TEST(MakerServer, TheRequestLogKeepsTheBeginningOfEachBody)
 {
     test::LocalMakerServer server;
     constexpr std::size_t kept = maker::RequestLog::keptBodyBytes;
-    std::string large(8 * 1024 * 1024, '\0');
+    std::string large(maker::MakerServer::defaultMaxBody, '\0');
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>('a' + i % 23);
     httplib::Client client("127.0.0.1", server->port());
@@ -115,7 +129,7 @@ TEST(MakerServer, TheRequestLogKeepsTheBeginningOfEachBody)
         EXPECT_EQ(answer->status, 400);
     }
     // A form keeps its parts in order up to as many bytes; the handler still had all of them.
-    const std::string image = std::string("\xFF\xD8\xFF", 3) + large.substr(0, 3 * 1024 * 1024);
+    const std::string image = std::string("\xFF\xD8\xFF", 3) + large.substr(0, 2 * 1024 * 1024);
     const httplib::MultipartFormDataItems form { { "type", "issue", "", "" }, { "content", "It hangs.", "", "" },
         { "device_name", "QRT4410", "", "" }, { "images", image, "a.jpg", "image/jpeg" },
         { "images", image, "b.jpg", "image/jpeg" } };

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -330,4 +333,74 @@ TEST(SlowClients, IdleTricklingAndNonReadingClientsAreDropped)
     const auto answer = client.Get("/api/update/linux/qrt4410/");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
+}
+
+// Ten clients posting 30 MiB each to the sign-in route took the server to 816 MB: every body was
+// gathered whole before it was refused. A body past what its route takes is refused with 413 as
+// soon as that shows, from its length before any of it has come or from the bytes so far.
+TEST(SlowClients, BodiesPastWhatTheirRouteTakesAreRefusedAsTheyArrive)
+{
+    maker::MakerServer::Options options;
+    options.passwordIterations = 1000;
+    std::mutex consoleMutex;
+    std::vector<std::string> console;
+    options.console = [&](const std::string& line) {
+        std::lock_guard lock(consoleMutex);
+        console.push_back(line);
+    };
+    maker::MakerServer server(options);
+    ASSERT_TRUE(server.start(0).has_value());
+
+    constexpr std::size_t signInMax = maker::MakerServer::defaultMaxBody;
+    constexpr std::size_t formMax = 11 * 1024 * 1024; // two images of 5 MiB and the form's text
+    const std::string form = "Content-Type: multipart/form-data; boundary=b\r\n";
+    const auto head = [](const std::string& path, const std::string& headers) {
+        return "POST " + path + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n" + headers + "\r\n";
+    };
+    const auto length = [](std::size_t bytes) { return "Content-Length: " + std::to_string(bytes) + "\r\n"; };
+    struct Case {
+        const char* name;
+        std::string head;
+        std::size_t bodyBytes; // sent after the head, as far as the server takes them
+        bool chunked = false;
+        int status = 413;
+    };
+    const Case cases[] = {
+        { "a length past the sign-in route's, nothing of it sent", head("/api/accounts/login/", length(30 << 20)), 0 },
+        { "one byte past it", head("/api/accounts/login/", length(signInMax + 1)), 0 },
+        { "the path in escapes", head("/api/accounts/logi%6E/", length(signInMax + 1)), 0 },
+        { "chunks past it", head("/api/accounts/login/", "Transfer-Encoding: chunked\r\n"), signInMax + 65536, true },
+        { "a body to the end of the connection past it", head("/api/accounts/login/", ""), signInMax + 65536 },
+        { "a form past the feedback route's", head("/api/feedback/", form + length(formMax + 1)), 0 },
+        // The feedback route takes its images: a form of 8 MiB is read whole and judged.
+        { "a large form within it", head("/api/feedback/", form + length(8 << 20)), 8 << 20, false, 400 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connection connection(server.port());
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(connection.send(c.head));
+        // Once the server has refused, what is still sent may meet a closed connection.
+        const std::string piece(64 * 1024, 'x');
+        for (std::size_t sent = 0; sent < c.bodyBytes;) {
+            const std::size_t n = std::min(piece.size(), c.bodyBytes - sent);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", n);
+            const std::string bytes = c.chunked ? size + piece.substr(0, n) + "\r\n" : piece.substr(0, n);
+            if (!connection.send(bytes))
+                break;
+            sent += n;
+        }
+        std::string received;
+        EXPECT_TRUE(connection.closedWithin(20s, &received)) << "still open";
+        EXPECT_TRUE(received.starts_with("HTTP/1.1 " + std::to_string(c.status))) << received.substr(0, 200);
+    }
+    // The refusal is in the console as any answer.
+    ASSERT_TRUE(test::waitUntil([&] {
+        std::lock_guard lock(consoleMutex);
+        return console.size() >= std::size(cases);
+    }));
+    std::lock_guard lock(consoleMutex);
+    EXPECT_EQ(std::count(console.begin(), console.end(), "POST /api/accounts/login/ → 413"), 5);
+    EXPECT_EQ(std::count(console.begin(), console.end(), "POST /api/feedback/ → 413"), 1);
 }

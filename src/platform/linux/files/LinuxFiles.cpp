@@ -1,8 +1,6 @@
 // The file layer on Linux: POSIX calls and the kernel's own renameat2 flags.
 #include "core/Files.h"
 
-#include <QFile>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -35,8 +33,45 @@ std::error_code resultOf(int returned)
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return encodeName(path);
 }
+
+// The UTF-8 character at `at`: its length and code point; length 0 when none starts there.
+std::pair<qsizetype, char32_t> utf8Character(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    qsizetype length = 0;
+    char32_t c = 0;
+    if (lead < 0x80)
+        return { 1, lead };
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return { 0, 0 };
+    }
+    if (at + length > bytes.size())
+        return { 0, 0 };
+    for (qsizetype i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return { 0, 0 };
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return { 0, 0 };
+    return { length, c };
+}
+
+constexpr char16_t firstCarriedByte = 0xDC80;
+constexpr char16_t lastCarriedByte = 0xDCFF;
 
 Kind kindOf(mode_t mode)
 {
@@ -214,9 +249,62 @@ std::error_code Handle::close(int descriptor)
     return resultOf(::close(descriptor));
 }
 
+QString decodeName(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const auto [length, c] = utf8Character(bytes, at);
+        if (length == 0) {
+            // Bytes below 0x80 always start a character.
+            text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(bytes[at])));
+            ++at;
+            continue;
+        }
+        text += QString::fromUcs4(&c, 1);
+        at += length;
+    }
+    return text;
+}
+
+QByteArray encodeName(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype from = 0; // of the run of plain text not encoded yet
+    const auto flush = [&](qsizetype to) { bytes += QStringView(text).mid(from, to - from).toUtf8(); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (u >= firstCarriedByte && u <= lastCarriedByte) {
+            flush(i);
+            bytes += static_cast<char>(u - 0xDC00);
+            from = i + 1;
+        }
+    }
+    flush(text.size());
+    return bytes;
+}
+
+QString shownName(const QString& text)
+{
+    QString shown = text;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char16_t u = shown[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < shown.size() && QChar::isLowSurrogate(shown[i + 1].unicode()))
+            ++i;
+        else if (u >= firstCarriedByte && u <= lastCarriedByte)
+            shown[i] = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
 QString Entry::text() const
 {
-    return QFile::decodeName(name);
+    return decodeName(name);
 }
 
 Result<Handle> open(const QString& path, const OpenMode& mode)
@@ -531,7 +619,7 @@ Result<UniqueFile> createUnique(const QString& folder, const QString& prefix, co
     const int fd = ::mkostemps(name.data(), int(tail.size()), O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(lastError());
-    return UniqueFile { Handle(fd), QFile::decodeName(name) };
+    return UniqueFile { Handle(fd), decodeName(name) };
 }
 
 Result<QString> createUniqueFolder(const QString& folder, const QString& prefix)
@@ -539,7 +627,7 @@ Result<QString> createUniqueFolder(const QString& folder, const QString& prefix)
     QByteArray name = native(folder) + '/' + native(prefix) + "XXXXXX";
     if (!::mkdtemp(name.data()))
         return std::unexpected(lastError());
-    return QFile::decodeName(name);
+    return decodeName(name);
 }
 
 Result<Handle> createAnonymous(const QString& folder)
