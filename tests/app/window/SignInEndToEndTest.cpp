@@ -188,3 +188,59 @@ TEST_F(SignInEndToEnd, TheDashboardOpensWithoutWaitingForTheKeyring)
     }
     EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
 }
+
+// Signing out does not wait for the keyring either: Confirm brings back the sign-up screen at once
+// while the keyring has not yet removed the token, no token is current from then on, and the
+// keyring's late answer changes nothing; a new sign-in meanwhile keeps its session.
+TEST_F(SignInEndToEnd, SignOutTakesEffectWithoutWaitingForTheKeyring)
+{
+    const QString email = QStringLiteral("lee@example.com");
+    ASSERT_TRUE(server->accounts().create(email.toStdString(), "lee-secret-1", "", "").has_value());
+    showRoot();
+    const QString keychainKey = QLatin1StringView(SessionTokenStore::keychainKey);
+    for (const bool signInAgain : { false, true }) {
+        SCOPED_TRACE(signInAgain ? "signed in again before the keyring answered" : "the keyring answers");
+        ASSERT_TRUE(login());
+        login()->toggleMode();
+        login()->setEmail(email);
+        login()->setPassword(QStringLiteral("lee-secret-1"));
+        ASSERT_TRUE(h.clickItem(QStringLiteral("actionButton")));
+        ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("MainDashboardView")); }))
+            << baseType().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return keychain.entries.contains(keychainKey); }));
+
+        keychain.holdsRemoves = true;
+        signOut();
+        EXPECT_TRUE(keychain.isRemoveHeld()) << "the keyring has not answered yet";
+        EXPECT_TRUE(keychain.entries.contains(keychainKey));
+        EXPECT_FALSE(session.isAuthenticated());
+        EXPECT_FALSE(finish(tokens.currentToken()).has_value()) << "no token is current once signed out";
+        EXPECT_EQ(item("logoutConfirmButton"), nullptr) << "the confirmation went with the dashboard";
+
+        if (signInAgain) {
+            login()->toggleMode();
+            login()->setEmail(email);
+            login()->setPassword(QStringLiteral("lee-secret-1"));
+            ASSERT_TRUE(h.clickItem(QStringLiteral("actionButton")));
+            ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("MainDashboardView")); }))
+                << baseType().toStdString();
+        }
+        const int removes = keychain.removesTaken;
+        keychain.answerHeldRemove();
+        ASSERT_TRUE(waitUntil([&] { return keychain.removesTaken > removes; }));
+        EXPECT_EQ(session.isAuthenticated(), signInAgain);
+        EXPECT_EQ(finish(tokens.currentToken()).has_value(), signInAgain);
+        if (signInAgain) {
+            EXPECT_TRUE(baseType().startsWith(QStringLiteral("MainDashboardView"))) << baseType().toStdString();
+            // The new session's token is in the keyring for the next start (compared without
+            // printing it).
+            EXPECT_TRUE(keychain.entries.contains(keychainKey));
+            EXPECT_TRUE(keychain.entries.value(keychainKey) == finish(tokens.currentToken()).value_or(QString()));
+            signOut();
+        } else {
+            EXPECT_TRUE(baseType().startsWith(QStringLiteral("LoginView"))) << baseType().toStdString();
+            EXPECT_FALSE(keychain.entries.contains(keychainKey));
+        }
+    }
+    EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
+}

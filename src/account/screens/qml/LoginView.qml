@@ -18,6 +18,9 @@ Rectangle {
     required property AccountServices services
     // The application's icon; nothing is drawn without one.
     property url appIcon
+    // The session a previous run stored is still being read from the keyring: a spinner says so in
+    // the card's corner, and the form can be used meanwhile.
+    property bool restoringSession: false
     readonly property LoginController controller: login
     // Follows the mode: each switch puts the focus back in the e-mail field, where the user types
     // next (the switch empties the fields).
@@ -77,6 +80,15 @@ Rectangle {
             height: column.implicitHeight + 64
             radius: 20
             color: AppPalette.functionalColorBgBlock
+
+            Spinner {
+                objectName: "sessionLookupIndicator"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 20
+                visible: view.restoringSession
+                color: AppPalette.functionalColorTextBodyPrimary
+            }
 
             ColumnLayout {
                 id: column
