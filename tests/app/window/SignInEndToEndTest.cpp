@@ -11,7 +11,11 @@
 #include "support/MemorySecretStore.h"
 #include "ui/AppErrorPresenter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
+#include <QScreen>
 
 #include <string_view>
 
@@ -241,6 +245,66 @@ TEST_F(SignInEndToEnd, SignOutTakesEffectWithoutWaitingForTheKeyring)
             EXPECT_TRUE(baseType().startsWith(QStringLiteral("LoginView"))) << baseType().toStdString();
             EXPECT_FALSE(keychain.entries.contains(keychainKey));
         }
+    }
+    EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
+}
+
+// A server's error text has no bound of its own: a refused sign-in whose "non_field_errors" is tens
+// of kilobytes, or many lines, shows its beginning in the error line, which asks for no more height
+// than the screen has (the main window takes the content's height as its least); the Sign in button
+// stays in the window, and the diagnostic line carries only the beginning of the body.
+TEST_F(SignInEndToEnd, AServerTextWithoutEndStaysWithinTheWindow)
+{
+    log::Capture lines;
+    showRoot();
+    auto* view = item("loginView");
+    ASSERT_TRUE(view);
+    const qreal screenHeight = h.window.screen()->availableGeometry().height();
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "24 KB of words",
+            [] {
+                std::string words;
+                while (words.size() < 24 * 1024)
+                    words += "Enter a valid email address. ";
+                return words;
+            }() },
+        { "a line per character", std::string(4000, '\n') + "x" },
+        { "400 KB without a space", test::noiseText(400 * 1024) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        const QByteArray body = QJsonDocument(
+            QJsonObject { { QStringLiteral("non_field_errors"), QJsonArray { QString::fromStdString(c.text) } } })
+                                    .toJson(QJsonDocument::Compact);
+        server->knobs().script("/api/accounts/login/", { 400, body.toStdString() });
+        ASSERT_TRUE(login());
+        if (login()->isSignUpMode())
+            login()->toggleMode();
+        login()->setEmail(QStringLiteral("nobody@example.com"));
+        login()->setPassword(QStringLiteral("any-secret-1"));
+        ASSERT_TRUE(h.clickItem(QStringLiteral("actionButton")));
+        ASSERT_TRUE(waitUntil([&] { return login()->hasErrorMessage(); }));
+        EXPECT_LE(login()->errorMessage().size(), 401);
+        EXPECT_TRUE(login()->errorMessage().endsWith(u'…'));
+        auto* errorLine = item("errorLine");
+        ASSERT_TRUE(errorLine);
+        ASSERT_TRUE(waitUntil([&] { return errorLine->isVisible() && errorLine->height() > 0; }));
+        EXPECT_LE(view->implicitHeight(), screenHeight) << "the window would grow past the screen";
+        auto* button = item("actionButton");
+        ASSERT_TRUE(button);
+        const QRectF shown = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), h.window.height()) << "the Sign in button is off the window";
+        // The diagnostic line: the beginning of the body, and how much was left out.
+        const QStringList answers = lines.lines().filter(QStringLiteral("[AuthAPI] /login/ → HTTP 400: "));
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_LE(answers.first().size(), log::outsideTextLimit + 100);
+        EXPECT_TRUE(answers.first().endsWith(QStringLiteral(" more characters)")));
     }
     EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
 }

@@ -300,6 +300,11 @@ Rectangle {
                         text: login.errorMessage
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
+                        // The message is a server's text, cut short already; it never takes more
+                        // lines than this, so that the window, whose least height is the
+                        // content's, stays within the screen.
+                        maximumLineCount: 10
+                        elide: Text.ElideRight
                         horizontalAlignment: Text.AlignHCenter
                         color: AppPalette.systemRed
                         font.pixelSize: 11
