@@ -115,19 +115,25 @@ Rectangle {
                         }
                     }
 
+                    // A title longer than the card is wide (French sign-up) wraps inside it.
                     ColumnLayout {
+                        Layout.fillWidth: true
                         spacing: 4
                         Text {
                             objectName: "loginTitle"
+                            Layout.fillWidth: true
                             text: login.title
                             color: AppPalette.white
                             font.pixelSize: 28
                             font.weight: Font.DemiBold
+                            wrapMode: Text.Wrap
                         }
                         Text {
+                            Layout.fillWidth: true
                             text: qsTr("Access your workspace")
                             color: AppPalette.functionalColorTextBodyPrimary
                             font.pixelSize: 12
+                            wrapMode: Text.Wrap
                         }
                     }
                 }
