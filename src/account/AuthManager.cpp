@@ -49,6 +49,7 @@ void AuthManager::publish(std::optional<AuthUser> user, LoginMethod method, bool
     m_loginMethod = method;
     Q_EMIT loginMethodChanged();
     m_isAuthenticated = isAuthenticated;
+    ++m_publications;
     Q_EMIT isAuthenticatedChanged();
 }
 
@@ -64,10 +65,13 @@ QCoro::Task<> AuthManager::restore()
 {
     QPointer<AuthManager> self(this);
     setRestoring(true);
+    const quint64 publications = m_publications;
     const auto token = co_await m_tokens.currentToken();
     if (!self)
         co_return;
-    if (!token) {
+    // A sign-in or a sign-out while the keyring was asked is newer than what the previous run
+    // stored: the late answer changes nothing.
+    if (!token || m_publications != publications) {
         setRestoring(false);
         co_return;
     }
@@ -123,7 +127,8 @@ QCoro::Task<std::expected<void, AuthFailure>> AuthManager::changePassword(QStrin
     if (!self)
         co_return std::unexpected(AuthFailure(AuthError::missingToken()));
     if (!token) {
-        co_await logout();
+        // Signed out at once; the keyring's removal goes on behind.
+        logout();
         co_return std::unexpected(AuthFailure(AuthError::missingToken()));
     }
 
@@ -134,7 +139,7 @@ QCoro::Task<std::expected<void, AuthFailure>> AuthManager::changePassword(QStrin
     const RequestError& error = changed.error();
     if (error.isHttpStatus(401)) {
         if (self)
-            co_await logout();
+            logout();
         co_return std::unexpected(AuthFailure(error));
     }
     if (error.isHttpStatus(400))
@@ -144,16 +149,16 @@ QCoro::Task<std::expected<void, AuthFailure>> AuthManager::changePassword(QStrin
 
 QCoro::Task<> AuthManager::logout()
 {
-    QPointer<AuthManager> self(this);
-    co_await m_tokens.clear();
-    if (!self)
-        co_return;
+    // No token is current from here on; the keyring removes it behind the signed-out window,
+    // which does not wait for it (a keyring that never answers would hold it up to its time-out).
+    auto clearing = m_tokens.clear();
     {
         QSettings settings;
         settings.remove(QLatin1StringView(userKey));
         settings.remove(QLatin1StringView(loginMethodKey));
     }
     publish(std::nullopt, LoginMethod::email, false);
+    co_await std::move(clearing);
 }
 
 } // namespace korvel

@@ -54,7 +54,8 @@ public:
 
     // Restores the stored session: signed in when a token is stored, with the stored account and
     // method where they are readable. The server is not asked. Run once at start; isRestoring
-    // holds from the call until it ends, which the keyring's own time-out bounds.
+    // holds from the call until it ends, which the keyring's own time-out bounds. A sign-in or a
+    // sign-out meanwhile wins: the keyring's late answer then changes nothing.
     QCoro::Task<> restore();
     // Stores the token, the account and the method of a finished sign-in, then publishes the
     // user, the method and the signed-in flag, in this order; the token is current at once, and
@@ -68,7 +69,9 @@ public:
     // and is returned as it came; any 400 is incorrectCurrentPassword; the rest leaves the session.
     QCoro::Task<std::expected<void, AuthFailure>> changePassword(QString current, QString newPassword);
     // Clears the token and the stored account and method, then publishes the user, the method and
-    // the signed-out flag, in this order. The server is not told.
+    // the signed-out flag, in this order, before the call returns its task: no token is current
+    // from then on, and the task ends once the keyring has removed it (or given up). The server is
+    // not told.
     QCoro::Task<> logout();
 
 Q_SIGNALS:
@@ -87,6 +90,9 @@ private:
     std::optional<AuthUser> m_currentUser;
     LoginMethod m_loginMethod = LoginMethod::email;
     bool m_isRestoring = false;
+    // Counts the published changes of the signed-in flag, so that restore() can tell whether one
+    // came while it waited.
+    quint64 m_publications = 0;
 };
 
 } // namespace korvel

@@ -30,34 +30,40 @@ SessionTokenStore::SessionTokenStore(SecretStore& keychain)
 {
 }
 
-std::optional<QString> SessionTokenStore::unstoredToken() const
+std::optional<std::optional<QString>> SessionTokenStore::heldToken() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_unstoredToken;
+    return m_held;
 }
 
-void SessionTokenStore::setUnstoredToken(std::optional<QString> token)
+void SessionTokenStore::holdToken(std::optional<QString> token)
 {
     QMutexLocker lock(&m_mutex);
-    m_unstoredToken = std::move(token);
+    m_held = std::move(token);
 }
 
 quint64 SessionTokenStore::begin(std::optional<QString> token)
 {
     QMutexLocker lock(&m_mutex);
     m_latestIsClear = !token;
-    m_unstoredToken = std::move(token);
+    m_latestStoredEarly = false;
+    m_held = std::move(token);
     return ++m_generation;
 }
 
-bool SessionTokenStore::endSave(quint64 generation, bool stored)
+bool SessionTokenStore::end(quint64 generation, bool done)
 {
     QMutexLocker lock(&m_mutex);
     if (generation != m_generation)
         return false;
-    // The keyring has it: from now on it is read from there.
-    if (stored)
-        m_unstoredToken.reset();
+    if (!done)
+        return true;
+    // The keyring has it: from now on it is read from there, unless a removal asked for before it
+    // may still reach the keyring after it.
+    if (m_removalsUnderWay > 0)
+        m_latestStoredEarly = true;
+    else
+        m_held.reset();
     return true;
 }
 
@@ -69,8 +75,8 @@ bool SessionTokenStore::clearedSince(quint64 generation) const
 
 QCoro::Task<std::optional<QString>> SessionTokenStore::currentToken()
 {
-    if (auto token = unstoredToken())
-        co_return token;
+    if (auto held = heldToken())
+        co_return *held;
     const auto stored = co_await m_keychain.read(keychainKeyName);
     if (stored && *stored)
         co_return **stored;
@@ -84,7 +90,7 @@ QCoro::Task<std::optional<QString>> SessionTokenStore::currentToken()
     const auto moved = co_await m_keychain.write(keychainKeyName, *legacy);
     removeLegacyToken();
     if (!moved)
-        setUnstoredToken(*legacy);
+        holdToken(*legacy);
     co_return legacy;
 }
 
@@ -97,23 +103,53 @@ QCoro::Task<> SessionTokenStore::save(QString token)
         log::tagged("Keychain",
             QStringLiteral("the session token cannot be stored, it lasts for this run only: %1")
                 .arg(written.error().description()));
-    if (endSave(generation, written.has_value()) || !written || !clearedSince(generation))
+    if (end(generation, written.has_value()) || !written || !clearedSince(generation))
         co_return;
     // Signed out while the keyring took the token: its removal may have reached the keyring first.
-    const auto removed = co_await m_keychain.remove(keychainKeyName);
-    if (!removed)
-        log::tagged(
-            "Keychain", QStringLiteral("the session token cannot be removed: %1").arg(removed.error().description()));
+    co_await removeFromKeyring();
 }
 
 QCoro::Task<> SessionTokenStore::clear()
 {
+    // Held for the rest of the run, not only until the keyring has answered: a save still under
+    // way may land after this removal, and removes its token again only once it has.
     begin(std::nullopt);
+    removeLegacyToken();
+    co_await removeFromKeyring();
+}
+
+QCoro::Task<> SessionTokenStore::removeFromKeyring()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_removalsUnderWay;
+    }
     const auto removed = co_await m_keychain.remove(keychainKeyName);
     if (!removed)
         log::tagged(
             "Keychain", QStringLiteral("the session token cannot be removed: %1").arg(removed.error().description()));
-    removeLegacyToken();
+
+    // A sign-in after the sign-out stored its token before this removal reached the keyring: the
+    // removal may have taken it, so the token is stored again.
+    std::optional<QString> again;
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        --m_removalsUnderWay;
+        if (m_latestStoredEarly && m_removalsUnderWay == 0 && m_held && *m_held) {
+            m_latestStoredEarly = false;
+            again = **m_held;
+            generation = m_generation;
+        }
+    }
+    if (!again)
+        co_return;
+    const auto written = co_await m_keychain.write(keychainKeyName, *again);
+    if (!written)
+        log::tagged("Keychain",
+            QStringLiteral("the session token cannot be stored, it lasts for this run only: %1")
+                .arg(written.error().description()));
+    end(generation, written.has_value());
 }
 
 } // namespace korvel

@@ -30,15 +30,28 @@ bool isControl(char16_t c)
 
 } // namespace
 
+QString cut(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text.toString();
+    qsizetype end = limit;
+    // A character outside the basic plane is not split in two.
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.first(end).toString() + QStringLiteral(" … (%1 more characters)").arg(text.size() - end);
+}
+
 QString bodyText(const QByteArray& body, const QString& notUTF8)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(body);
-    return decoder.hasError() ? notUTF8 : text;
+    const QString text = decoder(body);
+    return decoder.hasError() ? notUTF8 : cut(text, outsideTextLimit);
 }
 
-QString outside(QStringView text)
+QString outside(QStringView whole)
 {
+    const QString shortened = whole.size() > outsideTextLimit ? cut(whole, outsideTextLimit) : QString();
+    const QStringView text = shortened.isNull() ? whole : QStringView(shortened);
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
         return text.toString();
     static constexpr char16_t hex[] = u"0123456789ABCDEF";
@@ -67,8 +80,10 @@ QString outside(QStringView text)
     return out;
 }
 
-void line(const QString& text)
+void line(const QString& whole)
 {
+    // A line that took in an outside text unmarked still ends within the bound.
+    const QString text = whole.size() > lineLimit ? cut(whole, lineLimit) : whole;
     QMutexLocker lock(&g_mutex);
     for (Capture* c : g_captures)
         c->append(text);

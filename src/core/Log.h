@@ -22,13 +22,25 @@ inline QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// How much of one outside value a log line carries, and how long a line may be at all: a value
+// without a bound of its own (a server's body, a file's text) is logged by its beginning, followed
+// by how much was left out.
+inline constexpr qsizetype outsideTextLimit = 2000;
+inline constexpr qsizetype lineLimit = 8000;
+
 // Marks a value that comes from outside Korvel (USB product and serial strings, volume paths, file
 // names, texts of other programs) for a log line: control characters are written as escapes
 // ("\n", "\x1B", "\u2028"), so that no value can end the line early or forge a line of its own.
+// A value past outsideTextLimit characters is cut there (see cut()).
 QString outside(QStringView text);
 
-// A body received from a server, for a log line: its text when it is UTF-8, else notUTF8.
+// A body received from a server, for a log line: its text when it is UTF-8, else notUTF8; a body
+// past outsideTextLimit characters is cut there (see cut()).
 QString bodyText(const QByteArray& body, const QString& notUTF8);
+
+// The text itself when it has at most limit characters; otherwise its first characters followed
+// by " … (N more characters)".
+QString cut(QStringView text, qsizetype limit);
 
 // Records every line written while it exists (tests). Captures nest; each sees every line.
 class Capture {

@@ -1,6 +1,13 @@
 #include "net/APIError.h"
 
+#include "net/ServerMessage.h"
+
 namespace korvel {
+
+APIError APIError::httpError(int status, QString message)
+{
+    return { Code::httpError, status, readableServerText(std::move(message)) };
+}
 
 QString APIError::description() const
 {

@@ -15,11 +15,11 @@ struct APIError {
 
     Code code = Code::invalidResponse;
     int status = 0; // httpError only
-    // httpError: the server's text, shown as it is. decodingError: what the decoder found (for
-    // diagnostics; never shown).
+    // httpError: the server's text, shown as it is (cut to a length a person reads). decodingError:
+    // what the decoder found (for diagnostics; never shown).
     QString message;
 
-    static APIError httpError(int status, QString message) { return { Code::httpError, status, std::move(message) }; }
+    static APIError httpError(int status, QString message);
     static APIError decodingError(QString detail = {}) { return { Code::decodingError, 0, std::move(detail) }; }
     static APIError invalidResponse() { return { Code::invalidResponse, 0, {} }; }
 

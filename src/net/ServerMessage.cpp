@@ -62,6 +62,26 @@ std::optional<QString> detailOfStringObject(const QByteArray& body)
     return detail.isString() ? std::optional<QString>(detail.toString()) : std::nullopt;
 }
 
+QString readableServerText(QString text)
+{
+    qsizetype end = std::min(text.size(), readableServerTextLength);
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (text.at(i) == u'\n' && ++lines > readableServerTextLines) {
+            end = i;
+            break;
+        }
+    }
+    if (end == text.size())
+        return text;
+    // A character outside the basic plane is not split in two.
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    text.truncate(end);
+    text.append(u'…');
+    return text;
+}
+
 QString requestFailedText(int status)
 {
     return QStringLiteral("Request failed (%1).").arg(status);

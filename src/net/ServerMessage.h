@@ -16,6 +16,14 @@ std::optional<QString> extractServerMessage(const QByteArray& body);
 // firmware and update services answer their failures this way.
 std::optional<QString> detailOfStringObject(const QByteArray& body);
 
+// A text a server sent, cut to what a person reads where it is shown: at most
+// readableServerTextLength characters and readableServerTextLines lines, the cut marked by "…".
+// A server's text has no bound of its own; shown whole, one of megabytes would take the window
+// and the memory with it.
+inline constexpr qsizetype readableServerTextLength = 400;
+inline constexpr qsizetype readableServerTextLines = 8;
+QString readableServerText(QString text);
+
 // "Request failed (<status>).", the text of a failure whose body gives none.
 QString requestFailedText(int status);
 

@@ -1,12 +1,15 @@
 #include "update/AppUpdateError.h"
 
+#include "net/ServerMessage.h"
+
 #include <QCoreApplication>
 
 namespace korvel {
 
 AppUpdateError AppUpdateError::serverRefused(int status, const std::optional<QString>& detail)
 {
-    return { Code::serverRefused, detail.value_or(QStringLiteral("Could not check for updates (%1).").arg(status)) };
+    return { Code::serverRefused,
+        detail ? readableServerText(*detail) : QStringLiteral("Could not check for updates (%1).").arg(status) };
 }
 
 AppUpdateError AppUpdateError::notNewer(const QString& offered, const QString& running)

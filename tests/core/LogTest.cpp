@@ -51,3 +51,33 @@ TEST(Log, OutsideTextCannotBreakOrForgeALine)
     for (const auto& c : cases)
         EXPECT_EQ(log::outside(c.value), c.shown) << c.shown.toStdString();
 }
+
+// An outside text has no bound of its own: a line carries its beginning and how much was left out,
+// whether it came marked (outside(), a server's body) or unmarked into a line of its own.
+TEST(Log, LongOutsideTextsAreCutToTheirBeginning)
+{
+    const QString megabyte(1024 * 1024, u'x');
+    const QString cutTail = QStringLiteral(" … (%1 more characters)");
+    EXPECT_EQ(log::outside(megabyte),
+        megabyte.left(log::outsideTextLimit) + cutTail.arg(megabyte.size() - log::outsideTextLimit));
+    EXPECT_EQ(log::bodyText(megabyte.toUtf8(), QStringLiteral("<binary>")),
+        megabyte.left(log::outsideTextLimit) + cutTail.arg(megabyte.size() - log::outsideTextLimit));
+    // The cut comes before the escapes: each escaped character still reads whole.
+    const QString lines = log::outside(QString(5000, u'\n'));
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("\\n\\n")));
+    EXPECT_TRUE(lines.endsWith(cutTail.arg(5000 - log::outsideTextLimit)));
+    // A character outside the basic plane is not split at the cut.
+    const QString emoji = QString(log::outsideTextLimit - 1, u'x') + QStringLiteral("😀😀");
+    EXPECT_TRUE(log::outside(emoji).startsWith(QString(log::outsideTextLimit - 1, u'x') + QStringLiteral(" … (")));
+    // Short texts stay whole.
+    EXPECT_EQ(log::outside(QStringLiteral("short")), QStringLiteral("short"));
+    EXPECT_EQ(log::bodyText(QByteArray("{\"detail\":\"x\"}"), QStringLiteral("<binary>")),
+        QStringLiteral("{\"detail\":\"x\"}"));
+
+    log::Capture capture;
+    log::Silence quiet;
+    log::tagged("Test", megabyte);
+    ASSERT_EQ(capture.lines().size(), 1);
+    EXPECT_LE(capture.lines().first().size(), log::lineLimit + 40);
+    EXPECT_TRUE(capture.lines().first().startsWith(QStringLiteral("[Test] xxx")));
+}

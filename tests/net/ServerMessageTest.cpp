@@ -1,4 +1,5 @@
 #include "net/ServerMessage.h"
+#include "net/APIError.h"
 #include "net/JSONRecord.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,33 @@ TEST(ServerMessage, TheAccountServicesErrorText)
             EXPECT_EQ(message, std::nullopt) << c.what;
     }
     EXPECT_EQ(requestFailedText(502), QStringLiteral("Request failed (502)."));
+}
+
+// What a failed answer shows is cut to a length a person reads, in characters and in lines; the
+// cut is marked, and a character outside the basic plane is not split.
+TEST(ServerMessage, TheShownTextIsCutToWhatAPersonReads)
+{
+    const qsizetype length = readableServerTextLength;
+    struct Case {
+        const char* what;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "a short text stays", QStringLiteral("Unable to log in."), QStringLiteral("Unable to log in.") },
+        { "just within the length", QString(length, u'a'), QString(length, u'a') },
+        { "one past the length", QString(length + 1, u'a'), QString(length, u'a') + u'…' },
+        { "megabytes", QString(4'000'000, u'a'), QString(length, u'a') + u'…' },
+        { "eight lines stay", QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"), QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8") },
+        { "the ninth line goes", QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9"),
+            QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8…") },
+        { "a line per character", QString(5000, u'\n'), QString(7, u'\n') + u'…' },
+        { "no half of an emoji", QString(length - 1, u'a') + QStringLiteral("😀"), QString(length - 1, u'a') + u'…' },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readableServerText(c.text), c.shown) << c.what;
+    // Every failed answer's text is cut so, whichever client made it.
+    EXPECT_EQ(APIError::httpError(400, QString(100'000, u'a')).description(), QString(length, u'a') + u'…');
 }
 
 TEST(JSONRecord, RequiredMembersAreStrictAndIntegersExact)

@@ -8,7 +8,9 @@
 #include "worldtime/WorldTimeManager.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -124,18 +126,25 @@ TEST_F(UnopenedAddressRoad, OpenSettingsWithoutASettingsProgramSaysSo)
 {
     signedInEarlier(QStringLiteral("cy@example.com"), QStringLiteral("a-secret-9"));
     launch();
+    // The dashboard lays itself out again once the device's link is up: the click waits for it,
+    // or it may land where the banner was a moment before (a loaded machine pairs late).
+    ASSERT_TRUE(runUntil([&] { return app->hidManager().postPairingDone(); }));
     ASSERT_TRUE(openPage("worldTime"));
     WorldTimeManager& cities = app->session()->worldTimeManager();
     // Whatever the computer's location service says, the banner shows as when it is off.
     cities.setLocationServicesDenied(true);
     ASSERT_TRUE(runUntil([&] { return shows("openSettings"); }));
 
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(home.path() + QStringLiteral("/no-programs")));
-    const bool clicked = click("openSettings");
-    qputenv("PATH", path);
-    ASSERT_TRUE(clicked);
-    ASSERT_TRUE(runUntil([&] { return shows("unopenedAddressLayer"); }));
+    {
+        // No settings program on the PATH until the window has answered the click: the click's
+        // events may reach the page, and the page look the program up, only some turns after the
+        // click on a busy machine.
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        qputenv("PATH", QFile::encodeName(home.path() + QStringLiteral("/no-programs")));
+        ASSERT_TRUE(click("openSettings"));
+        ASSERT_TRUE(runUntil([&] { return shows("unopenedAddressLayer"); }));
+    }
     EXPECT_EQ(findItem(item("unopenedAddressLayer"), QStringLiteral("message"))->property("text").toString(),
         QStringLiteral("Korvel could not open the location settings."));
     EXPECT_EQ(findItem(item("unopenedAddressLayer"), QStringLiteral("informativeText"))->property("text").toString(),

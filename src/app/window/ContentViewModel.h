@@ -27,8 +27,8 @@ class ContentViewModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Created by the main window.")
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
-    // While the stored session is being read at start: neither the dashboard nor the sign-in
-    // screen, the window's plain background.
+    // While the stored session is being read at start: the sign-in screen shows, with a progress
+    // indicator, and is usable; the dashboard follows when the keyring answers with a session.
     Q_PROPERTY(bool isRestoringSession READ isRestoringSession NOTIFY isRestoringSessionChanged)
     Q_PROPERTY(bool showsPairingFailed READ showsPairingFailed NOTIFY layersChanged)
     Q_PROPERTY(bool showsError READ showsError NOTIFY layersChanged)

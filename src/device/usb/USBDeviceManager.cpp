@@ -166,13 +166,16 @@ QCoro::Task<> USBDeviceManager::writeMarker(QString root)
 {
     QPointer<USBDeviceManager> self(this);
     auto backend = m_backend;
-    // None: the gate had closed.
+    // None: the gate had closed, or the device took its storage before the marker was made.
     auto create = [backend, root, gate = m_writeGate]() -> std::optional<int> {
         const auto write = [&] { return backend->createEmptyFileIfMissing(root, neverIndexMarkerName()); };
         if (!gate)
             return write();
-        const auto written = gate->performWrite(write);
-        return written ? std::optional(*written) : std::nullopt;
+        // The marker is made in one step, which leaves it on the volume for good: like the rename
+        // of a finished file into place, it lands only while the storage is still the computer's
+        // (a write let in just before an unplug may run after it).
+        const auto written = gate->performWrite([&] { return gate->land(write); });
+        return written && *written ? std::optional(**written) : std::nullopt;
     };
     const std::optional<int> error = co_await runBlocking(std::move(create));
     if (!error) {

@@ -124,6 +124,60 @@ TEST_F(FeedbackViewTest, ThePickerOpensInPicturesAndTakesTwoImagesAtOnce)
     EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
 }
 
+// Each opening of the picker is fresh: no name of an earlier choice is filled in (Open would take
+// those files again), after a choice and after a cancel alike, and nothing of an answered dialog
+// stays shown.
+TEST_F(FeedbackViewTest, EachOpeningOfThePickerHasNoNameFilledIn)
+{
+    QStringList files;
+    for (const char* name : { "one.png", "two.jpg", "three.png" }) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        files << pictures.path() + u'/' + QLatin1StringView(name);
+        ASSERT_TRUE(image.save(files.last()));
+    }
+    const auto openPicker = [&]() -> QFileDialog* {
+        EXPECT_TRUE(harness.clickItem(QStringLiteral("addImageTile")));
+        QFileDialog* dialog = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (dialog = shownFileDialog()) != nullptr; }));
+        return dialog;
+    };
+    const auto nameField = [](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        return edit ? edit->text() : QStringLiteral("<no name field>");
+    };
+
+    QFileDialog* dialog = openPicker();
+    ASSERT_TRUE(dialog);
+    typeFileNames(*dialog, { files[0], files[1] });
+    ASSERT_TRUE(waitUntil([&] { return choiceIs(*dialog, { files[0], files[1] }); }));
+    ASSERT_TRUE(pressOpen(*dialog));
+    ASSERT_TRUE(waitUntil([&] { return model->attachments().size() == 2 && !model->isTakingIn(); }));
+    ASSERT_TRUE(waitUntil([&] { return shownFileDialog() == nullptr; }));
+    model->removeAttachment(draft.attachments().first().id.toString(QUuid::WithoutBraces));
+    model->removeAttachment(draft.attachments().first().id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(waitUntil([&] { return shows("addImageTile"); }));
+
+    // Opened again after a choice, then again after a cancel.
+    for (const bool cancel : { true, false }) {
+        SCOPED_TRACE(cancel ? "after a choice" : "after a cancel");
+        dialog = openPicker();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(nameField(*dialog).toStdString(), "");
+        if (cancel) {
+            dialog->reject();
+            ASSERT_TRUE(waitUntil([&] { return shownFileDialog() == nullptr; }));
+        }
+    }
+    typeFileNames(*dialog, { files[2] });
+    ASSERT_TRUE(waitUntil([&] { return choiceIs(*dialog, { files[2] }); }));
+    ASSERT_TRUE(pressOpen(*dialog));
+    ASSERT_TRUE(waitUntil([&] { return model->attachments().size() == 1 && !model->isTakingIn(); }));
+    EXPECT_EQ(draft.attachments().first().filename, QStringLiteral("three.png"));
+    ASSERT_TRUE(waitUntil([&] { return shownFileDialog() == nullptr; }));
+    EXPECT_TRUE(harness.qml.warnings.isEmpty()) << harness.qml.warnings.join(u'\n').toStdString();
+}
+
 // The page with the keyboard alone: Tab goes through the type chips, the text, each image's removal,
 // the image tile and Submit in that order, and round again; Space chooses a chip (the focus stays
 // on it) and removes an image; the text takes the typing.

@@ -15,10 +15,11 @@ namespace {
 struct RootView : test::ContentModelFakes {
     QuickHarness h;
 
-    RootView()
+    explicit RootView(bool signedIn = true)
     {
         model.setAccountServices(&account.services);
-        account.signIn(test::ann());
+        if (signedIn)
+            account.signIn(test::ann());
     }
 
     bool show()
@@ -98,20 +99,31 @@ TEST(RootView, BaseFollowsTheSessionAndTheForcedUpdateCoversIt)
     EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
 }
 
-// At start the window is up before the keyring has answered: it shows neither the sign-in screen
-// nor the dashboard meanwhile, then the one the stored session calls for.
-TEST(RootView, TheStoredSessionIsReadBehindAPlainWindow)
+// At start the window is up before the keyring has answered: it shows the sign-in screen at once,
+// usable, with a spinner while the keyring is asked, then the dashboard when the keyring gives back
+// a session. A sign-in, or a sign-in and a sign-out, while the keyring is asked wins over its late
+// answer.
+TEST(RootView, TheSignInScreenShowsAtOnceWhileTheStoredSessionIsRead)
 {
+    enum class Meanwhile { nothing, signsIn, signsInAndOut };
     struct Case {
         const char* what;
         bool tokenStored;
+        Meanwhile meanwhile;
         const char* then;
+        const char* user;
     };
     for (const Case& c :
-        { Case { "a stored session", true, "MainDashboardView" }, Case { "none stored", false, "LoginView" } }) {
+        { Case { "a stored session", true, Meanwhile::nothing, "MainDashboardView", "ann@example.com" },
+            Case { "none stored", false, Meanwhile::nothing, "LoginView", nullptr },
+            Case { "signed in meanwhile", true, Meanwhile::signsIn, "MainDashboardView", "bo@example.com" },
+            Case { "signed in and out meanwhile", true, Meanwhile::signsInAndOut, "LoginView", nullptr } }) {
         SCOPED_TRACE(c.what);
-        RootView v;
-        test::start(v.auth.logout());
+        RootView v(false);
+        {
+            QSettings stored;
+            stored.setValue(QLatin1StringView(AuthManager::userKey), test::ann().toJsonBytes());
+        }
         if (c.tokenStored)
             v.account.keychain.entries.insert(QStringLiteral("session-token"), QStringLiteral("stored-token"));
         v.account.keychain.holdsReads = true;
@@ -119,15 +131,32 @@ TEST(RootView, TheStoredSessionIsReadBehindAPlainWindow)
         ASSERT_TRUE(v.account.keychain.isReadHeld());
         EXPECT_TRUE(v.model.isRestoringSession());
         ASSERT_TRUE(v.show());
-        auto* base = v.h.find<QQuickItem>(QStringLiteral("base"));
-        auto* shown = base ? base->property("item").value<QQuickItem*>() : nullptr;
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->objectName(), QStringLiteral("restoringSession"));
+        EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("LoginView"))) << v.baseType().toStdString();
+        auto* indicator = v.h.find<QQuickItem>(QStringLiteral("sessionLookupIndicator"));
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_TRUE(indicator->isVisible());
 
+        if (c.meanwhile != Meanwhile::nothing) {
+            v.account.signIn(AuthUser { .id = 2, .email = QStringLiteral("bo@example.com") });
+            EXPECT_TRUE(v.baseType().startsWith(QStringLiteral("MainDashboardView"))) << v.baseType().toStdString();
+        }
+        if (c.meanwhile == Meanwhile::signsInAndOut) {
+            auto ending = test::start(v.auth.logout());
+            ASSERT_TRUE(test::waitUntil([&] { return ending.done(); }));
+        }
         v.account.keychain.answerHeldRead();
         ASSERT_TRUE(test::waitUntil([&] { return restoring.done(); }));
         EXPECT_FALSE(v.model.isRestoringSession());
         EXPECT_TRUE(v.baseType().startsWith(QLatin1StringView(c.then))) << v.baseType().toStdString();
+        EXPECT_EQ(v.auth.isAuthenticated(), c.user != nullptr);
+        if (c.user) {
+            ASSERT_TRUE(v.auth.currentUser().has_value());
+            EXPECT_EQ(v.auth.currentUser()->email, QLatin1StringView(c.user));
+        } else {
+            auto* shownIndicator = v.h.find<QQuickItem>(QStringLiteral("sessionLookupIndicator"));
+            ASSERT_NE(shownIndicator, nullptr);
+            EXPECT_FALSE(shownIndicator->isVisible());
+        }
         EXPECT_TRUE(v.h.qml.warnings.isEmpty()) << v.h.qml.warnings.join(u'\n').toStdString();
     }
 }

@@ -11,7 +11,11 @@
 #include "support/MemorySecretStore.h"
 #include "ui/AppErrorPresenter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
+#include <QScreen>
 
 #include <string_view>
 
@@ -185,6 +189,122 @@ TEST_F(SignInEndToEnd, TheDashboardOpensWithoutWaitingForTheKeyring)
         EXPECT_TRUE(signOutFirst || keychain.entries.value(keychainKey) == *current);
         if (!signOutFirst)
             signOut();
+    }
+    EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
+}
+
+// Signing out does not wait for the keyring either: Confirm brings back the sign-up screen at once
+// while the keyring has not yet removed the token, no token is current from then on, and the
+// keyring's late answer changes nothing; a new sign-in meanwhile keeps its session.
+TEST_F(SignInEndToEnd, SignOutTakesEffectWithoutWaitingForTheKeyring)
+{
+    const QString email = QStringLiteral("lee@example.com");
+    ASSERT_TRUE(server->accounts().create(email.toStdString(), "lee-secret-1", "", "").has_value());
+    showRoot();
+    const QString keychainKey = QLatin1StringView(SessionTokenStore::keychainKey);
+    for (const bool signInAgain : { false, true }) {
+        SCOPED_TRACE(signInAgain ? "signed in again before the keyring answered" : "the keyring answers");
+        ASSERT_TRUE(login());
+        login()->toggleMode();
+        login()->setEmail(email);
+        login()->setPassword(QStringLiteral("lee-secret-1"));
+        ASSERT_TRUE(h.clickItem(QStringLiteral("actionButton")));
+        ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("MainDashboardView")); }))
+            << baseType().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return keychain.entries.contains(keychainKey); }));
+
+        keychain.holdsRemoves = true;
+        signOut();
+        EXPECT_TRUE(keychain.isRemoveHeld()) << "the keyring has not answered yet";
+        EXPECT_TRUE(keychain.entries.contains(keychainKey));
+        EXPECT_FALSE(session.isAuthenticated());
+        EXPECT_FALSE(finish(tokens.currentToken()).has_value()) << "no token is current once signed out";
+        EXPECT_EQ(item("logoutConfirmButton"), nullptr) << "the confirmation went with the dashboard";
+
+        if (signInAgain) {
+            login()->toggleMode();
+            login()->setEmail(email);
+            login()->setPassword(QStringLiteral("lee-secret-1"));
+            ASSERT_TRUE(h.clickItem(QStringLiteral("actionButton")));
+            ASSERT_TRUE(waitUntil([&] { return baseType().startsWith(QStringLiteral("MainDashboardView")); }))
+                << baseType().toStdString();
+        }
+        const int removes = keychain.removesTaken;
+        keychain.answerHeldRemove();
+        ASSERT_TRUE(waitUntil([&] { return keychain.removesTaken > removes; }));
+        EXPECT_EQ(session.isAuthenticated(), signInAgain);
+        EXPECT_EQ(finish(tokens.currentToken()).has_value(), signInAgain);
+        if (signInAgain) {
+            EXPECT_TRUE(baseType().startsWith(QStringLiteral("MainDashboardView"))) << baseType().toStdString();
+            // The new session's token is in the keyring for the next start (compared without
+            // printing it).
+            EXPECT_TRUE(keychain.entries.contains(keychainKey));
+            EXPECT_TRUE(keychain.entries.value(keychainKey) == finish(tokens.currentToken()).value_or(QString()));
+            signOut();
+        } else {
+            EXPECT_TRUE(baseType().startsWith(QStringLiteral("LoginView"))) << baseType().toStdString();
+            EXPECT_FALSE(keychain.entries.contains(keychainKey));
+        }
+    }
+    EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
+}
+
+// A server's error text has no bound of its own: a refused sign-in whose "non_field_errors" is tens
+// of kilobytes, or many lines, shows its beginning in the error line, which asks for no more height
+// than the screen has (the main window takes the content's height as its least); the Sign in button
+// stays in the window, and the diagnostic line carries only the beginning of the body.
+TEST_F(SignInEndToEnd, AServerTextWithoutEndStaysWithinTheWindow)
+{
+    log::Capture lines;
+    showRoot();
+    auto* view = item("loginView");
+    ASSERT_TRUE(view);
+    const qreal screenHeight = h.window.screen()->availableGeometry().height();
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "24 KB of words",
+            [] {
+                std::string words;
+                while (words.size() < 24 * 1024)
+                    words += "Enter a valid email address. ";
+                return words;
+            }() },
+        { "a line per character", std::string(4000, '\n') + "x" },
+        { "400 KB without a space", test::noiseText(400 * 1024) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        const QByteArray body = QJsonDocument(
+            QJsonObject { { QStringLiteral("non_field_errors"), QJsonArray { QString::fromStdString(c.text) } } })
+                                    .toJson(QJsonDocument::Compact);
+        server->knobs().script("/api/accounts/login/", { 400, body.toStdString() });
+        ASSERT_TRUE(login());
+        if (login()->isSignUpMode())
+            login()->toggleMode();
+        login()->setEmail(QStringLiteral("nobody@example.com"));
+        login()->setPassword(QStringLiteral("any-secret-1"));
+        ASSERT_TRUE(h.clickItem(QStringLiteral("actionButton")));
+        ASSERT_TRUE(waitUntil([&] { return login()->hasErrorMessage(); }));
+        EXPECT_LE(login()->errorMessage().size(), 401);
+        EXPECT_TRUE(login()->errorMessage().endsWith(u'…'));
+        auto* errorLine = item("errorLine");
+        ASSERT_TRUE(errorLine);
+        ASSERT_TRUE(waitUntil([&] { return errorLine->isVisible() && errorLine->height() > 0; }));
+        EXPECT_LE(view->implicitHeight(), screenHeight) << "the window would grow past the screen";
+        auto* button = item("actionButton");
+        ASSERT_TRUE(button);
+        const QRectF shown = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), h.window.height()) << "the Sign in button is off the window";
+        // The diagnostic line: the beginning of the body, and how much was left out.
+        const QStringList answers = lines.lines().filter(QStringLiteral("[AuthAPI] /login/ → HTTP 400: "));
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_LE(answers.first().size(), log::outsideTextLimit + 100);
+        EXPECT_TRUE(answers.first().endsWith(QStringLiteral(" more characters)")));
     }
     EXPECT_TRUE(h.qml.warnings.isEmpty()) << h.qml.warnings.join(u'\n').toStdString();
 }

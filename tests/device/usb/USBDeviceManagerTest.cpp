@@ -188,12 +188,17 @@ TEST_F(USBDeviceManagerTest, DualModeMarkerWaitsUntilTheStorageIsTheComputers)
     EXPECT_EQ(backend->markers().size(), 1);
 }
 
-// A gate that counts what it admits and refuses.
+// A gate that counts what it admits and refuses. `storageTaken`: the device has taken its storage
+// since the gate last closed, so that a write let in before lands nothing.
 class CountingGate final : public WriteGate {
 public:
     std::atomic<bool> closed { false };
+    std::atomic<bool> storageTaken { false };
     std::atomic<int> admitted { 0 };
     std::atomic<int> refused { 0 };
+    std::atomic<int> landingsRefused { 0 };
+    // Writes let in and not yet ended: the gate outlives them.
+    std::atomic<int> inside { 0 };
 
 protected:
     bool enter() override
@@ -203,9 +208,18 @@ protected:
             return false;
         }
         ++admitted;
+        ++inside;
         return true;
     }
-    void leave() override { }
+    void leave() override { --inside; }
+    bool beginLanding() override
+    {
+        if (storageTaken) {
+            ++landingsRefused;
+            return false;
+        }
+        return true;
+    }
 };
 
 // The marker is a write like any other: a gate that closed between the decision and the write
@@ -234,6 +248,37 @@ TEST_F(USBDeviceManagerTest, AMarkerRefusedByTheGateWaitsForTheNextGrant)
     EXPECT_EQ(backend->markers(), QStringList { volA + QStringLiteral("/.metadata_never_index") });
     EXPECT_EQ(gate.admitted, 1);
     EXPECT_EQ(gate.refused, 1);
+    // The write leaves the gate only after its marker is there.
+    ASSERT_TRUE(test::waitUntil([&] { return gate.inside == 0; }));
+}
+
+// The marker is made in one step, which leaves it on the volume for good: a marker write let in
+// just before the device took its storage back (an unplug, a hand-over) makes nothing once the
+// storage is the device's, and the marker waits for the next grant.
+TEST_F(USBDeviceManagerTest, AMarkerLetInAsTheDeviceTakesItsStorageIsNotMade)
+{
+    CountingGate gate;
+    gate.storageTaken = true;
+    backend->setDevice(device(dualPid));
+    backend->setVolumes(QList { deviceVolume(volA) });
+    create();
+    manager->setWriteGate(&gate);
+    ASSERT_TRUE(firstScan());
+    ASSERT_TRUE(manager->isConnected());
+
+    manager->setStorageWriteAllowed(true);
+    ASSERT_TRUE(test::waitUntil([&] { return gate.landingsRefused == 1; }));
+    manager->setStorageWriteAllowed(false);
+    ASSERT_TRUE(nextScan());
+    EXPECT_TRUE(backend->markers().isEmpty());
+
+    gate.storageTaken = false;
+    manager->setStorageWriteAllowed(true);
+    ASSERT_TRUE(test::waitUntil([&] { return backend->markers().size() == 1; }));
+    EXPECT_EQ(backend->markers(), QStringList { volA + QStringLiteral("/.metadata_never_index") });
+    EXPECT_EQ(gate.landingsRefused, 1);
+    // The write leaves the gate only after its marker is there.
+    ASSERT_TRUE(test::waitUntil([&] { return gate.inside == 0; }));
 }
 
 TEST_F(USBDeviceManagerTest, FirmwareVersionIsReadOncePerPresence)

@@ -45,11 +45,15 @@ Item {
             size: 20
             color: AppPalette.feedbackAddTileText
         }
+        // A translation longer than the tile is wide wraps inside its border.
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, tile.width - 12)
             text: qsTr("Upload image")
             color: AppPalette.feedbackAddTileText
             font.pixelSize: 10
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
         }
     }
 

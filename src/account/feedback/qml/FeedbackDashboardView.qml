@@ -279,7 +279,7 @@ Item {
                         AddImageTile {
                             objectName: "addImageTile"
                             visible: pageModel.canAddImage
-                            onClicked: picker.open()
+                            onClicked: view.openPicker()
                         }
                     }
                 }
@@ -295,14 +295,38 @@ Item {
     }
 
     // Several images at once on every desktop: the desktop's dialog, or Qt's widget dialog where
-    // the desktop has none (Qt Quick's own picks one file only).
-    Platform.FileDialog {
-        id: picker
-        objectName: "imagePicker"
-        fileMode: Platform.FileDialog.OpenFiles
-        nameFilters: [qsTr("Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)")]
-        folder: pageModel.pickerFolder
-        onAccepted: pageModel.addFiles(picker.files)
+    // the desktop has none (Qt Quick's own picks one file only). Each opening has a dialog of its
+    // own, made as it opens and gone once it has answered: a dialog kept for the next opening would
+    // offer the last choice again in its name field, and Open would take those files again.
+    Component {
+        id: pickerComponent
+        Platform.FileDialog {
+            id: picker
+            objectName: "imagePicker"
+            fileMode: Platform.FileDialog.OpenFiles
+            nameFilters: [qsTr("Images (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)")]
+            folder: pageModel.pickerFolder
+            onAccepted: {
+                pageModel.addFiles(picker.files)
+                view.closePicker(picker)
+            }
+            onRejected: view.closePicker(picker)
+        }
+    }
+
+    property Platform.FileDialog picker: null
+
+    function openPicker() {
+        if (view.picker)
+            return
+        view.picker = pickerComponent.createObject(view)
+        view.picker.open()
+    }
+
+    function closePicker(dialog) {
+        if (dialog === view.picker)
+            view.picker = null
+        dialog.destroy()
     }
 
     OverlayLayer {

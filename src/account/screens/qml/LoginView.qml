@@ -18,6 +18,9 @@ Rectangle {
     required property AccountServices services
     // The application's icon; nothing is drawn without one.
     property url appIcon
+    // The session a previous run stored is still being read from the keyring: a spinner says so in
+    // the card's corner, and the form can be used meanwhile.
+    property bool restoringSession: false
     readonly property LoginController controller: login
     // Follows the mode: each switch puts the focus back in the e-mail field, where the user types
     // next (the switch empties the fields).
@@ -78,6 +81,15 @@ Rectangle {
             radius: 20
             color: AppPalette.functionalColorBgBlock
 
+            Spinner {
+                objectName: "sessionLookupIndicator"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 20
+                visible: view.restoringSession
+                color: AppPalette.functionalColorTextBodyPrimary
+            }
+
             ColumnLayout {
                 id: column
                 x: 32
@@ -103,19 +115,25 @@ Rectangle {
                         }
                     }
 
+                    // A title longer than the card is wide (French sign-up) wraps inside it.
                     ColumnLayout {
+                        Layout.fillWidth: true
                         spacing: 4
                         Text {
                             objectName: "loginTitle"
+                            Layout.fillWidth: true
                             text: login.title
                             color: AppPalette.white
                             font.pixelSize: 28
                             font.weight: Font.DemiBold
+                            wrapMode: Text.Wrap
                         }
                         Text {
+                            Layout.fillWidth: true
                             text: qsTr("Access your workspace")
                             color: AppPalette.functionalColorTextBodyPrimary
                             font.pixelSize: 12
+                            wrapMode: Text.Wrap
                         }
                     }
                 }
@@ -288,6 +306,11 @@ Rectangle {
                         text: login.errorMessage
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
+                        // The message is a server's text, cut short already; it never takes more
+                        // lines than this, so that the window, whose least height is the
+                        // content's, stays within the screen.
+                        maximumLineCount: 10
+                        elide: Text.ElideRight
                         horizontalAlignment: Text.AlignHCenter
                         color: AppPalette.systemRed
                         font.pixelSize: 11

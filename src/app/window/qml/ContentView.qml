@@ -23,14 +23,7 @@ Item {
         id: base
         objectName: "base"
         anchors.fill: parent
-        sourceComponent: root.model.isRestoringSession ? restoring : root.model.isAuthenticated ? dashboard : signIn
-    }
-
-    Component {
-        id: restoring
-        Item {
-            objectName: "restoringSession"
-        }
+        sourceComponent: root.model.isAuthenticated ? dashboard : signIn
     }
 
     Component {
@@ -47,6 +40,7 @@ Item {
         id: signIn
         LoginView {
             services: root.model.accountServices
+            restoringSession: root.model.isRestoringSession
             appIcon: root.model.dashboardServices ? root.model.dashboardServices.appIcon : ""
         }
     }
