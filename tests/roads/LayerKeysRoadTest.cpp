@@ -113,14 +113,6 @@ TEST_F(LayerKeysRoad, EveryLayerHoldsTheKeyboard)
         picture.fill(QColor(0x40, 0x90, 0x30));
         ASSERT_TRUE(picture.save(volumePath() + QStringLiteral("/photo/") + QLatin1StringView(name), "JPEG"));
     }
-    start(QStringLiteral("3.0.0"));
-    WorldTimeManager& cities = app->session()->worldTimeManager();
-    const auto cityNames = [&] {
-        QStringList names;
-        for (const WorldCity& city : cities.cities())
-            names << city.englishName;
-        return names.join(u',');
-    };
     QPointer<FakeMediaPlayback> player;
     ScopedPlaybackFactory players([&] {
         auto made = std::make_unique<FakeMediaPlayback>();
@@ -130,6 +122,14 @@ TEST_F(LayerKeysRoad, EveryLayerHoldsTheKeyboard)
     const QString clip = home.path() + QStringLiteral("/Pictures/walk.mp4");
     ASSERT_TRUE(makeClip(clip, { QStringLiteral("testsrc=size=320x240:rate=10:duration=1") },
         { QStringLiteral("-c:v"), QStringLiteral("mpeg4") }));
+    start(QStringLiteral("3.0.0"));
+    WorldTimeManager& cities = app->session()->worldTimeManager();
+    const auto cityNames = [&] {
+        QStringList names;
+        for (const WorldCity& city : cities.cities())
+            names << city.englishName;
+        return names.join(u',');
+    };
     const QString broken = home.path() + QStringLiteral("/Pictures/broken.jpg");
     {
         QFile file(broken);
@@ -196,6 +196,9 @@ TEST_F(LayerKeysRoad, EveryLayerHoldsTheKeyboard)
             "previewLayer", mediaState, [&] { return !shows("previewLayer"); }, { Qt::Key_Space, Qt::Key_Return } },
         { "the crop editor",
             [&]() -> QQuickItem* {
+                if (!openPage("photos")
+                    || !runUntil([&] { return browser() && browser()->screen() == MediaScreen::listing; }))
+                    return nullptr;
                 QQuickItem* opener = importFromKeyboard(userPhoto(QStringLiteral("sun.jpg")).toLocalFile());
                 return runUntil([&] { return shows("cropEditorHost"); }) ? opener : nullptr;
             },

@@ -421,11 +421,18 @@ TEST_F(WorldTimeKeysTest, OneSuggestionLooksChosen)
         return row->property("color").value<QColor>().name() + (ring && ring->isVisible() ? " ring" : "");
     };
     QQuickItem* hovered = rows[2];
-    // The pointer comes from outside the list, wherever the last test left it.
+    // The pointer comes in from outside the list, wherever the last test left it, onto the row where
+    // it lies now (the list may still be laying itself out).
     QTest::mouseMove(&harness->window, QPoint(2, 2));
-    QTest::mouseMove(
-        &harness->window, hovered->mapToScene(QPointF(hovered->width() / 2, hovered->height() / 2)).toPoint());
-    ASSERT_TRUE(waitUntil([&] { return hovered->property("hovered").toBool(); }, 5000));
+    int nudge = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QPointF centre
+                = hovered->mapToScene(QPointF(hovered->width() / 2 + (nudge++ % 2), hovered->height() / 2));
+            QTest::mouseMove(&harness->window, centre.toPoint());
+            return hovered->property("hovered").toBool();
+        },
+        5000));
     const QString plain = look(rows[1]);
 
     press(Qt::Key_Down);
