@@ -97,6 +97,10 @@ void TabFence::restoreFocus()
         previous->forceActiveFocus(reason);
         return;
     }
+    // An opener still shown but disabled lies under a page that is still covered; the page gives
+    // the focus back to it once it is uncovered.
+    if (previous && previous->isVisible() && previous->window() == w)
+        return;
     // The opener is gone (the page changed under the layer, or the button was replaced by what it
     // started): the page's first control, so the next Tab starts where the user is. A control
     // outside that has the focus already keeps it; a scope that Qt handed the focus to as the

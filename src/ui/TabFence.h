@@ -15,7 +15,7 @@ namespace korvel {
 //
 // takeFocus() gives the fence the keyboard focus and remembers the item that had it;
 // restoreFocus() hands it back, as a dialog does when it closes over a page or a sheet. Where that
-// item is gone, hidden or disabled, the focus goes to the first control of what the fence covers.
+// item is gone or hidden, the focus goes to the first control of what the fence covers.
 // The focus ring shows on the item that gets it back when a key closed the fence, as it does
 // wherever the keyboard moves the focus.
 class TabFence : public QQuickItem {
