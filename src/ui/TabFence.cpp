@@ -70,6 +70,7 @@ void TabFence::takeFocus()
             m_previousFocus = current;
         else
             m_previousFocus = m_lastOutside;
+        m_hadPrevious = !m_previousFocus.isNull();
     }
     forceActiveFocus(Qt::PopupFocusReason);
 }
@@ -78,6 +79,7 @@ void TabFence::restoreFocus()
 {
     QQuickWindow* w = window();
     QPointer<QQuickItem> previous = std::exchange(m_previousFocus, nullptr);
+    const bool hadPrevious = std::exchange(m_hadPrevious, false);
     if (!w)
         return;
     // A dialog that opened above this one in the meantime keeps the focus it took; anywhere else
@@ -99,7 +101,7 @@ void TabFence::restoreFocus()
     }
     // An opener still shown but disabled lies under a page that is still covered; the page gives
     // the focus back to it once it is uncovered.
-    if (previous && previous->isVisible() && previous->window() == w)
+    if (!hadPrevious || (previous && previous->isVisible() && previous->window() == w))
         return;
     // The opener is gone (the page changed under the layer, or the button was replaced by what it
     // started): the page's first control, so the next Tab starts where the user is. A control

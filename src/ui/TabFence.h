@@ -57,6 +57,8 @@ private:
     // The last item outside the fence that had the focus: the opener, when a layer gave the focus
     // to its own content before the fence took it.
     QPointer<QQuickItem> m_lastOutside;
+    // Whether takeFocus() found an item to go back to, which may be gone by now.
+    bool m_hadPrevious = false;
     bool m_holding = true;
     // Whether the user's last press was a key rather than a mouse button.
     bool m_keyboardLast = false;
