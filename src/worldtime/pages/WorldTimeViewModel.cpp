@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace korvel {
 
@@ -207,6 +208,8 @@ void WorldTimeViewModel::setSearchText(const QString& text)
         return;
     m_searchText = text;
     Q_EMIT searchTextChanged();
+    if (std::exchange(m_suggestionsDismissed, false))
+        Q_EMIT suggestionsChanged();
     if (!m_manager)
         return;
     m_manager->setImportError(std::nullopt);
@@ -279,7 +282,22 @@ void WorldTimeViewModel::moveSuggestionHighlight(int step)
     const int count = m_suggestions.rowCount();
     if (count == 0)
         return;
+    if (m_suggestionsDismissed) {
+        if (step < 0)
+            return;
+        m_suggestionsDismissed = false;
+        Q_EMIT suggestionsChanged();
+    }
     setHighlightedSuggestion(std::clamp(m_highlightedSuggestion + step, -1, count - 1));
+}
+
+void WorldTimeViewModel::dismissSuggestions()
+{
+    if (m_suggestionsDismissed)
+        return;
+    m_suggestionsDismissed = true;
+    setHighlightedSuggestion(-1);
+    Q_EMIT suggestionsChanged();
 }
 
 void WorldTimeViewModel::submit()

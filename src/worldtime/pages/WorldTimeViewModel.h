@@ -77,7 +77,7 @@ public:
     QString limitText() const;
     bool isSearching() const;
     QString errorText() const;
-    bool showSuggestions() const { return m_suggestions.rowCount() > 0; }
+    bool showSuggestions() const { return !m_suggestionsDismissed && m_suggestions.rowCount() > 0; }
     int highlightedSuggestion() const { return m_highlightedSuggestion; }
     QAbstractItemModel* suggestionModel() { return &m_suggestions; }
     QAbstractItemModel* cityModel() { return &m_cities; }
@@ -97,8 +97,11 @@ public:
     // Return in the search field: adds the highlighted suggestion, or the first.
     Q_INVOKABLE void submit();
     // Up (-1) and Down (+1) in the search field move the highlight over the suggestions; Up from
-    // the first row leaves them.
+    // the first row leaves them. Down brings back a list that was put away.
     Q_INVOKABLE void moveSuggestionHighlight(int step);
+    // Escape in the search field, or the keyboard leaving it: the suggestion list goes away and
+    // the typed text stays; the next change of the text brings the list back.
+    Q_INVOKABLE void dismissSuggestions();
     // The clear control of the search field.
     Q_INVOKABLE void clear();
     // A suggestion row was clicked.
@@ -148,6 +151,7 @@ private:
     QString m_searchText;
     QString m_draggingCityId;
     int m_highlightedSuggestion = -1;
+    bool m_suggestionsDismissed = false;
     QDateTime m_now;
     Clock::TimerId m_minuteTimer = 0;
     SuggestionListModel m_suggestions;

@@ -332,6 +332,127 @@ TEST_F(WorldTimeKeysTest, SuggestionsAnswerTheArrowsAndReturnAddsTheOneReached)
     EXPECT_EQ(focused(), QStringLiteral("searchField"));
 }
 
+// The suggestion list drawn over the city rows holds the keyboard while it shows: Tab goes round
+// the field and its clear control, never to a row beneath (where Space would delete a city the
+// user cannot see). Escape puts the list away and leaves the text; Down or more typing brings it
+// back, and only with the list away does Tab go on to the rows.
+TEST_F(WorldTimeKeysTest, TheSuggestionListHoldsTheKeysUntilEscapePutsItAway)
+{
+    addCities({ QStringLiteral("Tokyo"), QStringLiteral("Cairo") });
+    const QStringList cities = listed();
+    ASSERT_EQ(tabTo(QStringLiteral("searchField")).last(), QStringLiteral("searchField"));
+    type("ber");
+    ASSERT_TRUE(view->showSuggestions());
+    const QStringList section { QStringLiteral("searchField"), QStringLiteral("clearSearchKeyArea") };
+    for (int i = 0; i < 5; ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(section.contains(focused())) << "Tab reached " << focused().toStdString();
+    }
+    for (int i = 0; i < 5; ++i) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(section.contains(focused())) << "Shift+Tab reached " << focused().toStdString();
+    }
+    ASSERT_EQ(focused(), QStringLiteral("searchField"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(listed(), cities);
+    EXPECT_EQ(view->searchText(), QStringLiteral("ber "));
+    EXPECT_TRUE(view->showSuggestions());
+
+    struct Step {
+        const char* what;
+        std::function<void()> keys;
+        bool shown;
+    };
+    const Step steps[] = {
+        { "Escape in the field", [&] { press(Qt::Key_Escape); }, false },
+        { "Down", [&] { press(Qt::Key_Down); }, true },
+        { "Escape on the clear control",
+            [&] {
+                press(Qt::Key_Tab);
+                ASSERT_EQ(focused(), QStringLiteral("clearSearchKeyArea"));
+                press(Qt::Key_Escape);
+                press(Qt::Key_Backtab, Qt::ShiftModifier);
+            },
+            false },
+        { "typing",
+            [&] {
+                press(Qt::Key_Backspace);
+                type("l");
+            },
+            true },
+        { "Escape again", [&] { press(Qt::Key_Escape); }, false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.keys();
+        EXPECT_EQ(view->showSuggestions(), step.shown);
+        EXPECT_EQ(item(QStringLiteral("suggestionPanel"))->isVisible(), step.shown);
+        EXPECT_TRUE(view->searchText().startsWith(QStringLiteral("ber"))) << view->searchText().toStdString();
+        EXPECT_EQ(focused(), QStringLiteral("searchField"));
+    }
+    EXPECT_EQ(listed(), cities);
+
+    // With the list away Tab goes on to the rows; a list that arrives then stays away.
+    const QStringList passed = tabTo(rowName(0));
+    ASSERT_EQ(focused(), rowName(0)) << passed.join(u',').toStdString();
+    manager->updateSearch(QStringLiteral("berl"));
+    EXPECT_FALSE(view->showSuggestions());
+    EXPECT_EQ(focused(), rowName(0));
+}
+
+// The keyboard's suggestion and the one under the pointer never look alike: the pointer lightens
+// its row, the keyboard's wears the ring.
+TEST_F(WorldTimeKeysTest, OneSuggestionLooksChosen)
+{
+    ASSERT_EQ(tabTo(QStringLiteral("searchField")).last(), QStringLiteral("searchField"));
+    type("to");
+    ASSERT_TRUE(view->showSuggestions());
+    QList<QQuickItem*> rows;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems()) {
+            if (child->property("highlighted").isValid() && child->property("title").isValid())
+                rows << child;
+            else
+                collect(child);
+        }
+    };
+    collect(item(QStringLiteral("suggestionPanel")));
+    ASSERT_GE(rows.size(), 3);
+    const auto look = [](QQuickItem* row) {
+        QQuickItem* ring = findItem(row, QStringLiteral("suggestionRing"));
+        return row->property("color").value<QColor>().name() + (ring && ring->isVisible() ? " ring" : "");
+    };
+    QQuickItem* hovered = rows[2];
+    // The pointer comes in from outside the list, wherever the last test left it, onto the row where
+    // it lies now (the list may still be laying itself out).
+    QTest::mouseMove(&harness->window, QPoint(2, 2));
+    int nudge = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QPointF centre
+                = hovered->mapToScene(QPointF(hovered->width() / 2 + (nudge++ % 2), hovered->height() / 2));
+            QTest::mouseMove(&harness->window, centre.toPoint());
+            return hovered->property("hovered").toBool();
+        },
+        5000));
+    const QString plain = look(rows[1]);
+
+    press(Qt::Key_Down);
+    ASSERT_EQ(view->highlightedSuggestion(), 0);
+    EXPECT_NE(look(rows[0]), look(hovered)) << look(rows[0]).toStdString();
+    EXPECT_NE(look(rows[0]), plain);
+    EXPECT_NE(look(hovered), plain);
+    EXPECT_EQ(look(rows[1]), plain);
+
+    // The keyboard reaches the hovered row: it wears both, and no other row looks chosen.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(view->highlightedSuggestion(), 2);
+    EXPECT_EQ(look(rows[0]), plain);
+    EXPECT_EQ(look(rows[1]), plain);
+    EXPECT_NE(look(hovered), plain);
+}
+
 // The sixth city replaces the field with the limit text: the keyboard goes to the list, and what is
 // typed then goes nowhere, also once a city deleted from the keyboard brings the field back.
 TEST_F(WorldTimeKeysTest, AtTheLimitTheHiddenFieldTakesNoTyping)

@@ -6,7 +6,7 @@ import Korvel.Ui
 
 // The full-window preview of the page's videos: the picture on black, a top bar with the file
 // name, Edit and Close, and a bottom panel with the scrubber and the transport buttons.
-// Escape closes, Space plays and pauses.
+// Escape closes, Space plays and pauses; Tab reaches Edit and Close.
 Rectangle {
     id: view
     required property url url
@@ -101,6 +101,12 @@ Rectangle {
                 anchors.fill: parent
                 onClicked: preview.edit()
             }
+            FocusArea {
+                objectName: "previewEditKeyArea"
+                z: -1
+                ringRadius: parent.radius
+                onClicked: preview.edit()
+            }
         }
         Rectangle {
             id: closeButton
@@ -119,6 +125,12 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
+                onClicked: view.closed()
+            }
+            FocusArea {
+                objectName: "previewCloseKeyArea"
+                z: -1
+                ringRadius: parent.radius
                 onClicked: view.closed()
             }
         }

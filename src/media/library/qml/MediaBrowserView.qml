@@ -218,18 +218,28 @@ Item {
         function onPreviewRequested(file, files) { browserModel.openPreview(file, files) }
     }
 
-    // The full-size viewers: pictures in MediaPreviewView, videos in the video player.
-    Loader {
-        id: previewHost
-        objectName: "previewHost"
+    // The full-size viewers: pictures in MediaPreviewView, videos in the video player. Each has the
+    // keyboard while it shows, as a dialog: Tab goes round its own buttons, the viewer's keys work
+    // wherever the focus is inside it, and the focus goes back to the cell that opened it.
+    DialogFrame {
+        objectName: "previewLayer"
         anchors.fill: parent
         z: 55
-        active: browserModel.preview.shown
-        opacity: active ? 1 : 0
-        sourceComponent: browserModel.preview.isVideo ? videoPreview : picturePreview
+        visible: browserModel.preview.shown
+        onRejected: browserModel.closePreview()
 
-        Behavior on opacity {
-            NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+        Loader {
+            id: previewHost
+            objectName: "previewHost"
+            anchors.fill: parent
+            focus: true
+            active: browserModel.preview.shown
+            opacity: active ? 1 : 0
+            sourceComponent: browserModel.preview.isVideo ? videoPreview : picturePreview
+
+            Behavior on opacity {
+                NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+            }
         }
     }
 
@@ -256,35 +266,45 @@ Item {
         }
     }
 
-    // The crop editor over the page while a crop job is open.
-    Loader {
-        id: editorHost
-        objectName: "cropEditorHost"
+    // The crop editor over the page while a crop job is open. It has the keyboard as a dialog has:
+    // Tab goes round its own controls only, never to the page's buttons it hides or the dimmed
+    // sidebar, and Escape cancels as its Cancel does.
+    DialogFrame {
+        objectName: "cropEditorLayer"
         anchors.fill: parent
         z: 50
-        active: browserModel.hasCropEdit
-        opacity: 0
-        onLoaded: fadeIn.restart()
+        visible: browserModel.hasCropEdit
+        onRejected: if (editorHost.item) editorHost.item.controller.cancel()
 
-        NumberAnimation {
-            id: fadeIn
-            target: editorHost
-            property: "opacity"
-            from: 0
-            to: 1
-            duration: 200
-            easing.type: Easing.InOutQuad
-        }
+        Loader {
+            id: editorHost
+            objectName: "cropEditorHost"
+            anchors.fill: parent
+            focus: true
+            active: browserModel.hasCropEdit
+            opacity: 0
+            onLoaded: fadeIn.restart()
 
-        sourceComponent: PhotoEditView {
-            image: browserModel.cropImage
-            title: browserModel.cropTitle
-            videoURL: browserModel.cropVideoURL
-            initialCropRect: browserModel.cropInitialRect
-            initialTrimStart: browserModel.cropInitialTrimStart
-            initialTrimEnd: browserModel.cropInitialTrimEnd
-            onCancelled: browserModel.cancelCropEdit()
-            onConfirmed: (rect, trimStart, trimEnd) => browserModel.commitCropEdit(rect, trimStart, trimEnd)
+            NumberAnimation {
+                id: fadeIn
+                target: editorHost
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+
+            sourceComponent: PhotoEditView {
+                image: browserModel.cropImage
+                title: browserModel.cropTitle
+                videoURL: browserModel.cropVideoURL
+                initialCropRect: browserModel.cropInitialRect
+                initialTrimStart: browserModel.cropInitialTrimStart
+                initialTrimEnd: browserModel.cropInitialTrimEnd
+                onCancelled: browserModel.cancelCropEdit()
+                onConfirmed: (rect, trimStart, trimEnd) => browserModel.commitCropEdit(rect, trimStart, trimEnd)
+            }
         }
     }
 

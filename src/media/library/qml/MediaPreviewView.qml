@@ -6,7 +6,8 @@ import Korvel.Ui
 
 // The full-size picture viewer over the page: the picture on a dark backdrop, a top bar with the
 // file name, Edit and Close, and a bottom bar with previous, the counter and next. A click on the
-// backdrop closes; Escape closes and the arrow keys step. What it shows is MediaPreviewModel's.
+// backdrop closes; Escape closes and the arrow keys step, wherever the focus is in the viewer, and
+// Tab goes round Edit, Close and the two step buttons. What it shows is MediaPreviewModel's.
 Item {
     id: view
 
@@ -135,6 +136,12 @@ Item {
                     anchors.fill: parent
                     onClicked: preview.edit()
                 }
+                FocusArea {
+                    objectName: "previewEditKeyArea"
+                    z: -1
+                    ringRadius: parent.radius
+                    onClicked: preview.edit()
+                }
             }
 
             Rectangle {
@@ -150,6 +157,12 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
+                    onClicked: preview.close()
+                }
+                FocusArea {
+                    objectName: "previewCloseKeyArea"
+                    z: -1
+                    ringRadius: parent.radius
                     onClicked: preview.close()
                 }
             }

@@ -1,7 +1,8 @@
 import QtQuick
 import Korvel.Ui
 
-// A round 44-point step button of the picture viewer; dimmed while it cannot step.
+// A round 44-point step button of the picture viewer; dimmed while it cannot step. Tab reaches it
+// while it can.
 Rectangle {
     id: button
 
@@ -23,6 +24,12 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
+        onClicked: button.clicked()
+    }
+    FocusArea {
+        objectName: button.objectName + "KeyArea"
+        z: -1
+        ringRadius: button.radius
         onClicked: button.clicked()
     }
 }

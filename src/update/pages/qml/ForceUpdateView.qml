@@ -24,16 +24,18 @@ DialogFrame {
     }
 
     // A view beneath may still hand the keyboard to a control of its own as it is built (the
-    // sign-in screen gives its first field the focus); while the screen shows, it takes it back.
+    // sign-in screen gives its first field the focus); while the screen shows, it takes it back. A
+    // notice drawn over the screen (a browser that would not open) keeps the keyboard it took.
     Connections {
         target: screen.Window.window
         enabled: screen.live
         function onActiveFocusItemChanged() {
-            for (let item = screen.Window.activeFocusItem; item; item = item.parent) {
+            const focused = screen.Window.activeFocusItem
+            for (let item = focused; item; item = item.parent) {
                 if (item === screen)
                     return
             }
-            if (screen.Window.activeFocusItem)
+            if (focused && !screen.isCoveredBy(focused))
                 screen.takeFocus()
         }
     }

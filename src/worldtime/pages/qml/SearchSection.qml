@@ -1,11 +1,15 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Korvel.WorldTime
 import Korvel.Ui
 
 // The search field (or the limit text), the error line and the suggestion panel over what
-// lies below.
-Item {
+// lies below. While the panel shows it holds the keyboard: Tab goes round the field and its clear
+// control only, never to the city rows the panel covers, and Escape puts the panel away leaving
+// the text. The keyboard leaving the section puts it away too, so a list that comes late never
+// covers a row that has the focus.
+TabFence {
     id: section
 
     required property WorldTimeViewModel model
@@ -14,6 +18,24 @@ Item {
     signal fieldLeft()
 
     implicitHeight: column.implicitHeight
+    holding: section.model.showSuggestions
+
+    onActiveFocusChanged: if (!activeFocus) Qt.callLater(section.focusLeft)
+    // From the clear control as from the field.
+    Keys.onEscapePressed: (event) => {
+        event.accepted = section.model.showSuggestions
+        section.model.dismissSuggestions()
+    }
+    function focusLeft() {
+        const focused = Window.activeFocusItem
+        if (!focused || focused === Window.contentItem)
+            return
+        for (let item = focused; item; item = item.parent) {
+            if (item === section)
+                return
+        }
+        section.model.dismissSuggestions()
+    }
 
     ColumnLayout {
         id: column

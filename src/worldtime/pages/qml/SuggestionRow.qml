@@ -8,15 +8,24 @@ Rectangle {
 
     required property string title
     required property string subtitle
-    // Reached by Up and Down in the search field.
+    // Reached by Up and Down in the search field: the row Return adds. It wears the keyboard's ring,
+    // while the pointer's hover lightens a row, so the two never look alike.
     property bool highlighted: false
+    readonly property bool hovered: hover.hovered
 
     signal clicked()
 
     implicitHeight: line.implicitHeight + 20
-    color: hover.hovered || highlighted ? AppPalette.grey26 : AppPalette.grey16
+    color: hover.hovered ? AppPalette.grey26 : AppPalette.grey16
 
     HoverHandler { id: hover }
+
+    FocusRing {
+        objectName: "suggestionRing"
+        shown: row.highlighted
+        gap: -3
+        radius: 6
+    }
 
     RowLayout {
         id: line
