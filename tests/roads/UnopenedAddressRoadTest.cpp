@@ -3,6 +3,7 @@
 #include "account/AuthManager.h"
 #include "account/FakeBrowser.h"
 #include "app/session/Session.h"
+#include "device/hid/HIDDeviceManager.h"
 #include "maker-server/GoogleOAuthRoutes.h"
 #include "ui/UnopenedAddressNotice.h"
 #include "worldtime/WorldTimeManager.h"
