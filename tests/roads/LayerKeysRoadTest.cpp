@@ -98,6 +98,8 @@ struct Layer {
     QList<Qt::Key> keys = { Qt::Key_Space };
     // More keys once the layer has gone and the focus is back.
     std::function<void()> afterwards = {};
+    // The control inside the layer that has the keys as it opens, where one must.
+    const char* takesKeys = nullptr;
 };
 
 } // namespace
@@ -202,7 +204,8 @@ TEST_F(LayerKeysRoad, EveryLayerHoldsTheKeyboard)
                 QQuickItem* opener = importFromKeyboard(userPhoto(QStringLiteral("sun.jpg")).toLocalFile());
                 return runUntil([&] { return shows("cropEditorHost"); }) ? opener : nullptr;
             },
-            "cropEditorLayer", mediaState, [&] { return !shows("cropEditorLayer"); } },
+            "cropEditorLayer", mediaState, [&] { return !shows("cropEditorLayer"); }, { Qt::Key_Space }, {},
+            "cropArea" },
         { "the video editor",
             [&]() -> QQuickItem* {
                 if (!openPage("videos")
@@ -211,7 +214,8 @@ TEST_F(LayerKeysRoad, EveryLayerHoldsTheKeyboard)
                 QQuickItem* opener = importFromKeyboard(clip);
                 return runUntil([&] { return shows("cropEditorHost") && player; }) ? opener : nullptr;
             },
-            "cropEditorLayer", mediaState, [&] { return !shows("cropEditorLayer"); } },
+            "cropEditorLayer", mediaState, [&] { return !shows("cropEditorLayer"); }, { Qt::Key_Space }, {},
+            "cropArea" },
         { "Import Failed",
             [&]() -> QQuickItem* {
                 if (!openPage("photos")
@@ -276,6 +280,9 @@ TEST_F(LayerKeysRoad, EveryLayerHoldsTheKeyboard)
         const QString before = layer.beneath();
         const auto inside = [&](QQuickItem* focus) { return focus && (focus == over || over->isAncestorOf(focus)); };
         EXPECT_TRUE(inside(focused())) << "the layer has the keyboard, not " << nameOf(focused());
+        if (layer.takesKeys) {
+            EXPECT_EQ(nameOf(focused()), layer.takesKeys);
+        }
 
         // Keys on the layer as it opened, before Tab has brought the focus to one of its buttons.
         for (const Qt::Key key : layer.keys)
