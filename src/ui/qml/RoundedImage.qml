@@ -11,7 +11,13 @@ Canvas {
     property url source
     property real radius: 0
 
+    // A relative source is resolved against the canvas's place, which it learns only once it is
+    // complete: a load asked for before would go out as a network request for the bare name.
+    property bool complete: false
+
     function show() {
+        if (!complete)
+            return
         if (source.toString() !== "" && !isImageLoaded(source))
             loadImage(source)
         requestPaint()
@@ -22,7 +28,10 @@ Canvas {
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
     onRadiusChanged: requestPaint()
-    Component.onCompleted: show()
+    Component.onCompleted: {
+        complete = true
+        show()
+    }
 
     onPaint: {
         const ctx = getContext("2d")

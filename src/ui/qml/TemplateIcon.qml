@@ -15,7 +15,13 @@ Canvas {
     implicitWidth: size
     implicitHeight: size
 
+    // A relative source is resolved against the canvas's place, which it learns only once it is
+    // complete: a load asked for before would go out as a network request for the bare name.
+    property bool complete: false
+
     function show() {
+        if (!complete)
+            return
         if (source.toString() !== "" && !isImageLoaded(source))
             loadImage(source)
         requestPaint()
@@ -26,7 +32,10 @@ Canvas {
     onColorChanged: requestPaint()
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
-    Component.onCompleted: show()
+    Component.onCompleted: {
+        complete = true
+        show()
+    }
 
     onPaint: {
         const ctx = getContext("2d")
