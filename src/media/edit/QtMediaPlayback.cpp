@@ -1,5 +1,8 @@
 #include "media/edit/QtMediaPlayback.h"
 
+#include "core/Log.h"
+#include "media/video/FFmpegInput.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
@@ -64,6 +67,18 @@ QtMediaPlayback::~QtMediaPlayback()
 
 void QtMediaPlayback::setSource(const QUrl& url)
 {
+    // Qt's player probes every stream of a file; a file of many picture streams (a few megabytes
+    // of them on a USB stick) would cost gigabytes before the first picture. Such a file is not
+    // given to it: the preview stays dark, as for any file that cannot be played.
+    if (url.isLocalFile()) {
+        if (const auto checked = FFmpegInput::checkForPlayer(url.toLocalFile()); !checked) {
+            log::tagged("Player",
+                QStringLiteral("%1 is not played: %2").arg(log::outside(url.toLocalFile()), checked.error().message));
+            m_player->setSource(QUrl());
+            QMetaObject::invokeMethod(this, &MediaPlayback::stopped, Qt::QueuedConnection);
+            return;
+        }
+    }
     m_player->setSource(url);
 }
 

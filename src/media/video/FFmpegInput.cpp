@@ -46,7 +46,10 @@ void FFmpegInput::pickStreams()
     }
 }
 
-std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
+namespace {
+
+// The file's header only: the file protocol and the accepted containers, nothing probed.
+std::expected<FormatContextPtr, FFmpegError> openHeader(const QString& path)
 {
     // The "file:" prefix keeps a name like "concat:a|b" or "http:x" a plain file name.
     const QByteArray url = "file:" + files::encodeName(QFileInfo(path).absoluteFilePath());
@@ -55,7 +58,7 @@ std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
         return std::unexpected(FFmpegError::fromCode(AVERROR(ENOMEM)));
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", containerWhitelist, 0);
+    av_dict_set(&options, "format_whitelist", FFmpegInput::containerWhitelist, 0);
     const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
@@ -64,13 +67,41 @@ std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
             return std::unexpected(FFmpegError { opened, unsupportedFile() });
         return std::unexpected(FFmpegError::fromCode(opened));
     }
-    FFmpegInput input;
-    input.m_format.reset(raw);
-    input.m_path = path;
+    FormatContextPtr format(raw);
     // A file with more streams than any camera or phone records is no recording: probing every
     // stream decodes a picture of each, gigabytes for a few megabytes of file.
-    if (raw->nb_streams > maxStreams)
+    if (raw->nb_streams > FFmpegInput::maxStreams)
         return std::unexpected(FFmpegError { AVERROR_INVALIDDATA, unsupportedFile() });
+    return format;
+}
+
+} // namespace
+
+std::expected<void, FFmpegError> FFmpegInput::checkForPlayer(const QString& path)
+{
+    auto format = openHeader(path);
+    if (!format)
+        return std::unexpected(format.error());
+    unsigned pictures = 0;
+    for (unsigned i = 0; i < (*format)->nb_streams; ++i) {
+        const AVStream* s = (*format)->streams[i];
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            ++pictures;
+    }
+    if (pictures > maxPlayedPictureStreams)
+        return std::unexpected(FFmpegError { AVERROR_INVALIDDATA, unsupportedFile() });
+    return {};
+}
+
+std::expected<FFmpegInput, FFmpegError> FFmpegInput::open(const QString& path)
+{
+    auto format = openHeader(path);
+    if (!format)
+        return std::unexpected(format.error());
+    FFmpegInput input;
+    input.m_format = std::move(*format);
+    input.m_path = path;
+    AVFormatContext* raw = input.m_format.get();
     // Streams that a file announces while it is read count towards the same limit.
     raw->max_streams = static_cast<int>(maxStreams);
     // Only the streams used are probed: the others are dropped by the demuxer before anything

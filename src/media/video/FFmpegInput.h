@@ -64,6 +64,13 @@ public:
 
     static std::expected<FFmpegInput, FFmpegError> open(const QString& path);
 
+    // A player that probes every stream of a file (Qt Multimedia's) decodes a picture of each:
+    // tens of megabytes for each 4K stream. Before such a player is given a file, its header is
+    // read (nothing is decoded) and a file of more than `maxPlayedPictureStreams` picture streams
+    // (cover pictures do not count) or more than `maxStreams` streams is refused as unreadable.
+    static constexpr unsigned maxPlayedPictureStreams = 4;
+    static std::expected<void, FFmpegError> checkForPlayer(const QString& path);
+
     AVFormatContext* format() const { return m_format.get(); }
     const QString& path() const { return m_path; }
 

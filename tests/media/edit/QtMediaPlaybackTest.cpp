@@ -1,6 +1,9 @@
 #include "media/edit/QtMediaPlayback.h"
 #include "EditClips.h"
 
+#include "core/Log.h"
+#include "media/video/FFmpegInput.h"
+
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSignalSpy>
@@ -53,4 +56,40 @@ TEST(QtMediaPlayback, PlaysAClipWithSoundWhetherOrNotTheMachineHasASoundOutput)
     // At its end the player stops by itself, and says so.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, 30000));
     EXPECT_FALSE(playback.isRunning());
+}
+
+// A file of many picture streams is not given to Qt's player, which would probe every one of them
+// (gigabytes for a few megabytes of 4K streams): the player says it stopped, nothing plays, and
+// the log tells why.
+TEST(QtMediaPlayback, AFileOfManyPictureStreamsIsNotPlayed)
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString one = dir.filePath(QStringLiteral("one.mkv"));
+    ASSERT_TRUE(test::ffmpeg({ "-f", "lavfi", "-i", test::colorSource("red", 64, 64, 0.2), "-c:v", "mjpeg", one }));
+    const QString many = dir.filePath(QStringLiteral("IMG_0000.mp4"));
+    QStringList args { "-i", one };
+    for (unsigned i = 0; i <= FFmpegInput::maxPlayedPictureStreams; ++i)
+        args << "-map"
+             << "0:v";
+    args << "-c"
+         << "copy" << many;
+    ASSERT_TRUE(test::ffmpeg(args));
+
+    log::Capture lines;
+    QtMediaPlayback playback;
+    QVideoSink picture;
+    QSignalSpy frames(&picture, &QVideoSink::videoFrameChanged);
+    playback.setVideoOutput(&picture);
+    QSignalSpy stopped(&playback, &MediaPlayback::stopped);
+    playback.setSource(QUrl::fromLocalFile(many));
+    playback.play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }, 10000));
+    EXPECT_FALSE(playback.isRunning());
+    EXPECT_EQ(frames.count(), 0);
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("[Player] %1 is not played: The file is not a supported video file.").arg(many)))
+        << lines.lines().join(u'\n').toStdString();
 }

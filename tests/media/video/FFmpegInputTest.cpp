@@ -3,6 +3,7 @@
 #include "TestClips.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,4 +125,38 @@ TEST(FFmpegInput, ProbesOnlyTheStreamsItUsesAndRefusesFilesOfManyStreams)
             EXPECT_EQ(opened.error().description(), QStringLiteral("The file is not a supported video file."));
         }
     }
+}
+
+// A player that probes every stream is given only files of a few picture streams; sound streams
+// and cover pictures do not count, and nothing is decoded to tell.
+TEST(FFmpegInput, APlayerIsGivenOnlyFilesOfAFewPictureStreams)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.mkv");
+    ASSERT_TRUE(test::makeClip(clip, { "testsrc=size=32x32:rate=10:duration=0.2", "sine=duration=0.2" },
+        { "-c:v", "mpeg4", "-c:a", "pcm_s16le", "-shortest" }));
+    const QString pictures = dir.filePath("pictures.mkv");
+    ASSERT_TRUE(test::makeClip(pictures, { "testsrc=size=16x16:rate=10:duration=0.2" }, { "-c:v", "mpeg4" }));
+    const QString sounds = dir.filePath("sounds.mkv");
+    ASSERT_TRUE(test::makeClip(sounds, { "sine=duration=0.2" }, { "-c:a", "pcm_s16le" }));
+    struct Case {
+        const QString& source;
+        int copies;
+        bool played;
+    };
+    const int most = int(FFmpegInput::maxPlayedPictureStreams);
+    for (const Case c : { Case { clip, 1, true }, Case { clip, most, true }, Case { pictures, most + 1, false },
+             Case { clip, most + 1, false }, Case { sounds, int(FFmpegInput::maxStreams), true },
+             Case { sounds, int(FFmpegInput::maxStreams) + 1, false } }) {
+        SCOPED_TRACE(QStringLiteral("%1 ×%2").arg(QFileInfo(c.source).fileName()).arg(c.copies).toStdString());
+        const QString many
+            = dir.filePath(QStringLiteral("%1-x%2.mkv").arg(QFileInfo(c.source).completeBaseName()).arg(c.copies));
+        ASSERT_TRUE(test::remuxManyTimes(c.source, many, c.copies));
+        const auto checked = FFmpegInput::checkForPlayer(many);
+        EXPECT_EQ(bool(checked), c.played);
+        if (!checked) {
+            EXPECT_EQ(checked.error().description(), QStringLiteral("The file is not a supported video file."));
+        }
+    }
+    EXPECT_FALSE(FFmpegInput::checkForPlayer(dir.filePath("missing.mkv")));
 }
