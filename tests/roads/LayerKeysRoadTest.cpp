@@ -312,3 +312,95 @@ TEST_F(LayerKeysRoad, EveryLayerHoldsTheKeyboard)
             layer.afterwards();
     }
 }
+
+// The viewers' step buttons pressed from the keyboard to the last file: the button goes dim and
+// the focus it had stays in the viewer, on a control that shows its ring, so the arrow keys,
+// Escape and Tab still work without the mouse.
+TEST_F(LayerKeysRoad, StepButtonsPressedToTheLastFileLeaveTheKeysInTheViewer)
+{
+    ASSERT_TRUE(QDir().mkpath(volumePath() + QStringLiteral("/photo")));
+    ASSERT_TRUE(QDir().mkpath(volumePath() + QStringLiteral("/video")));
+    for (const char* name : { "a.jpg", "b.jpg", "c.jpg" }) {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(QColor(0x40, 0x90, 0x30));
+        ASSERT_TRUE(picture.save(volumePath() + QStringLiteral("/photo/") + QLatin1StringView(name), "JPEG"));
+    }
+    for (const char* name : { "a.avi", "b.avi" }) {
+        ASSERT_TRUE(makeClip(volumePath() + QStringLiteral("/video/") + QLatin1StringView(name),
+            { QStringLiteral("testsrc=size=360x360:rate=10:duration=1") },
+            { QStringLiteral("-c:v"), QStringLiteral("mjpeg") }));
+    }
+    ScopedPlaybackFactory players([] { return std::make_unique<FakeMediaPlayback>(); });
+    start(QStringLiteral("3.0.0"));
+
+    struct Viewer {
+        const char* page;
+        int files;
+        const char* next;
+        const char* previous;
+        // Where the focus goes once the next button has gone dim.
+        const char* thenFocused;
+        bool stepsByArrows;
+    };
+    const Viewer viewers[] = {
+        { "photos", 3, "previewNextButtonKeyArea", "previewPreviousButtonKeyArea", "previewPreviousButtonKeyArea",
+            true },
+        { "videos", 2, "videoPreviewNextButtonKeyArea", "videoPreviewPreviousButtonKeyArea",
+            "videoPreviewPlayButtonKeyArea", false },
+    };
+    for (const Viewer& viewer : viewers) {
+        SCOPED_TRACE(viewer.page);
+        openMediaPage(viewer.page);
+        // The grid shows this page's files (it keeps the last page's until it has them).
+        const auto cells = [&] {
+            QObject* grid = item("grid")->parentItem()->property("controller").value<QObject*>();
+            return grid ? grid->property("count").toInt() : -1;
+        };
+        ASSERT_TRUE(runUntil([&] { return shows("grid") && cells() == viewer.files; }));
+        settleAnimations(250);
+        item("grid")->forceActiveFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return shows("previewHost") && shows(viewer.next); }));
+        settleAnimations(250);
+        QQuickItem* over = item("previewLayer");
+        const auto shownName = [&] {
+            QObject* view = item("previewHost")->property("item").value<QObject*>();
+            QObject* model = view ? view->property("model").value<QObject*>() : nullptr;
+            return model ? model->property("fileName").toString() : QString();
+        };
+        const QString first = shownName();
+
+        // Next, from the keyboard, until it can step no further.
+        item(viewer.next)->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3 && item(viewer.next)->isEnabled(); ++i) {
+            const QString before = shownName();
+            press(Qt::Key_Space);
+            ASSERT_TRUE(runUntil([&] { return shownName() != before; })) << "Space on next did not step";
+        }
+        ASSERT_FALSE(item(viewer.next)->isEnabled()) << "still at " << shownName().toStdString();
+        const QString last = shownName();
+        EXPECT_NE(last, first);
+        ASSERT_TRUE(runUntil([&] {
+            return focused() && focused()->objectName() == QLatin1StringView(viewer.thenFocused);
+        })) << nameOf(focused())
+            << " has the focus";
+        EXPECT_TRUE(ringShows(focused()));
+        EXPECT_TRUE(over->isAncestorOf(focused()));
+
+        // Shift+Tab goes round the viewer to the previous button, which steps back; the picture
+        // viewer's arrow keys step too; Escape still closes.
+        for (int i = 0; i < 6 && nameOf(focused()) != viewer.previous; ++i) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_TRUE(over->isAncestorOf(focused())) << "Shift+Tab reached " << nameOf(focused()) << " beneath";
+        }
+        ASSERT_EQ(nameOf(focused()), viewer.previous);
+        press(Qt::Key_Space);
+        EXPECT_TRUE(runUntil([&] { return shownName() != last; })) << "Space on previous did not step back";
+        if (viewer.stepsByArrows) {
+            press(Qt::Key_Right);
+            EXPECT_TRUE(runUntil([&] { return shownName() == last; })) << "Right did not step";
+        }
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(runUntil([&] { return !shows("previewLayer"); }));
+    }
+}

@@ -189,10 +189,11 @@ void MediaGridController::reloadCells()
     const QSet<QString> listed(m_paths.cbegin(), m_paths.cend());
     m_selection.cellFrames.removeIf([&](QHash<QString, QRectF>::iterator it) { return !listed.contains(it.key()); });
     endResetModel();
+    // Its place may have changed with the same file. Set before the count is told, so that what
+    // hears of the count sees the current cell of these files.
+    m_currentPath = current;
     if (countChange)
         Q_EMIT countChanged();
-    // Its place may have changed with the same file.
-    m_currentPath = current;
     Q_EMIT currentChanged();
 }
 

@@ -9,6 +9,12 @@ Item {
     property url icon
     property real iconSize: 22
     signal clicked()
+    // The keyboard's focus left the button because it was disabled while it had it.
+    signal keyFocusLost()
+
+    function takeKeyFocus() {
+        area.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     implicitWidth: iconSize + 8
     implicitHeight: iconSize + 8
@@ -28,5 +34,6 @@ Item {
         ringGap: 2
         ringRadius: 6
         onClicked: button.clicked()
+        onActiveFocusChanged: if (!activeFocus && !button.enabled) Qt.callLater(button.keyFocusLost)
     }
 }

@@ -213,11 +213,14 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 36
                 IconButton {
+                    objectName: "videoPreviewPreviousButton"
                     anchors.verticalCenter: parent.verticalCenter
                     iconSize: 20
                     icon: "backward-end.svg"
                     enabled: preview.canGoPrevious
                     onClicked: preview.previous()
+                    // Pressed to the first video, it goes dim: play takes the keys.
+                    onKeyFocusLost: playButton.takeKeyFocus()
                 }
                 IconButton {
                     anchors.verticalCenter: parent.verticalCenter
@@ -226,6 +229,8 @@ Rectangle {
                     onClicked: view.ctrl.skipBackward()
                 }
                 IconButton {
+                    id: playButton
+                    objectName: "videoPreviewPlayButton"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 40
                     height: 40
@@ -240,11 +245,13 @@ Rectangle {
                     onClicked: view.ctrl.skipForward()
                 }
                 IconButton {
+                    objectName: "videoPreviewNextButton"
                     anchors.verticalCenter: parent.verticalCenter
                     iconSize: 20
                     icon: "forward-end.svg"
                     enabled: preview.canGoNext
                     onClicked: preview.next()
+                    onKeyFocusLost: playButton.takeKeyFocus()
                 }
             }
         }

@@ -28,6 +28,15 @@ Item {
         id: gridController
         browser: root.browser
         areaWidth: root.width
+        // The grid kept the keyboard while another page's files took the place of these (a page
+        // opened from the sidebar): the first of the new ones is current, as Tab into it makes it.
+        onCountChanged: root.enterByKeyboard()
+    }
+
+    // The grid itself has the keyboard (not a rename field in it): a cell is current.
+    function enterByKeyboard() {
+        if (view.activeFocus && Window.activeFocusItem === view)
+            gridController.keyboardEntered()
     }
 
     // The scroll area reaches 8 points beyond the page content on each side. All of it takes
@@ -142,10 +151,7 @@ Item {
         cacheBuffer: 400
         ScrollBar.vertical: scrollBar
 
-        onActiveFocusChanged: {
-            if (activeFocus && Window.activeFocusItem === view)
-                gridController.keyboardEntered()
-        }
+        onActiveFocusChanged: root.enterByKeyboard()
 
         Keys.onPressed: (event) => {
             // Keys a rename field leaves alone are not the grid's.

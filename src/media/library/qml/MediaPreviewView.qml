@@ -36,6 +36,15 @@ Item {
     }
     Keys.onPressed: (event) => { event.accepted = preview.handleKey(event.key) }
 
+    // A step button pressed to the end of the pictures goes dim and loses the focus; the other one
+    // takes it, with its ring, or the viewer where neither can step, so the keys stay here.
+    function keepKeysAfterStepping(other) {
+        if (other.enabled)
+            other.takeKeyFocus()
+        else
+            view.forceActiveFocus()
+    }
+
     Rectangle {
         objectName: "previewBackdrop"
         anchors.fill: parent
@@ -186,10 +195,12 @@ Item {
             spacing: 24
 
             PreviewArrowButton {
+                id: previousButton
                 objectName: "previewPreviousButton"
                 symbol: Qt.resolvedUrl("chevron.left.svg")
                 enabled: preview.canGoPrevious
                 onClicked: preview.previous()
+                onKeyFocusLost: view.keepKeysAfterStepping(nextButton)
             }
 
             Text {
@@ -204,10 +215,12 @@ Item {
             }
 
             PreviewArrowButton {
+                id: nextButton
                 objectName: "previewNextButton"
                 symbol: Qt.resolvedUrl("chevron.right.svg")
                 enabled: preview.canGoNext
                 onClicked: preview.next()
+                onKeyFocusLost: view.keepKeysAfterStepping(previousButton)
             }
         }
     }

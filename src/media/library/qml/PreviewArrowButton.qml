@@ -9,6 +9,13 @@ Rectangle {
     property url symbol
 
     signal clicked()
+    // The keyboard's focus left the button because it can no longer step (the end of the
+    // pictures was reached by pressing it).
+    signal keyFocusLost()
+
+    function takeKeyFocus() {
+        keyArea.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     width: 44
     height: 44
@@ -27,9 +34,11 @@ Rectangle {
         onClicked: button.clicked()
     }
     FocusArea {
+        id: keyArea
         objectName: button.objectName + "KeyArea"
         z: -1
         ringRadius: button.radius
         onClicked: button.clicked()
+        onActiveFocusChanged: if (!activeFocus && !button.enabled) Qt.callLater(button.keyFocusLost)
     }
 }
