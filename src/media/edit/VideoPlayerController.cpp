@@ -30,6 +30,9 @@ void VideoPlayerController::attachObservers()
     // Only this controller's own player ends its item here; another player of the application
     // reaching its end leaves this preview alone.
     m_endObserver = connect(m_player.get(), &MediaPlayback::endOfMedia, this, [this] { setPlaying(false); });
+    // A player that stops by itself (a file it cannot or will not play) is not playing, though
+    // the time poll learns nothing from a player without an item.
+    m_stopObserver = connect(m_player.get(), &MediaPlayback::stopped, this, [this] { setPlaying(false); });
 }
 
 void VideoPlayerController::scheduleTimeObserver()
@@ -93,6 +96,7 @@ void VideoPlayerController::tearDown()
         m_timeObserver = 0;
     }
     disconnect(m_endObserver);
+    disconnect(m_stopObserver);
     m_player->pause();
     m_player->setSource(QUrl());
 }

@@ -65,6 +65,7 @@ private:
     bool m_observing = false;
     Clock::TimerId m_timeObserver = 0;
     QMetaObject::Connection m_endObserver;
+    QMetaObject::Connection m_stopObserver;
 };
 
 } // namespace korvel

@@ -230,6 +230,21 @@ TEST_F(VideoPreview, OnlyItsOwnPlayerEndingStopsIt)
     EXPECT_FALSE(ctrl.isPlaying());
 }
 
+// A file the player cannot or will not play (a decoder fails, too many streams): the player stops
+// by itself without an item to poll, and the play button shows play again.
+TEST_F(VideoPreview, APlayerThatStopsByItselfIsNotPlaying)
+{
+    open(file("a.mp4"), { file("a.mp4"), file("b.mp4") });
+    EXPECT_TRUE(ctrl.isPlaying());
+    player.fail();
+    EXPECT_FALSE(ctrl.isPlaying());
+    clock.advance(1s);
+    EXPECT_FALSE(ctrl.isPlaying());
+    // The next file plays again.
+    model.next();
+    EXPECT_TRUE(ctrl.isPlaying());
+}
+
 TEST_F(VideoPreview, TearDownStopsTheObserversAndEmptiesThePlayer)
 {
     open(file("a.mp4"), { file("a.mp4") });
